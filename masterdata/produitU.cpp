@@ -1,0 +1,6 @@
+#include "produitU.h"
+
+TproduitF::TproduitF(QWidget *parent)
+    : PageWindow(QStringLiteral("produitF"), Title::UpperX, parent)
+{
+}

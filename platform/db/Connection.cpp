@@ -1,0 +1,138 @@
+#include "Connection.h"
+
+#include "Error.h"
+#include "Statement.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// SUBSTRING(text, start, length) with 1-based start, counted in characters.
+void substringFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 3 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    qsizetype start = sqlite3_value_int64(argv[1]);
+    qsizetype length = sqlite3_value_int64(argv[2]);
+    if (start < 1) {
+        length += start - 1;
+        start = 1;
+    }
+    if (length <= 0 || start > text.size()) {
+        sqlite3_result_text(context, "", 0, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray part = text.mid(start - 1, length).toUtf8();
+    sqlite3_result_text(context, part.constData(), int(part.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open()
+{
+    if (m_handle)
+        return;
+    if (beforeConnect)
+        beforeConnect(*this);
+    if (m_databaseName.isEmpty())
+        throw Error(QStringLiteral("Aucune base de données n'est indiquée."));
+
+    sqlite3 *handle = nullptr;
+    const QByteArray path = m_databaseName.toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                                      : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(handle);
+        throw Error(QStringLiteral("Impossible d'ouvrir la base de données \"%1\" : %2")
+                        .arg(QFileInfo(m_databaseName).absoluteFilePath(), reason));
+    }
+    sqlite3_create_function_v2(handle, "SUBSTRING", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               substringFunction, nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, 5000);
+    m_handle = handle;
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Connection::createFromScript(const QString &path, const QString &script)
+{
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("Le fichier \"%1\" existe déjà.").arg(path));
+    sqlite3 *handle = nullptr;
+    const QByteArray file = path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_close(handle);
+        throw Error(QStringLiteral("Impossible de créer \"%1\" : %2").arg(path, reason));
+    }
+    char *message = nullptr;
+    const QByteArray sql = script.toUtf8();
+    const int rc = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &message);
+    const QString reason = message ? QString::fromUtf8(message) : QString();
+    sqlite3_free(message);
+    sqlite3_close(handle);
+    if (rc != SQLITE_OK)
+        throw Error(QStringLiteral("Erreur dans le script de la base : %1").arg(reason));
+}
+
+void Connection::close()
+{
+    if (m_handle) {
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+int Connection::execute(const QString &sql, const QVariantMap &params)
+{
+    Statement statement(*this, sql);
+    statement.bindNamed(params);
+    statement.run();
+    return sqlite3_changes(m_handle);
+}
+
+void Connection::executeScript(const QString &script)
+{
+    if (!m_handle)
+        throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
+    char *message = nullptr;
+    const QByteArray sql = script.toUtf8();
+    if (sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString reason = message ? QString::fromUtf8(message) : QString();
+        sqlite3_free(message);
+        throw Error(reason);
+    }
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantMap &params)
+{
+    Statement statement(*this, sql);
+    statement.bindNamed(params);
+    if (!statement.step())
+        return {};
+    return statement.column(0);
+}
+
+void Connection::fail(const QString &what) const
+{
+    const QString reason = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
+    throw Error(reason.isEmpty() ? what : QStringLiteral("%1\n%2").arg(reason, what));
+}
+
+} // namespace db

@@ -1,0 +1,34 @@
+#include "Application.h"
+
+#include "Dialogs.h"
+
+#include <db/Error.h>
+
+namespace ui {
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+bool Application::runGuarded(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const db::Error &e) {
+        Dialogs::error(e.text());
+    } catch (const std::exception &e) {
+        Dialogs::error(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+} // namespace ui

@@ -1,0 +1,312 @@
+#include "DataControls.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QResizeEvent>
+
+namespace ui {
+
+QDateTime dateTimeFromStored(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    const QString text = value.toString().trimmed();
+    for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+                               "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+// --- FieldBinding ---------------------------------------------------------------------------
+
+FieldBinding::FieldBinding(QWidget *control, std::function<void()> reload)
+    : m_reload(std::move(reload))
+{
+    Q_UNUSED(control);
+}
+
+void FieldBinding::bind(DataSource *source, const QString &field)
+{
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_source = source;
+    m_field = field;
+    if (db::Query *q = dataset()) {
+        m_connections << connect(q, &db::Query::currentChanged, this, [this] { reload(); });
+        m_connections << connect(q, &db::Query::stateChanged, this, [this] { reload(); });
+    }
+    reload();
+}
+
+QVariant FieldBinding::value() const
+{
+    db::Query *q = dataset();
+    if (!q || !q->isActive() || m_field.isEmpty() || !q->hasField(m_field))
+        return {};
+    return q->value(m_field);
+}
+
+bool FieldBinding::write(const QVariant &value)
+{
+    if (m_reloading || !m_source || m_field.isEmpty())
+        return false;
+    if (!m_source->prepareForUserEdit())
+        return false;
+    m_reloading = true; // our own change comes back as currentChanged: keep the control as it is
+    try {
+        dataset()->setValue(m_field, value);
+    } catch (...) {
+        m_reloading = false;
+        throw;
+    }
+    m_reloading = false;
+    return true;
+}
+
+void FieldBinding::reload()
+{
+    if (m_reloading)
+        return;
+    m_reloading = true;
+    m_reload();
+    m_reloading = false;
+}
+
+// --- DBEdit ---------------------------------------------------------------------------------
+
+DBEdit::DBEdit(QWidget *parent)
+    : QLineEdit(parent), m_binding(this, [this] {
+          const QVariant v = m_binding.value();
+          const QString text = v.isNull() || !v.isValid() ? QString() : v.toString();
+          if (this->text() != text)
+              setText(text);
+      })
+{
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_binding.write(text); });
+}
+
+// --- DBText ---------------------------------------------------------------------------------
+
+DBText::DBText(QWidget *parent)
+    : QLabel(parent), m_binding(this, [this] {
+          const QVariant v = m_binding.value();
+          if (v.typeId() == QMetaType::Double)
+              setText(QString::number(v.toDouble(), 'g', 15));
+          else
+              setText(v.isNull() || !v.isValid() ? QString() : v.toString());
+      })
+{
+}
+
+// --- DBCheckBox -----------------------------------------------------------------------------
+
+DBCheckBox::DBCheckBox(QWidget *parent)
+    : QCheckBox(parent), m_binding(this, [this] {
+          const QVariant v = m_binding.value();
+          const bool checked = !v.isNull() && v.isValid() && v.toString() == m_checkedValue;
+          if (isChecked() != checked) {
+              const QSignalBlocker blocker(this);
+              setChecked(checked);
+          }
+      })
+{
+    // toggled fires for the user's click and for setChecked() from code, only on a real change.
+    connect(this, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_binding.reloading())
+            return;
+        m_binding.write(on ? m_checkedValue : m_uncheckedValue);
+        emit changedByClick();
+    });
+}
+
+void DBCheckBox::setValues(const QString &checkedValue, const QString &uncheckedValue)
+{
+    m_checkedValue = checkedValue;
+    m_uncheckedValue = uncheckedValue;
+}
+
+// --- DBComboBox -----------------------------------------------------------------------------
+
+DBComboBox::DBComboBox(QWidget *parent)
+    : QComboBox(parent), m_binding(this, [this] { showValue(); })
+{
+    connect(this, &QComboBox::activated, this, [this](int) { m_binding.write(storedValue()); });
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString &) {
+        if (isEditable() && !m_binding.reloading() && hasFocus())
+            m_binding.write(storedValue());
+    });
+}
+
+void DBComboBox::setEntries(const QStringList &shown, const QStringList &stored)
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    addItems(shown);
+    m_stored = stored;
+    showValue();
+}
+
+QString DBComboBox::storedValue() const
+{
+    const int i = currentIndex();
+    if (i >= 0 && i < m_stored.size() && itemText(i) == currentText())
+        return m_stored.at(i);
+    return currentText();
+}
+
+void DBComboBox::showValue()
+{
+    const QVariant v = m_binding.value();
+    const QString value = v.isNull() || !v.isValid() ? QString() : v.toString();
+    int index = m_stored.indexOf(value);
+    if (index < 0)
+        index = findText(value);
+    const QSignalBlocker blocker(this);
+    if (index >= 0)
+        setCurrentIndex(index);
+    else if (isEditable())
+        setEditText(value);
+    else
+        setCurrentIndex(-1);
+}
+
+// --- DBLookupComboBox -----------------------------------------------------------------------
+
+DBLookupComboBox::DBLookupComboBox(QWidget *parent)
+    : QComboBox(parent), m_binding(this, [this] { showValue(); })
+{
+    connect(this, &QComboBox::activated, this, [this](int) {
+        m_binding.write(keyValue());
+        emit closeUp();
+    });
+}
+
+void DBLookupComboBox::setList(DataSource *listSource, const QString &keyField, const QString &listField)
+{
+    m_listSource = listSource;
+    m_keyField = keyField;
+    m_listField = listField;
+    if (db::Query *q = listSource->dataset())
+        connect(q, &db::Query::rowsChanged, this, [this] { fillList(); });
+    fillList();
+}
+
+void DBLookupComboBox::fillList()
+{
+    const QString shown = currentText();
+    const QSignalBlocker blocker(this);
+    clear();
+    m_keys.clear();
+    db::Query *q = m_listSource ? m_listSource->dataset() : nullptr;
+    if (q && q->isActive() && q->hasField(m_keyField) && q->hasField(m_listField)) {
+        const int key = q->fieldIndex(m_keyField);
+        const int label = q->fieldIndex(m_listField);
+        for (int row = 0; row < q->recordCount(); ++row) {
+            addItem(q->valueAt(row, label).toString());
+            m_keys << q->valueAt(row, key);
+        }
+    }
+    if (m_binding.field().isEmpty())
+        setCurrentIndex(findText(shown));
+    else
+        showValue();
+}
+
+QVariant DBLookupComboBox::keyValue() const
+{
+    const int i = currentIndex();
+    return i >= 0 && i < m_keys.size() ? m_keys.at(i) : QVariant();
+}
+
+void DBLookupComboBox::setText(const QString &text)
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(findText(text));
+}
+
+void DBLookupComboBox::showValue()
+{
+    if (m_binding.field().isEmpty())
+        return;
+    const QVariant v = m_binding.value();
+    int index = -1;
+    for (int i = 0; i < m_keys.size() && !v.isNull() && v.isValid(); ++i) {
+        if (m_keys.at(i).toString() == v.toString()) {
+            index = i;
+            break;
+        }
+    }
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index);
+}
+
+// --- DBDateTimeEdit -------------------------------------------------------------------------
+
+DBDateTimeEdit::DBDateTimeEdit(QWidget *parent)
+    : QDateTimeEdit(parent), m_binding(this, [this] {
+          const QDateTime dt = dateTimeFromStored(m_binding.value());
+          const QSignalBlocker blocker(this);
+          setDateTime(dt.isValid() ? dt : QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+      })
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &dt) {
+        if (!m_binding.reloading())
+            m_binding.write(dt);
+    });
+}
+
+// --- DBImage --------------------------------------------------------------------------------
+
+DBImage::DBImage(QWidget *parent)
+    : QLabel(parent), m_binding(this, [this] {
+          const QVariant v = m_binding.value();
+          m_picture = QImage();
+          if (v.typeId() == QMetaType::QByteArray)
+              m_picture.loadFromData(v.toByteArray());
+          showPicture();
+      })
+{
+    setAlignment(Qt::AlignCenter);
+    setMinimumSize(16, 16);
+}
+
+bool DBImage::loadFromFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
+    if (!m_binding.write(bitmap))
+        return false;
+    m_picture = image;
+    showPicture();
+    return true;
+}
+
+void DBImage::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    showPicture();
+}
+
+void DBImage::showPicture()
+{
+    if (m_picture.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    setPixmap(QPixmap::fromImage(m_picture).scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace ui

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "DataSource.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace ui {
+
+// What every data-aware control shares: the data source and field it shows, and a guard so
+// that showing the dataset's value never counts as the user's change.
+class FieldBinding : public QObject
+{
+    Q_OBJECT
+public:
+    FieldBinding(QWidget *control, std::function<void()> reload);
+    void bind(DataSource *source, const QString &field);
+    DataSource *source() const { return m_source; }
+    QString field() const { return m_field; }
+    db::Query *dataset() const { return m_source ? m_source->dataset() : nullptr; }
+    // The field's value on the current row, or a null QVariant when there is none.
+    QVariant value() const;
+    // Writes a user's value into the field; false when the dataset cannot take it.
+    bool write(const QVariant &value);
+    bool reloading() const { return m_reloading; }
+
+private:
+    void reload();
+
+    std::function<void()> m_reload;
+    QPointer<DataSource> m_source;
+    QString m_field;
+    bool m_reloading = false;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// A line edit bound to a field.
+class DBEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
+    FieldBinding &binding() { return m_binding; }
+
+private:
+    FieldBinding m_binding;
+};
+
+// A label showing a field's value. Code may still overwrite the text it shows.
+class DBText : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit DBText(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
+    FieldBinding &binding() { return m_binding; }
+
+private:
+    FieldBinding m_binding;
+};
+
+// A check box storing one text when checked and another when not. Setting its state from code
+// acts like a click (the field takes the value and clicked() is emitted) only when the state
+// really changes; showing the dataset's value is never a click.
+class DBCheckBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    explicit DBCheckBox(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
+    void setValues(const QString &checkedValue, const QString &uncheckedValue);
+    QString valueChecked() const { return m_checkedValue; }
+    QString valueUnchecked() const { return m_uncheckedValue; }
+    FieldBinding &binding() { return m_binding; }
+
+signals:
+    // The user's click, or a state change made by code: the window's click handler.
+    void changedByClick();
+
+private:
+    FieldBinding m_binding;
+    QString m_checkedValue = QStringLiteral("1");
+    QString m_uncheckedValue = QStringLiteral("0");
+};
+
+// A combo box whose entries are shown texts with optional stored values (role "admin" shown
+// "Admin"); with no stored values the shown text is stored.
+class DBComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DBComboBox(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
+    void setEntries(const QStringList &shown, const QStringList &stored = {});
+    QString storedValue() const;
+    FieldBinding &binding() { return m_binding; }
+
+private:
+    void showValue();
+    FieldBinding m_binding;
+    QStringList m_stored;
+};
+
+// A combo box listing the rows of a list dataset (shown column, key column); it writes the
+// chosen key into its own field when bound, or only offers the choice when not.
+class DBLookupComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DBLookupComboBox(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
+    void setList(DataSource *listSource, const QString &keyField, const QString &listField);
+    QVariant keyValue() const;    // key of the chosen entry
+    QString text() const { return currentText(); }
+    // Shows the entry with this shown text (no entry: empty). Not a user's choice.
+    void setText(const QString &text);
+    FieldBinding &binding() { return m_binding; }
+
+signals:
+    void closeUp(); // the user chose an entry
+
+private:
+    void fillList();
+    void showValue();
+    FieldBinding m_binding;
+    QPointer<DataSource> m_listSource;
+    QString m_keyField;
+    QString m_listField;
+    QVariantList m_keys;
+};
+
+// A date-time edit bound to a date-time text field.
+class DBDateTimeEdit : public QDateTimeEdit
+{
+    Q_OBJECT
+public:
+    explicit DBDateTimeEdit(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
+    FieldBinding &binding() { return m_binding; }
+
+private:
+    FieldBinding m_binding;
+};
+
+// A picture held in a blob field. Any picture format is read; pictures are stored as bitmaps.
+class DBImage : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit DBImage(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
+    // Loads a picture file and stores it in the field; false when it is no picture.
+    bool loadFromFile(const QString &path);
+    bool hasPicture() const { return !m_picture.isNull(); }
+    QImage picture() const { return m_picture; }
+    FieldBinding &binding() { return m_binding; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showPicture();
+    FieldBinding m_binding;
+    QImage m_picture;
+};
+
+// Date-time texts as the data layer stores them.
+QDateTime dateTimeFromStored(const QVariant &value);
+
+} // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// The one way the program shows a message box or asks for a file. Tests install a responder and
+// read back what was shown; under the offscreen platform nothing modal is ever opened (a box
+// nobody can answer would hang the run), and the default answer is taken.
+class Dialogs
+{
+public:
+    enum class Kind { Information, Warning, Error, Question };
+    enum class Answer { Ok, Yes, No };
+
+    struct Message
+    {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+
+    // One OK button.
+    static void inform(const QString &text, const QString &title = QString());
+    static void warn(const QString &text, const QString &title = QString());
+    // A failure's message (what the event loop shows for an uncaught error).
+    static void error(const QString &text);
+    // Yes/No; true for Yes. Deletions ask with the title "confirmation".
+    static bool confirm(const QString &text, const QString &title = QStringLiteral("confirmation"));
+
+    static QString openFileName(QWidget *parent, const QString &caption, const QString &filter);
+    static QString saveFileName(QWidget *parent, const QString &caption, const QString &fileName,
+                                const QString &filter);
+
+    // --- for tests --------------------------------------------------------------------------
+    using Responder = std::function<Answer(const Message &)>;
+    using FileResponder = std::function<QString(const QString &caption)>;
+    static void setResponder(Responder responder);
+    static void setFileResponder(FileResponder responder);
+    static const QList<Message> &shown();
+    static QStringList shownTexts();
+    static void clearShown();
+
+private:
+    static Answer ask(const Message &message);
+};
+
+} // namespace ui

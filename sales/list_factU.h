@@ -1,0 +1,11 @@
+#pragma once
+
+#include "../shell/PageWindow.h"
+
+// Page that is laid out with the work it belongs to; for now it shows its caption path only.
+class Tlist_factF : public PageWindow
+{
+    Q_OBJECT
+public:
+    explicit Tlist_factF(QWidget *parent = nullptr);
+};

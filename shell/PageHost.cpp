@@ -1,0 +1,45 @@
+#include "PageHost.h"
+
+#include "PageWindow.h"
+#include "Windows.h"
+#include "dmU.h"
+#include "menuU.h"
+
+#include <ui/Layout.h>
+
+void ShowPageIn(PageWindow *page, QWidget *container, const QString &captionPath)
+{
+    ui::alignClient(page, container);
+    page->show();
+    page->raise();
+    page->setCaptionPath(captionPath);
+}
+
+void ShowPage(PageWindow *page, const QString &captionPath)
+{
+    ShowPageIn(page, MenuF->ScrollBox2, captionPath);
+}
+
+void CancelPendingEdits()
+{
+    const QList<db::Query *> datasets = {
+        DM->Invoices, DM->InvoiceProducts, DM->paiment_fact, DM->Expenses, DM->Paiment,
+        DM->orders, DM->R_orders, DM->Deliveries, DM->DeliveryProducts, DM->Estimates,
+        DM->EstimateProducts, DM->taxes, DM->Suppliers, DM->clients, DM->Products,
+        DM->profiles, DM->Users};
+    for (db::Query *dataset : datasets)
+        dataset->cancel();
+}
+
+QString ActiveProfileId()
+{
+    return MenuF->activeProfileId();
+}
+
+void FillEmptyTile(QWidget *page, const char *tileName)
+{
+    if (auto *tile = page->findChild<QLabel *>(QString::fromLatin1(tileName))) {
+        if (tile->text().isEmpty())
+            tile->setText(QStringLiteral("0,00"));
+    }
+}

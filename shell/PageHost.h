@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class PageWindow;
+class QWidget;
+
+// Shows a page embedded in the main window's page host, filling it and lying over what was
+// shown before, with its caption path in its title label.
+void ShowPage(PageWindow *page, const QString &captionPath);
+// The same inside another container (a tab of the settings page).
+void ShowPageIn(PageWindow *page, QWidget *container, const QString &captionPath);
+// Cancels the pending insert or edit of the shared datasets a page may have left open.
+void CancelPendingEdits();
+// The active profile's id as text ("" while no profile is active).
+QString ActiveProfileId();
+// Writes "0,00" into a totals tile of a page when it shows nothing.
+void FillEmptyTile(QWidget *page, const char *tileName);

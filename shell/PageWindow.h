@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+class QVBoxLayout;
+
+// A page of the program: a borderless window created once at start-up, shown embedded in the
+// main window's page host (or a tab of the settings page), with its caption path in its title
+// label. Closing it only hides it.
+class PageWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The title label's name: "X" for most pages, "x" for a few edit and card pages; none for
+    // the settings page.
+    enum class Title { UpperX, LowerX, None };
+
+    PageWindow(const QString &windowName, Title title, QWidget *parent = nullptr);
+
+    QLabel *titleLabel() const { return m_title; }
+    QString captionPath() const { return m_title ? m_title->text() : QString(); }
+    void setCaptionPath(const QString &path);
+
+protected:
+    // The page's own content goes here, under the title.
+    QVBoxLayout *body() const { return m_body; }
+
+private:
+    QLabel *m_title = nullptr;
+    QVBoxLayout *m_body = nullptr;
+};

@@ -1,0 +1,208 @@
+#include "dmU.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+QString &programFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+TDM::TDM(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM"));
+    FDConnection1.beforeConnect = [this](db::Connection &) { FDConnection1BeforeConnect(); };
+    FDConnection1.afterConnect = [this](db::Connection &) { FDConnection1AfterConnect(); };
+
+    clients = makeQuery(QStringLiteral("clients"), {QStringLiteral("select * from clients"), QStringLiteral("order by id")});
+    Suppliers = makeQuery(QStringLiteral("Suppliers"), {QStringLiteral("select * from Suppliers")});
+    Products = makeQuery(QStringLiteral("Products"), {QStringLiteral("select * from Products"), QStringLiteral("order by id")});
+    taxes = makeQuery(QStringLiteral("taxes"), {QStringLiteral("SELECT *"), QStringLiteral("FROM taxes")});
+    relation_pro = makeQuery(QStringLiteral("relation_pro"), {QStringLiteral("select * from relation_pro")});
+    Profilesx = makeQuery(QStringLiteral("Profilesx"), {QStringLiteral("select * from profiles")});
+    profiles = makeQuery(QStringLiteral("profiles"), {QStringLiteral("select * from profiles")});
+    Users = makeQuery(QStringLiteral("Users"), {QStringLiteral("select * from Users")});
+    tables = makeQuery(QStringLiteral("tables"), {QStringLiteral("select * from tables_"), QStringLiteral("ORDER BY n_")});
+    Invoices = makeQuery(QStringLiteral("Invoices"), {QStringLiteral("select * from Invoices"), QStringLiteral("where profileid like :c"), QStringLiteral("order by id")});
+    avoir_fact = makeQuery(QStringLiteral("avoir_fact"), {QStringLiteral("select * from Invoices"), QStringLiteral("where etat ='Annulée'"), QStringLiteral("and profileid like :c"), QStringLiteral("order by id")});
+    Facture = makeQuery(QStringLiteral("Facture"), {QStringLiteral("select * from Invoices")});
+    InvoiceProducts = makeQuery(QStringLiteral("InvoiceProducts"), {QStringLiteral("select * from InvoiceProducts")});
+    paiment_fact = makeQuery(QStringLiteral("paiment_fact"), {QStringLiteral("select * from Paiment_fact")});
+    Estimates = makeQuery(QStringLiteral("Estimates"), {QStringLiteral("select * from Estimates"), QStringLiteral("where profileid like :c"), QStringLiteral("order by id")});
+    Devis = makeQuery(QStringLiteral("Devis"), {QStringLiteral("select * from estimates")});
+    EstimateProducts = makeQuery(QStringLiteral("EstimateProducts"), {QStringLiteral("select * from EstimateProducts")});
+    Deliveries = makeQuery(QStringLiteral("Deliveries"), {QStringLiteral("select * from Deliveries"), QStringLiteral("where profileid like :c"), QStringLiteral("order by id")});
+    DeliveryProducts = makeQuery(QStringLiteral("DeliveryProducts"), {QStringLiteral("select * from DeliveryProducts")});
+    orders = makeQuery(QStringLiteral("orders"), {QStringLiteral("select * from orders"), QStringLiteral("where profileid like :c"), QStringLiteral("order by id")});
+    R_orders = makeQuery(QStringLiteral("R_orders"), {QStringLiteral("select * from R_orders")});
+    Expenses = makeQuery(QStringLiteral("Expenses"), {QStringLiteral("select * from Expenses"), QStringLiteral("where profileid like :c"), QStringLiteral("order by id")});
+    Paiment = makeQuery(QStringLiteral("Paiment"), {QStringLiteral("select * from Paiment")});
+    upd = makeQuery(QStringLiteral("upd"), {QStringLiteral("update profiles set selected='Non'")});
+    imp_facture = makeQuery(QStringLiteral("imp_facture"), {QStringLiteral("SELECT * FROM invoices INNER JOIN invoiceProducts ON invoices.id = invoiceProducts.invoice_id INNER JOIN clients ON invoices.clientId = clients.id INNER JOIN profiles ON invoices.profileId = profiles.id")});
+    imp_paiment_fact = makeQuery(QStringLiteral("imp_paiment_fact"), {QStringLiteral("SELECT * FROM invoices INNER JOIN paiment_fact ON invoices.id = paiment_fact.id_fact INNER JOIN clients ON invoices.clientId = clients.id INNER JOIN profiles ON invoices.profileId = profiles.id")});
+    imp_devis = makeQuery(QStringLiteral("imp_devis"), {QStringLiteral("SELECT * FROM estimates INNER JOIN estimateProducts ON estimates.id = estimateProducts.estimateId INNER JOIN clients ON estimates.clientId = clients.id INNER JOIN profiles ON estimates.profileId = profiles.id")});
+    imp_livraison = makeQuery(QStringLiteral("imp_livraison"), {QStringLiteral("SELECT * FROM deliveries INNER JOIN deliveryProducts ON deliveries.id = deliveryProducts.deliveryId INNER JOIN clients ON deliveries.clientId = clients.id INNER JOIN profiles ON deliveries.profileId = profiles.id")});
+    imp_commande = makeQuery(QStringLiteral("imp_commande"), {QStringLiteral("SELECT * FROM orders INNER JOIN R_orders ON orders.id = R_orders.id_commande INNER JOIN profiles ON orders.profileId = profiles.id INNER JOIN suppliers ON orders.supplierId = suppliers.id")});
+    S1 = makeQuery(QStringLiteral("S1"), {QStringLiteral("SELECT A, Sum(amount) AS SumOftcc"), QStringLiteral("FROM expenses"), QStringLiteral("where profileid like :c"), QStringLiteral("GROUP BY A")});
+    S2 = makeQuery(QStringLiteral("S2"), {QStringLiteral("SELECT A, Sum(total_p) AS SumOftcc"), QStringLiteral("FROM invoices"), QStringLiteral("where profileid like :c"), QStringLiteral("GROUP BY A")});
+    SS1 = makeQuery(QStringLiteral("SS1"), {QStringLiteral("SELECT A, Sum(montant) AS SumOftcc"), QStringLiteral("FROM expenses"), QStringLiteral("inner join paiment"), QStringLiteral("on expenses.id=paiment.id_dep"), QStringLiteral("where profileid like :c"), QStringLiteral("GROUP BY  A")});
+    SS2 = makeQuery(QStringLiteral("SS2"), {QStringLiteral("SELECT A, Sum(montant) AS SumOftcc"), QStringLiteral("FROM invoices"), QStringLiteral("inner join paiment_fact"), QStringLiteral("on invoices.id=paiment_fact.id_fact"), QStringLiteral("where  etat<>'Annulée'"), QStringLiteral("and profileid like :c"), QStringLiteral("GROUP BY  A")});
+    SSS1 = makeQuery(QStringLiteral("SSS1"), {QStringLiteral("SELECT A, Sum(m_reste) AS SumOftcc"), QStringLiteral("FROM expenses"), QStringLiteral("where profileid like :c"), QStringLiteral("GROUP BY  A")});
+    SSS3 = makeQuery(QStringLiteral("SSS3"), {QStringLiteral("SELECT A, Sum(m_reste) AS SumOftcc"), QStringLiteral("FROM invoices"), QStringLiteral("where profileid like :c"), QStringLiteral("GROUP BY  A")});
+    X2 = makeQuery(QStringLiteral("X2"), {QStringLiteral("SELECT A, Sum(M_reste) AS SumOftcc"), QStringLiteral("FROM invoices"), QStringLiteral("where  etat<>'Annulée'"), QStringLiteral("and profileid like :c"), QStringLiteral("GROUP BY  A")});
+    x1 = makeQuery(QStringLiteral("x1"), {QStringLiteral("SELECT A, Sum(M_verse) AS SumOftcc"), QStringLiteral("FROM invoices"), QStringLiteral("where profileid like :c"), QStringLiteral("GROUP BY  A")});
+    A = makeQuery(QStringLiteral("A"), {QStringLiteral("SELECT A, Sum(M_reste) AS SumOftcc"), QStringLiteral("FROM expenses"), QStringLiteral("where profileid like :c"), QStringLiteral("GROUP BY  A")});
+    retard_fact = makeQuery(QStringLiteral("retard_fact"), {QStringLiteral("SELECT A, Sum(m_reste) AS total_montant"), QStringLiteral("FROM invoices"), QStringLiteral("where  etat<>'Annulée'"), QStringLiteral("and m_reste > 0"), QStringLiteral("and date(createdAt) < date('now', 'localtime')"), QStringLiteral("and profileid like :c"), QStringLiteral("GROUP BY  A")});
+    Retard_dep = makeQuery(QStringLiteral("Retard_dep"), {QStringLiteral("SELECT A, Sum(m_reste) AS total_montant"), QStringLiteral("FROM expenses"), QStringLiteral("where date(dueDate) < date('now', 'localtime')"), QStringLiteral("and profileid like :c"), QStringLiteral("GROUP BY  A")});
+    TTC = makeQuery(QStringLiteral("TTC"), {QStringLiteral("select sum(total_p) as TTC from invoices"), QStringLiteral("where  etat<>'Annulée'"), QStringLiteral("and profileid like :c")});
+    HT = makeQuery(QStringLiteral("HT"), {QStringLiteral("select sum(amountHT) as HT from invoices"), QStringLiteral("where  etat<>'Annulée'"), QStringLiteral("and profileid like :c")});
+    TTCD = makeQuery(QStringLiteral("TTCD"), {QStringLiteral("select sum(amount) as TTC from expenses"), QStringLiteral("where profileid like :c")});
+    HTD = makeQuery(QStringLiteral("HTD"), {QStringLiteral("select sum(amountHT) as HT from expenses"), QStringLiteral("where profileid like :c")});
+    NB = makeQuery(QStringLiteral("NB"), {QStringLiteral("select count(id) as NB from invoices"), QStringLiteral("WHERE etat IN ('PART PAYÉE', 'Non payé');")});
+    CL = makeQuery(QStringLiteral("CL"), {QStringLiteral("SELECT sum(amount)as G ,sum(m_verse)as GG, sum(m_reste)as GGG  , clientId"), QStringLiteral("FROM invoices"), QStringLiteral("group by clientId")});
+    FR = makeQuery(QStringLiteral("FR"), {QStringLiteral("SELECT sum(amount)as G ,sum(m_verse)as GG, sum(m_reste)as GGG  , supplierId"), QStringLiteral("FROM expenses"), QStringLiteral("group by supplierId")});
+    nbr = makeQuery(QStringLiteral("nbr"), {QStringLiteral("SELECT COUNT(ID)as C   , supplierId FROM orders"), QStringLiteral("group by supplierId")});
+    T = makeQuery(QStringLiteral("T"), {QStringLiteral("SELECT count(ID) AS MaxDeID_p, id_dep"), QStringLiteral("FROM Paiment"), QStringLiteral("GROUP BY id_dep;")});
+    TT = makeQuery(QStringLiteral("TT"), {QStringLiteral("SELECT count(ID) AS MaxDeID_p, id_fact"), QStringLiteral("FROM Paiment_fact"), QStringLiteral("GROUP BY id_fact;")});
+    sum_valeur = makeQuery(QStringLiteral("sum_valeur"), {QStringLiteral("select sum(valeur) as VV ,id_produit from relation_pro"), QStringLiteral("group by id_produit")});
+    Sum_taxes = makeQuery(QStringLiteral("Sum_taxes"), {QStringLiteral("select sum(total_taxes) as TT ,id_produit from relation_pro"), QStringLiteral("group by id_produit")});
+    comptes = makeQuery(QStringLiteral("comptes"), {});
+    compte1 = makeQuery(QStringLiteral("compte1"), {QStringLiteral("SELECT max(Expenses.ID) AS CR from Expenses")});
+    XX = makeQuery(QStringLiteral("XX"), {QStringLiteral("SELECT  max(No) as F, profileid  from Estimates group by profileid")});
+    count_all = makeQuery(QStringLiteral("count_all"), {QStringLiteral("SELECT  count(*) as AD from Expenses")});
+    N = makeQuery(QStringLiteral("N"), {});
+    sup = makeQuery(QStringLiteral("sup"), {QStringLiteral("SELECT max(Expenses.ID) AS cl , profileId  from Expenses")});
+    post_orders = makeQuery(QStringLiteral("post_orders"), {});
+    sumx = makeQuery(QStringLiteral("sumx"), {QStringLiteral("select sum(total_TTC) as ttc ,estimateId   from estimateProducts"), QStringLiteral("group by estimateId")});
+    Conflicts = makeQuery(QStringLiteral("Conflicts"), {QStringLiteral("select * from Conflicts")});
+    Deleteds = makeQuery(QStringLiteral("Deleteds"), {QStringLiteral("select * from Deleteds")});
+    DeviceSettings = makeQuery(QStringLiteral("DeviceSettings"), {QStringLiteral("select * from DeviceSettings")});
+    Fields = makeQuery(QStringLiteral("Fields"), {QStringLiteral("select * from Fields")});
+    Notifications = makeQuery(QStringLiteral("Notifications"), {QStringLiteral("select * from Notifications")});
+    Statements = makeQuery(QStringLiteral("Statements"), {QStringLiteral("select * from Statements")});
+    Templates = makeQuery(QStringLiteral("Templates"), {QStringLiteral("select * from Templates")});
+    P = makeQuery(QStringLiteral("P"), {QStringLiteral("SELECT UPPER(SUBSTRING(name, 1, 2)) AS FirstTwoCharacters"), QStringLiteral("FROM profiles;")});
+
+    // Rows carry stored fields of their own only for clients: these three may not be empty.
+    clients->setRequiredColumns({QStringLiteral("name"), QStringLiteral("createdAt"), QStringLiteral("updatedAt")});
+    // Two line datasets start with their filter switched on and an empty text.
+    paiment_fact->setFiltered(true);
+    EstimateProducts->setFiltered(true);
+
+    DataSourceClients = new ui::DataSource(clients, QStringLiteral("DataSourceClients"), this);
+    DataSourceSuppliers = new ui::DataSource(Suppliers, QStringLiteral("DataSourceSuppliers"), this);
+    DataSourceProducts = new ui::DataSource(Products, QStringLiteral("DataSourceProducts"), this);
+    DataSourceTaxes = new ui::DataSource(taxes, QStringLiteral("DataSourceTaxes"), this);
+    DataSourcerelation_pro = new ui::DataSource(relation_pro, QStringLiteral("DataSourcerelation_pro"), this);
+    DataSourceProfiles = new ui::DataSource(Profilesx, QStringLiteral("DataSourceProfiles"), this);
+    DataSourceprofilesl = new ui::DataSource(profiles, QStringLiteral("DataSourceprofilesl"), this);
+    DataSourceUsers = new ui::DataSource(Users, QStringLiteral("DataSourceUsers"), this);
+    DataSourceTables = new ui::DataSource(tables, QStringLiteral("DataSourceTables"), this);
+    DataSourceInvoices = new ui::DataSource(Invoices, QStringLiteral("DataSourceInvoices"), this);
+    DataSourceavoir_fact = new ui::DataSource(avoir_fact, QStringLiteral("DataSourceavoir_fact"), this);
+    DataSourceInvoiceProducts = new ui::DataSource(InvoiceProducts, QStringLiteral("DataSourceInvoiceProducts"), this);
+    DataSourcepaiment_fact = new ui::DataSource(paiment_fact, QStringLiteral("DataSourcepaiment_fact"), this);
+    DataSourceEstimates = new ui::DataSource(Estimates, QStringLiteral("DataSourceEstimates"), this);
+    DataSourceEstimateProducts = new ui::DataSource(EstimateProducts, QStringLiteral("DataSourceEstimateProducts"), this);
+    DataSourceDeliveries = new ui::DataSource(Deliveries, QStringLiteral("DataSourceDeliveries"), this);
+    DataSourceDeliveryProducts = new ui::DataSource(DeliveryProducts, QStringLiteral("DataSourceDeliveryProducts"), this);
+    DataSourceorders = new ui::DataSource(orders, QStringLiteral("DataSourceorders"), this);
+    DataSourceR_orders = new ui::DataSource(R_orders, QStringLiteral("DataSourceR_orders"), this);
+    DataSourceExpenses = new ui::DataSource(Expenses, QStringLiteral("DataSourceExpenses"), this);
+    DataSourcePaiment = new ui::DataSource(Paiment, QStringLiteral("DataSourcePaiment"), this);
+    DataSource1 = new ui::DataSource(imp_paiment_fact, QStringLiteral("DataSource1"), this);
+    DataSourceSS1 = new ui::DataSource(SS1, QStringLiteral("DataSourceSS1"), this);
+    DataSourceSS2 = new ui::DataSource(SS2, QStringLiteral("DataSourceSS2"), this);
+    DataSourceX2 = new ui::DataSource(X2, QStringLiteral("DataSourceX2"), this);
+    DataSourceX1 = new ui::DataSource(x1, QStringLiteral("DataSourceX1"), this);
+    DataSourceA = new ui::DataSource(A, QStringLiteral("DataSourceA"), this);
+    DataSourceRetard = new ui::DataSource(retard_fact, QStringLiteral("DataSourceRetard"), this);
+    DataSourceRetard_dep = new ui::DataSource(Retard_dep, QStringLiteral("DataSourceRetard_dep"), this);
+    DataSourceTTC = new ui::DataSource(TTC, QStringLiteral("DataSourceTTC"), this);
+    DataSourceHT = new ui::DataSource(HT, QStringLiteral("DataSourceHT"), this);
+    DataSourceTTCD = new ui::DataSource(TTCD, QStringLiteral("DataSourceTTCD"), this);
+    DataSourceHTD = new ui::DataSource(HTD, QStringLiteral("DataSourceHTD"), this);
+    DataSourceNB = new ui::DataSource(NB, QStringLiteral("DataSourceNB"), this);
+    DataSourceCL = new ui::DataSource(CL, QStringLiteral("DataSourceCL"), this);
+    DataSourceFR = new ui::DataSource(FR, QStringLiteral("DataSourceFR"), this);
+    DataSourceNBR = new ui::DataSource(nbr, QStringLiteral("DataSourceNBR"), this);
+    DataSourceT = new ui::DataSource(T, QStringLiteral("DataSourceT"), this);
+    DataSourceTT = new ui::DataSource(TT, QStringLiteral("DataSourceTT"), this);
+    DataSourcesum_valeur = new ui::DataSource(sum_valeur, QStringLiteral("DataSourcesum_valeur"), this);
+    DataSourceSum_taxes = new ui::DataSource(Sum_taxes, QStringLiteral("DataSourceSum_taxes"), this);
+    DataSourceComptes = new ui::DataSource(comptes, QStringLiteral("DataSourceComptes"), this);
+    DataSourceCompte1 = new ui::DataSource(compte1, QStringLiteral("DataSourceCompte1"), this);
+    DataSourceXX = new ui::DataSource(XX, QStringLiteral("DataSourceXX"), this);
+    DataSourceCount_all = new ui::DataSource(count_all, QStringLiteral("DataSourceCount_all"), this);
+    DataSourceN = new ui::DataSource(N, QStringLiteral("DataSourceN"), this);
+    DataSourcesup = new ui::DataSource(sup, QStringLiteral("DataSourcesup"), this);
+    DataSourceConflicts = new ui::DataSource(Conflicts, QStringLiteral("DataSourceConflicts"), this);
+    DataSourceDeleteds = new ui::DataSource(Deleteds, QStringLiteral("DataSourceDeleteds"), this);
+    DataSourceDeviceSettings = new ui::DataSource(DeviceSettings, QStringLiteral("DataSourceDeviceSettings"), this);
+    DataSourceFields = new ui::DataSource(Fields, QStringLiteral("DataSourceFields"), this);
+    DataSourceNotifications = new ui::DataSource(Notifications, QStringLiteral("DataSourceNotifications"), this);
+    DataSourceStatements = new ui::DataSource(Statements, QStringLiteral("DataSourceStatements"), this);
+    DataSourceTemplates = new ui::DataSource(Templates, QStringLiteral("DataSourceTemplates"), this);
+    DataSourceP = new ui::DataSource(P, QStringLiteral("DataSourceP"), this);
+    DataSourceComptes->setAutoEdit(false);
+    DataSourceCompte1->setAutoEdit(false);
+}
+
+TDM::~TDM() = default;
+
+db::Query *TDM::makeQuery(const QString &name, const QStringList &sql)
+{
+    auto *query = new db::Query(FDConnection1, name, this);
+    query->setSql(sql);
+    m_all << query;
+    return query;
+}
+
+void TDM::setProgramFolder(const QString &folder)
+{
+    programFolderOverride() = folder;
+}
+
+QString TDM::programFolder()
+{
+    return programFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath()
+                                             : programFolderOverride();
+}
+
+void TDM::FDConnection1BeforeConnect()
+{
+    QDir::setCurrent(programFolder());
+    FDConnection1.setDatabaseName(QStringLiteral("bddok.db"));
+}
+
+void TDM::FDConnection1AfterConnect()
+{
+    FDConnection1.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS Item (ShopItem  TEXT NOT NULL)"));
+}
+
+void TDM::reopenForProfile(db::Query *dataset, const QString &profileId)
+{
+    dataset->close();
+    dataset->setParam(QStringLiteral("C"), profileId);
+    dataset->open();
+}
+
+QList<db::Query *> TDM::profileFilteredDatasets() const
+{
+    return {Invoices, avoir_fact, Estimates, Deliveries, orders, Expenses, S1, S2, SS1, SS2, SSS1,
+            SSS3, X2, x1, A, retard_fact, Retard_dep, TTC, HT, TTCD, HTD};
+}
+
+db::Query *TDM::dataset(const QString &name) const
+{
+    for (db::Query *q : m_all) {
+        if (q->name() == name)
+            return q;
+    }
+    return nullptr;
+}
+

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <db/Connection.h>
+#include <db/Query.h>
+#include <ui/DataSource.h>
+
+#include <QObject>
+#include <QString>
+
+// The data module: the program's only database connection and every dataset the pages share.
+// Pages read and write the database only through these (or a temporary query on the same
+// connection that they free at once).
+class TDM : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    db::Connection FDConnection1;
+
+    // The folder of the program: the current directory while connected, where bddok.db lives.
+    // Tests point it at a folder of their own.
+    static void setProgramFolder(const QString &folder);
+    static QString programFolder();
+
+    void FDConnection1BeforeConnect();
+    void FDConnection1AfterConnect();
+
+    // Close, set the profile parameter `C` to the active profile's id as text, open.
+    static void reopenForProfile(db::Query *dataset, const QString &profileId);
+    // The 21 datasets whose SQL carries the profile filter "profileid like :c".
+    QList<db::Query *> profileFilteredDatasets() const;
+    // Every dataset, in the order they were declared.
+    QList<db::Query *> allDatasets() const { return m_all; }
+    db::Query *dataset(const QString &name) const;
+
+
+    // --- datasets (named after their table or role) ---
+    db::Query *clients;
+    db::Query *Suppliers;
+    db::Query *Products;
+    db::Query *taxes;
+    db::Query *relation_pro;
+    db::Query *Profilesx;
+    db::Query *profiles;
+    db::Query *Users;
+    db::Query *tables;
+    db::Query *Invoices;
+    db::Query *avoir_fact;
+    db::Query *Facture;
+    db::Query *InvoiceProducts;
+    db::Query *paiment_fact;
+    db::Query *Estimates;
+    db::Query *Devis;
+    db::Query *EstimateProducts;
+    db::Query *Deliveries;
+    db::Query *DeliveryProducts;
+    db::Query *orders;
+    db::Query *R_orders;
+    db::Query *Expenses;
+    db::Query *Paiment;
+    db::Query *upd;
+    db::Query *imp_facture;
+    db::Query *imp_paiment_fact;
+    db::Query *imp_devis;
+    db::Query *imp_livraison;
+    db::Query *imp_commande;
+    db::Query *S1;
+    db::Query *S2;
+    db::Query *SS1;
+    db::Query *SS2;
+    db::Query *SSS1;
+    db::Query *SSS3;
+    db::Query *X2;
+    db::Query *x1;
+    db::Query *A;
+    db::Query *retard_fact;
+    db::Query *Retard_dep;
+    db::Query *TTC;
+    db::Query *HT;
+    db::Query *TTCD;
+    db::Query *HTD;
+    db::Query *NB;
+    db::Query *CL;
+    db::Query *FR;
+    db::Query *nbr;
+    db::Query *T;
+    db::Query *TT;
+    db::Query *sum_valeur;
+    db::Query *Sum_taxes;
+    db::Query *comptes;
+    db::Query *compte1;
+    db::Query *XX;
+    db::Query *count_all;
+    db::Query *N;
+    db::Query *sup;
+    db::Query *post_orders;
+    db::Query *sumx;
+    db::Query *Conflicts;
+    db::Query *Deleteds;
+    db::Query *DeviceSettings;
+    db::Query *Fields;
+    db::Query *Notifications;
+    db::Query *Statements;
+    db::Query *Templates;
+    db::Query *P;
+
+    // --- data sources for the data-aware controls ---
+    ui::DataSource *DataSourceClients;
+    ui::DataSource *DataSourceSuppliers;
+    ui::DataSource *DataSourceProducts;
+    ui::DataSource *DataSourceTaxes;
+    ui::DataSource *DataSourcerelation_pro;
+    ui::DataSource *DataSourceProfiles;
+    ui::DataSource *DataSourceprofilesl;
+    ui::DataSource *DataSourceUsers;
+    ui::DataSource *DataSourceTables;
+    ui::DataSource *DataSourceInvoices;
+    ui::DataSource *DataSourceavoir_fact;
+    ui::DataSource *DataSourceInvoiceProducts;
+    ui::DataSource *DataSourcepaiment_fact;
+    ui::DataSource *DataSourceEstimates;
+    ui::DataSource *DataSourceEstimateProducts;
+    ui::DataSource *DataSourceDeliveries;
+    ui::DataSource *DataSourceDeliveryProducts;
+    ui::DataSource *DataSourceorders;
+    ui::DataSource *DataSourceR_orders;
+    ui::DataSource *DataSourceExpenses;
+    ui::DataSource *DataSourcePaiment;
+    ui::DataSource *DataSource1;
+    ui::DataSource *DataSourceSS1;
+    ui::DataSource *DataSourceSS2;
+    ui::DataSource *DataSourceX2;
+    ui::DataSource *DataSourceX1;
+    ui::DataSource *DataSourceA;
+    ui::DataSource *DataSourceRetard;
+    ui::DataSource *DataSourceRetard_dep;
+    ui::DataSource *DataSourceTTC;
+    ui::DataSource *DataSourceHT;
+    ui::DataSource *DataSourceTTCD;
+    ui::DataSource *DataSourceHTD;
+    ui::DataSource *DataSourceNB;
+    ui::DataSource *DataSourceCL;
+    ui::DataSource *DataSourceFR;
+    ui::DataSource *DataSourceNBR;
+    ui::DataSource *DataSourceT;
+    ui::DataSource *DataSourceTT;
+    ui::DataSource *DataSourcesum_valeur;
+    ui::DataSource *DataSourceSum_taxes;
+    ui::DataSource *DataSourceComptes;
+    ui::DataSource *DataSourceCompte1;
+    ui::DataSource *DataSourceXX;
+    ui::DataSource *DataSourceCount_all;
+    ui::DataSource *DataSourceN;
+    ui::DataSource *DataSourcesup;
+    ui::DataSource *DataSourceConflicts;
+    ui::DataSource *DataSourceDeleteds;
+    ui::DataSource *DataSourceDeviceSettings;
+    ui::DataSource *DataSourceFields;
+    ui::DataSource *DataSourceNotifications;
+    ui::DataSource *DataSourceStatements;
+    ui::DataSource *DataSourceTemplates;
+    ui::DataSource *DataSourceP;
+
+private:
+    db::Query *makeQuery(const QString &name, const QStringList &sql);
+    QList<db::Query *> m_all;
+};
+

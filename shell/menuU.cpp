@@ -1,0 +1,644 @@
+#include "menuU.h"
+
+#include "AllWindows.h"
+#include "PageHost.h"
+
+#include <ui/Application.h>
+#include <ui/DataControls.h>
+#include <ui/Dialogs.h>
+#include <ui/GroupBar.h>
+#include <ui/Layout.h>
+
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// The page host's background picture, drawn rather than shipped.
+QPixmap pageHostBackground()
+{
+    QPixmap picture(1200, 800);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 0, picture.height());
+    gradient.setColorAt(0.0, QColor(0xEE, 0xF1, 0xF5));
+    gradient.setColorAt(1.0, QColor(0xDF, 0xDF, 0xDF));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(QColor(0, 0, 0, 18));
+    QFont font(QStringLiteral("DejaVu Sans"), 96, QFont::Bold);
+    painter.setFont(font);
+    painter.drawText(picture.rect().adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom,
+                     QStringLiteral("Tarvento"));
+    return picture;
+}
+
+} // namespace
+
+TMenuF::TMenuF(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MenuF"));
+    setWindowTitle(QStringLiteral("Tarvento"));
+    resize(983, 596);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+
+    buildFrame();
+    buildNavigation();
+    buildMenu();
+    buildPageHost();
+
+    // One tick, about a second after the window was created: the home action, once.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { runHandler(&TMenuF::Timer1Timer); });
+    Timer1->start();
+}
+
+TMenuF::~TMenuF() = default;
+
+void TMenuF::runHandler(void (TMenuF::*handler)())
+{
+    ui::Application::runGuarded([this, handler] { (this->*handler)(); });
+}
+
+// --- layout ---------------------------------------------------------------------------------
+
+void TMenuF::buildFrame()
+{
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    setCentralWidget(ScrollBox1);
+
+    auto *frame = new QWidget;
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setMinimumSize(983, 560);
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    ScrollBox1->setWidget(frame);
+    ScrollBox1->viewport()->installEventFilter(this);
+
+    RzPanel2 = new QWidget(frame);
+    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
+    RzPanel2->setFixedWidth(193);
+    RzPanel2->setAttribute(Qt::WA_StyledBackground, true);
+    auto *left = new QVBoxLayout(RzPanel2);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    row->addWidget(RzPanel2);
+
+    AdvMetroScrollBox1 = new QScrollArea(RzPanel2);
+    AdvMetroScrollBox1->setObjectName(QStringLiteral("AdvMetroScrollBox1"));
+    AdvMetroScrollBox1->setWidgetResizable(true);
+    AdvMetroScrollBox1->setFrameShape(QFrame::NoFrame);
+    AdvMetroScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    left->addWidget(AdvMetroScrollBox1, 1);
+
+    RzPanel3 = new QWidget(RzPanel2);
+    RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
+    RzPanel3->setFixedHeight(102);
+    left->addWidget(RzPanel3);
+
+    AdvSmoothButton1 = new QPushButton(RzPanel3);
+    AdvSmoothButton1->setObjectName(QStringLiteral("AdvSmoothButton1"));
+    AdvSmoothButton1->setEnabled(false);
+    ui::alignClient(AdvSmoothButton1, RzPanel3);
+
+    RzDBLookupComboBox1 = new ui::DBLookupComboBox(RzPanel3);
+    RzDBLookupComboBox1->setObjectName(QStringLiteral("RzDBLookupComboBox1"));
+    RzDBLookupComboBox1->setGeometry(28, 32, 141, 22);
+    RzDBLookupComboBox1->setToolTip(QStringLiteral("My Profil"));
+
+    AdvBadgeLabel1 = new QLabel(QStringLiteral("          Tarvento          "), RzPanel3);
+    AdvBadgeLabel1->setObjectName(QStringLiteral("AdvBadgeLabel1"));
+    AdvBadgeLabel1->setGeometry(28, 70, 141, 20);
+    AdvBadgeLabel1->setAlignment(Qt::AlignCenter);
+    AdvBadgeLabel1->setEnabled(false);
+    auto *badge = new QLabel(QStringLiteral("1.02"), AdvBadgeLabel1);
+    badge->setObjectName(QStringLiteral("badge"));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setGeometry(141 - 30, 1, 28, 14);
+
+    RzPanel1 = new QWidget(frame);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    auto *right = new QVBoxLayout(RzPanel1);
+    right->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(RzPanel1, 1);
+
+    ScrollBox2 = new QWidget(RzPanel1);
+    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    ScrollBox2->setAttribute(Qt::WA_StyledBackground, true);
+    ScrollBox2->installEventFilter(this);
+    right->addWidget(ScrollBox2);
+}
+
+void TMenuF::buildNavigation()
+{
+    RzGroupBar2 = new ui::GroupBar;
+    RzGroupBar2->setObjectName(QStringLiteral("RzGroupBar2"));
+    AdvMetroScrollBox1->setWidget(RzGroupBar2);
+
+    QStyle *s = style();
+    RzGroup6 = RzGroupBar2->addGroup(QStringLiteral("RzGroup6"), QStringLiteral("Opérations"));
+    AdvSmoothButton3 = RzGroupBar2->addEntry(RzGroup6, QStringLiteral("AdvSmoothButton3"),
+                                             QStringLiteral("Accueil"), s->standardIcon(QStyle::SP_DirHomeIcon));
+    AdvSmoothButton10 = RzGroupBar2->addEntry(RzGroup6, QStringLiteral("AdvSmoothButton10"),
+                                              QStringLiteral("Devis"), s->standardIcon(QStyle::SP_FileDialogContentsView));
+    AdvSmoothButton11 = RzGroupBar2->addEntry(RzGroup6, QStringLiteral("AdvSmoothButton11"),
+                                              QStringLiteral("Factures"), s->standardIcon(QStyle::SP_FileIcon));
+    AdvSmoothButton12 = RzGroupBar2->addEntry(RzGroup6, QStringLiteral("AdvSmoothButton12"),
+                                              QStringLiteral("Bon de Livraison"), s->standardIcon(QStyle::SP_ArrowRight));
+    AdvSmoothButton13 = RzGroupBar2->addEntry(RzGroup6, QStringLiteral("AdvSmoothButton13"),
+                                              QStringLiteral("Facture Avoir"), s->standardIcon(QStyle::SP_BrowserReload));
+
+    RzGroup1 = RzGroupBar2->addGroup(QStringLiteral("RzGroup1"), QStringLiteral("Achats"));
+    AdvSmoothButton5 = RzGroupBar2->addEntry(RzGroup1, QStringLiteral("AdvSmoothButton5"),
+                                             QStringLiteral("Dépenses"), s->standardIcon(QStyle::SP_DialogDiscardButton));
+    AdvSmoothButton6 = RzGroupBar2->addEntry(RzGroup1, QStringLiteral("AdvSmoothButton6"),
+                                             QStringLiteral("Commande   "), s->standardIcon(QStyle::SP_FileDialogListView));
+
+    RzGroup5 = RzGroupBar2->addGroup(QStringLiteral("RzGroup5"), QStringLiteral("Codifications"));
+    AdvSmoothButton9 = RzGroupBar2->addEntry(RzGroup5, QStringLiteral("AdvSmoothButton9"),
+                                             QStringLiteral("Produits"), s->standardIcon(QStyle::SP_DriveFDIcon));
+    AdvSmoothButton7 = RzGroupBar2->addEntry(RzGroup5, QStringLiteral("AdvSmoothButton7"),
+                                             QStringLiteral("Clients"), s->standardIcon(QStyle::SP_DirOpenIcon));
+    AdvSmoothButton8 = RzGroupBar2->addEntry(RzGroup5, QStringLiteral("AdvSmoothButton8"),
+                                             QStringLiteral("Fournisseurs  "), s->standardIcon(QStyle::SP_DirLinkIcon));
+    AdvSmoothButton4 = RzGroupBar2->addEntry(RzGroup5, QStringLiteral("AdvSmoothButton4"),
+                                             QStringLiteral("  Taxes      "), s->standardIcon(QStyle::SP_FileDialogInfoView));
+
+    RzGroup8 = RzGroupBar2->addGroup(QStringLiteral("RzGroup8"), QStringLiteral("Administration"));
+    AdvSmoothButton2 = RzGroupBar2->addEntry(RzGroup8, QStringLiteral("AdvSmoothButton2"),
+                                             QStringLiteral("Paramètres"), s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    RzGroupBar2->openGroup(RzGroup6);
+
+    const QList<std::pair<QPushButton *, void (TMenuF::*)()>> entries = {
+        {AdvSmoothButton3, &TMenuF::AdvSmoothButton3Click},   {AdvSmoothButton10, &TMenuF::AdvSmoothButton10Click},
+        {AdvSmoothButton11, &TMenuF::AdvSmoothButton11Click}, {AdvSmoothButton12, &TMenuF::AdvSmoothButton12Click},
+        {AdvSmoothButton13, &TMenuF::AdvSmoothButton13Click}, {AdvSmoothButton5, &TMenuF::AdvSmoothButton5Click},
+        {AdvSmoothButton6, &TMenuF::AdvSmoothButton6Click},   {AdvSmoothButton9, &TMenuF::AdvSmoothButton9Click},
+        {AdvSmoothButton7, &TMenuF::AdvSmoothButton7Click},   {AdvSmoothButton8, &TMenuF::AdvSmoothButton8Click},
+        {AdvSmoothButton4, &TMenuF::AdvSmoothButton4Click},   {AdvSmoothButton2, &TMenuF::AdvSmoothButton2Click}};
+    for (const auto &[button, handler] : entries)
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] { runHandler(handler); });
+}
+
+void TMenuF::buildMenu()
+{
+    QMenuBar *AdvMainMenu1 = menuBar();
+    AdvMainMenu1->setObjectName(QStringLiteral("AdvMainMenu1"));
+
+    Fichiers1 = AdvMainMenu1->addMenu(QStringLiteral("Fichiers"));
+    Fichiers1->setObjectName(QStringLiteral("Fichiers1"));
+    ProfilPrive1 = Fichiers1->addAction(QStringLiteral("Profil Privé"));
+
+    Facturations1 = AdvMainMenu1->addMenu(QStringLiteral("Facturations"));
+    Facturations1->setObjectName(QStringLiteral("Facturations1"));
+    Factures1 = Facturations1->addAction(QStringLiteral("Factures "));
+    DEVIS1 = Facturations1->addAction(QStringLiteral("DEVIS"));
+    Facturations1->addSeparator();
+    Clients1 = Facturations1->addAction(QStringLiteral("Clients"));
+    Produits1 = Facturations1->addAction(QStringLiteral("Produits"));
+
+    Parametres1 = AdvMainMenu1->addMenu(QStringLiteral("Paramétres"));
+    Parametres1->setObjectName(QStringLiteral("Parametres1"));
+    Luange1 = Parametres1->addAction(QStringLiteral("Luange"));
+
+    Aides1 = AdvMainMenu1->addMenu(QStringLiteral("Aides"));
+    Aides1->setObjectName(QStringLiteral("Aides1"));
+    Apropos1 = Aides1->addAction(QStringLiteral("A propos"));
+
+    ProfilPrive1->setObjectName(QStringLiteral("ProfilPrive1"));
+    Factures1->setObjectName(QStringLiteral("Factures1"));
+    DEVIS1->setObjectName(QStringLiteral("DEVIS1"));
+    Clients1->setObjectName(QStringLiteral("Clients1"));
+    Produits1->setObjectName(QStringLiteral("Produits1"));
+    Luange1->setObjectName(QStringLiteral("Luange1"));
+    Apropos1->setObjectName(QStringLiteral("Apropos1"));
+
+    connect(Factures1, &QAction::triggered, this, [this] { runHandler(&TMenuF::Factures1Click); });
+    connect(DEVIS1, &QAction::triggered, this, [this] { runHandler(&TMenuF::DEVIS1Click); });
+    connect(Clients1, &QAction::triggered, this, [this] { runHandler(&TMenuF::Clients1Click); });
+    connect(Produits1, &QAction::triggered, this, [this] { runHandler(&TMenuF::Produits1Click); });
+    connect(Apropos1, &QAction::triggered, this, [this] { runHandler(&TMenuF::Apropos1Click); });
+}
+
+void TMenuF::buildPageHost()
+{
+    Image1 = new QLabel(ScrollBox2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(pageHostBackground());
+    Image1->setScaledContents(true);
+    ui::alignClient(Image1, ScrollBox2);
+
+    xdbtext1 = new ui::DBText(ScrollBox2);
+    xdbtext1->setObjectName(QStringLiteral("xdbtext1"));
+    xdbtext1->hide();
+    Label2 = new QLabel(QStringLiteral("Non payé"), ScrollBox2);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->hide();
+    Label3 = new QLabel(QStringLiteral("PART PAYÉE"), ScrollBox2);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->hide();
+
+    const QList<std::pair<QPushButton **, const char *>> hidden = {
+        {&Button1, "Button1"}, {&Button2, "Button2"}, {&Button3, "Button3"}, {&Button4, "Button4"}, {&n, "n"}};
+    for (const auto &[button, name] : hidden) {
+        *button = new QPushButton(ScrollBox2);
+        (*button)->setObjectName(QString::fromLatin1(name));
+        (*button)->hide();
+    }
+    connect(Button1, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::Button1Click); });
+    connect(Button2, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::Button2Click); });
+    connect(Button3, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::Button3Click); });
+    connect(Button4, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::Button4Click); });
+    connect(n, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::nClick); });
+
+    // The unpaid-invoice notice across the top of the home page.
+    panola = new QWidget(ScrollBox2);
+    panola->setObjectName(QStringLiteral("panola"));
+    panola->setAttribute(Qt::WA_StyledBackground, true);
+    panola->setGeometry(0, 0, 790, 106);
+    auto *notice = new QVBoxLayout(panola);
+    notice->setContentsMargins(12, 6, 12, 4);
+    notice->setSpacing(2);
+    auto *headline = new QHBoxLayout;
+    Label5 = new QLabel(QStringLiteral("Vous avez des factures non payées "), panola);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    DBText1 = new ui::DBText(panola);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    headline->addWidget(Label5);
+    headline->addWidget(DBText1);
+    headline->addStretch(1);
+    notice->addLayout(headline);
+    ResponsiveList1 = new QListWidget(panola);
+    ResponsiveList1->setObjectName(QStringLiteral("ResponsiveList1"));
+    ResponsiveList1->setFlow(QListView::LeftToRight);
+    ResponsiveList1->setFixedHeight(44);
+    ResponsiveList1->setCursor(Qt::PointingHandCursor);
+    notice->addWidget(ResponsiveList1);
+    Label4 = new QLabel(QStringLiteral("<a href=\"#\">Voir toutes les factures </a>"), panola);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setCursor(Qt::PointingHandCursor);
+    connect(Label4, &QLabel::linkActivated, this, [this] { runHandler(&TMenuF::Label4Click); });
+    notice->addWidget(Label4);
+
+    RzComboBox1 = new QComboBox(ScrollBox2);
+    RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
+    RzComboBox1->setEditable(true);
+    RzComboBox1->setGeometry(430, 366, 123, 24);
+}
+
+// --- the active profile and the lock -------------------------------------------------------
+
+QString TMenuF::activeProfileId() const
+{
+    return xdbtext1->text();
+}
+
+void TMenuF::setNoProfileLock(bool locked)
+{
+    m_locked = locked;
+    Fichiers1->menuAction()->setEnabled(!locked);
+    Facturations1->menuAction()->setEnabled(!locked);
+    for (QWidget *w : {static_cast<QWidget *>(RzGroupBar2), RzGroup1, RzGroup5, RzGroup6, RzGroup8,
+                       static_cast<QWidget *>(AdvMetroScrollBox1), RzPanel2})
+        w->setEnabled(!locked);
+}
+
+// --- events ----------------------------------------------------------------------------------
+
+void TMenuF::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        runHandler(&TMenuF::FormShow);
+        // The first activation follows the first showing once the window is on the screen,
+        // whether or not the window system reports one (not every platform does).
+        m_treatedAsActive = true;
+        QMetaObject::invokeMethod(this, [this] { runHandler(&TMenuF::FormActivate); }, Qt::QueuedConnection);
+    }
+}
+
+bool TMenuF::event(QEvent *event)
+{
+    // FormActivate runs when the window becomes active again after another window of the
+    // program had the focus, not for every activation message of the window system.
+    if (event->type() == QEvent::WindowDeactivate && !m_inNoProfileMessage)
+        m_treatedAsActive = false;
+    else if (event->type() == QEvent::WindowActivate && m_shown && !m_treatedAsActive
+             && !m_inNoProfileMessage)
+        runHandler(&TMenuF::FormActivate);
+    return QMainWindow::event(event);
+}
+
+bool TMenuF::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (watched == ScrollBox2) {
+            ScrollBox2MouseWheel(delta);
+            return true;
+        }
+        if (watched == ScrollBox1->viewport()) {
+            ScrollBox1MouseWheel(delta);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMenuF::ScrollBox1MouseWheel(int delta)
+{
+    QScrollBar *bar = ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->value() + (delta > 0 ? -20 : 20));
+}
+
+void TMenuF::ScrollBox2MouseWheel(int delta)
+{
+    // The page host moves the outer scroll box, not itself.
+    ScrollBox1MouseWheel(delta);
+}
+
+// --- start-up handlers -------------------------------------------------------------------------
+
+void TMenuF::FormShow()
+{
+    DM->FDConnection1.open();
+
+    const QList<db::Query *> sharedDatasets = {
+        DM->P, DM->tables, DM->clients, DM->taxes, DM->Products, DM->Conflicts, DM->Deleteds,
+        DM->Facture, DM->Devis, DM->sum_valeur, DM->NB, DM->DeviceSettings, DM->EstimateProducts,
+        DM->Fields, DM->InvoiceProducts, DM->Notifications, DM->Statements, DM->Suppliers,
+        DM->Templates, DM->Users, DM->relation_pro, DM->Paiment, DM->T, DM->paiment_fact, DM->TT,
+        DM->Profilesx, DM->profiles, DM->compte1, DM->R_orders, DM->imp_commande,
+        DM->DeliveryProducts, DM->imp_livraison, DM->Sum_taxes, DM->imp_devis, DM->imp_facture,
+        DM->imp_paiment_fact, DM->CL, DM->FR, DM->nbr};
+    for (db::Query *dataset : sharedDatasets)
+        dataset->open();
+
+    xdbtext1->bind(DM->DataSourceProfiles, QStringLiteral("id"));
+    DBText1->bind(DM->DataSourceNB, QStringLiteral("NB"));
+    RzDBLookupComboBox1->setList(DM->DataSourceprofilesl, QStringLiteral("id"), QStringLiteral("name"));
+    if (!xdbtext1->text().isEmpty()) {
+        DM->Profilesx->setFiltered(false);
+        DM->Profilesx->setFilter(QStringLiteral("selected=") + db::quoted(QStringLiteral("Oui")));
+        DM->Profilesx->setFiltered(true);
+        RzDBLookupComboBox1->setText(DM->Profilesx->text(QStringLiteral("name")));
+    }
+
+    const QList<db::Query *> profileFiltered = {
+        DM->avoir_fact, DM->A, DM->Retard_dep, DM->retard_fact, DM->TTC, DM->HT, DM->Deliveries,
+        DM->TTCD, DM->HTD, DM->Invoices, DM->Estimates, DM->Expenses, DM->orders, DM->S1, DM->S2,
+        DM->SS1, DM->SSS1, DM->SSS3, DM->SS2, DM->X2, DM->x1};
+    for (db::Query *dataset : profileFiltered)
+        TDM::reopenForProfile(dataset, activeProfileId());
+
+    RzComboBox1->setEditText(QString::number(QDate::currentDate().year()));
+    panola->setVisible(true);
+    Label5->setVisible(true);
+    Label4->setVisible(true);
+    if (!Timer1->isActive() && !Timer1->property("fired").toBool())
+        Timer1->start();
+}
+
+void TMenuF::FormActivate()
+{
+    m_treatedAsActive = true;
+    Button1->click();
+    Button3->click();
+    Button2->click();
+    n->click();
+    if (!activeProfileId().isEmpty())
+        return;
+
+    // Closing this box activates the window again; that activation must not ask once more.
+    m_inNoProfileMessage = true;
+    ui::Dialogs::inform(QStringLiteral("Salam ,  Merci de bien vouloir créer votre profil  ! "));
+    m_inNoProfileMessage = false;
+    m_treatedAsActive = true;
+
+    showSettingsWithProfileList();
+    setNoProfileLock(true);
+}
+
+void TMenuF::showSettingsWithProfileList()
+{
+    ui::alignClient(list_profilesF, parametreF->AdvTabSheet1);
+    list_profilesF->show();
+    list_profilesF->setCaptionPath(QStringLiteral("Profiles/"));
+    parametreF->AdvPageControl1->setCurrentWidget(parametreF->AdvTabSheet1);
+    ui::alignClient(parametreF, ScrollBox2);
+    parametreF->show();
+    parametreF->raise();
+}
+
+void TMenuF::Timer1Timer()
+{
+    Timer1->stop();
+    Timer1->setProperty("fired", true);
+    AdvSmoothButton3->click();
+}
+
+void TMenuF::Apropos1Click()
+{
+    aproposF->show();
+    aproposF->raise();
+}
+
+// --- navigation ----------------------------------------------------------------------------------
+
+void TMenuF::hideUnpaidNotice()
+{
+    Label5->setVisible(false);
+    panola->setVisible(false);
+    Label4->setVisible(false);
+}
+
+void TMenuF::AdvSmoothButton10Click()
+{
+    hideUnpaidNotice();
+    TDM::reopenForProfile(DM->Estimates, activeProfileId());
+    CancelPendingEdits();
+    ShowPage(List_devisF, QStringLiteral("DEVIS/"));
+}
+
+void TMenuF::AdvSmoothButton11Click()
+{
+    hideUnpaidNotice();
+    TDM::reopenForProfile(DM->Invoices, activeProfileId());
+    CancelPendingEdits();
+    ShowPage(list_factF, QStringLiteral("Factures/"));
+    FillEmptyTile(list_factF, "DBText4");
+    FillEmptyTile(list_factF, "DBText2");
+}
+
+void TMenuF::AdvSmoothButton12Click()
+{
+    hideUnpaidNotice();
+    TDM::reopenForProfile(DM->Deliveries, activeProfileId());
+    CancelPendingEdits();
+    ShowPage(list_bon_livraisonF, QStringLiteral("Bons de Livraisons/"));
+}
+
+void TMenuF::AdvSmoothButton13Click()
+{
+    hideUnpaidNotice();
+    TDM::reopenForProfile(DM->avoir_fact, activeProfileId());
+    CancelPendingEdits();
+    ShowPage(list_avoirF, QStringLiteral("Factures Avoir/"));
+}
+
+void TMenuF::AdvSmoothButton5Click()
+{
+    hideUnpaidNotice();
+    TDM::reopenForProfile(DM->Expenses, activeProfileId());
+    CancelPendingEdits();
+    ShowPage(list_depenceF, QStringLiteral("Dépenses/"));
+    FillEmptyTile(list_depenceF, "DBText4");
+    FillEmptyTile(list_depenceF, "DBText2");
+}
+
+void TMenuF::AdvSmoothButton6Click()
+{
+    hideUnpaidNotice();
+    TDM::reopenForProfile(DM->orders, activeProfileId());
+    CancelPendingEdits();
+    ShowPage(list_comF, QStringLiteral("Bons de commandes/"));
+}
+
+void TMenuF::AdvSmoothButton7Click()
+{
+    hideUnpaidNotice();
+    CancelPendingEdits();
+    ShowPage(list_clientF, QStringLiteral("Clients/"));
+}
+
+void TMenuF::AdvSmoothButton8Click()
+{
+    hideUnpaidNotice();
+    CancelPendingEdits();
+    ShowPage(list_fourniseurF, QStringLiteral("Fournisseurs/"));
+}
+
+void TMenuF::AdvSmoothButton9Click()
+{
+    hideUnpaidNotice();
+    CancelPendingEdits();
+    ShowPage(produitF, QStringLiteral("Produits/"));
+}
+
+void TMenuF::AdvSmoothButton4Click()
+{
+    hideUnpaidNotice();
+    CancelPendingEdits();
+    ShowPage(list_texesF, QStringLiteral("Taxes/"));
+}
+
+void TMenuF::AdvSmoothButton2Click()
+{
+    hideUnpaidNotice();
+    CancelPendingEdits();
+    showSettingsWithProfileList();
+}
+
+void TMenuF::Factures1Click()
+{
+    hideUnpaidNotice();
+    TDM::reopenForProfile(DM->Invoices, activeProfileId());
+    CancelPendingEdits();
+    ShowPage(list_factF, QStringLiteral("Factures/"));
+}
+
+void TMenuF::DEVIS1Click()
+{
+    hideUnpaidNotice();
+    TDM::reopenForProfile(DM->Estimates, activeProfileId());
+    CancelPendingEdits();
+    ShowPage(List_devisF, QStringLiteral("DEVIS/"));
+}
+
+void TMenuF::Clients1Click()
+{
+    hideUnpaidNotice();
+    CancelPendingEdits();
+    ShowPage(list_clientF, QStringLiteral("Clients/"));
+}
+
+void TMenuF::Produits1Click()
+{
+    hideUnpaidNotice();
+    CancelPendingEdits();
+    ShowPage(produitF, QStringLiteral("Produits/"));
+}
+
+void TMenuF::Label4Click()
+{
+    panola->setVisible(false);
+    ShowPage(list_factF, QStringLiteral("Factures/"));
+}
+
+void TMenuF::AdvSmoothButton3Click()
+{
+    Label5->setVisible(true);
+    panola->setVisible(true);
+    Label4->setVisible(true);
+    Button1->click();
+    Button3->click();
+    Button2->click();
+    n->click();
+
+    // Under the no-profile lock the settings page with the profile list stays, and so does a
+    // profile being typed: home would otherwise leave the user nowhere to lift the lock from.
+    if (!m_locked)
+        CancelPendingEdits();
+    const QList<QWidget *> pages = {
+        show_avoirF, list_avoirF, C_bcF, C_clientF, C_depF, shw_factF, shw_devisF, UtilisateurF,
+        c_factF, C_fournisseurF, C_livraisonF, C_produitF, C_profilesF, C_texesF, C_devisF,
+        Show_clF, show_frF, shw_blF, shw_comF, shw_depf, list_factF, list_fourniseurF,
+        list_profilesF, list_texesF, parametreF, produitF, list_bon_livraisonF, list_clientF,
+        list_comF, list_depenceF, List_devisF};
+    for (QWidget *page : pages) {
+        const bool keptUnderLock = page == parametreF || page == list_profilesF || page == C_profilesF;
+        if (!(m_locked && keptUnderLock))
+            page->close();
+    }
+
+    for (db::Query *dataset : {DM->S1, DM->SS1, DM->SSS1, DM->S2, DM->SS2, DM->SSS3, DM->NB}) {
+        if (dataset->isActive()) {
+            dataset->close();
+            dataset->open();
+        }
+    }
+    Button4->click();
+}
+
+// --- dashboard parts ---------------------------------------------------------------------------
+
+// The home dashboard's tiles, chart and notice are built by these; they come with the dashboard.
+void TMenuF::Button1Click() {}
+void TMenuF::Button2Click() {}
+void TMenuF::Button3Click() {}
+void TMenuF::Button4Click() {}
+void TMenuF::nClick() {}

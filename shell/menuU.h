@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QWidget;
+
+namespace ui {
+class DBLookupComboBox;
+class DBText;
+class GroupBar;
+} // namespace ui
+
+// The main window: the navigation bar and the active-profile chooser on the left, the page host
+// on the right with the home dashboard lying in it.
+class TMenuF : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMenuF(QWidget *parent = nullptr);
+    ~TMenuF() override;
+
+    // The active profile's id as text; empty while no profile is active.
+    QString activeProfileId() const;
+    bool noProfileLock() const { return m_locked; }
+    // Sets or lifts the no-profile lock: exactly the first two menus, the navigation bar with
+    // its groups, its scroll box and the left panel are disabled, or enabled again.
+    void setNoProfileLock(bool locked);
+
+    // --- outer frame ---
+    QScrollArea *ScrollBox1;
+    QWidget *RzPanel2;           // left panel
+    QWidget *RzPanel3;           // chooser panel at its bottom
+    QPushButton *AdvSmoothButton1;
+    ui::DBLookupComboBox *RzDBLookupComboBox1;
+    QLabel *AdvBadgeLabel1;
+    QScrollArea *AdvMetroScrollBox1;
+    ui::GroupBar *RzGroupBar2;
+    QWidget *RzGroup6;           // "Opérations"
+    QWidget *RzGroup1;           // "Achats"
+    QWidget *RzGroup5;           // "Codifications"
+    QWidget *RzGroup8;           // "Administration"
+    QWidget *RzPanel1;           // right panel
+    QWidget *ScrollBox2;         // the page host
+
+    // --- navigation entries ---
+    QPushButton *AdvSmoothButton3;  // "Accueil"
+    QPushButton *AdvSmoothButton10; // "Devis"
+    QPushButton *AdvSmoothButton11; // "Factures"
+    QPushButton *AdvSmoothButton12; // "Bon de Livraison"
+    QPushButton *AdvSmoothButton13; // "Facture Avoir"
+    QPushButton *AdvSmoothButton5;  // "Dépenses"
+    QPushButton *AdvSmoothButton6;  // "Commande   "
+    QPushButton *AdvSmoothButton9;  // "Produits"
+    QPushButton *AdvSmoothButton7;  // "Clients"
+    QPushButton *AdvSmoothButton8;  // "Fournisseurs  "
+    QPushButton *AdvSmoothButton4;  // "  Taxes      "
+    QPushButton *AdvSmoothButton2;  // "Paramètres"
+
+    // --- main menu ---
+    QMenu *Fichiers1;
+    QMenu *Facturations1;
+    QMenu *Parametres1;
+    QMenu *Aides1;
+    QAction *ProfilPrive1;
+    QAction *Factures1;
+    QAction *DEVIS1;
+    QAction *Clients1;
+    QAction *Produits1;
+    QAction *Luange1;
+    QAction *Apropos1;
+
+    // --- page host content: the home dashboard and hidden helpers ---
+    QLabel *Image1;
+    ui::DBText *xdbtext1;    // the active profile's id
+    QLabel *Label2;          // "Non payé"
+    QLabel *Label3;          // "PART PAYÉE"
+    QPushButton *Button1;    // unpaid-invoice notice
+    QPushButton *Button2;    // monthly chart
+    QPushButton *Button3;    // year list
+    QPushButton *Button4;    // empty tiles to "0,00"
+    QPushButton *n;          // statistics and year filter
+    QWidget *panola;         // unpaid-invoice notice
+    QLabel *Label5;
+    ui::DBText *DBText1;
+    QListWidget *ResponsiveList1;
+    QLabel *Label4;          // "Voir toutes les factures "
+    QComboBox *RzComboBox1;  // the dashboard's year
+
+    QTimer *Timer1;
+
+public slots:
+    void FormShow();
+    void FormActivate();
+    void Timer1Timer();
+    void Apropos1Click();
+
+    // Navigation
+    void AdvSmoothButton3Click(); // GoHome
+    void AdvSmoothButton10Click();
+    void AdvSmoothButton11Click();
+    void AdvSmoothButton12Click();
+    void AdvSmoothButton13Click();
+    void AdvSmoothButton5Click();
+    void AdvSmoothButton6Click();
+    void AdvSmoothButton7Click();
+    void AdvSmoothButton8Click();
+    void AdvSmoothButton9Click();
+    void AdvSmoothButton4Click();
+    void AdvSmoothButton2Click();
+    void Factures1Click();
+    void DEVIS1Click();
+    void Clients1Click();
+    void Produits1Click();
+    void Label4Click();
+
+    // Dashboard parts
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void nClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFrame();
+    void buildNavigation();
+    void buildMenu();
+    void buildPageHost();
+    void ScrollBox1MouseWheel(int delta);
+    void ScrollBox2MouseWheel(int delta);
+    void hideUnpaidNotice();
+    void showSettingsWithProfileList();
+    void runHandler(void (TMenuF::*handler)());
+
+    bool m_shown = false;
+    bool m_locked = false;
+    bool m_inNoProfileMessage = false;
+    bool m_treatedAsActive = false;
+};
