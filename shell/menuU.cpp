@@ -458,7 +458,8 @@ void TMenuF::Timer1Timer()
 {
     Timer1->stop();
     Timer1->setProperty("fired", true);
-    AdvSmoothButton3->click();
+    // Pressed even while the lock disables the button: the home action runs regardless.
+    AdvSmoothButton3Click();
 }
 
 void TMenuF::Apropos1Click()

@@ -1,0 +1,305 @@
+// Start-up, the no-profile lock, navigation and the home action, driven as a user would.
+
+#include "ShellFixture.h"
+
+#include <ui/DataControls.h>
+#include <ui/GroupBar.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace {
+
+const QString kNoProfileMessage = QStringLiteral("Salam ,  Merci de bien vouloir créer votre profil  ! ");
+
+// Controls the lock disables, and those it must leave alone.
+QList<QWidget *> lockedWidgets()
+{
+    return {MenuF->RzGroupBar2, MenuF->RzGroup1, MenuF->RzGroup5, MenuF->RzGroup6, MenuF->RzGroup8,
+            MenuF->AdvMetroScrollBox1, MenuF->RzPanel2};
+}
+
+void verifyLock(bool locked)
+{
+    QCOMPARE(MenuF->Fichiers1->menuAction()->isEnabled(), !locked);
+    QCOMPARE(MenuF->Facturations1->menuAction()->isEnabled(), !locked);
+    for (QWidget *w : lockedWidgets())
+        QVERIFY2(w->isEnabled() != locked, qPrintable(w->objectName()));
+    QVERIFY(MenuF->Parametres1->menuAction()->isEnabled());
+    QVERIFY(MenuF->Aides1->menuAction()->isEnabled());
+    QVERIFY(MenuF->ScrollBox2->isEnabled());
+}
+
+bool settingsPageShowsProfileList()
+{
+    return parametreF->isVisible() && parametreF->parentWidget() == MenuF->ScrollBox2
+        && list_profilesF->isVisible() && list_profilesF->parentWidget() == parametreF->AdvTabSheet1
+        && parametreF->AdvPageControl1->currentWidget() == parametreF->AdvTabSheet1
+        && list_profilesF->captionPath() == QLatin1String("Profiles/");
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyDatabaseLocksAndAsksForAProfile();
+    void lockSurvivesTheHomeTimer();
+    void profilesWithoutActiveOneLocks();
+    void activeProfileFiltersTheLists();
+    void firstOfTwoActiveProfilesWins();
+    void missingDatabaseShowsTheFailureAndOpensNothing();
+    void itemTableCreatedOnce();
+    void navigationEntries_data();
+    void navigationEntries();
+    void navigationCancelsPendingInsert();
+    void homeHidesEveryStackedPage();
+    void wheelOverPageHostMovesOuterScrollBox();
+};
+
+void TestStartup::emptyDatabaseLocksAndAsksForAProfile()
+{
+    fixture::Program program;
+    program.start();
+
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{kNoProfileMessage});
+    QVERIFY(settingsPageShowsProfileList());
+    verifyLock(true);
+    QVERIFY(MenuF->activeProfileId().isEmpty());
+    QVERIFY(MenuF->RzDBLookupComboBox1->text().isEmpty());
+    QVERIFY(!DM->Profilesx->isFiltered());
+    for (db::Query *dataset : DM->profileFilteredDatasets()) {
+        QVERIFY2(dataset->isActive(), qPrintable(dataset->name()));
+        QCOMPARE(dataset->param(QStringLiteral("c")).toString(), QString());
+    }
+    QVERIFY(DM->Invoices->isEmpty());
+    QCOMPARE(MenuF->RzComboBox1->currentText(), QString::number(QDate::currentDate().year()));
+
+    // A later activation (the user comes back from another window) asks again, once.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(MenuF, &deactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(MenuF, &activate);
+    QCoreApplication::sendEvent(MenuF, &activate);
+    QCOMPARE(ui::Dialogs::shownTexts(), (QStringList{kNoProfileMessage, kNoProfileMessage}));
+    verifyLock(true);
+}
+
+void TestStartup::lockSurvivesTheHomeTimer()
+{
+    fixture::Program program;
+    program.start();
+    QVERIFY(settingsPageShowsProfileList());
+    // The one-shot home action fires about a second after the main window was created.
+    QTRY_VERIFY_WITH_TIMEOUT(!MenuF->Timer1->isActive(), 3000);
+    QVERIFY(settingsPageShowsProfileList());
+    verifyLock(true);
+    QCOMPARE(ui::Dialogs::shownTexts().count(kNoProfileMessage), 1);
+    QTest::qWait(1200);
+    QVERIFY(!MenuF->Timer1->isActive()); // it does not run again
+}
+
+void TestStartup::profilesWithoutActiveOneLocks()
+{
+    fixture::Program program;
+    program.seed(QStringLiteral("insert into profiles (id, name, selected) values (1, 'Alpha', 'Non');"));
+    program.start();
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{kNoProfileMessage});
+    verifyLock(true);
+    QVERIFY(MenuF->activeProfileId().isEmpty());
+}
+
+void TestStartup::activeProfileFiltersTheLists()
+{
+    fixture::Program program;
+    program.seed(QStringLiteral(
+        "insert into profiles (id, name, selected) values (1, 'Alpha', 'Non');"
+        "insert into profiles (id, name, selected) values (2, 'Boulangerie de l''Est', 'Oui');"
+        "insert into profiles (id, name, selected) values (12, 'Douze', 'Non');"
+        "insert into Invoices (id, No, profileId, reference, etat) values (1, 1, 2, 'FAC0001/26', 'Non payé');"
+        "insert into Invoices (id, No, profileId, reference, etat) values (2, 1, 12, 'FAC0001/26', 'Non payé');"
+        "insert into Invoices (id, No, profileId, reference, etat) values (3, 2, 2, 'FAC0002/26', 'Annulée');"));
+    program.start();
+
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+    verifyLock(false);
+    QCOMPARE(MenuF->activeProfileId(), QStringLiteral("2"));
+    QCOMPARE(MenuF->RzDBLookupComboBox1->text(), QStringLiteral("Boulangerie de l'Est"));
+    QCOMPARE(MenuF->RzDBLookupComboBox1->count(), 3);
+    QCOMPARE(DM->Profilesx->filter(), QStringLiteral("selected='Oui'"));
+    QVERIFY(DM->Profilesx->isFiltered());
+    // "2" selects profile 2 only, not 12.
+    QCOMPARE(DM->Invoices->recordCount(), 2);
+    QCOMPARE(DM->avoir_fact->recordCount(), 1);
+    QCOMPARE(DM->TTC->param(QStringLiteral("C")).toString(), QStringLiteral("2"));
+    QVERIFY(!parametreF->isVisible());
+}
+
+void TestStartup::firstOfTwoActiveProfilesWins()
+{
+    fixture::Program program;
+    program.seed(QStringLiteral(
+        "insert into profiles (id, name, selected) values (5, 'Cinq', 'Oui');"
+        "insert into profiles (id, name, selected) values (3, 'Trois', 'Oui');"));
+    program.start();
+    QCOMPARE(MenuF->activeProfileId(), QStringLiteral("5"));
+    QCOMPARE(MenuF->RzDBLookupComboBox1->text(), QStringLiteral("Cinq"));
+    verifyLock(false);
+}
+
+void TestStartup::missingDatabaseShowsTheFailureAndOpensNothing()
+{
+    fixture::Program program(/*withoutDatabase=*/true);
+    program.start();
+
+    const QStringList shown = ui::Dialogs::shownTexts();
+    QVERIFY(shown.size() >= 1);
+    QVERIFY2(shown.first().contains(QStringLiteral("bddok.db")), qPrintable(shown.first()));
+    QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
+    QVERIFY(!QFile::exists(program.databasePath()));
+    for (db::Query *dataset : DM->allDatasets())
+        QVERIFY2(!dataset->isActive(), qPrintable(dataset->name()));
+    verifyLock(true);
+}
+
+void TestStartup::itemTableCreatedOnce()
+{
+    fixture::Program program;
+    const QString countItem = QStringLiteral("select count(*) from sqlite_master where name = 'Item'");
+    QCOMPARE(program.scalar(countItem).toInt(), 0);
+    program.start();
+    QCOMPARE(program.scalar(countItem).toInt(), 1);
+    DM->FDConnection1AfterConnect(); // every connect runs it again: nothing changes
+    QCOMPARE(program.scalar(countItem).toInt(), 1);
+}
+
+void TestStartup::navigationEntries_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("reopened");
+
+    QTest::newRow("Devis") << "AdvSmoothButton10" << "List_devisF" << "DEVIS/" << "Estimates";
+    QTest::newRow("Factures") << "AdvSmoothButton11" << "list_factF" << "Factures/" << "Invoices";
+    QTest::newRow("Livraison") << "AdvSmoothButton12" << "list_bon_livraisonF" << "Bons de Livraisons/" << "Deliveries";
+    QTest::newRow("Avoir") << "AdvSmoothButton13" << "list_avoirF" << "Factures Avoir/" << "avoir_fact";
+    QTest::newRow("Dépenses") << "AdvSmoothButton5" << "list_depenceF" << "Dépenses/" << "Expenses";
+    QTest::newRow("Commande") << "AdvSmoothButton6" << "list_comF" << "Bons de commandes/" << "orders";
+    QTest::newRow("Clients") << "AdvSmoothButton7" << "list_clientF" << "Clients/" << "";
+    QTest::newRow("Fournisseurs") << "AdvSmoothButton8" << "list_fourniseurF" << "Fournisseurs/" << "";
+    QTest::newRow("Produits") << "AdvSmoothButton9" << "produitF" << "Produits/" << "";
+    QTest::newRow("Taxes") << "AdvSmoothButton4" << "list_texesF" << "Taxes/" << "";
+    QTest::newRow("menu Factures") << "Factures1" << "list_factF" << "Factures/" << "Invoices";
+    QTest::newRow("menu DEVIS") << "DEVIS1" << "List_devisF" << "DEVIS/" << "Estimates";
+    QTest::newRow("menu Clients") << "Clients1" << "list_clientF" << "Clients/" << "";
+    QTest::newRow("menu Produits") << "Produits1" << "produitF" << "Produits/" << "";
+}
+
+void TestStartup::navigationEntries()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, page);
+    QFETCH(QString, caption);
+    QFETCH(QString, reopened);
+
+    fixture::Program program;
+    program.seed(QStringLiteral("insert into profiles (id, name, selected) values (7, 'Sept', 'Oui');"));
+    program.start();
+
+    // Someone else left the profile parameter of the list's dataset on another profile.
+    if (!reopened.isEmpty())
+        TDM::reopenForProfile(DM->dataset(reopened), QStringLiteral("99"));
+
+    if (auto *button = MenuF->findChild<QPushButton *>(entry))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        MenuF->findChild<QAction *>(entry)->trigger();
+
+    auto *shown = MenuF->ScrollBox2->findChild<PageWindow *>(page, Qt::FindDirectChildrenOnly);
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->captionPath(), caption);
+    QCOMPARE(shown->geometry(), MenuF->ScrollBox2->rect());
+    QVERIFY(!MenuF->panola->isVisible());
+    if (!reopened.isEmpty())
+        QCOMPARE(DM->dataset(reopened)->param(QStringLiteral("c")).toString(), QStringLiteral("7"));
+}
+
+void TestStartup::navigationCancelsPendingInsert()
+{
+    fixture::Program program;
+    program.seed(QStringLiteral("insert into profiles (id, name, selected) values (1, 'Un', 'Oui');"));
+    program.start();
+
+    DM->Invoices->insert();
+    DM->Invoices->setValue(QStringLiteral("id"), 1);
+    DM->Invoices->setValue(QStringLiteral("reference"), QStringLiteral("FAC0001/26"));
+    DM->clients->insert();
+    DM->clients->setValue(QStringLiteral("name"), QStringLiteral("L'Oasis"));
+
+    QTest::mouseClick(MenuF->AdvSmoothButton7, Qt::LeftButton); // "Clients"
+
+    QVERIFY(!DM->Invoices->isEditing());
+    QVERIFY(!DM->clients->isEditing());
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from Invoices")).toInt(), 0);
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from clients")).toInt(), 0);
+    QVERIFY(list_clientF->isVisible());
+    QCOMPARE(list_clientF->captionPath(), QStringLiteral("Clients/"));
+}
+
+void TestStartup::homeHidesEveryStackedPage()
+{
+    fixture::Program program;
+    program.seed(QStringLiteral("insert into profiles (id, name, selected) values (1, 'Un', 'Oui');"));
+    program.start();
+
+    QTest::mouseClick(MenuF->AdvSmoothButton7, Qt::LeftButton);
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
+    QTest::mouseClick(MenuF->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(list_clientF->isVisible() && list_factF->isVisible() && parametreF->isVisible());
+    DM->Users->insert();
+
+    QTest::mouseClick(MenuF->AdvSmoothButton3, Qt::LeftButton); // "Accueil"
+
+    for (PageWindow *page : MenuF->ScrollBox2->findChildren<PageWindow *>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY2(!page->isVisible(), qPrintable(page->objectName()));
+    QVERIFY(!DM->Users->isEditing());
+    QVERIFY(MenuF->panola->isVisible());
+    QVERIFY(MenuF->Label4->isVisible());
+    verifyLock(false);
+}
+
+void TestStartup::wheelOverPageHostMovesOuterScrollBox()
+{
+    fixture::Program program;
+    program.seed(QStringLiteral("insert into profiles (id, name, selected) values (1, 'Un', 'Oui');"));
+    program.start();
+    MenuF->showNormal();
+    MenuF->resize(700, 400); // smaller than the designed size: the outer box scrolls
+    QCoreApplication::processEvents();
+    QScrollBar *bar = MenuF->ScrollBox1->verticalScrollBar();
+    QVERIFY(bar->maximum() > 40);
+    bar->setValue(0);
+
+    const QPointF at(10, 10);
+    QWheelEvent down(at, MenuF->ScrollBox2->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(MenuF->ScrollBox2, &down);
+    QCOMPARE(bar->value(), 20);
+    QWheelEvent up(at, MenuF->ScrollBox2->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(MenuF->ScrollBox2, &up);
+    QCOMPARE(bar->value(), 0);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
