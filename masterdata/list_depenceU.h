@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/ListPage.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class Tlist_depenceF : public PageWindow
+// List page; its own row actions come with the work it belongs to.
+class Tlist_depenceF : public ListPage
 {
     Q_OBJECT
 public:

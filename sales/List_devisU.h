@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/ListPage.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class TList_devisF : public PageWindow
+// List page; its own row actions come with the work it belongs to.
+class TList_devisF : public ListPage
 {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "PageWindow.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 PageWindow::PageWindow(const QString &windowName, Title title, QWidget *parent)
@@ -14,11 +15,18 @@ PageWindow::PageWindow(const QString &windowName, Title title, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     if (title != Title::None) {
-        m_title = new QLabel(this);
+        auto *bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("titleBar"));
+        bar->setProperty("captionBar", true);
+        bar->setAttribute(Qt::WA_StyledBackground, true);
+        bar->setMinimumHeight(42);
+        m_titleBar = new QHBoxLayout(bar);
+        m_titleBar->setContentsMargins(0, 2, 8, 2);
+        m_title = new QLabel(bar);
         m_title->setObjectName(title == Title::UpperX ? QStringLiteral("X") : QStringLiteral("x"));
         m_title->setProperty("captionPath", true);
-        m_title->setMinimumHeight(38);
-        outer->addWidget(m_title);
+        m_titleBar->addWidget(m_title, 1);
+        outer->addWidget(bar);
     }
     auto *content = new QWidget(this);
     m_body = new QVBoxLayout(content);

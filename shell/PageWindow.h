@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 // A page of the program: a borderless window created once at start-up, shown embedded in the
@@ -25,8 +26,11 @@ public:
 protected:
     // The page's own content goes here, under the title.
     QVBoxLayout *body() const { return m_body; }
+    // The bar holding the title label: tool buttons go to its right end.
+    QHBoxLayout *titleBar() const { return m_titleBar; }
 
 private:
     QLabel *m_title = nullptr;
     QVBoxLayout *m_body = nullptr;
+    QHBoxLayout *m_titleBar = nullptr;
 };

@@ -2,10 +2,25 @@
 
 #include "PageWindow.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
+class QPushButton;
+
+namespace ui {
+class DBGrid;
+}
+
+// The user list of the settings page.
 class TUtilisateurF : public PageWindow
 {
     Q_OBJECT
 public:
     explicit TUtilisateurF(QWidget *parent = nullptr);
+
+    ui::DBGrid *DBGridEh1;
+    QPushButton *RzShapeButton1; // new
+    QPushButton *RzShapeButton2; // new
+
+public slots:
+    void RzShapeButton1Click();
+    void DBGridEh1Columns0CellButtons1Click(); // edit the clicked user
+    void DBGridEh1Columns0CellButtons2Click(); // delete the clicked user
 };

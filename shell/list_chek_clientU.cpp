@@ -1,8 +1,174 @@
 #include "list_chek_clientU.h"
 
+#include "AllWindows.h"
+#include "ListPage.h"
+#include "dmU.h"
+
+#include <db/Filter.h>
+#include <ui/Application.h>
+#include <ui/DBGrid.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kKeys = {QStringLiteral("clients"), QStringLiteral("produits"), QStringLiteral("Suppliers"),
+                           QStringLiteral("Deliveries"), QStringLiteral("expenses"), QStringLiteral("orders"),
+                           QStringLiteral("estimates"), QStringLiteral("invoices")};
+
+} // namespace
+
 Tlist_chek_clientF::Tlist_chek_clientF(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("list_chek_clientF"));
-    setWindowTitle(QStringLiteral("Colonnes"));
+    setWindowTitle(QStringLiteral("Séléctionner les colonnes que vous désirez"));
+    setModal(false);
+    resize(720, 460);
+
+    auto *layout = new QVBoxLayout(this);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->hide();
+
+    DBGridEh1 = new ui::DBGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSource(DM->DataSourceTables);
+    DBGridEh1->setReadOnly(false);
+    DBGridEh1->setOptionsTitle(QStringLiteral("Option"));
+    DBGridEh1->addRowButton(QStringLiteral("down"), style()->standardIcon(QStyle::SP_ArrowDown),
+                            QStringLiteral("Descendre"));
+    DBGridEh1->addRowButton(QStringLiteral("up"), style()->standardIcon(QStyle::SP_ArrowUp),
+                            QStringLiteral("Monter"));
+    ui::DBGrid::Column field;
+    field.field = QStringLiteral("colums");
+    field.title = QStringLiteral("colums");
+    field.width = 300;
+    field.readOnly = true;
+    DBGridEh1->addColumn(field);
+    DBGridEh1->addColumn(QStringLiteral("size"), QStringLiteral("size"), 64);
+    ui::DBGrid::Column shown;
+    shown.field = QStringLiteral("etat");
+    shown.title = QStringLiteral("etat");
+    shown.width = 50;
+    shown.kind = ui::DBGrid::Column::Kind::CheckBox;
+    DBGridEh1->addColumn(shown);
+    DBGridEh1->addColumn(QStringLiteral("label"), QStringLiteral("Titre"), 173);
+    layout->addWidget(DBGridEh1, 1);
+
+    RzShapeButton1 = new QPushButton(QStringLiteral("Valider"), this);
+    RzShapeButton1->setObjectName(QStringLiteral("RzShapeButton1"));
+    RzShapeButton1->setProperty("primary", true);
+    layout->addWidget(RzShapeButton1, 0, Qt::AlignRight);
+
+    connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, [this](int button) {
+        ui::Application::runGuarded([this, button] { moveRow(button == 0 ? 1 : -1); });
+    });
+    connect(RzShapeButton1, &QPushButton::clicked, this,
+            [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
+}
+
+QString Tlist_chek_clientF::tableNameOfKey(const QString &key)
+{
+    return key == QLatin1String("produits") ? QStringLiteral("Products") : key;
+}
+
+void Tlist_chek_clientF::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    ui::Application::runGuarded([this] { FormShow(); });
+}
+
+void Tlist_chek_clientF::FormShow()
+{
+    db::Query *sets = DM->tables;
+    sets->setFiltered(false);
+    if (kKeys.contains(Label1->text())) {
+        sets->setFilter(QStringLiteral("table_name=") + db::quoted(tableNameOfKey(Label1->text())));
+        sets->setFiltered(true);
+    }
+}
+
+void Tlist_chek_clientF::moveRow(int step)
+{
+    db::Query *sets = DM->tables;
+    sets->checkBrowseMode();
+    const int row = sets->recNo();
+    const int neighbour = row + step;
+    if (row < 0 || neighbour < 0 || neighbour >= sets->recordCount())
+        return; // the first row does not go up, nor the last one down
+
+    // Number the rows shown 1, 2, 3 ... in their order first: stored orders may have gaps or
+    // repeats, and swapping two equal numbers would move nothing.
+    const int orderField = sets->fieldIndex(QStringLiteral("n_"));
+    QVector<int> orders;
+    for (int i = 0; i < sets->recordCount(); ++i)
+        orders << sets->valueAt(i, orderField).toInt();
+    bool consecutive = true;
+    for (int i = 0; i < orders.size(); ++i)
+        consecutive = consecutive && orders.at(i) == orders.value(0) + i;
+    if (!consecutive) {
+        for (int i = 0; i < sets->recordCount(); ++i) {
+            sets->moveTo(i);
+            sets->edit();
+            sets->setValue(QStringLiteral("n_"), i + 1);
+            sets->post();
+        }
+        for (int i = 0; i < orders.size(); ++i)
+            orders[i] = i + 1;
+    }
+
+    sets->moveTo(row);
+    const QString movedField = sets->text(QStringLiteral("colums"));
+    const QString movedSet = sets->text(QStringLiteral("table_name"));
+    sets->edit();
+    sets->setValue(QStringLiteral("n_"), orders.at(neighbour));
+    sets->post();
+    sets->moveTo(neighbour);
+    sets->edit();
+    sets->setValue(QStringLiteral("n_"), orders.at(row));
+    sets->post();
+
+    sets->close();
+    sets->open();
+    // Stay on the row that moved, so it can be moved again.
+    for (int i = 0; i < sets->recordCount(); ++i) {
+        sets->moveTo(i);
+        if (sets->text(QStringLiteral("colums")) == movedField && sets->text(QStringLiteral("table_name")) == movedSet)
+            break;
+    }
+}
+
+void Tlist_chek_clientF::RzShapeButton1Click()
+{
+    DM->tables->checkBrowseMode();
+    const QString key = Label1->text();
+    ListPage *page = nullptr;
+    if (key == QLatin1String("clients"))
+        page = list_clientF;
+    else if (key == QLatin1String("produits"))
+        page = produitF;
+    else if (key == QLatin1String("Suppliers"))
+        page = list_fourniseurF;
+    else if (key == QLatin1String("Deliveries"))
+        page = list_bon_livraisonF;
+    else if (key == QLatin1String("expenses"))
+        page = list_depenceF;
+    else if (key == QLatin1String("orders"))
+        page = list_comF;
+    else if (key == QLatin1String("estimates"))
+        page = List_devisF;
+    else if (key == QLatin1String("invoices"))
+        page = list_factF;
+    if (!page)
+        return;
+    page->Button1->click();
+    close();
 }

@@ -2,10 +2,32 @@
 
 #include <QDialog>
 
-// Dialog that is laid out with the work it belongs to; for now it only carries its name.
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class DBGrid;
+}
+
+// The column chooser: the column set of one list, to tick, retitle, resize and reorder.
 class Tlist_chek_clientF : public QDialog
 {
     Q_OBJECT
 public:
     explicit Tlist_chek_clientF(QWidget *parent = nullptr);
+
+    QLabel *Label1;              // the key handed by the list page
+    ui::DBGrid *DBGridEh1;
+    QPushButton *RzShapeButton1; // validation
+
+    // The list's key, as the column sets name it ("produits" is kept under "Products").
+    static QString tableNameOfKey(const QString &key);
+
+public slots:
+    void FormShow();
+    void RzShapeButton1Click();
+    void moveRow(int step); // +1 down, -1 up
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

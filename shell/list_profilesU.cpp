@@ -1,6 +1,132 @@
 #include "list_profilesU.h"
 
+#include "AllWindows.h"
+#include "PageHost.h"
+#include "dmU.h"
+
+#include <db/Filter.h>
+#include <ui/Application.h>
+#include <ui/DBGrid.h>
+#include <ui/DataControls.h>
+#include <ui/Dialogs.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+
 Tlist_profilesF::Tlist_profilesF(QWidget *parent)
     : PageWindow(QStringLiteral("list_profilesF"), Title::UpperX, parent)
 {
+    auto *toolbar = new QHBoxLayout;
+    RzShapeButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Nouveau profil"), this);
+    RzShapeButton1->setObjectName(QStringLiteral("RzShapeButton1"));
+    RzShapeButton1->setProperty("primary", true);
+    RzShapeButton5 = new QPushButton(QStringLiteral("+"), this);
+    RzShapeButton5->setObjectName(QStringLiteral("RzShapeButton5"));
+    RzShapeButton5->setToolTip(QStringLiteral("Nouveau profil"));
+    toolbar->addWidget(RzShapeButton1);
+    toolbar->addWidget(RzShapeButton5);
+    toolbar->addStretch(1);
+    body()->addLayout(toolbar);
+
+    DBGridEh1 = new ui::DBGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSource(DM->DataSourceprofilesl);
+    DBGridEh1->setSearchPanelVisible(true);
+    DBGridEh1->addRowButton(QStringLiteral("edit"), style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                            QStringLiteral("Click to Edit"));
+    DBGridEh1->addRowButton(QStringLiteral("delete"), style()->standardIcon(QStyle::SP_TrashIcon),
+                            QStringLiteral("Click to Delete"));
+    DBGridEh1->addColumn(QStringLiteral("name"), QStringLiteral("Nom"), 220);
+    DBGridEh1->addColumn(QStringLiteral("entity"), QStringLiteral("Entreprise"), 240);
+    DBGridEh1->addColumn(QStringLiteral("rc"), QStringLiteral("Registre de  Commerce"), 180);
+    body()->addWidget(DBGridEh1, 1);
+
+    const auto guarded = [this](void (Tlist_profilesF::*handler)()) {
+        return [this, handler] { ui::Application::runGuarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(RzShapeButton1, &QPushButton::clicked, this, guarded(&Tlist_profilesF::RzShapeButton1Click));
+    connect(RzShapeButton5, &QPushButton::clicked, this, guarded(&Tlist_profilesF::RzShapeButton1Click));
+    connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, [this](int button) {
+        ui::Application::runGuarded([this, button] {
+            if (button == 0)
+                DBGridEh1Columns0CellButtons1Click();
+            else
+                DBGridEh1Columns0CellButtons2Click();
+        });
+    });
+}
+
+void Tlist_profilesF::RzShapeButton1Click()
+{
+    ShowPageIn(C_profilesF, parametreF->AdvTabSheet1, QStringLiteral("Profiles/Nouveau Profile"));
+    C_profilesF->RzLabel1->setText(QStringLiteral("insert"));
+    C_profilesF->DBEditEh1->setStyleSheet(QString());
+    // The new row must stay the editor's current row through its saves, whatever filter the
+    // dataset had.
+    DM->Profilesx->setFiltered(false);
+    DM->Profilesx->insert();
+    DM->Profilesx->setValue(QStringLiteral("currency"), QStringLiteral("Dinars algériens"));
+    C_profilesF->DBEditEh1->setFocus();
+    C_profilesF->AdvGlassButton1->setChecked(true);
+    C_profilesF->AdvGlassButton1Click();
+}
+
+void Tlist_profilesF::DBGridEh1Columns0CellButtons1Click()
+{
+    db::Query *clicked = DM->profiles;
+    if (clicked->isEmpty())
+        return;
+    const QString id = clicked->text(QStringLiteral("id"));
+    DM->Profilesx->setFiltered(false);
+    DM->Profilesx->setFilter(QStringLiteral("id=") + db::quoted(id));
+    DM->Profilesx->setFiltered(true);
+    if (DM->Profilesx->isEmpty())
+        return;
+    ShowPageIn(C_profilesF, parametreF->AdvTabSheet1,
+               QStringLiteral("Profiles/") + DM->Profilesx->text(QStringLiteral("name")) + QStringLiteral("/ Modifier"));
+    C_profilesF->RzLabel1->setText(QStringLiteral("edit"));
+    C_profilesF->DBEditEh1->setStyleSheet(QString());
+    DM->Profilesx->edit();
+    // Shows the profile's kind only: opening it must not change its tax boxes.
+    const QVariant type = DM->Profilesx->value(QStringLiteral("type"));
+    C_profilesF->showKind(type.isNull() || !type.isValid() ? -1 : type.toInt());
+}
+
+void Tlist_profilesF::DBGridEh1Columns0CellButtons2Click()
+{
+    db::Query *clicked = DM->profiles;
+    if (clicked->isEmpty())
+        return;
+    const QString id = clicked->text(QStringLiteral("id"));
+    if (!ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer"), QStringLiteral("confirmation")))
+        return;
+
+    DM->Profilesx->cancel();
+    DM->Profilesx->setFiltered(false);
+    DM->Profilesx->setFilter(QStringLiteral("id=") + db::quoted(id));
+    DM->Profilesx->setFiltered(true);
+    if (!DM->Profilesx->isEmpty())
+        DM->Profilesx->remove();
+    DM->profiles->refresh();
+    DM->Profilesx->setFiltered(false);
+    DM->Profilesx->refresh();
+
+    if (DM->Profilesx->isEmpty()) {
+        MenuF->setActiveProfile(QString());
+        ui::Dialogs::inform(QStringLiteral("Salam ,  Merci de bien vouloir créer votre profil  ! "));
+        ShowPageIn(this, parametreF->AdvTabSheet1, QStringLiteral("Profiles/"));
+        parametreF->AdvPageControl1->setCurrentWidget(parametreF->AdvTabSheet1);
+        ShowPage(parametreF, QString());
+        MenuF->setNoProfileLock(true);
+        return;
+    }
+    // Profiles are left: the installation keeps an active one. When the active profile was
+    // deleted, the first profile left takes its place.
+    if (id == MenuF->activeProfileId()) {
+        DM->Profilesx->first();
+        MenuF->markActiveProfile(DM->Profilesx->text(QStringLiteral("id")));
+    }
 }

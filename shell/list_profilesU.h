@@ -2,10 +2,26 @@
 
 #include "PageWindow.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
+class QPushButton;
+
+namespace ui {
+class DBGrid;
+}
+
+// The profile list of the settings page: every company profile, with its edit and delete
+// buttons and the "new" buttons.
 class Tlist_profilesF : public PageWindow
 {
     Q_OBJECT
 public:
     explicit Tlist_profilesF(QWidget *parent = nullptr);
+
+    ui::DBGrid *DBGridEh1;
+    QPushButton *RzShapeButton1; // new
+    QPushButton *RzShapeButton5; // new
+
+public slots:
+    void RzShapeButton1Click();
+    void DBGridEh1Columns0CellButtons1Click(); // edit the clicked profile
+    void DBGridEh1Columns0CellButtons2Click(); // delete the clicked profile
 };

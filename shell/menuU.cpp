@@ -241,6 +241,8 @@ void TMenuF::buildMenu()
     connect(Clients1, &QAction::triggered, this, [this] { runHandler(&TMenuF::Clients1Click); });
     connect(Produits1, &QAction::triggered, this, [this] { runHandler(&TMenuF::Produits1Click); });
     connect(Apropos1, &QAction::triggered, this, [this] { runHandler(&TMenuF::Apropos1Click); });
+    connect(RzDBLookupComboBox1, &ui::DBLookupComboBox::closeUp, this,
+            [this] { runHandler(&TMenuF::RzDBLookupComboBox1CloseUp); });
 }
 
 void TMenuF::buildPageHost()
@@ -251,7 +253,7 @@ void TMenuF::buildPageHost()
     Image1->setScaledContents(true);
     ui::alignClient(Image1, ScrollBox2);
 
-    xdbtext1 = new ui::DBText(ScrollBox2);
+    xdbtext1 = new QLabel(ScrollBox2);
     xdbtext1->setObjectName(QStringLiteral("xdbtext1"));
     xdbtext1->hide();
     Label2 = new QLabel(QStringLiteral("Non payé"), ScrollBox2);
@@ -311,9 +313,45 @@ void TMenuF::buildPageHost()
 
 // --- the active profile and the lock -------------------------------------------------------
 
-QString TMenuF::activeProfileId() const
+void TMenuF::setActiveProfile(const QString &id)
 {
-    return xdbtext1->text();
+    m_activeProfileId = id;
+    xdbtext1->setText(id);
+    RzDBLookupComboBox1->setKeyValue(id.isEmpty() ? QVariant() : QVariant(id));
+    reopenProfileFilteredDatasets();
+}
+
+void TMenuF::markActiveProfile(const QString &id)
+{
+    DM->FDConnection1.execute(
+        QStringLiteral("update profiles set selected = case when id = :id then 'Oui' else 'Non' end"),
+        {{QStringLiteral("id"), id}});
+    DM->profiles->refresh();
+    if (DM->Profilesx->isActive() && !DM->Profilesx->isEditing())
+        DM->Profilesx->refresh();
+    setActiveProfile(id);
+}
+
+void TMenuF::reopenProfileFilteredDatasets()
+{
+    if (!DM->FDConnection1.isOpen())
+        return;
+    const QList<db::Query *> datasets = {
+        DM->A, DM->Deliveries, DM->TTC, DM->HT, DM->TTCD, DM->HTD, DM->avoir_fact, DM->Invoices,
+        DM->Estimates, DM->Expenses, DM->orders, DM->S1, DM->S2, DM->SS1, DM->SSS1, DM->SSS3,
+        DM->SS2, DM->X2, DM->x1, DM->Retard_dep, DM->retard_fact};
+    for (db::Query *dataset : datasets)
+        TDM::reopenForProfile(dataset, m_activeProfileId);
+}
+
+void TMenuF::RzDBLookupComboBox1CloseUp()
+{
+    // The chosen profile is found by its key: names may repeat or hold quotes. It becomes the
+    // only profile marked "Oui" in one statement, so no moment leaves the database without one.
+    const QVariant key = RzDBLookupComboBox1->keyValue();
+    if (!key.isValid() || key.isNull() || key.toString().isEmpty())
+        return;
+    markActiveProfile(key.toString());
 }
 
 void TMenuF::setNoProfileLock(bool locked)
@@ -398,15 +436,19 @@ void TMenuF::FormShow()
     for (db::Query *dataset : sharedDatasets)
         dataset->open();
 
-    xdbtext1->bind(DM->DataSourceProfiles, QStringLiteral("id"));
     DBText1->bind(DM->DataSourceNB, QStringLiteral("NB"));
     RzDBLookupComboBox1->setList(DM->DataSourceprofilesl, QStringLiteral("id"), QStringLiteral("name"));
-    if (!xdbtext1->text().isEmpty()) {
+    // The active profile is the first row marked "Oui" (in the table's order).
+    QString activeId;
+    if (!DM->Profilesx->isEmpty()) {
         DM->Profilesx->setFiltered(false);
         DM->Profilesx->setFilter(QStringLiteral("selected=") + db::quoted(QStringLiteral("Oui")));
         DM->Profilesx->setFiltered(true);
+        activeId = DM->Profilesx->text(QStringLiteral("id"));
         RzDBLookupComboBox1->setText(DM->Profilesx->text(QStringLiteral("name")));
     }
+    m_activeProfileId = activeId;
+    xdbtext1->setText(activeId);
 
     const QList<db::Query *> profileFiltered = {
         DM->avoir_fact, DM->A, DM->Retard_dep, DM->retard_fact, DM->TTC, DM->HT, DM->Deliveries,

@@ -27,8 +27,15 @@ public:
     explicit TMenuF(QWidget *parent = nullptr);
     ~TMenuF() override;
 
-    // The active profile's id as text; empty while no profile is active.
-    QString activeProfileId() const;
+    // The active profile's id as text; empty while no profile is active. It is the profile
+    // marked "Oui", kept here: which row the profile editor has current does not change it.
+    QString activeProfileId() const { return m_activeProfileId; }
+    // Makes `id` the active profile as this window knows it (the chooser shows its name, the
+    // hidden label its id) and reopens the profile-filtered datasets for it. The mark in the
+    // database is the caller's: see markActiveProfile().
+    void setActiveProfile(const QString &id);
+    // Marks `id` "Oui" and every other profile "Non" in one statement, then setActiveProfile().
+    void markActiveProfile(const QString &id);
     bool noProfileLock() const { return m_locked; }
     // Sets or lifts the no-profile lock: exactly the first two menus, the navigation bar with
     // its groups, its scroll box and the left panel are disabled, or enabled again.
@@ -79,7 +86,7 @@ public:
 
     // --- page host content: the home dashboard and hidden helpers ---
     QLabel *Image1;
-    ui::DBText *xdbtext1;    // the active profile's id
+    QLabel *xdbtext1;        // the active profile's id
     QLabel *Label2;          // "Non payé"
     QLabel *Label3;          // "PART PAYÉE"
     QPushButton *Button1;    // unpaid-invoice notice
@@ -101,6 +108,7 @@ public slots:
     void FormActivate();
     void Timer1Timer();
     void Apropos1Click();
+    void RzDBLookupComboBox1CloseUp(); // SwitchActiveProfile
 
     // Navigation
     void AdvSmoothButton3Click(); // GoHome
@@ -144,6 +152,9 @@ private:
     void showSettingsWithProfileList();
     void runHandler(void (TMenuF::*handler)());
 
+    void reopenProfileFilteredDatasets();
+
+    QString m_activeProfileId;
     bool m_shown = false;
     bool m_locked = false;
     bool m_inNoProfileMessage = false;

@@ -118,16 +118,17 @@ QString Query::effectiveSql() const
     const QString table = updateTable();
     if (table.isEmpty())
         return m_sql;
-    // Fetch SQLite's row number in front of the table's own columns: "select *" becomes
-    // "select <table>.rowid as __rowid, *".
-    static const QRegularExpression selectStar(QStringLiteral(R"(^\s*select\s+\*)"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    // Fetch SQLite's row number in front of the selected columns: "select *" becomes
+    // "select <table>.rowid as __rowid, *" (also when the update table was set by hand over a
+    // list of columns). Without it the rows are read only (requireWritable).
+    static const QRegularExpression select(QStringLiteral(R"(^\s*select\s+(?!distinct\b|all\b))"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QString sql = m_sql;
-    const auto match = selectStar.match(sql);
+    const auto match = select.match(sql);
     if (!match.hasMatch())
         return m_sql;
     sql.replace(match.capturedStart(), match.capturedLength(),
-                QStringLiteral("select %1.rowid as %2, *").arg(quoteIdentifier(table), kRowIdColumn));
+                QStringLiteral("select %1.rowid as %2, ").arg(quoteIdentifier(table), kRowIdColumn));
     return sql;
 }
 
@@ -170,8 +171,14 @@ void Query::open()
     if (isActive())
         return;
     fetch();
+    try {
+        rebuildView(); // a filter naming no column of the result fails the open
+    } catch (...) {
+        m_rows.clear();
+        m_rowIds.clear();
+        throw;
+    }
     m_state = State::Browse;
-    rebuildView();
     setCursor(m_view.isEmpty() ? -1 : 0);
     m_bof = true;
     m_eof = m_view.isEmpty();
@@ -395,7 +402,8 @@ void Query::requireActive(const char *what) const
 void Query::requireWritable() const
 {
     requireActive("write");
-    if (updateTable().isEmpty())
+    // Rows are written back by their row number: rows fetched without one cannot be.
+    if (updateTable().isEmpty() || m_rowIds.size() != m_rows.size())
         throw Error(QStringLiteral("%1 : ce jeu de données est en lecture seule.").arg(name()));
 }
 
@@ -574,10 +582,19 @@ void Query::setFilter(const QString &text)
     FilterExpression parsed = FilterExpression::parse(text);
     if (isActive() && m_filtered)
         checkBrowseMode();
+    const QString previousText = m_filterText;
+    const FilterExpression previousExpr = m_filterExpr;
     m_filterText = text;
     m_filterExpr = parsed;
     if (isActive() && m_filtered) {
-        rebuildView();
+        try {
+            rebuildView();
+        } catch (...) {
+            // An unknown column: the dataset keeps the filter it had.
+            m_filterText = previousText;
+            m_filterExpr = previousExpr;
+            throw;
+        }
         first();
     }
 }
@@ -586,9 +603,15 @@ void Query::setFiltered(bool on)
 {
     if (isActive())
         checkBrowseMode();
+    const bool previous = m_filtered;
     m_filtered = on;
     if (isActive()) {
-        rebuildView();
+        try {
+            rebuildView();
+        } catch (...) {
+            m_filtered = previous;
+            throw;
+        }
         first();
     }
 }
@@ -605,13 +628,15 @@ bool Query::rowPasses(const Row &row) const
 
 void Query::rebuildView()
 {
-    m_view.clear();
+    // Built aside so that a filter failing on some row leaves the view as it was.
+    QVector<int> view;
     const bool filtering = m_filtered && !m_filterExpr.isEmpty();
-    m_view.reserve(m_rows.size());
+    view.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i) {
         if (!filtering || rowPasses(m_rows.at(i)))
-            m_view.append(i);
+            view.append(i);
     }
+    m_view = std::move(view);
     emit rowsChanged();
 }
 

@@ -51,6 +51,10 @@ void Statement::bindNamed(const QVariantMap &params)
         const auto it = params.constFind(name);
         if (it == params.constEnd() || it->isNull())
             sqlite3_bind_null(m_stmt, i);
+        else if (it->typeId() == QMetaType::QDateTime)
+            bindText(m_stmt, i, it->toDateTime().toString(QString::fromLatin1(kDateTimeFormat)));
+        else if (it->typeId() == QMetaType::QDate)
+            bindText(m_stmt, i, it->toDate().startOfDay().toString(QString::fromLatin1(kDateTimeFormat)));
         else
             bindText(m_stmt, i, it->toString());
     }

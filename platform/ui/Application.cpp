@@ -14,7 +14,9 @@ Application::Application(int &argc, char **argv)
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     bool handled = false;
-    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    // A failure that was shown is the event's answer: nobody else should act on it too.
+    if (!runGuarded([&] { handled = QApplication::notify(receiver, event); }))
+        return true;
     return handled;
 }
 

@@ -54,17 +54,21 @@ bool FieldBinding::write(const QVariant &value)
 {
     if (m_reloading || !m_source || m_field.isEmpty())
         return false;
-    if (!m_source->prepareForUserEdit())
-        return false;
-    m_reloading = true; // our own change comes back as currentChanged: keep the control as it is
+    // Entering edit state and our own change both come back as signals that reload the
+    // control; it already shows the user's value, and reloading now would put the stored
+    // one back over it.
+    m_reloading = true;
+    bool written = false;
     try {
-        dataset()->setValue(m_field, value);
+        written = m_source->prepareForUserEdit();
+        if (written)
+            dataset()->setValue(m_field, value);
     } catch (...) {
         m_reloading = false;
         throw;
     }
     m_reloading = false;
-    return true;
+    return written;
 }
 
 void FieldBinding::reload()
@@ -197,7 +201,7 @@ void DBLookupComboBox::setList(DataSource *listSource, const QString &keyField, 
 
 void DBLookupComboBox::fillList()
 {
-    const QString shown = currentText();
+    const QVariant shownKey = keyValue();
     const QSignalBlocker blocker(this);
     clear();
     m_keys.clear();
@@ -210,10 +214,19 @@ void DBLookupComboBox::fillList()
             m_keys << q->valueAt(row, key);
         }
     }
-    if (m_binding.field().isEmpty())
-        setCurrentIndex(findText(shown));
-    else
+    if (m_binding.field().isEmpty()) {
+        // Names may repeat: keep the entry by its key.
+        int index = -1;
+        for (int i = 0; i < m_keys.size() && shownKey.isValid(); ++i) {
+            if (db::compareValues(m_keys.at(i), shownKey) == 0) {
+                index = i;
+                break;
+            }
+        }
+        setCurrentIndex(index);
+    } else {
         showValue();
+    }
 }
 
 QVariant DBLookupComboBox::keyValue() const
@@ -226,6 +239,19 @@ void DBLookupComboBox::setText(const QString &text)
 {
     const QSignalBlocker blocker(this);
     setCurrentIndex(findText(text));
+}
+
+void DBLookupComboBox::setKeyValue(const QVariant &key)
+{
+    int index = -1;
+    for (int i = 0; i < m_keys.size() && key.isValid() && !key.isNull(); ++i) {
+        if (db::compareValues(m_keys.at(i), key) == 0) {
+            index = i;
+            break;
+        }
+    }
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index);
 }
 
 void DBLookupComboBox::showValue()

@@ -119,6 +119,8 @@ public:
     QString text() const { return currentText(); }
     // Shows the entry with this shown text (no entry: empty). Not a user's choice.
     void setText(const QString &text);
+    // Shows the entry with this key (none: empty). Not a user's choice.
+    void setKeyValue(const QVariant &key);
     FieldBinding &binding() { return m_binding; }
 
 signals:

@@ -14,7 +14,9 @@ bool DataSource::prepareForUserEdit()
         return false;
     if (m_dataset->isEditing())
         return true;
-    if (!m_autoEdit)
+    // A result that cannot be written (a join, an aggregate) takes no typing, as without
+    // autoEdit, rather than failing at every key.
+    if (!m_autoEdit || m_dataset->updateTable().isEmpty())
         return false;
     m_dataset->edit();
     return true;

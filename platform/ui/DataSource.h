@@ -20,7 +20,7 @@ public:
     void setAutoEdit(bool on) { m_autoEdit = on; }
 
     // Makes the dataset ready to take a value typed by the user: false when it cannot (closed,
-    // or browsing without autoEdit).
+    // a result that cannot be written, or browsing without autoEdit).
     bool prepareForUserEdit();
 
 private:

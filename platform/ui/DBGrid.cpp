@@ -1,0 +1,1235 @@
+#include "DBGrid.h"
+
+#include "Application.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+const QChar kNoBreakSpace(0x00A0);
+const QChar kFieldBreak(0x1F); // between the cells of a row's search text: no typed text spans two
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "1 250,50": two decimals, comma, no-break space between thousands.
+QString formatAmount(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const QString digits = QString::number(std::fabs(value), 'f', 2);
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    const QString whole = digits.left(dot);
+    QString grouped;
+    grouped.reserve(whole.size() + whole.size() / 3 + 4);
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += kNoBreakSpace;
+        grouped += whole.at(i);
+    }
+    QString text = grouped + QLatin1Char(',') + digits.mid(dot + 1);
+    if (value < 0 && text != QLatin1String("0,00"))
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+// Stored date-times ("yyyy-MM-dd HH:mm:ss" and near forms) as the user reads them; other texts
+// are returned as they are. Parsed by parts, so no time zone can make a stored time invalid.
+QString formatStoredDate(const QString &text)
+{
+    if (text.size() < 10 || text.size() > 23 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return text;
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return text;
+    if (text.size() == 10)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    if (text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T'))
+        return text;
+    const QString timeText = text.mid(11);
+    for (const char *format : {"HH:mm:ss", "HH:mm", "HH:mm:ss.zzz"}) {
+        const QTime time = QTime::fromString(timeText, QString::fromLatin1(format));
+        if (time.isValid())
+            return date.toString(QStringLiteral("dd/MM/yyyy ")) + time.toString(QStringLiteral("HH:mm"));
+    }
+    return text;
+}
+
+QIcon searchIcon(const QColor &colour)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(QRectF(5, 5, 15, 15));
+    p.drawLine(QPointF(18.5, 18.5), QPointF(26, 26));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+// --- Model -----------------------------------------------------------------------------------
+
+// Adapts the dataset to the view: one row per dataset row the search lets through (in the
+// dataset's order), plus the row pending insertion, if any, at the end.
+class GridModel : public QAbstractTableModel
+{
+public:
+    explicit GridModel(DBGrid *grid)
+        : QAbstractTableModel(grid), m_grid(grid)
+    {
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size()) + (m_insertRow ? 1 : 0);
+    }
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_grid->columnCount() + offset();
+    }
+
+    int offset() const { return m_grid->isOptionsColumnShown() ? 1 : 0; }
+    int dataColumn(int viewColumn) const { return viewColumn - offset(); } // -1: "Options"
+    bool isInsertRow(int gridRow) const { return m_insertRow && gridRow == m_rows.size(); }
+    int insertRow() const { return m_insertRow ? int(m_rows.size()) : -1; }
+    int datasetRow(int gridRow) const { return gridRow >= 0 && gridRow < m_rows.size() ? m_rows.at(gridRow) : -1; }
+    int gridRowOf(int datasetRow) const
+    {
+        return datasetRow >= 0 && datasetRow < m_gridRowOf.size() ? m_gridRowOf.at(datasetRow) : -1;
+    }
+    const QVector<int> &rows() const { return m_rows; }
+
+    // The stored value of a cell (the edit buffer on the row being edited or inserted).
+    QVariant rawValue(int gridRow, int column) const
+    {
+        const db::Query *q = m_grid->dataset();
+        const int field = m_fieldIndex.value(column, -1);
+        if (!q || !q->isActive() || field < 0)
+            return {};
+        if (isInsertRow(gridRow))
+            return q->state() == db::Query::State::Insert ? q->value(m_grid->m_columns.at(column).field) : QVariant();
+        return q->valueAt(datasetRow(gridRow), field);
+    }
+
+    bool canEdit(int column) const
+    {
+        if (m_grid->m_readOnly || !m_writable || column < 0 || column >= m_grid->m_columns.size())
+            return false;
+        return !m_grid->m_columns.at(column).readOnly && m_fieldIndex.value(column, -1) >= 0;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const int c = dataColumn(index.column());
+        if (c < 0)
+            return role == Qt::TextAlignmentRole ? QVariant::fromValue(Qt::Alignment(Qt::AlignCenter)) : QVariant();
+        const DBGrid::Column &column = m_grid->m_columns.at(c);
+        const bool check = column.kind == DBGrid::Column::Kind::CheckBox;
+        switch (role) {
+        case Qt::DisplayRole:
+            return check ? QVariant() : QVariant(DBGrid::displayText(rawValue(index.row(), c)));
+        case Qt::EditRole:
+            return rawValue(index.row(), c);
+        case Qt::CheckStateRole:
+            if (!check)
+                return {};
+            return rawValue(index.row(), c).toString() == column.checkedValue ? Qt::Checked : Qt::Unchecked;
+        case Qt::TextAlignmentRole: {
+            Qt::Alignment alignment = column.alignment;
+            if (!alignment)
+                alignment = check ? Qt::AlignCenter
+                                  : (isNumber(rawValue(index.row(), c)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            return QVariant::fromValue(alignment);
+        }
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole: {
+            if (!m_grid->m_styler)
+                return {};
+            QColor background, foreground;
+            if (!m_grid->m_styler(column.field, rawValue(index.row(), c), background, foreground))
+                return {};
+            const QColor &colour = role == Qt::BackgroundRole ? background : foreground;
+            return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+        }
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal)
+            return {};
+        const int c = dataColumn(section);
+        if (role == Qt::DisplayRole) {
+            if (c < 0)
+                return m_grid->m_optionsTitle;
+            const DBGrid::Column &column = m_grid->m_columns.value(c);
+            return column.title.isEmpty() ? column.field : column.title;
+        }
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(c < 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter));
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const int c = dataColumn(index.column());
+        if (canEdit(c))
+            flags |= m_grid->m_columns.at(c).kind == DBGrid::Column::Kind::CheckBox ? Qt::ItemIsUserCheckable
+                                                                                    : Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        const int c = dataColumn(index.column());
+        if (!index.isValid() || !canEdit(c))
+            return false;
+        const DBGrid::Column &column = m_grid->m_columns.at(c);
+        QVariant stored;
+        if (column.kind == DBGrid::Column::Kind::CheckBox && role == Qt::CheckStateRole)
+            stored = value.toInt() == Qt::Checked ? column.checkedValue : column.uncheckedValue;
+        else if (column.kind == DBGrid::Column::Kind::Text && role == Qt::EditRole)
+            stored = value;
+        else
+            return false;
+        return m_grid->writeCell(index.row(), c, stored);
+    }
+
+    // Columns or dataset changed shape: everything is read again.
+    void reset(const std::function<void()> &change = {})
+    {
+        beginResetModel();
+        if (change)
+            change();
+        dropSearchCache();
+        readFields();
+        m_rows = computeRows();
+        m_insertRow = pendingInsert();
+        indexRows();
+        endResetModel();
+    }
+
+    // The dataset's rows or the search changed. When the rows shown stay the same the view only
+    // repaints, so an editor or the current cell survives a post.
+    void rebuild(bool valuesChanged)
+    {
+        if (valuesChanged)
+            dropSearchCache();
+        readFields();
+        QVector<int> rows = computeRows();
+        const bool insert = pendingInsert();
+        if (rows == m_rows && insert == m_insertRow) {
+            refreshAll();
+            return;
+        }
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_insertRow = insert;
+        indexRows();
+        endResetModel();
+    }
+
+    void refreshAll()
+    {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+
+    void refreshRow(int gridRow)
+    {
+        if (gridRow >= 0 && gridRow < rowCount() && columnCount() > 0)
+            emit dataChanged(index(gridRow, 0), index(gridRow, columnCount() - 1));
+    }
+
+    void dropSearchCache()
+    {
+        m_folded.clear();
+        m_foldedDone.clear();
+    }
+
+    void dropSearchCache(int datasetRow)
+    {
+        if (datasetRow >= 0 && datasetRow < m_foldedDone.size())
+            m_foldedDone[datasetRow] = false;
+    }
+
+private:
+    bool pendingInsert() const
+    {
+        const db::Query *q = m_grid->dataset();
+        return q && q->state() == db::Query::State::Insert;
+    }
+
+    void readFields()
+    {
+        const db::Query *q = m_grid->dataset();
+        const bool active = q && q->isActive();
+        m_fieldIndex.clear();
+        for (const DBGrid::Column &column : std::as_const(m_grid->m_columns))
+            m_fieldIndex << (active && q->hasField(column.field) ? q->fieldIndex(column.field) : -1);
+        m_writable = active && !q->updateTable().isEmpty();
+    }
+
+    QVector<int> computeRows()
+    {
+        QVector<int> rows;
+        const db::Query *q = m_grid->dataset();
+        if (!q || !q->isActive())
+            return rows;
+        const int count = q->recordCount();
+        const QString needle = DBGrid::foldForSearch(m_grid->searchText().trimmed());
+        rows.reserve(count);
+        for (int row = 0; row < count; ++row) {
+            if (needle.isEmpty() || searchText(row).contains(needle))
+                rows << row;
+        }
+        return rows;
+    }
+
+    // A row's shown texts (and stored texts where they differ), folded, computed once.
+    const QString &searchText(int row)
+    {
+        const db::Query *q = m_grid->dataset();
+        const int count = q->recordCount();
+        if (m_folded.size() != count) {
+            m_folded = QVector<QString>(count);
+            m_foldedDone = QVector<bool>(count, false);
+        }
+        if (!m_foldedDone.at(row)) {
+            QString text;
+            for (int c = 0; c < m_grid->m_columns.size(); ++c) {
+                const int field = m_fieldIndex.value(c, -1);
+                if (field < 0 || !m_grid->m_columns.at(c).visible)
+                    continue;
+                const QVariant value = q->valueAt(row, field);
+                const QString shown = DBGrid::displayText(value);
+                text += shown;
+                text += kFieldBreak;
+                if (value.typeId() != QMetaType::QByteArray) {
+                    const QString stored = value.toString();
+                    if (stored != shown) {
+                        text += stored;
+                        text += kFieldBreak;
+                    }
+                }
+            }
+            m_folded[row] = DBGrid::foldForSearch(text);
+            m_foldedDone[row] = true;
+        }
+        return m_folded.at(row);
+    }
+
+    void indexRows()
+    {
+        const db::Query *q = m_grid->dataset();
+        m_gridRowOf = QVector<int>(q && q->isActive() ? q->recordCount() : 0, -1);
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i) < m_gridRowOf.size())
+                m_gridRowOf[m_rows.at(i)] = i;
+        }
+    }
+
+    DBGrid *m_grid;
+    QVector<int> m_rows;      // dataset row of each grid row
+    QVector<int> m_gridRowOf; // grid row of each dataset row, -1 when hidden
+    bool m_insertRow = false;
+    QVector<int> m_fieldIndex; // per data column; -1 when the dataset lacks the field
+    bool m_writable = false;
+    QVector<QString> m_folded;
+    QVector<bool> m_foldedDone;
+};
+
+// --- Delegate --------------------------------------------------------------------------------
+
+// Paints the row buttons, centred check boxes and coloured cells; everything else is the
+// style's own item painting. Clicks on row buttons are taken by the grid's viewport filter.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(DBGrid *grid)
+        : QStyledItemDelegate(grid), m_grid(grid)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (m_grid->m_readOnly)
+            opt.state &= ~QStyle::State_HasFocus; // whole rows are selected: no cell frame
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const int c = m_grid->m_model->dataColumn(index.column());
+
+        if (c < 0) {
+            paintBackground(painter, opt, style);
+            paintButtons(painter, opt, index.row(), style);
+            return;
+        }
+        if (m_grid->m_columns.at(c).kind == DBGrid::Column::Kind::CheckBox) {
+            paintBackground(painter, opt, style);
+            QStyleOptionViewItem check = opt;
+            check.rect = checkRect(opt);
+            check.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+            check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+            if (!(index.flags() & Qt::ItemIsUserCheckable))
+                check.state &= ~QStyle::State_Enabled;
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+            return;
+        }
+        // A coloured cell keeps its colour on the selected row, under a light tint of the
+        // selection, so a state cell stays readable wherever the cursor is.
+        const bool selected = opt.state & QStyle::State_Selected;
+        const bool coloured = opt.backgroundBrush.style() != Qt::NoBrush;
+        if (coloured && selected)
+            opt.state &= ~QStyle::State_Selected;
+        paintBackground(painter, opt, style);
+        if (coloured && selected) {
+            QColor tint = opt.palette.color(QPalette::Highlight);
+            tint.setAlpha(90);
+            painter->fillRect(opt.rect, tint);
+        }
+        // The text is drawn here rather than by the style, with room from the grid lines.
+        const QRect textRect = opt.rect.adjusted(6, 0, -6, 0);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (opt.state & QStyle::State_Active)                              ? QPalette::Active
+                                                                               : QPalette::Inactive;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                       : QPalette::Text));
+        painter->drawText(textRect, int(opt.displayAlignment),
+                          opt.fontMetrics.elidedText(opt.text, opt.textElideMode, textRect.width()));
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const int c = m_grid->m_model->dataColumn(index.column());
+        if (c < 0) {
+            // A press on a row button is the button's: the row is selected by its click, once,
+            // so a refused move is reported once. Elsewhere in the cell the row is selected as usual.
+            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+                return false;
+            return m_grid->buttonAt(option.rect, static_cast<QMouseEvent *>(event)->position().toPoint()) >= 0;
+        }
+        if (m_grid->m_columns.at(c).kind != DBGrid::Column::Kind::CheckBox)
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        if (!(index.flags() & Qt::ItemIsUserCheckable))
+            return false;
+        bool toggle = false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton || !checkRect(option).contains(mouse->position().toPoint()))
+                return false;
+            if (event->type() != QEvent::MouseButtonRelease)
+                return true; // the release toggles
+            toggle = true;
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+            break;
+        }
+        default:
+            break;
+        }
+        if (!toggle)
+            return false;
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+private:
+    static QRect checkRect(const QStyleOptionViewItem &option)
+    {
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget));
+        return QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
+    }
+
+    static void paintBackground(QPainter *painter, const QStyleOptionViewItem &opt, QStyle *style)
+    {
+        QStyleOptionViewItem background = opt;
+        background.text.clear();
+        background.icon = QIcon();
+        background.features &= ~(QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay
+                                 | QStyleOptionViewItem::HasDecoration);
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, opt.widget);
+    }
+
+    void paintButtons(QPainter *painter, const QStyleOptionViewItem &opt, int gridRow, QStyle *style) const
+    {
+        const auto rects = m_grid->buttonRects(opt.rect);
+        for (const auto &[i, rect] : rects) {
+            const DBGrid::RowButton &button = m_grid->m_buttons.at(i);
+            QStyleOptionToolButton tool;
+            tool.initFrom(m_grid->m_view);
+            tool.rect = rect;
+            tool.icon = button.icon;
+            tool.iconSize = QSize(16, 16);
+            tool.text = button.name;
+            tool.toolButtonStyle = button.icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly;
+            tool.subControls = QStyle::SC_ToolButton;
+            tool.activeSubControls = QStyle::SC_None;
+            tool.features = QStyleOptionToolButton::None;
+            tool.state = QStyle::State_AutoRaise | (opt.state & QStyle::State_Active);
+            if (button.enabled) {
+                tool.state |= QStyle::State_Enabled;
+                if (m_grid->m_pressedRow == gridRow && m_grid->m_pressedButton == i) {
+                    tool.state |= QStyle::State_Sunken | QStyle::State_MouseOver;
+                    tool.activeSubControls = QStyle::SC_ToolButton;
+                } else if (m_grid->m_hoverRow == gridRow && m_grid->m_hoverButton == i) {
+                    tool.state |= QStyle::State_MouseOver | QStyle::State_Raised;
+                }
+            }
+            style->drawComplexControl(QStyle::CC_ToolButton, &tool, painter, m_grid->m_view);
+        }
+    }
+
+    DBGrid *m_grid;
+};
+
+// --- DBGrid ----------------------------------------------------------------------------------
+
+DBGrid::DBGrid(QWidget *parent)
+    : QWidget(parent)
+{
+    m_searchPanel = new QWidget(this);
+    m_searchPanel->setObjectName(QStringLiteral("searchBar"));
+    auto *searchLayout = new QHBoxLayout(m_searchPanel);
+    searchLayout->setContentsMargins(0, 0, 0, 4);
+    m_searchEdit = new QLineEdit(m_searchPanel);
+    m_searchEdit->setObjectName(QStringLiteral("searchPanel"));
+    m_searchEdit->setPlaceholderText(QStringLiteral("Rechercher…"));
+    m_searchEdit->setClearButtonEnabled(true);
+    m_searchEdit->addAction(searchIcon(palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
+    m_searchEdit->setMaximumWidth(360);
+    m_searchEdit->setMinimumWidth(220);
+    searchLayout->addWidget(m_searchEdit);
+    searchLayout->addStretch();
+    m_searchPanel->hide();
+    connect(m_searchEdit, &QLineEdit::textChanged, this, [this] { applySearch(); });
+
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("view"));
+    m_model = new GridModel(this);
+    m_delegate = new GridDelegate(this);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWordWrap(false);
+    m_view->setTextElideMode(Qt::ElideRight);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_view->setTabKeyNavigation(false);
+    m_view->viewport()->setMouseTracking(true);
+    m_view->viewport()->installEventFilter(this);
+    m_view->setStyleSheet(QStringLiteral(
+        "QTableView { gridline-color: #e2e6eb; alternate-background-color: #f5f7fa;"
+        " selection-background-color: #cfe2f8; selection-color: #15191e; }"));
+
+    QHeaderView *rows = m_view->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(18);
+    rows->setDefaultSectionSize(qMax(26, fontMetrics().height() + 10));
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(16);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background-color: #eceff3; color: #1f2933; font-weight: bold;"
+        " padding: 5px 6px; border: none; border-right: 1px solid #d3d8df;"
+        " border-bottom: 1px solid #bfc6cf; }"));
+    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        const int c = m_model->dataColumn(section);
+        if (!m_applyingGeometry && c >= 0 && c < m_columns.size() && size > 0)
+            m_columns[c].width = size;
+    });
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) {
+                if (!m_syncing && current.isValid())
+                    moveDatasetTo(current.row());
+            });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_searchPanel);
+    layout->addWidget(m_view, 1);
+    setFocusProxy(m_view);
+    updateEditTriggers();
+}
+
+DBGrid::~DBGrid()
+{
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+}
+
+void DBGrid::setDataSource(DataSource *source)
+{
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_source = source;
+    if (db::Query *q = dataset()) {
+        m_connections << connect(q, &db::Query::rowsChanged, this, [this] {
+            m_model->rebuild(true);
+            syncViewToDataset();
+        });
+        m_connections << connect(q, &db::Query::stateChanged, this, [this] {
+            m_model->rebuild(false);
+            syncViewToDataset();
+        });
+        m_connections << connect(q, &db::Query::currentChanged, this, [this] {
+            const db::Query *q = dataset();
+            if (q && q->isActive()) {
+                m_model->dropSearchCache(q->recNo());
+                m_model->refreshRow(m_model->gridRowOf(q->recNo()));
+                m_model->refreshRow(m_model->insertRow());
+            }
+            syncViewToDataset();
+        });
+        m_connections << connect(q, &QObject::destroyed, this, [this] { setDataSource(nullptr); });
+    }
+    columnsReset();
+}
+
+// --- Columns -----------------------------------------------------------------------------------
+
+void DBGrid::columnsReset()
+{
+    m_model->reset();
+    applyColumnGeometry();
+    syncViewToDataset();
+}
+
+void DBGrid::setColumns(const QList<Column> &columns)
+{
+    m_model->reset([&] { m_columns = columns; });
+    applyColumnGeometry();
+    syncViewToDataset();
+}
+
+int DBGrid::addColumn(const QString &field, const QString &title, int width, bool visible)
+{
+    Column column;
+    column.field = field;
+    column.title = title;
+    column.width = width;
+    column.visible = visible;
+    return addColumn(column);
+}
+
+int DBGrid::addColumn(const Column &column)
+{
+    m_model->reset([&] { m_columns << column; });
+    applyColumnGeometry();
+    syncViewToDataset();
+    return int(m_columns.size()) - 1;
+}
+
+void DBGrid::clearColumns()
+{
+    m_model->reset([&] { m_columns.clear(); });
+    applyColumnGeometry();
+    syncViewToDataset();
+}
+
+void DBGrid::setColumn(int index, const Column &column)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    m_model->reset([&] { m_columns[index] = column; });
+    applyColumnGeometry();
+    syncViewToDataset();
+}
+
+void DBGrid::setColumnVisible(int index, bool visible)
+{
+    if (index < 0 || index >= m_columns.size() || m_columns.at(index).visible == visible)
+        return;
+    m_columns[index].visible = visible;
+    applyColumnGeometry();
+    if (!searchText().trimmed().isEmpty()) // the search looks at visible columns only
+        applySearch();
+    else
+        m_model->dropSearchCache();
+}
+
+void DBGrid::setColumnReadOnly(int index, bool readOnly)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    m_columns[index].readOnly = readOnly;
+    m_model->refreshAll();
+}
+
+int DBGrid::columnIndex(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int DBGrid::viewColumn(int index) const
+{
+    return index < 0 || index >= m_columns.size() ? -1 : index + m_model->offset();
+}
+
+void DBGrid::applyColumnGeometry()
+{
+    m_applyingGeometry = true;
+    QHeaderView *header = m_view->horizontalHeader();
+    const int offset = m_model->offset();
+    if (offset) {
+        m_view->setColumnHidden(0, false);
+        header->setSectionResizeMode(0, QHeaderView::Fixed);
+        header->resizeSection(0, optionsWidth());
+    }
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const Column &column = m_columns.at(i);
+        const int section = i + offset;
+        header->setSectionResizeMode(section, QHeaderView::Interactive);
+        if (column.visible) {
+            m_view->setColumnHidden(section, false);
+            header->resizeSection(section, qMax(column.width, header->minimumSectionSize()));
+        } else {
+            m_view->setColumnHidden(section, true);
+        }
+    }
+    m_applyingGeometry = false;
+}
+
+// --- Row buttons -------------------------------------------------------------------------------
+
+int DBGrid::addRowButton(const QString &name, const QIcon &icon, const QString &hint)
+{
+    const bool hadColumn = isOptionsColumnShown();
+    RowButton button;
+    button.name = name;
+    button.icon = icon;
+    button.hint = hint;
+    if (hadColumn) {
+        m_buttons << button;
+        applyColumnGeometry();
+        m_view->viewport()->update();
+    } else {
+        m_model->reset([&] { m_buttons << button; });
+        applyColumnGeometry();
+        syncViewToDataset();
+    }
+    return int(m_buttons.size()) - 1;
+}
+
+void DBGrid::setRowButtonVisible(int index, bool visible)
+{
+    if (index < 0 || index >= m_buttons.size() || m_buttons.at(index).visible == visible)
+        return;
+    m_buttons[index].visible = visible;
+    applyColumnGeometry();
+    m_view->viewport()->update();
+}
+
+void DBGrid::setRowButtonEnabled(int index, bool enabled)
+{
+    if (index < 0 || index >= m_buttons.size() || m_buttons.at(index).enabled == enabled)
+        return;
+    m_buttons[index].enabled = enabled;
+    m_view->viewport()->update();
+}
+
+void DBGrid::setRowButtonsVisible(const QList<bool> &visible)
+{
+    for (int i = 0; i < visible.size(); ++i)
+        setRowButtonVisible(i, visible.at(i));
+}
+
+void DBGrid::setRowButtonsEnabled(const QList<bool> &enabled)
+{
+    for (int i = 0; i < enabled.size(); ++i)
+        setRowButtonEnabled(i, enabled.at(i));
+}
+
+bool DBGrid::isRowButtonVisible(int index) const
+{
+    return index >= 0 && index < m_buttons.size() && m_buttons.at(index).visible;
+}
+
+bool DBGrid::isRowButtonEnabled(int index) const
+{
+    return index >= 0 && index < m_buttons.size() && m_buttons.at(index).enabled;
+}
+
+void DBGrid::setOptionsColumnVisible(bool visible)
+{
+    if (m_optionsVisible == visible)
+        return;
+    m_model->reset([&] { m_optionsVisible = visible; });
+    applyColumnGeometry();
+    syncViewToDataset();
+}
+
+bool DBGrid::isOptionsColumnShown() const
+{
+    return m_optionsVisible && !m_buttons.isEmpty();
+}
+
+void DBGrid::setOptionsTitle(const QString &title)
+{
+    m_optionsTitle = title;
+    if (isOptionsColumnShown()) {
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, 0);
+        applyColumnGeometry();
+    }
+}
+
+int DBGrid::buttonWidth(int index) const
+{
+    const RowButton &button = m_buttons.at(index);
+    if (!button.icon.isNull())
+        return 22;
+    return qMax(22, m_view->fontMetrics().horizontalAdvance(button.name) + 10);
+}
+
+int DBGrid::optionsWidth() const
+{
+    int buttons = 0;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons.at(i).visible)
+            buttons += (buttons ? 2 : 0) + buttonWidth(i);
+    }
+    QFont bold = m_view->horizontalHeader()->font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(m_optionsTitle) + 20;
+    return qMax(buttons + 12, title);
+}
+
+QList<QPair<int, QRect>> DBGrid::buttonRects(const QRect &cell) const
+{
+    QList<QPair<int, QRect>> rects;
+    int total = 0;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons.at(i).visible)
+            total += (total ? 2 : 0) + buttonWidth(i);
+    }
+    const int height = qMin(22, cell.height() - 2);
+    int x = cell.left() + qMax(2, (cell.width() - total) / 2);
+    const int y = cell.top() + (cell.height() - height) / 2;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (!m_buttons.at(i).visible)
+            continue;
+        const int width = buttonWidth(i);
+        rects << qMakePair(i, QRect(x, y, width, height));
+        x += width + 2;
+    }
+    return rects;
+}
+
+int DBGrid::buttonAt(const QRect &cell, const QPoint &pos) const
+{
+    for (const auto &[i, rect] : buttonRects(cell)) {
+        if (rect.contains(pos))
+            return i;
+    }
+    return -1;
+}
+
+QRect DBGrid::rowButtonRect(int gridRow, int buttonIndex) const
+{
+    if (!isOptionsColumnShown())
+        return {};
+    const QRect cell = m_view->visualRect(m_model->index(gridRow, 0));
+    if (!cell.isValid() || !m_view->viewport()->rect().intersects(cell))
+        return {};
+    for (const auto &[i, rect] : buttonRects(cell)) {
+        if (i == buttonIndex)
+            return rect;
+    }
+    return {};
+}
+
+void DBGrid::clickRowButton(int gridRow, int buttonIndex)
+{
+    if (!isRowButtonVisible(buttonIndex) || !isRowButtonEnabled(buttonIndex))
+        return;
+    if (!moveDatasetTo(gridRow))
+        return;
+    Application::runGuarded([&] { emit rowButtonClicked(buttonIndex); });
+}
+
+void DBGrid::setHovered(int gridRow, int buttonIndex)
+{
+    if (gridRow == m_hoverRow && buttonIndex == m_hoverButton)
+        return;
+    const int oldRow = m_hoverRow;
+    m_hoverRow = gridRow;
+    m_hoverButton = buttonIndex;
+    if (isOptionsColumnShown()) {
+        for (int row : {oldRow, gridRow}) {
+            if (row >= 0)
+                m_view->viewport()->update(m_view->visualRect(m_model->index(row, 0)));
+        }
+    }
+}
+
+bool DBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport())
+        return QWidget::eventFilter(watched, event);
+
+    auto hit = [this](const QPoint &pos, int &row, int &button) {
+        const QModelIndex index = m_view->indexAt(pos);
+        row = index.isValid() ? index.row() : -1;
+        button = -1;
+        if (index.isValid() && m_model->dataColumn(index.column()) < 0)
+            button = buttonAt(m_view->visualRect(index), pos);
+    };
+
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        int row, button;
+        hit(static_cast<QMouseEvent *>(event)->position().toPoint(), row, button);
+        setHovered(button >= 0 ? row : -1, button);
+        break;
+    }
+    case QEvent::Leave:
+        setHovered(-1, -1);
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        int row, button;
+        hit(mouse->position().toPoint(), row, button);
+        if (mouse->button() == Qt::LeftButton && button >= 0 && isRowButtonEnabled(button)) {
+            m_pressedRow = row;
+            m_pressedButton = button;
+            m_view->viewport()->update(m_view->visualRect(m_model->index(row, 0)));
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || m_pressedButton < 0)
+            break;
+        int row, button;
+        hit(mouse->position().toPoint(), row, button);
+        const bool clicked = row == m_pressedRow && button == m_pressedButton;
+        const int pressedRow = m_pressedRow;
+        m_pressedRow = m_pressedButton = -1;
+        m_view->viewport()->update(m_view->visualRect(m_model->index(pressedRow, 0)));
+        if (clicked)
+            clickRowButton(row, button);
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        int row, button;
+        hit(mouse->position().toPoint(), row, button);
+        if (button >= 0)
+            return true; // a second click on a row button is not a double click of the row
+        if (mouse->button() == Qt::LeftButton && row >= 0 && moveDatasetTo(row))
+            Application::runGuarded([&] { emit doubleClicked(); });
+        break;
+    }
+    case QEvent::ToolTip: {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        int row, button;
+        hit(help->pos(), row, button);
+        if (button >= 0) {
+            QToolTip::showText(help->globalPos(), m_buttons.at(button).hint, m_view->viewport(),
+                               rowButtonRect(row, button));
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+// --- Cursor ------------------------------------------------------------------------------------
+
+bool DBGrid::moveDatasetTo(int gridRow)
+{
+    db::Query *q = dataset();
+    if (!q || !q->isActive())
+        return false;
+    if (m_model->isInsertRow(gridRow))
+        return q->state() == db::Query::State::Insert;
+    const int row = m_model->datasetRow(gridRow);
+    if (row < 0)
+        return false;
+    if (q->state() != db::Query::State::Insert && q->recNo() == row)
+        return true;
+
+    // Leaving a pending row posts it first. A posted insert is appended, leaving the row numbers
+    // before it alone; an edited row that no longer passes the dataset's filter shifts the rows
+    // after it, and then the target is no longer known: the cursor stays where the post left it.
+    const int before = q->recordCount();
+    const bool inserting = q->state() == db::Query::State::Insert;
+    const bool ok = Application::runGuarded([&] {
+        q->checkBrowseMode();
+        const int after = q->recordCount();
+        if (after == before || (inserting && after == before + 1))
+            q->moveTo(row);
+    });
+    syncViewToDataset();
+    return ok && q->state() == db::Query::State::Browse && q->recNo() == row;
+}
+
+void DBGrid::syncViewToDataset()
+{
+    db::Query *q = dataset();
+    QItemSelectionModel *selection = m_view->selectionModel();
+    int gridRow = -1;
+    if (q && q->isActive())
+        gridRow = q->state() == db::Query::State::Insert ? m_model->insertRow() : m_model->gridRowOf(q->recNo());
+
+    m_syncing = true;
+    if (gridRow < 0) {
+        if (selection->hasSelection() || selection->currentIndex().isValid())
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    } else {
+        int column = selection->currentIndex().isValid() ? selection->currentIndex().column() : -1;
+        if (column < 0 || m_view->isColumnHidden(column)) {
+            column = 0;
+            for (int i = 0; i < m_columns.size(); ++i) {
+                if (m_columns.at(i).visible) {
+                    column = i + m_model->offset();
+                    break;
+                }
+            }
+        }
+        const QModelIndex index = m_model->index(gridRow, column);
+        if (selection->currentIndex() != index || !selection->isRowSelected(gridRow, QModelIndex())) {
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_view->scrollTo(index);
+        }
+    }
+    m_syncing = false;
+}
+
+// --- Search ------------------------------------------------------------------------------------
+
+void DBGrid::setSearchPanelVisible(bool visible)
+{
+    m_searchPanel->setVisible(visible);
+}
+
+bool DBGrid::isSearchPanelVisible() const
+{
+    return !m_searchPanel->isHidden();
+}
+
+void DBGrid::setSearchText(const QString &text)
+{
+    m_searchEdit->setText(text);
+}
+
+QString DBGrid::searchText() const
+{
+    return m_searchEdit->text();
+}
+
+void DBGrid::applySearch()
+{
+    m_model->rebuild(false);
+    // Row actions work on the dataset's current row: keep it on a row the user can see.
+    db::Query *q = dataset();
+    if (q && q->isActive() && !q->isEditing() && q->recNo() >= 0 && m_model->gridRowOf(q->recNo()) < 0
+        && !m_model->rows().isEmpty()) {
+        const int first = m_model->rows().first();
+        Application::runGuarded([&] { q->moveTo(first); });
+    }
+    syncViewToDataset();
+}
+
+QVector<int> DBGrid::visibleRowNumbers() const
+{
+    return m_model->rows();
+}
+
+QString DBGrid::foldForSearch(const QString &text)
+{
+    bool plain = true;
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text.toLower();
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar ch : decomposed) {
+        switch (ch.category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            continue;
+        default:
+            break;
+        }
+        switch (ch.unicode()) {
+        case 0x0153: // œ
+        case 0x0152:
+            folded += QLatin1String("oe");
+            break;
+        case 0x00E6: // æ
+        case 0x00C6:
+            folded += QLatin1String("ae");
+            break;
+        case 0x00A0: // no-break spaces of formatted amounts
+        case 0x202F:
+            folded += QLatin1Char(' ');
+            break;
+        default:
+            folded += ch;
+        }
+    }
+    return folded.toCaseFolded();
+}
+
+// --- Editing and look ----------------------------------------------------------------------------
+
+void DBGrid::setReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    updateEditTriggers();
+    m_model->refreshAll();
+}
+
+void DBGrid::updateEditTriggers()
+{
+    m_view->setEditTriggers(m_readOnly ? QAbstractItemView::NoEditTriggers
+                                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                             | QAbstractItemView::AnyKeyPressed
+                                             | QAbstractItemView::SelectedClicked);
+}
+
+bool DBGrid::writeCell(int gridRow, int column, const QVariant &value)
+{
+    db::Query *q = dataset();
+    if (!q || !m_source || column < 0 || column >= m_columns.size())
+        return false;
+    const QVariant old = m_model->rawValue(gridRow, column);
+    const bool oldEmpty = !old.isValid() || old.isNull();
+    const bool newEmpty = !value.isValid() || value.isNull() || value.toString().isEmpty();
+    // An editor closed without a change must not put the row into edit state.
+    if ((oldEmpty && newEmpty) || (!oldEmpty && !newEmpty && old.toString() == value.toString()))
+        return true;
+    if (!moveDatasetTo(gridRow))
+        return false;
+    bool written = false;
+    Application::runGuarded([&] {
+        if (!m_source->prepareForUserEdit())
+            return;
+        q->setValue(m_columns.at(column).field, value);
+        written = true;
+    });
+    return written;
+}
+
+void DBGrid::setCellStyler(CellStyler styler)
+{
+    m_styler = std::move(styler);
+    m_model->refreshAll();
+}
+
+QString DBGrid::cellText(int datasetRow, int columnIndex) const
+{
+    const int gridRow = m_model->gridRowOf(datasetRow);
+    if (columnIndex < 0 || columnIndex >= m_columns.size()
+        || m_columns.at(columnIndex).kind == Column::Kind::CheckBox)
+        return {};
+    // Rows hidden by the search are still the dataset's rows: read them directly.
+    if (gridRow >= 0)
+        return displayText(m_model->rawValue(gridRow, columnIndex));
+    const db::Query *q = dataset();
+    if (!q || !q->isActive() || !q->hasField(m_columns.at(columnIndex).field))
+        return {};
+    return displayText(q->valueAt(datasetRow, q->fieldIndex(m_columns.at(columnIndex).field)));
+}
+
+QString DBGrid::displayText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatAmount(value.toDouble());
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QByteArray:
+        return {}; // pictures and other blobs
+    case QMetaType::QString:
+        return formatStoredDate(value.toString());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace ui

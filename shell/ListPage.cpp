@@ -1,0 +1,122 @@
+#include "ListPage.h"
+
+#include "AllWindows.h"
+#include "dmU.h"
+
+#include <ui/Application.h>
+#include <ui/ColumnSet.h>
+#include <ui/DBGrid.h>
+#include <ui/PeriodFilter.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+ListPage::ListPage(const Setup &setup, QWidget *parent)
+    : PageWindow(setup.windowName, Title::UpperX, parent), m_setup(setup)
+{
+    Label1 = new QLabel(setup.columnSetKey, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->hide();
+    Label2 = new QLabel(QStringLiteral("1"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->hide();
+    Button1 = new QPushButton(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->hide();
+    connect(Button1, &QPushButton::clicked, this, [this] { ui::Application::runGuarded([this] { ApplyColumnSet(); }); });
+
+    // Tool buttons at the right end of the title bar.
+    if (setup.importButton) {
+        RzShapeButton2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Importer"), this);
+        RzShapeButton2->setObjectName(QStringLiteral("RzShapeButton2"));
+        RzShapeButton2->setToolTip(QStringLiteral("Importer un fichier CSV"));
+        titleBar()->addWidget(RzShapeButton2);
+        connect(RzShapeButton2, &QPushButton::clicked, this, &ListPage::importClicked);
+    }
+    if (setup.exportButton) {
+        RzShapeButton3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Excel"), this);
+        RzShapeButton3->setObjectName(QStringLiteral("RzShapeButton3"));
+        RzShapeButton3->setToolTip(QStringLiteral("Exporter la liste vers un classeur"));
+        titleBar()->addWidget(RzShapeButton3);
+        connect(RzShapeButton3, &QPushButton::clicked, this,
+                [this] { ui::Application::runGuarded([this] { RzShapeButton3Click(); }); });
+    }
+    if (!setup.chooserKey.isEmpty()) {
+        RzShapeButton4 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogListView), QStringLiteral("Colonnes"), this);
+        RzShapeButton4->setObjectName(QStringLiteral("RzShapeButton4"));
+        RzShapeButton4->setToolTip(QStringLiteral("Choisir les colonnes"));
+        titleBar()->addWidget(RzShapeButton4);
+        connect(RzShapeButton4, &QPushButton::clicked, this,
+                [this] { ui::Application::runGuarded([this] { RzShapeButton4Click(); }); });
+    }
+
+    DBGridEh1 = new ui::DBGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSource(setup.source);
+    DBGridEh1->setSearchPanelVisible(true);
+    const QList<QStyle::StandardPixmap> icons = {QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView,
+                                                 QStyle::SP_TrashIcon};
+    for (const auto &[name, hint] : setup.rowButtons) {
+        const QStyle::StandardPixmap icon = hint == QLatin1String("Click to Show") ? icons[0]
+            : hint == QLatin1String("Click to Edit")                            ? icons[1]
+                                                                                 : icons[2];
+        DBGridEh1->addRowButton(name, style()->standardIcon(icon), hint);
+    }
+    connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, &ListPage::rowButtonClicked);
+    body()->addWidget(DBGridEh1, 1);
+
+    // Bottom bar: period filter, room for totals, "new" buttons.
+    m_bottomBar = new QWidget(this);
+    auto *bottom = new QHBoxLayout(m_bottomBar);
+    bottom->setContentsMargins(0, 4, 0, 0);
+    if (setup.periodFilter) {
+        periodFilter = new ui::PeriodFilter(m_bottomBar);
+        periodFilter->setDataset(setup.source->dataset());
+        bottom->addWidget(periodFilter);
+    }
+    bottom->addStretch(1);
+    for (const QString &name : setup.newButtons) {
+        auto *button = new QPushButton(newButtons.isEmpty() ? QStringLiteral("+  Nouveau") : QStringLiteral("+"), m_bottomBar);
+        button->setObjectName(name);
+        button->setProperty("primary", true);
+        button->setToolTip(QStringLiteral("Nouveau"));
+        bottom->addWidget(button);
+        newButtons << button;
+        connect(button, &QPushButton::clicked, this, &ListPage::newClicked);
+    }
+    body()->addWidget(m_bottomBar);
+}
+
+bool ListPage::hasCurrentRow() const
+{
+    db::Query *dataset = DBGridEh1->dataset();
+    return dataset && dataset->isActive() && dataset->recNo() >= 0;
+}
+
+void ListPage::showEvent(QShowEvent *event)
+{
+    PageWindow::showEvent(event);
+    if (!m_setup.columnSetKey.isEmpty() && DM->tables->isActive())
+        Button1->click();
+}
+
+void ListPage::ApplyColumnSet()
+{
+    ui::applyColumnSet(DBGridEh1, DM->tables, Label1->text(), Label2->text(), m_setup.fixedColumns,
+                       m_setup.titleFromField);
+}
+
+void ListPage::RzShapeButton4Click()
+{
+    list_chek_clientF->Label1->setText(m_setup.chooserKey);
+    list_chek_clientF->show();
+    list_chek_clientF->raise();
+    list_chek_clientF->activateWindow();
+}
+
+void ListPage::RzShapeButton3Click()
+{
+    // The workbook export comes with its own dialog.
+}

@@ -1,0 +1,464 @@
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "ui/Application.h"
+#include "ui/DataControls.h"
+#include "ui/DataSource.h"
+#include "ui/Dialogs.h"
+
+#include <QBuffer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+using db::Query;
+
+namespace {
+
+const char *const kScript = R"(
+CREATE TABLE clients (id INTEGER, name TEXT, code TEXT, createdAt TEXT);
+INSERT INTO clients VALUES (1, 'Amine', 'C1', '2024-01-05 10:30:00');
+INSERT INTO clients VALUES (2, 'Bouzid', 'C2', '2024-02-06 11:00:00');
+INSERT INTO clients VALUES (3, 'Chérif', 'C3', NULL);
+CREATE TABLE profiles (id INTEGER, name TEXT, selected TEXT, logo BLOB);
+INSERT INTO profiles VALUES (1, 'Un', 'Oui', NULL);
+INSERT INTO profiles VALUES (2, 'Deux', 'Non', NULL);
+INSERT INTO profiles VALUES (3, 'Trois', 'Non', NULL);
+CREATE TABLE Users (id INTEGER, username TEXT, permissions TEXT);
+INSERT INTO Users VALUES (1, 'admin', 'admin');
+INSERT INTO Users VALUES (2, 'karim', 'keyuser');
+INSERT INTO Users VALUES (3, 'sara', 'user');
+CREATE TABLE Invoices (id INTEGER, clientId INTEGER);
+INSERT INTO Invoices VALUES (1, 2);
+INSERT INTO Invoices VALUES (2, NULL);
+)";
+
+QByteArray png(const QColor &color, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestDataControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typingIntoEditPostsTheValue();
+    void movingShowsRowWithoutEditing();
+    void checkBoxFromCode();
+    void comboBoxStoresValues();
+    void lookupComboBox();
+    void imageStoredAsBitmap();
+    void dialogSeam();
+    void runGuardedShowsFailure_data();
+    void runGuardedShowsFailure();
+    void failingEventHandlerIsShown();
+
+private:
+    std::unique_ptr<Query> open(const QStringList &sql)
+    {
+        auto q = std::make_unique<Query>(*m_db, QStringLiteral("q"));
+        q->setSql(sql);
+        q->open();
+        return q;
+    }
+    QVariant stored(const QString &sql) { return m_db->scalar(sql); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<db::Connection> m_db;
+};
+
+void TestDataControls::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QString path = m_dir->filePath(QStringLiteral("controls.db"));
+    db::Connection::createFromScript(path, QString::fromUtf8(kScript));
+    m_db = std::make_unique<db::Connection>();
+    m_db->setDatabaseName(path);
+    m_db->open();
+    ui::Dialogs::setResponder({});
+    ui::Dialogs::clearShown();
+}
+
+void TestDataControls::cleanup()
+{
+    ui::Dialogs::setResponder({});
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestDataControls::typingIntoEditPostsTheValue()
+{
+    auto q = open({"select * from clients", "order by id"});
+    ui::DataSource source(q.get());
+    QWidget form;
+    auto *edit = new ui::DBEdit(&form);
+    auto *other = new ui::DBEdit(&form); // a second control on the same field
+    edit->bind(&source, "name");
+    other->bind(&source, "name");
+    form.show();
+    QCOMPARE(edit->text(), QStringLiteral("Amine"));
+
+    QTest::keyClicks(edit, " SARL");
+    QCOMPARE(q->state(), Query::State::Edit);
+    QCOMPARE(edit->text(), QStringLiteral("Amine SARL"));
+    QCOMPARE(q->value("name"), QVariant("Amine SARL"));
+    QCOMPARE(other->text(), QStringLiteral("Amine SARL"));
+    QCOMPARE(stored("select name from clients where id = 1").toString(), QStringLiteral("Amine"));
+
+    q->post();
+    QCOMPARE(stored("select name from clients where id = 1").toString(), QStringLiteral("Amine SARL"));
+    QCOMPARE(edit->text(), QStringLiteral("Amine SARL"));
+
+    // On an empty dataset the first key starts a new row.
+    auto empty = open({"select * from clients", "where id > 100"});
+    ui::DataSource emptySource(empty.get());
+    auto *code = new ui::DBEdit(&form);
+    code->bind(&emptySource, "code");
+    QTest::keyClicks(code, "C9");
+    QCOMPARE(empty->state(), Query::State::Insert);
+    QCOMPARE(code->text(), QStringLiteral("C9"));
+    empty->post();
+    QCOMPARE(stored("select count(*) from clients where code = 'C9'").toInt(), 1);
+
+    // Without autoEdit the dataset is left alone.
+    source.setAutoEdit(false);
+    QTest::keyClicks(edit, "!");
+    QCOMPARE(q->state(), Query::State::Browse);
+    QCOMPARE(q->value("name"), QVariant("Amine SARL"));
+
+    // So is a result that cannot be written: no failure for each key.
+    auto join = open({"select clients.name, Invoices.id from Invoices",
+                      "inner join clients on clients.id = Invoices.clientId"});
+    ui::DataSource joinSource(join.get());
+    auto *readOnly = new ui::DBEdit(&form);
+    readOnly->bind(&joinSource, "name");
+    QCOMPARE(readOnly->text(), QStringLiteral("Bouzid"));
+    QTest::keyClicks(readOnly, "x");
+    QCOMPARE(join->state(), Query::State::Browse);
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList());
+}
+
+void TestDataControls::movingShowsRowWithoutEditing()
+{
+    auto q = open({"select * from clients", "order by id"});
+    auto users = open({"select * from Users", "order by id"});
+    ui::DataSource source(q.get());
+    ui::DataSource usersSource(users.get());
+    QWidget form;
+    auto *edit = new ui::DBEdit(&form);
+    auto *label = new ui::DBText(&form);
+    auto *date = new ui::DBDateTimeEdit(&form);
+    auto *role = new ui::DBComboBox(&form);
+    edit->bind(&source, "name");
+    label->bind(&source, "code");
+    date->bind(&source, "createdAt");
+    role->setEntries({"Admin", "Utilisateur", "Gérant"}, {"admin", "user", "keyuser"});
+    role->bind(&usersSource, "permissions");
+    form.show();
+    QSignalSpy clientStates(q.get(), &Query::stateChanged);
+    QSignalSpy userStates(users.get(), &Query::stateChanged);
+
+    q->next();
+    users->next();
+    QCOMPARE(edit->text(), QStringLiteral("Bouzid"));
+    QCOMPARE(label->text(), QStringLiteral("C2"));
+    QCOMPARE(date->dateTime(), QDateTime(QDate(2024, 2, 6), QTime(11, 0)));
+    QCOMPARE(role->currentText(), QStringLiteral("Gérant"));
+    q->last();
+    users->last();
+    QCOMPARE(edit->text(), QStringLiteral("Chérif"));
+    QCOMPARE(role->currentText(), QStringLiteral("Utilisateur"));
+
+    QCOMPARE(q->state(), Query::State::Browse);
+    QCOMPARE(users->state(), Query::State::Browse);
+    QVERIFY(!q->isModified());
+    QCOMPARE(clientStates.count(), 0);
+    QCOMPARE(userStates.count(), 0);
+
+    // The date-time edit writes the layer's text when the user changes it.
+    q->first();
+    date->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(9, 15)));
+    q->post();
+    QCOMPARE(stored("select createdAt from clients where id = 1").toString(),
+             QStringLiteral("2024-03-01 09:15:00"));
+}
+
+void TestDataControls::checkBoxFromCode()
+{
+    auto q = open({"select * from profiles", "order by id"});
+    ui::DataSource source(q.get());
+    ui::DBCheckBox box;
+    box.setValues("Oui", "Non");
+    QSignalSpy clicks(&box, &ui::DBCheckBox::changedByClick);
+    box.bind(&source, "selected");
+    box.show();
+    QVERIFY(box.isChecked());
+
+    // Showing rows never counts as a click.
+    q->next();
+    QVERIFY(!box.isChecked());
+    q->first();
+    q->last();
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(q->state(), Query::State::Browse);
+
+    // A state set from code that changes: the field follows and the handler runs once.
+    box.setChecked(true);
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(box.isChecked());
+    QCOMPARE(q->state(), Query::State::Edit);
+    QCOMPARE(q->value("selected"), QVariant("Oui"));
+    box.setChecked(true);
+    QCOMPARE(clicks.count(), 1);
+    q->post();
+    QCOMPARE(stored("select group_concat(selected) from profiles").toString(), QStringLiteral("Oui,Non,Oui"));
+
+    // The user's click.
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(4, box.height() / 2));
+    QCOMPARE(clicks.count(), 2);
+    QVERIFY(!box.isChecked());
+    QCOMPARE(q->value("selected"), QVariant("Non"));
+}
+
+void TestDataControls::comboBoxStoresValues()
+{
+    auto q = open({"select * from Users", "order by id"});
+    ui::DataSource source(q.get());
+    ui::DBComboBox role;
+    role.setEntries({"Admin", "Utilisateur", "Gérant"}, {"admin", "user", "keyuser"});
+    role.bind(&source, "permissions");
+    role.show();
+    QCOMPARE(role.currentText(), QStringLiteral("Admin"));
+
+    // The user steps down to "Gérant".
+    QTest::keyClick(&role, Qt::Key_Down);
+    QTest::keyClick(&role, Qt::Key_Down);
+    QCOMPARE(role.currentText(), QStringLiteral("Gérant"));
+    QCOMPARE(role.storedValue(), QStringLiteral("keyuser"));
+    QCOMPARE(q->value("permissions"), QVariant("keyuser"));
+    q->post();
+    QCOMPARE(stored("select permissions from Users where id = 1").toString(), QStringLiteral("keyuser"));
+    QCOMPARE(role.currentText(), QStringLiteral("Gérant"));
+
+    // Without stored values the shown text is stored.
+    ui::DBComboBox plain;
+    plain.setEntries({"admin", "user"});
+    plain.bind(&source, "username");
+    q->last();
+    QCOMPARE(plain.currentIndex(), -1); // "sara" is no entry
+    QTest::keyClick(&plain, Qt::Key_Down);
+    QCOMPARE(q->value("username"), QVariant("admin"));
+}
+
+void TestDataControls::lookupComboBox()
+{
+    auto clients = open({"select * from clients", "order by id"});
+    auto invoices = open({"select * from Invoices", "order by id"});
+    ui::DataSource clientsSource(clients.get());
+    ui::DataSource invoicesSource(invoices.get());
+    ui::DBLookupComboBox lookup;
+    QSignalSpy closeUps(&lookup, &ui::DBLookupComboBox::closeUp);
+    lookup.setList(&clientsSource, "id", "name");
+    lookup.bind(&invoicesSource, "clientId");
+    lookup.show();
+
+    QCOMPARE(lookup.count(), 3);
+    QCOMPARE(lookup.itemText(2), QStringLiteral("Chérif"));
+    QCOMPARE(lookup.text(), QStringLiteral("Bouzid")); // invoice 1 is client 2
+    invoices->next();
+    QCOMPARE(lookup.currentIndex(), -1);                // no client
+
+    // The list follows its dataset.
+    clients->insert();
+    clients->setValue("id", 4);
+    clients->setValue("name", "Djamel");
+    clients->post();
+    QCOMPARE(lookup.count(), 4);
+    QCOMPARE(lookup.itemText(3), QStringLiteral("Djamel"));
+    clients->setFilter("code='C1'");
+    clients->setFiltered(true);
+    QCOMPARE(lookup.count(), 1);
+    clients->setFiltered(false);
+    QCOMPARE(lookup.count(), 4);
+
+    // setText shows an entry; it is neither a choice nor a change of the field.
+    lookup.setText("Chérif");
+    QCOMPARE(lookup.text(), QStringLiteral("Chérif"));
+    QCOMPARE(closeUps.count(), 0);
+    QCOMPARE(invoices->state(), Query::State::Browse);
+    QVERIFY(invoices->isNull("clientId"));
+
+    // The user's choice writes the key and closes up once.
+    QTest::keyClick(&lookup, Qt::Key_Down);
+    QCOMPARE(closeUps.count(), 1);
+    QCOMPARE(lookup.text(), QStringLiteral("Djamel"));
+    QCOMPARE(lookup.keyValue().toInt(), 4);
+    QCOMPARE(invoices->value("clientId").toInt(), 4);
+    invoices->post();
+    QCOMPARE(stored("select clientId from Invoices where id = 2").toInt(), 4);
+}
+
+void TestDataControls::imageStoredAsBitmap()
+{
+    auto q = open({"select * from profiles", "order by id"});
+    ui::DataSource source(q.get());
+    ui::DBImage image;
+    image.resize(40, 30);
+    image.bind(&source, "logo");
+    QVERIFY(!image.hasPicture());
+
+    const QString file = m_dir->filePath("logo.png");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(png(Qt::red, QSize(4, 3)));
+    }
+    QVERIFY(image.loadFromFile(file));
+    QVERIFY(image.hasPicture());
+    QCOMPARE(q->state(), Query::State::Edit);
+    q->post();
+    const QByteArray blob = stored("select logo from profiles where id = 1").toByteArray();
+    QVERIFY(blob.startsWith("BM"));
+    const QImage back = QImage::fromData(blob, "BMP");
+    QCOMPARE(back.size(), QSize(4, 3));
+    QCOMPARE(back.pixelColor(1, 1), QColor(Qt::red));
+    QVERIFY(image.hasPicture()); // still shown after the post
+
+    // A PNG already in the file is read as it is.
+    q->next();
+    q->edit();
+    q->setValue("logo", png(Qt::green, QSize(5, 2)));
+    q->post();
+    QCOMPARE(stored("select typeof(logo) from profiles where id = 2").toString(), QStringLiteral("blob"));
+    q->close();
+    q->open();
+    q->next();
+    QVERIFY(image.hasPicture());
+    QCOMPARE(image.picture().size(), QSize(5, 2));
+    QCOMPARE(image.picture().pixelColor(0, 0), QColor(Qt::green));
+    q->next();
+    QVERIFY(!image.hasPicture());
+
+    // A file that is no picture changes nothing.
+    const QString text = m_dir->filePath("notes.png");
+    {
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    QVERIFY(!image.loadFromFile(text));
+    QCOMPARE(q->state(), Query::State::Browse);
+    QVERIFY(q->isNull("logo"));
+}
+
+void TestDataControls::dialogSeam()
+{
+    using ui::Dialogs;
+    Dialogs::inform("Enregistré");
+    Dialogs::warn("Saisissez les champs vide !", "Attention");
+    Dialogs::error("Impossible d'ouvrir la base de données");
+    QCOMPARE(Dialogs::shownTexts(), QStringList({"Enregistré", "Saisissez les champs vide !",
+                                                 "Impossible d'ouvrir la base de données"}));
+    QCOMPARE(Dialogs::shown().at(1).kind, Dialogs::Kind::Warning);
+    QCOMPARE(Dialogs::shown().at(1).title, QStringLiteral("Attention"));
+    QCOMPARE(Dialogs::shown().at(2).kind, Dialogs::Kind::Error);
+
+    // Nobody can answer offscreen: a question takes No.
+    QVERIFY(!Dialogs::confirm("voulez-vous vraiment supprimer"));
+
+    QList<Dialogs::Message> asked;
+    Dialogs::Answer answer = Dialogs::Answer::Yes;
+    Dialogs::setResponder([&](const Dialogs::Message &m) {
+        asked << m;
+        return answer;
+    });
+    QVERIFY(Dialogs::confirm("Voulez-vous vraiment supprimer cette Facture"));
+    answer = Dialogs::Answer::No;
+    QVERIFY(!Dialogs::confirm("voulez-vous vraiment supprimer ! "));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).kind, Dialogs::Kind::Question);
+    QCOMPARE(asked.at(0).title, QStringLiteral("confirmation"));
+    QCOMPARE(asked.at(0).text, QStringLiteral("Voulez-vous vraiment supprimer cette Facture"));
+    QCOMPARE(Dialogs::shown().size(), 6);
+
+    Dialogs::clearShown();
+    QVERIFY(Dialogs::shownTexts().isEmpty());
+}
+
+void TestDataControls::runGuardedShowsFailure_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("data layer error") << 0 << "Le champ « name » doit avoir une valeur.";
+    QTest::newRow("other exception") << 1 << "disque plein";
+    QTest::newRow("no failure") << 2 << "";
+}
+
+void TestDataControls::runGuardedShowsFailure()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, shown);
+    bool after = false;
+    const bool ok = ui::Application::runGuarded([&] {
+        if (failure == 0)
+            throw db::Error(shown);
+        if (failure == 1)
+            throw std::runtime_error(shown.toStdString());
+        after = true;
+    });
+    QCOMPARE(ok, shown.isEmpty());
+    QCOMPARE(after, shown.isEmpty());
+    QCOMPARE(ui::Dialogs::shownTexts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+    if (!shown.isEmpty())
+        QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
+}
+
+void TestDataControls::failingEventHandlerIsShown()
+{
+    // A refused post in a button's handler: its message is shown, nothing is written and the
+    // program goes on.
+    auto q = open({"select * from clients", "order by id"});
+    q->setRequiredColumns({"name"});
+    QTest::failOnWarning(QRegularExpression("not accepted"));
+    QPushButton save;
+    QObject::connect(&save, &QPushButton::clicked, [&] {
+        q->edit();
+        q->setValue("name", "");
+        q->post();
+    });
+    save.show();
+    QTest::mouseClick(&save, Qt::LeftButton);
+    QCOMPARE(ui::Dialogs::shownTexts().size(), 1);
+    QVERIFY2(ui::Dialogs::shownTexts().first().contains("name"), qPrintable(ui::Dialogs::shownTexts().first()));
+    QCOMPARE(stored("select name from clients where id = 1").toString(), QStringLiteral("Amine"));
+    q->cancel();
+    QTest::mouseClick(&save, Qt::LeftButton);
+    QCOMPARE(ui::Dialogs::shownTexts().size(), 2);
+}
+
+int main(int argc, char **argv)
+{
+    ui::Application app(argc, argv);
+    TestDataControls test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_datacontrols.moc"

@@ -1,0 +1,498 @@
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "ui/DBGrid.h"
+#include "ui/DataSource.h"
+#include "ui/Dialogs.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+#include <memory>
+
+using ui::DBGrid;
+
+namespace {
+
+const QString kSchema = QStringLiteral(
+    "create table clients (id integer primary key, name text, city text, amount real,"
+    " createdAt text, active text);");
+
+const QString kRows = QStringLiteral(
+    "insert into clients values (1, 'Lefèvre', 'Oran', 1250.5, '2025-01-31 23:59:59', '1');"
+    "insert into clients values (2, 'Benali', 'Alger', 300, '2025-02-01 08:05:00', '0');"
+    "insert into clients values (3, 'Martin', 'Annaba', -4.5, 'pas une date', '1');"
+    "insert into clients values (4, 'LEFEBVRE Sarl', 'Oran', 1000000, '2024-12-01', '1');");
+
+// A database file, its clients query and a grid over it, shown so that clicks reach the view.
+struct Fixture
+{
+    explicit Fixture(const QString &rows)
+    {
+        path = dir.filePath(QStringLiteral("grid.db"));
+        db::Connection::createFromScript(path, kSchema + rows);
+        connection.setDatabaseName(path);
+        connection.open();
+        query = std::make_unique<db::Query>(connection, QStringLiteral("clients"));
+        query->setSql(QStringLiteral("select * from clients order by id"));
+        query->open();
+        source = std::make_unique<ui::DataSource>(query.get());
+        grid = std::make_unique<DBGrid>();
+        grid->resize(760, 320);
+    }
+
+    void show()
+    {
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    }
+
+    QVariant stored(const QString &sql) { return connection.scalar(sql); }
+    QAbstractItemModel *model() const { return grid->view()->model(); }
+    QModelIndex cell(int gridRow, int column) const
+    {
+        return model()->index(gridRow, grid->viewColumn(column));
+    }
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        const QHeaderView *header = grid->view()->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (!header->isSectionHidden(logical))
+                titles << model()->headerData(logical, Qt::Horizontal).toString();
+        }
+        return titles;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    db::Connection connection;
+    std::unique_ptr<db::Query> query;
+    std::unique_ptr<ui::DataSource> source;
+    std::unique_ptr<DBGrid> grid;
+};
+
+// The columns most tests use: name, city (hidden), amount, createdAt, and a field the dataset lacks.
+void standardColumns(DBGrid &grid)
+{
+    grid.setColumns({});
+    grid.addColumn(QStringLiteral("name"), QStringLiteral("Nom"), 160);
+    grid.addColumn(QStringLiteral("city"), QStringLiteral("Ville"), 90, false);
+    grid.addColumn(QStringLiteral("amount"), QStringLiteral("Montant"), 110);
+    grid.addColumn(QStringLiteral("createdAt"), QStringLiteral("Date de Création"), 130);
+    grid.addColumn(QStringLiteral("nope"), QStringLiteral("Absent"), 70);
+}
+
+QVector<int> rowsOf(const QList<int> &list)
+{
+    return QVector<int>(list.begin(), list.end());
+}
+
+} // namespace
+
+class TestDBGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void displayText_data();
+    void displayText();
+    void columnsTitlesOrderAndCells();
+    void rowButtonClickMovesCursorThenEmits();
+    void viewAndDatasetFollowEachOther();
+    void searchHidesRowsWithoutTouchingDataset_data();
+    void searchHidesRowsWithoutTouchingDataset();
+    void editedCellIsPostedOnRowChange();
+    void checkBoxColumnAndPendingInsert();
+    void stylerColoursCell();
+    void tenThousandRowsStayFast();
+};
+
+void TestDBGrid::displayText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    // "_" stands for the no-break space between thousands.
+    auto french = [](const char *text) { return QString::fromLatin1(text).replace(QLatin1Char('_'), QChar(0x00A0)); };
+
+    QTest::newRow("amount grouped") << QVariant(1250.5) << french("1_250,50");
+    QTest::newRow("million") << QVariant(1000000.0) << french("1_000_000,00");
+    QTest::newRow("negative") << QVariant(-1234.5) << french("-1_234,50");
+    QTest::newRow("below a cent") << QVariant(-0.001) << QStringLiteral("0,00");
+    QTest::newRow("rounds up a group") << QVariant(999.999) << french("1_000,00");
+    QTest::newRow("small") << QVariant(7.0) << QStringLiteral("7,00");
+    QTest::newRow("whole number") << QVariant(qlonglong(125000)) << QStringLiteral("125000");
+    QTest::newRow("stored date-time") << QVariant(QStringLiteral("2025-01-31 23:59:59")) << QStringLiteral("31/01/2025 23:59");
+    QTest::newRow("T separator") << QVariant(QStringLiteral("2025-02-01T08:05:00")) << QStringLiteral("01/02/2025 08:05");
+    QTest::newRow("date only") << QVariant(QStringLiteral("2024-12-01")) << QStringLiteral("01/12/2024");
+    QTest::newRow("impossible day") << QVariant(QStringLiteral("2025-02-30 10:00:00")) << QStringLiteral("2025-02-30 10:00:00");
+    QTest::newRow("reference") << QVariant(QStringLiteral("FAC0001/25")) << QStringLiteral("FAC0001/25");
+    QTest::newRow("null") << QVariant() << QString();
+}
+
+void TestDBGrid::displayText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    QCOMPARE(DBGrid::displayText(value), expected);
+}
+
+void TestDBGrid::columnsTitlesOrderAndCells()
+{
+    Fixture f(kRows);
+    f.grid->setDataSource(f.source.get());
+    f.grid->addRowButton(QStringLiteral("show"), QIcon(), QStringLiteral("Click to Show"));
+    standardColumns(*f.grid);
+
+    QCOMPARE(f.shownTitles(), (QStringList{"Options", "Nom", "Montant", "Date de Création", "Absent"}));
+    QCOMPARE(f.grid->columnCount(), 5);
+    QCOMPARE(f.grid->view()->horizontalHeader()->sectionSize(f.grid->viewColumn(0)), 160);
+    QCOMPARE(f.grid->view()->horizontalHeader()->sectionSize(f.grid->viewColumn(2)), 110);
+
+    // Cells as shown, the missing field as empty cells.
+    QCOMPARE(f.cell(0, 0).data().toString(), QStringLiteral("Lefèvre"));
+    QCOMPARE(f.cell(0, 2).data().toString(), DBGrid::displayText(1250.5));
+    QCOMPARE(f.cell(0, 3).data().toString(), QStringLiteral("31/01/2025 23:59"));
+    QCOMPARE(f.cell(2, 3).data().toString(), QStringLiteral("pas une date"));
+    QCOMPARE(f.cell(0, 4).data().toString(), QString());
+    QCOMPARE(f.cell(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(f.cell(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignLeft);
+
+    // Showing a column again, then switching the "Options" column off.
+    f.grid->setColumnVisible(1, true);
+    QCOMPARE(f.shownTitles(), (QStringList{"Options", "Nom", "Ville", "Montant", "Date de Création", "Absent"}));
+    f.grid->setOptionsColumnVisible(false);
+    QCOMPARE(f.shownTitles().first(), QStringLiteral("Nom"));
+    QCOMPARE(f.grid->viewColumn(0), 0);
+
+    // A dataset reopened with other fields: the columns stay, their cells follow the fields.
+    f.query->close();
+    f.query->setSql(QStringLiteral("select id, name from clients order by id desc"));
+    f.query->open();
+    QCOMPARE(f.cell(0, 0).data().toString(), QStringLiteral("LEFEBVRE Sarl"));
+    QCOMPARE(f.cell(0, 2).data().toString(), QString());
+}
+
+void TestDBGrid::rowButtonClickMovesCursorThenEmits()
+{
+    Fixture f(kRows);
+    f.grid->setDataSource(f.source.get());
+    const QStyle *style = f.grid->style();
+    QCOMPARE(f.grid->addRowButton(QStringLiteral("show"), style->standardIcon(QStyle::SP_FileDialogContentsView),
+                                  QStringLiteral("Click to Show")), 0);
+    QCOMPARE(f.grid->addRowButton(QStringLiteral("edit"), style->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                  QStringLiteral("Click to Edit")), 1);
+    QCOMPARE(f.grid->addRowButton(QStringLiteral("delete"), style->standardIcon(QStyle::SP_TrashIcon),
+                                  QStringLiteral("Click to Delete")), 2);
+    standardColumns(*f.grid);
+    f.show();
+    QCOMPARE(f.query->recNo(), 0);
+
+    QList<QPair<int, int>> seen; // (button, dataset row at the time of the signal)
+    connect(f.grid.get(), &DBGrid::rowButtonClicked, this,
+            [&](int button) { seen << qMakePair(button, f.query->recNo()); });
+
+    QWidget *viewport = f.grid->view()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.grid->rowButtonRect(2, 2).center());
+    QCOMPARE(seen, (QList<QPair<int, int>>{{2, 2}}));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.grid->rowButtonRect(1, 0).center());
+    QCOMPARE(seen.last(), qMakePair(0, 1));
+
+    // The hint of the button under the pointer is its tooltip.
+    const QPoint over = f.grid->rowButtonRect(0, 1).center();
+    QHelpEvent help(QEvent::ToolTip, over, viewport->mapToGlobal(over));
+    QApplication::sendEvent(viewport, &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Click to Edit"));
+    QToolTip::hideText();
+
+    // A hidden button leaves no gap; a disabled one does nothing, not even move the cursor.
+    f.grid->setRowButtonsVisible({true, false});
+    QVERIFY(f.grid->rowButtonRect(0, 1).isEmpty());
+    QCOMPARE(f.grid->rowButtonRect(0, 2).left(), f.grid->rowButtonRect(0, 0).right() + 3);
+    f.grid->setRowButtonEnabled(2, false);
+    const int before = int(seen.size());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, f.grid->rowButtonRect(3, 2).center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, f.grid->rowButtonRect(3, 2).center());
+    QCOMPARE(seen.size(), before);
+
+    // Pressing on one button and releasing on another is no click.
+    f.grid->setRowButtonEnabled(2, true);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, f.grid->rowButtonRect(0, 0).center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, f.grid->rowButtonRect(0, 2).center());
+    QCOMPARE(seen.size(), before);
+}
+
+void TestDBGrid::viewAndDatasetFollowEachOther()
+{
+    Fixture f(kRows);
+    f.grid->setDataSource(f.source.get());
+    standardColumns(*f.grid);
+    f.show();
+    QTableView *view = f.grid->view();
+    QCOMPARE(view->currentIndex().row(), 0);
+
+    f.query->next();
+    QCOMPARE(view->currentIndex().row(), 1);
+    QVERIFY(view->selectionModel()->isRowSelected(1, QModelIndex()));
+    QVERIFY(f.query->locate(QStringLiteral("name"), QStringLiteral("LEFEBVRE Sarl")));
+    QCOMPARE(view->currentIndex().row(), 3);
+    f.query->first();
+    QCOMPARE(view->currentIndex().row(), 0);
+
+    // The user's moves move the dataset.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(f.cell(2, 0)).center());
+    QCOMPARE(f.query->recNo(), 2);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(f.query->recNo(), 3);
+
+    // A double click moves the cursor, then tells.
+    int rowAtSignal = -1;
+    connect(f.grid.get(), &DBGrid::doubleClicked, this, [&] { rowAtSignal = f.query->recNo(); });
+    const QPoint second = view->visualRect(f.cell(1, 2)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(rowAtSignal, 1);
+
+    // A dataset filter and a refresh rebuild the rows; closing empties the grid.
+    f.query->setFilter(QStringLiteral("city='Oran'"));
+    f.query->setFiltered(true);
+    QCOMPARE(view->model()->rowCount(), 2);
+    QCOMPARE(f.cell(1, 0).data().toString(), QStringLiteral("LEFEBVRE Sarl"));
+    f.query->last();
+    QCOMPARE(view->currentIndex().row(), 1);
+    f.query->close();
+    QCOMPARE(view->model()->rowCount(), 0);
+}
+
+void TestDBGrid::searchHidesRowsWithoutTouchingDataset_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("datasetFiltered");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("no accent, lower case") << QStringLiteral("lefevre") << false << QList<int>{0};
+    QTest::newRow("upper case accent") << QStringLiteral("LEFÈVRE") << false << QList<int>{0};
+    QTest::newRow("part of a word") << QStringLiteral("lef") << false << QList<int>{0, 3};
+    QTest::newRow("amount as shown") << QStringLiteral("1 250,5") << false << QList<int>{0};
+    QTest::newRow("date as shown") << QStringLiteral("01/02/2025") << false << QList<int>{1};
+    QTest::newRow("hidden column ignored") << QStringLiteral("annaba") << false << QList<int>{};
+    QTest::newRow("blank shows all") << QStringLiteral("  ") << false << QList<int>{0, 1, 2, 3};
+    // Over a dataset filtered to the two Oran rows, the numbers are the filtered dataset's.
+    QTest::newRow("within dataset filter") << QStringLiteral("sarl") << true << QList<int>{1};
+}
+
+void TestDBGrid::searchHidesRowsWithoutTouchingDataset()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, datasetFiltered);
+    QFETCH(QList<int>, expected);
+
+    Fixture f(kRows);
+    if (datasetFiltered) {
+        f.query->setFilter(QStringLiteral("city='Oran'"));
+        f.query->setFiltered(true);
+    }
+    f.grid->setDataSource(f.source.get());
+    standardColumns(*f.grid);
+    f.grid->setSearchPanelVisible(true);
+    f.show();
+    const int datasetRows = f.query->recordCount();
+
+    auto *edit = f.grid->findChild<QLineEdit *>(QStringLiteral("searchPanel"));
+    QVERIFY(edit);
+    QVERIFY(edit->isVisible());
+    QTest::keyClicks(edit, text);
+
+    QCOMPARE(f.grid->visibleRowNumbers(), rowsOf(expected));
+    QCOMPARE(f.model()->rowCount(), int(expected.size()));
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(f.cell(i, 0).data().toString(),
+                 f.query->valueAt(expected.at(i), f.query->fieldIndex(QStringLiteral("name"))).toString());
+    QCOMPARE(f.query->recordCount(), datasetRows);
+    QCOMPARE(f.query->isFiltered(), datasetFiltered);
+    if (!expected.isEmpty()) // the dataset's row is one the user sees
+        QVERIFY(expected.contains(f.query->recNo()));
+
+    edit->clear();
+    QCOMPARE(f.model()->rowCount(), datasetRows);
+}
+
+void TestDBGrid::editedCellIsPostedOnRowChange()
+{
+    Fixture f(kRows);
+    f.grid->setDataSource(f.source.get());
+    standardColumns(*f.grid);
+    f.show();
+    QTableView *view = f.grid->view();
+    QVERIFY(!(f.cell(0, 0).flags() & Qt::ItemIsEditable)); // read-only by default
+
+    f.grid->setReadOnly(false);
+    f.grid->setColumnReadOnly(3, true);
+    QVERIFY(!(f.cell(0, 3).flags() & Qt::ItemIsEditable));
+    QVERIFY(!(f.cell(0, 4).flags() & Qt::ItemIsEditable)); // no such field
+
+    // Open an editor on row 1's name as the user would, type, confirm.
+    view->setCurrentIndex(f.cell(1, 0));
+    QCOMPARE(f.query->recNo(), 1);
+    view->edit(f.cell(1, 0));
+    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Benali & fils"));
+    QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on its next turn
+    QTRY_COMPARE(f.query->state(), db::Query::State::Edit);
+    QCOMPARE(f.cell(1, 0).data().toString(), QStringLiteral("Benali & fils"));
+    QCOMPARE(f.stored(QStringLiteral("select name from clients where id = 2")).toString(), QStringLiteral("Benali"));
+
+    // Moving to another row posts it.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(f.query->state(), db::Query::State::Browse);
+    QCOMPARE(f.query->recNo(), 2);
+    QCOMPARE(f.stored(QStringLiteral("select name from clients where id = 2")).toString(),
+             QStringLiteral("Benali & fils"));
+
+    // An editor closed without a change leaves the dataset browsing.
+    view->edit(f.cell(2, 0));
+    editor = view->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!view->viewport()->findChild<QLineEdit *>());
+    QCOMPARE(f.query->state(), db::Query::State::Browse);
+
+    // A refused post keeps the cursor and shows the message.
+    ui::Dialogs::clearShown();
+    f.query->setRequiredColumns({QStringLiteral("name")});
+    view->edit(f.cell(2, 0));
+    editor = view->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(f.query->state(), db::Query::State::Edit);
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(f.query->recNo(), 2);
+    QCOMPARE(view->currentIndex().row(), 2);
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    f.query->cancel();
+    QCOMPARE(f.cell(2, 0).data().toString(), QStringLiteral("Martin"));
+}
+
+void TestDBGrid::checkBoxColumnAndPendingInsert()
+{
+    Fixture f(kRows);
+    f.grid->setDataSource(f.source.get());
+    f.grid->addColumn(QStringLiteral("name"), QStringLiteral("Nom"), 160);
+    DBGrid::Column active;
+    active.field = QStringLiteral("active");
+    active.title = QStringLiteral("Actif");
+    active.width = 60;
+    active.kind = DBGrid::Column::Kind::CheckBox;
+    f.grid->addColumn(active);
+    f.show();
+    QTableView *view = f.grid->view();
+
+    QCOMPARE(f.cell(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(f.cell(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(f.cell(1, 1).data().toString(), QString());
+
+    // Read-only: a click on the box only selects the row.
+    const QPoint box = view->visualRect(f.cell(1, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box);
+    QCOMPARE(f.query->recNo(), 1);
+    QCOMPARE(f.query->state(), db::Query::State::Browse);
+
+    f.grid->setReadOnly(false);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box);
+    QCOMPARE(f.query->text(QStringLiteral("active")), QStringLiteral("1"));
+    f.query->next();
+    QCOMPARE(f.stored(QStringLiteral("select active from clients where id = 2")).toString(), QStringLiteral("1"));
+
+    // A row pending insertion is the last row of the grid and the current one; typing into it
+    // and leaving it stores it.
+    f.query->append();
+    QCOMPARE(f.model()->rowCount(), 5);
+    QCOMPARE(view->currentIndex().row(), 4);
+    QCOMPARE(f.grid->visibleRowNumbers().size(), 4);
+    QVERIFY(f.model()->setData(f.cell(4, 0), QStringLiteral("Nouveau"), Qt::EditRole));
+    QCOMPARE(f.cell(4, 0).data().toString(), QStringLiteral("Nouveau"));
+    view->setCurrentIndex(f.cell(0, 0));
+    QCOMPARE(f.query->state(), db::Query::State::Browse);
+    QCOMPARE(f.query->recNo(), 0);
+    QCOMPARE(f.stored(QStringLiteral("select count(*) from clients where name = 'Nouveau'")).toInt(), 1);
+    QCOMPARE(f.model()->rowCount(), 5);
+    QCOMPARE(f.cell(4, 0).data().toString(), QStringLiteral("Nouveau"));
+}
+
+void TestDBGrid::stylerColoursCell()
+{
+    Fixture f(kRows);
+    f.grid->setDataSource(f.source.get());
+    f.grid->addColumn(QStringLiteral("name"), QStringLiteral("Nom"), 160);
+    f.grid->addColumn(QStringLiteral("active"), QStringLiteral("Etat "), 80);
+    const QColor magenta(255, 0, 255);
+    f.grid->setCellStyler([&](const QString &field, const QVariant &value, QColor &background, QColor &foreground) {
+        if (field != QLatin1String("active") || value.toString() != QLatin1String("0"))
+            return false;
+        background = magenta;
+        foreground = Qt::white;
+        return true;
+    });
+    f.show();
+
+    QCOMPARE(f.cell(1, 1).data(Qt::BackgroundRole).value<QBrush>().color(), magenta);
+    QCOMPARE(f.cell(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
+    QVERIFY(!f.cell(1, 0).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!f.cell(0, 1).data(Qt::BackgroundRole).isValid());
+
+    // Painted: the coloured cell shows its colour, its neighbour does not.
+    QTableView *view = f.grid->view();
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect coloured = view->visualRect(f.cell(1, 1));
+    const QRect plain = view->visualRect(f.cell(2, 1));
+    QCOMPARE(QColor(shot.pixel(coloured.right() - 4, coloured.top() + 4)), magenta);
+    QVERIFY(QColor(shot.pixel(plain.right() - 4, plain.top() + 4)) != magenta);
+
+    // The current row keeps the colour under the selection's tint.
+    f.query->moveTo(1);
+    const QImage selected = view->viewport()->grab().toImage();
+    const QColor tinted(selected.pixel(coloured.right() - 4, coloured.top() + 4));
+    QVERIFY2(tinted.red() > 150 && tinted.blue() > 150 && tinted.green() < 150, qPrintable(tinted.name()));
+}
+
+void TestDBGrid::tenThousandRowsStayFast()
+{
+    Fixture f(QStringLiteral(
+        "insert into clients (name, city, amount, createdAt, active)"
+        " with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000)"
+        " select 'Client ' || i, 'Ville', i * 1.5, '2025-01-01 10:00:00', '1' from n;"));
+    QElapsedTimer timer;
+    timer.start();
+    f.grid->addRowButton(QStringLiteral("edit"), QIcon(), QStringLiteral("Click to Edit"));
+    f.grid->setDataSource(f.source.get());
+    standardColumns(*f.grid);
+    f.grid->setSearchPanelVisible(true);
+    f.show();
+    f.query->last();
+    QCoreApplication::processEvents();
+    f.query->refresh();
+    f.grid->setSearchText(QStringLiteral("client 9999"));
+    QCoreApplication::processEvents();
+    const qint64 elapsed = timer.elapsed();
+
+    QCOMPARE(f.query->recordCount(), 10000);
+    QCOMPARE(f.grid->visibleRowNumbers(), (QVector<int>{9998}));
+    f.grid->setSearchText(QString());
+    QCOMPARE(f.model()->rowCount(), 10000);
+    QCOMPARE(f.grid->view()->currentIndex().row(), 9998);
+    qInfo("10 000 rows opened, shown, moved, refreshed and searched in %lld ms", elapsed);
+    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+}
+
+QTEST_MAIN(TestDBGrid)
+#include "tst_dbgrid.moc"
