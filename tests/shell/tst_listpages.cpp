@@ -1,0 +1,254 @@
+// The list pages' column sets, the column chooser and the period filter.
+
+#include "ShellFixture.h"
+
+#include <ui/DBGrid.h>
+#include <ui/PeriodFilter.h>
+
+#include <QAbstractItemModel>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+// Titles of the grid's visible data columns, in order.
+QStringList visibleTitles(ui::DBGrid *grid)
+{
+    QStringList titles;
+    for (const ui::DBGrid::Column &c : grid->columns()) {
+        if (c.visible)
+            titles << c.title;
+    }
+    return titles;
+}
+
+QModelIndex cell(ui::DBGrid *grid, int row, const QString &field)
+{
+    return grid->view()->model()->index(row, grid->viewColumn(grid->columnIndex(field)));
+}
+
+// The chooser's grid row showing a field.
+int chooserRow(const QString &field)
+{
+    ui::DBGrid *grid = list_chek_clientF->DBGridEh1;
+    const QVector<int> rows = grid->visibleRowNumbers();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (grid->cellText(rows.at(i), grid->columnIndex(QStringLiteral("colums"))) == field)
+            return i;
+    }
+    return -1;
+}
+
+void clickRowButton(ui::DBGrid *grid, int row, int button)
+{
+    const QRect rect = grid->rowButtonRect(row, button);
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+QStringList chooserFieldsInOrder()
+{
+    QStringList fields;
+    ui::DBGrid *grid = list_chek_clientF->DBGridEh1;
+    for (int row : grid->visibleRowNumbers())
+        fields << grid->cellText(row, grid->columnIndex(QStringLiteral("colums")));
+    return fields;
+}
+
+const QString kInvoiceSet = QStringLiteral(
+    "delete from tables_ where table_name = 'invoices';"
+    "insert into tables_ values ('invoices', 'reference', 'Référence', 110, '1', 1);"
+    "insert into tables_ values ('invoices', 'client', 'Client', 200, '1', 2);"
+    "insert into tables_ values ('invoices', 'total_p', 'Net à payer', 120, '1', 3);"
+    "insert into tables_ values ('invoices', 'notes', 'Notes', 120, '0', 4);"
+    "insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');");
+
+} // namespace
+
+class TestListPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ui::Dialogs::clearShown(); }
+
+    void columnSetShownOncePerShowing();
+    void keyWithoutColumnSetShowsFixedColumnsOnly();
+    void uncheckedColumnLeavesTheList();
+    void changedTitleFollowsExceptOnProducts();
+    void moveSwapsNeighboursEvenWithGapsAndRepeats();
+    void firstUpAndLastDownChangeNothing();
+    void periodFilterBoundsAreInclusive();
+};
+
+void TestListPages::columnSetShownOncePerShowing()
+{
+    fixture::Program program;
+    program.seed(kInvoiceSet);
+    program.start();
+    for (int i = 0; i < 10; ++i) {
+        QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton); // "Factures"
+        QTest::mouseClick(MenuF->AdvSmoothButton3, Qt::LeftButton);  // "Accueil"
+    }
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
+    QCOMPARE(visibleTitles(list_factF->DBGridEh1),
+             (QStringList{QStringLiteral("Etat "), QStringLiteral("Référence"), QStringLiteral("Client"),
+                          QStringLiteral("Net à payer")}));
+    for (const ui::DBGrid::Column &c : list_factF->DBGridEh1->columns()) {
+        if (c.visible && c.field == QLatin1String("client"))
+            QCOMPARE(c.width, 200);
+    }
+    QCOMPARE(DM->tables->filter(), QStringLiteral("table_name='invoices'and etat='1'"));
+}
+
+void TestListPages::keyWithoutColumnSetShowsFixedColumnsOnly()
+{
+    fixture::Program program;
+    program.seed(QStringLiteral("delete from tables_ where table_name = 'clients';"
+                                "insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"));
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton7, Qt::LeftButton); // "Clients"
+    QVERIFY(list_clientF->isVisible());
+    QVERIFY(visibleTitles(list_clientF->DBGridEh1).isEmpty());
+    QVERIFY(list_clientF->DBGridEh1->isOptionsColumnShown());
+}
+
+void TestListPages::uncheckedColumnLeavesTheList()
+{
+    fixture::Program program;
+    program.seed(kInvoiceSet);
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
+    QTest::mouseClick(list_factF->RzShapeButton4, Qt::LeftButton); // column chooser
+    QVERIFY(list_chek_clientF->isVisible());
+    QCOMPARE(list_chek_clientF->Label1->text(), QStringLiteral("invoices"));
+    QCOMPARE(chooserFieldsInOrder(), (QStringList{QStringLiteral("reference"), QStringLiteral("client"),
+                                                  QStringLiteral("total_p"), QStringLiteral("notes")}));
+
+    // Untick "client" in its check-box cell, as the user does.
+    ui::DBGrid *grid = list_chek_clientF->DBGridEh1;
+    const QModelIndex box = cell(grid, chooserRow(QStringLiteral("client")), QStringLiteral("etat"));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, grid->view()->visualRect(box).center());
+    QTest::mouseClick(list_chek_clientF->RzShapeButton1, Qt::LeftButton); // validate
+
+    QVERIFY(!list_chek_clientF->isVisible());
+    QCOMPARE(program.scalar(QStringLiteral("select etat from tables_ where table_name = 'invoices' and colums = 'client'")).toString(),
+             QStringLiteral("0"));
+    QCOMPARE(visibleTitles(list_factF->DBGridEh1),
+             (QStringList{QStringLiteral("Etat "), QStringLiteral("Référence"), QStringLiteral("Net à payer")}));
+
+    // The chooser still lists it, unticked.
+    QTest::mouseClick(list_factF->RzShapeButton4, Qt::LeftButton);
+    QVERIFY(chooserFieldsInOrder().contains(QStringLiteral("client")));
+}
+
+void TestListPages::changedTitleFollowsExceptOnProducts()
+{
+    fixture::Program program;
+    program.seed(kInvoiceSet + QStringLiteral(
+        "delete from tables_ where table_name = 'Products';"
+        "insert into tables_ values ('Products', 'label', 'Désignation', 200, '1', 1);"));
+    program.start();
+
+    const auto retitle = [](ListPage *page, const QString &field, const QString &title) {
+        QTest::mouseClick(page->RzShapeButton4, Qt::LeftButton);
+        ui::DBGrid *grid = list_chek_clientF->DBGridEh1;
+        const QModelIndex at = cell(grid, chooserRow(field), QStringLiteral("label"));
+        grid->view()->setCurrentIndex(at);
+        grid->view()->edit(at);
+        auto *editor = grid->view()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, title);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits on the next turn of the loop
+        QTest::mouseClick(list_chek_clientF->RzShapeButton1, Qt::LeftButton);
+    };
+
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
+    retitle(list_factF, QStringLiteral("total_p"), QStringLiteral("Total TTC"));
+    QCOMPARE(visibleTitles(list_factF->DBGridEh1).last(), QStringLiteral("Total TTC"));
+    QCOMPARE(program.scalar(QStringLiteral("select label from tables_ where table_name = 'invoices' and colums = 'total_p'")).toString(),
+             QStringLiteral("Total TTC"));
+
+    QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton); // "Produits"
+    QCOMPARE(list_chek_clientF->tableNameOfKey(QStringLiteral("produits")), QStringLiteral("Products"));
+    retitle(produitF, QStringLiteral("label"), QStringLiteral("Article"));
+    QCOMPARE(visibleTitles(produitF->DBGridEh1), QStringList{QStringLiteral("label")});
+}
+
+void TestListPages::moveSwapsNeighboursEvenWithGapsAndRepeats()
+{
+    fixture::Program program;
+    program.seed(QStringLiteral(
+        "delete from tables_ where table_name = 'orders';"
+        "insert into tables_ values ('orders', 'reference', 'Référence', 100, '1', 1);"
+        "insert into tables_ values ('orders', 'nom_fournisseur', 'Fournisseur', 100, '1', 5);"
+        "insert into tables_ values ('orders', 'amountHT', 'Montant', 100, '1', 5);"
+        "insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"));
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton6, Qt::LeftButton); // "Commande   "
+    QTest::mouseClick(list_comF->RzShapeButton4, Qt::LeftButton);
+    const QStringList before = chooserFieldsInOrder();
+    QCOMPARE(before.size(), 3);
+
+    clickRowButton(list_chek_clientF->DBGridEh1, 0, 0); // first row down
+    QStringList expected = before;
+    expected.swapItemsAt(0, 1);
+    QCOMPARE(chooserFieldsInOrder(), expected);
+
+    clickRowButton(list_chek_clientF->DBGridEh1, 2, 1); // last row up
+    expected.swapItemsAt(1, 2);
+    QCOMPARE(chooserFieldsInOrder(), expected);
+
+    QTest::mouseClick(list_chek_clientF->RzShapeButton1, Qt::LeftButton);
+    QCOMPARE(visibleTitles(list_comF->DBGridEh1),
+             (QStringList{QStringLiteral("Fournisseur"), QStringLiteral("Montant"), QStringLiteral("Référence")}));
+}
+
+void TestListPages::firstUpAndLastDownChangeNothing()
+{
+    fixture::Program program;
+    program.seed(kInvoiceSet);
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
+    QTest::mouseClick(list_factF->RzShapeButton4, Qt::LeftButton);
+    const QStringList before = chooserFieldsInOrder();
+    const QString orders = program.scalar(QStringLiteral("select group_concat(n_) from tables_ where table_name = 'invoices'")).toString();
+
+    clickRowButton(list_chek_clientF->DBGridEh1, 0, 1);                 // first row up
+    clickRowButton(list_chek_clientF->DBGridEh1, before.size() - 1, 0); // last row down
+    QCOMPARE(chooserFieldsInOrder(), before);
+    QCOMPARE(program.scalar(QStringLiteral("select group_concat(n_) from tables_ where table_name = 'invoices'")).toString(), orders);
+}
+
+void TestListPages::periodFilterBoundsAreInclusive()
+{
+    fixture::Program program;
+    program.seed(kInvoiceSet + QStringLiteral(
+        "insert into Invoices (id, No, profileId, reference, createDate, etat) values (1, 1, 1, 'FAC0001/25', '2024-12-31 23:59:59', 'Payé');"
+        "insert into Invoices (id, No, profileId, reference, createDate, etat) values (2, 2, 1, 'FAC0002/25', '2025-01-01 00:00:00', 'Payé');"
+        "insert into Invoices (id, No, profileId, reference, createDate, etat) values (3, 3, 1, 'FAC0003/25', '2025-01-31 23:59:59', 'Payé');"
+        "insert into Invoices (id, No, profileId, reference, createDate, etat) values (4, 4, 1, 'FAC0004/25', '2025-02-01 00:00:00', 'Payé');"));
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
+    ui::PeriodFilter *period = list_factF->periodFilter;
+    QVERIFY(period && period->isVisible());
+    period->AdvDateTimePicker1->setDateTime(QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0)));
+    period->AdvDateTimePicker2->setDateTime(QDateTime(QDate(2025, 1, 31), QTime(23, 59, 59)));
+    QTest::mouseClick(period->AdvSmoothButton1, Qt::LeftButton);
+
+    QStringList shown;
+    for (int row : list_factF->DBGridEh1->visibleRowNumbers())
+        shown << list_factF->DBGridEh1->cellText(row, list_factF->DBGridEh1->columnIndex(QStringLiteral("reference")));
+    QCOMPARE(shown, (QStringList{QStringLiteral("FAC0002/25"), QStringLiteral("FAC0003/25")}));
+
+    QTest::mouseClick(period->AdvSmoothButton2, Qt::LeftButton);
+    QCOMPARE(list_factF->DBGridEh1->visibleRowNumbers().size(), 4);
+}
+
+QTEST_MAIN(TestListPages)
+#include "tst_listpages.moc"
