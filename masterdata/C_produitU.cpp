@@ -1,6 +1,451 @@
 #include "C_produitU.h"
 
+#include "../shell/AllWindows.h"
+#include "../shell/PageHost.h"
+#include "../shell/dmU.h"
+
+#include <sales/Money.h>
+#include <sales/Numbering.h>
+
+#include <db/Filter.h>
+#include <ui/Application.h>
+#include <ui/DBGrid.h>
+#include <ui/Dialogs.h>
+
+#include <QDateTime>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A green plus, for adding a line.
+QIcon plusIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2d, 0x7d, 0x46));
+    p.drawEllipse(QRectF(2, 2, 28, 28));
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 9), QPointF(16, 23));
+    p.drawLine(QPointF(9, 16), QPointF(23, 16));
+    return QIcon(pixmap);
+}
+
+// A number from a field, whether it holds a number or the text the user typed.
+double numberOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return sales::amountFromText(value.toString());
+    }
+}
+
+QValidator *amountValidator(QObject *parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,6})?")), parent);
+}
+
+} // namespace
+
+// --- DBMemoEh -------------------------------------------------------------------------------------
+
+DBMemoEh::DBMemoEh(QWidget *parent)
+    : QPlainTextEdit(parent), m_binding(this, [this] {
+          const QVariant v = m_binding.value();
+          const QString text = v.isNull() || !v.isValid() ? QString() : v.toString();
+          if (toPlainText() != text)
+              setPlainText(text);
+      })
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_binding.reloading())
+            m_binding.write(toPlainText());
+    });
+}
+
+// --- TC_produitF ----------------------------------------------------------------------------------
+
 TC_produitF::TC_produitF(QWidget *parent)
     : PageWindow(QStringLiteral("C_produitF"), Title::LowerX, parent)
 {
+    ui::DataSource *product = DM->DataSourceProducts;
+
+    AdvSmoothButton1 = named(new QPushButton(QStringLiteral("<"), this), "AdvSmoothButton1");
+    AdvSmoothButton1->setToolTip(QStringLiteral("Retour"));
+    AdvSmoothButton1->setFixedWidth(40);
+    // Looks like the other buttons of the title bar, not like the main window's button of the
+    // same name.
+    AdvSmoothButton1->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: rgba(255, 255, 255, 30); border: 1px solid rgba(255, 255, 255, 90);"
+        " border-radius: 4px; padding: 5px 10px; font-weight: bold; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 60); }"));
+    titleBar()->insertWidget(0, AdvSmoothButton1);
+    RzLabel1 = named(new QLabel(QStringLiteral("insert"), this), "RzLabel1");
+    RzLabel1->hide();
+    XDBText1 = named(new ui::DBText(this), "XDBText1");
+    XDBText1->bind(product, QStringLiteral("id"));
+    XDBText1->hide();
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(10);
+
+    auto *group = new QGroupBox(QStringLiteral("Ajouter un produit"), this);
+    auto *groupColumn = new QVBoxLayout(group);
+    groupColumn->setContentsMargins(16, 16, 16, 12);
+    groupColumn->setSpacing(12);
+    auto *form = new QFormLayout;
+    groupColumn->addLayout(form);
+    form->setVerticalSpacing(9);
+    form->setHorizontalSpacing(16);
+    DBEditEh1 = named(new ui::DBEdit(group), "DBEditEh1");
+    DBEditEh1->bind(product, QStringLiteral("label"));
+    form->addRow(QStringLiteral("Label"), DBEditEh1);
+    DBEditEh2 = named(new ui::DBEdit(group), "DBEditEh2");
+    DBEditEh2->bind(product, QStringLiteral("reference"));
+    DBEditEh2->setMaximumWidth(260);
+    form->addRow(QStringLiteral("Référence"), DBEditEh2);
+    DBEditEh3 = named(new ui::DBEdit(group), "DBEditEh3");
+    DBEditEh3->bind(product, QStringLiteral("unit"));
+    DBEditEh3->setMaximumWidth(160);
+    form->addRow(QStringLiteral("Unité"), DBEditEh3);
+    DBMemoEh1 = named(new DBMemoEh(group), "DBMemoEh1");
+    DBMemoEh1->bind(product, QStringLiteral("description"));
+    DBMemoEh1->setFixedHeight(64);
+    DBMemoEh1->setTabChangesFocus(true);
+    form->addRow(QStringLiteral("Description"), DBMemoEh1);
+    DBEditEh4 = named(new ui::DBEdit(group), "DBEditEh4");
+    DBEditEh4->bind(product, QStringLiteral("prix"));
+    DBEditEh4->setValidator(amountValidator(DBEditEh4));
+    DBEditEh4->setAlignment(Qt::AlignRight);
+    DBEditEh4->setMaximumWidth(160);
+    form->addRow(QStringLiteral("Prix de produit"), DBEditEh4);
+
+    auto *vatRow = new QHBoxLayout;
+    vatRow->setSpacing(18);
+    RzDBCheckBox3 = named(new ui::DBCheckBox(group), "RzDBCheckBox3");
+    RzDBCheckBox3->setText(QStringLiteral("19%"));
+    RzDBCheckBox3->setValues(QStringLiteral("19"), QStringLiteral("0"));
+    RzDBCheckBox2 = named(new ui::DBCheckBox(group), "RzDBCheckBox2");
+    RzDBCheckBox2->setText(QStringLiteral("9%"));
+    RzDBCheckBox2->setValues(QStringLiteral("9"), QStringLiteral("0"));
+    RzDBCheckBox1 = named(new ui::DBCheckBox(group), "RzDBCheckBox1");
+    RzDBCheckBox1->setText(QStringLiteral("Non assujetti à la tva"));
+    RzDBCheckBox1->setValues(QStringLiteral("0"), QStringLiteral("0"));
+    for (ui::DBCheckBox *box : {RzDBCheckBox3, RzDBCheckBox2, RzDBCheckBox1}) {
+        box->bind(product, QStringLiteral("tva"));
+        vatRow->addWidget(box);
+    }
+    vatRow->addStretch(1);
+    form->addRow(QStringLiteral("TVA"), vatRow);
+    RzDBCheckBox4 = named(new ui::DBCheckBox(group), "RzDBCheckBox4");
+    RzDBCheckBox4->setText(QStringLiteral("Non assujetti au timbre"));
+    // Stored the other way round: "0" means exempt from the stamp duty.
+    RzDBCheckBox4->setValues(QStringLiteral("0"), QStringLiteral("1"));
+    RzDBCheckBox4->bind(product, QStringLiteral("notApplicableToStamp"));
+    form->addRow(QStringLiteral("Timbre"), RzDBCheckBox4);
+
+    AdvSmoothButton2 = named(new QPushButton(plusIcon(), QStringLiteral("Ajouter une taxe sur produit"), group),
+                             "AdvSmoothButton2");
+    AdvSmoothButton2->setProperty("glass", true);
+    AdvSmoothButton2->hide();
+    groupColumn->addWidget(AdvSmoothButton2, 0, Qt::AlignLeft);
+    column->addWidget(group);
+
+    DBGridEh1 = named(new ui::DBGrid(this), "DBGridEh1");
+    DBGridEh1->setDataSource(DM->DataSourcerelation_pro);
+    DBGridEh1->addRowButton(QStringLiteral("add"), plusIcon(), QStringLiteral("Click to Add"));
+    DBGridEh1->addRowButton(QStringLiteral("save"), style()->standardIcon(QStyle::SP_DialogSaveButton),
+                            QStringLiteral("Click to Save"));
+    DBGridEh1->addRowButton(QStringLiteral("delete"), style()->standardIcon(QStyle::SP_TrashIcon),
+                            QStringLiteral("Click to delete"));
+    DBGridEh1->addRowButton(QStringLiteral("cancel"), style()->standardIcon(QStyle::SP_DialogCancelButton),
+                            QStringLiteral("Click to Cancel"));
+    DBGridEh1->addColumn(QStringLiteral("label"), QStringLiteral("Label Taxes"), 260);
+    ui::DBGrid::Column rate;
+    rate.field = QStringLiteral("valeur");
+    rate.title = QStringLiteral("%");
+    rate.width = 80;
+    rate.readOnly = true;
+    DBGridEh1->addColumn(rate);
+    ui::DBGrid::Column total;
+    total.field = QStringLiteral("total_taxes");
+    total.title = QStringLiteral("Total Taxes");
+    total.width = 130;
+    total.readOnly = true;
+    DBGridEh1->addColumn(total);
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setMinimumHeight(150);
+    DBGridEh1->setMaximumHeight(300);
+    DBGridEh1->hide();
+    resetTaxLineButtons();
+    column->addWidget(DBGridEh1, 1);
+    column->addStretch(1);
+
+    // An empty grid has no row to carry the add button: this one stands in its place.
+    emptyRowAdd = named(new QToolButton(DBGridEh1->view()->viewport()), "emptyRowAdd");
+    emptyRowAdd->setIcon(plusIcon());
+    emptyRowAdd->setText(QStringLiteral("Ajouter une taxe"));
+    emptyRowAdd->setToolTip(QStringLiteral("Click to Add"));
+    emptyRowAdd->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    emptyRowAdd->setAutoRaise(true);
+    emptyRowAdd->move(4, 4);
+    emptyRowAdd->adjustSize();
+
+    auto *page = new QWidget(this);
+    page->setMaximumWidth(760);
+    page->setLayout(column);
+    auto *centre = new QHBoxLayout;
+    centre->addWidget(page, 1);
+    centre->addStretch(0);
+    body()->addLayout(centre, 1);
+
+    auto *bar = new QHBoxLayout;
+    RzShapeButton2 = named(new QPushButton(QStringLiteral("SAUVEGARDER"), this), "RzShapeButton2");
+    RzShapeButton2->setProperty("primary", true);
+    bar->addStretch(1);
+    bar->addWidget(RzShapeButton2);
+    body()->addLayout(bar);
+
+    const auto guarded = [this](void (TC_produitF::*handler)()) {
+        return [this, handler] { ui::Application::runGuarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(RzDBCheckBox1, &ui::DBCheckBox::changedByClick, this, guarded(&TC_produitF::RzDBCheckBox1Click));
+    connect(RzDBCheckBox2, &ui::DBCheckBox::changedByClick, this, guarded(&TC_produitF::RzDBCheckBox2Click));
+    connect(RzDBCheckBox3, &ui::DBCheckBox::changedByClick, this, guarded(&TC_produitF::RzDBCheckBox3Click));
+    connect(RzShapeButton2, &QPushButton::clicked, this, guarded(&TC_produitF::RzShapeButton2Click));
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, guarded(&TC_produitF::AdvSmoothButton1Click));
+    connect(AdvSmoothButton2, &QPushButton::clicked, this, guarded(&TC_produitF::AdvSmoothButton2Click));
+    connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, [this](int button) {
+        ui::Application::runGuarded([this, button] {
+            switch (button) {
+            case AddLine: DBGridEh1Columns0CellButtons0Click(); break;
+            case SaveLine: DBGridEh1Columns0CellButtons1Click(); break;
+            case DeleteLine: DBGridEh1Columns0CellButtons2Click(); break;
+            case CancelLine: DBGridEh1Columns0CellButtons3Click(); break;
+            default: break;
+            }
+        });
+    });
+    connect(emptyRowAdd, &QToolButton::clicked, this, [this] {
+        if (DBGridEh1->isRowButtonEnabled(AddLine))
+            ui::Application::runGuarded([this] { DBGridEh1Columns0CellButtons0Click(); });
+    });
+    db::Query *lines = DM->relation_pro;
+    for (auto signal : {&db::Query::rowsChanged, &db::Query::stateChanged, &db::Query::opened, &db::Query::closed})
+        connect(lines, signal, this, &TC_produitF::updateEmptyRowAdd);
+    updateEmptyRowAdd();
+}
+
+void TC_produitF::updateEmptyRowAdd()
+{
+    db::Query *lines = DM->relation_pro;
+    emptyRowAdd->setVisible(lines->isActive() && lines->isEmpty() && lines->state() != db::Query::State::Insert);
+}
+
+void TC_produitF::resetTaxLineButtons()
+{
+    DBGridEh1->setRowButtonsEnabled({true, false, true, false});
+}
+
+void TC_produitF::paintLabelField(bool missing)
+{
+    DBEditEh1->setStyleSheet(missing ? QStringLiteral("background: rgb(255, 0, 0);") : QString());
+}
+
+// --- VAT boxes --------------------------------------------------------------------------------------
+
+void TC_produitF::vatBoxChecked(ui::DBCheckBox *box)
+{
+    if (!box->isChecked())
+        return;
+    for (ui::DBCheckBox *other : {RzDBCheckBox3, RzDBCheckBox2, RzDBCheckBox1}) {
+        if (other != box)
+            other->setChecked(false);
+    }
+}
+
+void TC_produitF::RzDBCheckBox1Click() { vatBoxChecked(RzDBCheckBox1); }
+void TC_produitF::RzDBCheckBox2Click() { vatBoxChecked(RzDBCheckBox2); }
+void TC_produitF::RzDBCheckBox3Click() { vatBoxChecked(RzDBCheckBox3); }
+
+void TC_produitF::takeVatFromBoxes()
+{
+    for (ui::DBCheckBox *box : {RzDBCheckBox3, RzDBCheckBox2, RzDBCheckBox1}) {
+        if (box->isChecked()) {
+            DM->Products->setValue(QStringLiteral("tva"), box->valueChecked());
+            return;
+        }
+    }
+}
+
+void TC_produitF::storePriceAsNumber()
+{
+    // A price typed with a comma is stored as the number it means.
+    db::Query *products = DM->Products;
+    bool ok = false;
+    const double price = sales::amountFromText(products->text(QStringLiteral("prix")), &ok);
+    if (ok)
+        products->setValue(QStringLiteral("prix"), price);
+}
+
+void TC_produitF::showTaxLinesOf(const QString &productId)
+{
+    // Switching the filter would post a pending tax line: leave it alone when it already shows
+    // this product's lines.
+    db::Query *lines = DM->relation_pro;
+    const QString filter = QStringLiteral("id_produit=") + db::quoted(productId);
+    if (lines->isFiltered() && lines->filter() == filter)
+        return;
+    lines->setFiltered(false);
+    lines->setFilter(filter);
+    lines->setFiltered(true);
+}
+
+// --- Save and back --------------------------------------------------------------------------------
+
+void TC_produitF::RzShapeButton2Click()
+{
+    db::Query *products = DM->Products;
+    const auto labelMissing = [this] {
+        if (!DBEditEh1->text().trimmed().isEmpty())
+            return false;
+        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
+        paintLabelField(true);
+        return true;
+    };
+
+    const bool inserting = products->state() == db::Query::State::Insert;
+    if (inserting) {
+        if (labelMissing())
+            return;
+        paintLabelField(false);
+        const qint64 id = sales::nextId(DM->FDConnection1, QStringLiteral("Products"));
+        const QDateTime now = QDateTime::currentDateTime();
+        products->setValue(QStringLiteral("id"), id);
+        products->setValue(QStringLiteral("createdAt"), now);
+        products->setValue(QStringLiteral("updatedAt"), now);
+        takeVatFromBoxes();
+        storePriceAsNumber();
+        products->post();
+        AdvSmoothButton2->show();
+        showTaxLinesOf(QString::number(id));
+    }
+
+    if (RzLabel1->text() == QLatin1String("edit")) {
+        if (labelMissing())
+            return;
+        paintLabelField(false);
+        products->edit();
+        products->setValue(QStringLiteral("updatedAt"), QDate::currentDate());
+        takeVatFromBoxes();
+        storePriceAsNumber();
+        products->post();
+        showTaxLinesOf(products->text(QStringLiteral("id")));
+        AdvSmoothButton2->setVisible(DM->relation_pro->isEmpty());
+    }
+
+    // The page stays open on the stored product: from now on a save stores its changes.
+    if (inserting)
+        RzLabel1->setText(QStringLiteral("edit"));
+}
+
+void TC_produitF::AdvSmoothButton1Click()
+{
+    DM->Products->cancel();
+    // A tax line left half-made (chosen in the picker but not saved) is dropped, not stored
+    // without its amount by the filter switch below.
+    DM->relation_pro->cancel();
+    DM->relation_pro->setFiltered(false);
+    paintLabelField(false);
+    close();
+    resetTaxLines();
+}
+
+void TC_produitF::resetTaxLines()
+{
+    AdvSmoothButton2->hide();
+    DBGridEh1->hide();
+    DBGridEh1->setReadOnly(true);
+    resetTaxLineButtons();
+}
+
+void TC_produitF::AdvSmoothButton2Click()
+{
+    DBGridEh1->show();
+}
+
+// --- Tax lines ------------------------------------------------------------------------------------
+
+void TC_produitF::DBGridEh1Columns0CellButtons0Click()
+{
+    db::Query *lines = DM->relation_pro;
+    DBGridEh1->setRowButtonsEnabled({false, true, false, true});
+    list_texesF->GG->show();
+    list_texesF->Label3->setText(QStringLiteral("pour taxas"));
+    lines->insert();
+    lines->setValue(QStringLiteral("id_relation"),
+                    sales::nextId(DM->FDConnection1, QStringLiteral("relation_pro"), QStringLiteral("id_relation")));
+    lines->setValue(QStringLiteral("id_produit"), DM->Products->value(QStringLiteral("id")));
+    ShowPage(list_texesF, QStringLiteral("Selectionner un taxas "));
+    DBGridEh1->setReadOnly(false);
+}
+
+void TC_produitF::DBGridEh1Columns0CellButtons1Click()
+{
+    db::Query *lines = DM->relation_pro;
+    if (ui::DBGrid::displayText(lines->value(QStringLiteral("label"))).isEmpty()
+        || ui::DBGrid::displayText(lines->value(QStringLiteral("valeur"))).isEmpty()) {
+        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
+        return;
+    }
+    if (DBEditEh1->text().trimmed().isEmpty()) {
+        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
+        paintLabelField(true);
+        return;
+    }
+    paintLabelField(false);
+    // Fixed now: a later change of the price leaves the line's amount as it is.
+    const double rate = numberOf(lines->value(QStringLiteral("valeur")));
+    const double price = numberOf(DM->Products->value(QStringLiteral("prix")));
+    lines->setValue(QStringLiteral("total_taxes"), sales::roundMoney(rate * price / 100));
+    lines->post();
+    resetTaxLineButtons();
+}
+
+void TC_produitF::DBGridEh1Columns0CellButtons2Click()
+{
+    db::Query *lines = DM->relation_pro;
+    if (lines->isEmpty() || lines->recNo() < 0)
+        return;
+    if (!ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer"), QStringLiteral("confirmation")))
+        return;
+    lines->remove();
+}
+
+void TC_produitF::DBGridEh1Columns0CellButtons3Click()
+{
+    DM->relation_pro->cancel();
+    resetTaxLineButtons();
 }

@@ -2,10 +2,30 @@
 
 #include "../shell/PageWindow.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class DBEdit;
+}
+
+// The tax edit page: the label and the rate of one tax, edited on `TDM.taxes`.
 class TC_texesF : public PageWindow
 {
     Q_OBJECT
 public:
     explicit TC_texesF(QWidget *parent = nullptr);
+
+    QPushButton *xez;           // "<": back
+    QLabel *RzLabel1;           // mode: "insert" or "edit"
+    ui::DBEdit *DBEditEh1;      // label
+    ui::DBEdit *DBEditEh2;      // value
+    QPushButton *RzShapeButton2; // save
+
+public slots:
+    void RzShapeButton2Click();
+    void xezClick();
+
+private:
+    void paintLabelField(bool missing);
 };

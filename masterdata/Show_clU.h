@@ -1,11 +1,27 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "show_frU.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
+// The supplier card: the supplier's identity, its expenses and purchase orders over all profiles,
+// and the active profile's expenses and orders of that supplier. The supplier list sets its
+// filters and texts; its back button switches them off (all but the order count's).
 class TShow_clF : public PageWindow
 {
     Q_OBJECT
 public:
     explicit TShow_clF(QWidget *parent = nullptr);
+
+    QPushButton *AdvSmoothButton1; // "<"
+    BadgeLabel *AdvBadgeLabel1;    // name, with the VAT badge
+    ui::DBText *DBTextAddress;     // address
+    AmountTile *TotalFacture;      // "Total facturé": TDM.FR.G
+    AmountTile *TotalPaye;         // "Total payé": TDM.FR.GG
+    AmountTile *TotalCreance;      // "Total en créance": TDM.FR.GGG
+    AmountTile *NBR;               // "NBR": TDM.nbr.C, purchase orders
+    QTabWidget *AdvPageControl1;
+    ui::DBGrid *DBGridEh1;         // expenses
+    ui::DBGrid *DBGridEh2;         // purchase orders
+
+public slots:
+    void AdvSmoothButton1Click();
 };

@@ -2,10 +2,32 @@
 
 #include "../shell/PageWindow.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class DBGrid;
+}
+
+// The tax list: every tax with its edit and delete buttons and the "new" buttons. The product
+// edit page also opens it as its tax picker ("pour taxas" in Label3): a double click then copies
+// the tax into the product's pending tax line.
 class Tlist_texesF : public PageWindow
 {
     Q_OBJECT
 public:
     explicit Tlist_texesF(QWidget *parent = nullptr);
+
+    ui::DBGrid *DBGridEh1;
+    QPushButton *RzShapeButton1; // new
+    QPushButton *RzShapeButton5; // new
+    QLabel *Label3;              // picker mode: "pour taxas" once the product page used it
+    QPushButton *GG;             // "<": back out of the picker
+
+public slots:
+    void RzShapeButton1Click();
+    void DBGridEh1Columns0CellButtons0Click(); // edit the clicked tax
+    void DBGridEh1Columns0CellButtons1Click(); // delete the clicked tax
+    void DBGridEh1DblClick();                  // picker choice
+    void GGClick();                            // picker back
 };

@@ -1,6 +1,248 @@
 #include "show_frU.h"
 
+#include "../shell/AllWindows.h"
+#include "../shell/dmU.h"
+
+#include <ui/Application.h>
+#include <ui/DBGrid.h>
+#include <ui/DataControls.h>
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// --- BadgeLabel ------------------------------------------------------------------------------------
+
+BadgeLabel::BadgeLabel(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("text"));
+    m_text->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #1f2d3d;"));
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_badge = new QLabel(this);
+    m_badge->setObjectName(QStringLiteral("badge"));
+    m_badge->hide();
+    row->addWidget(m_text);
+    row->addWidget(m_badge, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+}
+
+void BadgeLabel::setText(const QString &text)
+{
+    m_text->setText(text);
+}
+
+QString BadgeLabel::text() const
+{
+    return m_text->text();
+}
+
+void BadgeLabel::setBadge(const QString &badge)
+{
+    m_badge->setText(badge);
+    m_badge->setVisible(!badge.isEmpty());
+    // Subject to VAT reads green, not subject grey.
+    const bool subject = !badge.trimmed().startsWith(QLatin1String("Non"));
+    m_badge->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 11px; border-radius: 9px;"
+                                          " padding: 2px 10px; background: %1;")
+                               .arg(subject ? QStringLiteral("#2d7d46") : QStringLiteral("#8a96a3")));
+}
+
+QString BadgeLabel::badge() const
+{
+    return m_badge->text();
+}
+
+// --- AmountTile ------------------------------------------------------------------------------------
+
+AmountTile::AmountTile(const QString &caption, const QString &colour, QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setProperty("amountTile", true);
+    setStyleSheet(QStringLiteral("QWidget[amountTile=\"true\"] { background: white; border: 1px solid #d3d9e0;"
+                                 " border-left: 4px solid %1; border-radius: 6px; }")
+                      .arg(colour));
+    setMinimumWidth(150);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(2);
+    auto *title = new QLabel(caption, this);
+    title->setStyleSheet(QStringLiteral("color: #5b6b7b; font-size: 12px;"));
+    m_value = new QLabel(QStringLiteral("0,00"), this);
+    m_value->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(colour));
+    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(title);
+    column->addWidget(m_value);
+}
+
+void AmountTile::bind(db::Query *dataset, const QString &column, bool wholeNumber)
+{
+    m_dataset = dataset;
+    m_column = column;
+    m_wholeNumber = wholeNumber;
+    for (auto signal : {&db::Query::currentChanged, &db::Query::rowsChanged, &db::Query::opened, &db::Query::closed})
+        connect(dataset, signal, this, &AmountTile::refresh);
+    refresh();
+}
+
+void AmountTile::refresh()
+{
+    const bool hasRow = m_dataset && m_dataset->isActive() && m_dataset->recNo() >= 0 && m_dataset->hasField(m_column);
+    const QVariant v = hasRow ? m_dataset->value(m_column) : QVariant();
+    if (m_wholeNumber)
+        m_value->setText(QString::number(v.isNull() ? 0 : v.toLongLong()));
+    else
+        m_value->setText(ui::DBGrid::displayText(QVariant(v.isNull() ? 0.0 : v.toDouble())));
+}
+
+// --- shared pieces ---------------------------------------------------------------------------------
+
+namespace cards {
+
+QPushButton *backButton(const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("<"), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QStringLiteral("Retour"));
+    button->setFixedWidth(40);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: rgba(255, 255, 255, 30); border: 1px solid rgba(255, 255, 255, 90);"
+        " border-radius: 4px; padding: 4px; font-weight: bold; font-size: 15px; margin-left: 8px; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 60); }"));
+    return button;
+}
+
+ui::DBText *addInfoRow(QFormLayout *form, const QString &caption, ui::DataSource *source, const QString &column,
+                       QWidget *parent)
+{
+    auto *value = new ui::DBText(parent);
+    value->setObjectName(QStringLiteral("DBText_") + column);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value->setStyleSheet(QStringLiteral("color: #1f2d3d; font-weight: bold;"));
+    value->bind(source, column);
+    auto *label = new QLabel(caption, parent);
+    label->setStyleSheet(QStringLiteral("color: #5b6b7b;"));
+    form->addRow(label, value);
+    if (column.compare(QLatin1String("updatedAt"), Qt::CaseInsensitive) == 0) {
+        // A stored date-time reads as the grids show it; the binding has just written it raw.
+        const auto readable = [value] { value->setText(ui::DBGrid::displayText(value->text())); };
+        QObject::connect(source->dataset(), &db::Query::currentChanged, value, readable);
+        QObject::connect(source->dataset(), &db::Query::stateChanged, value, readable);
+        readable();
+    }
+    return value;
+}
+
+ui::DBGrid *documentGrid(const char *name, ui::DataSource *source, const QStringList &columns, QWidget *parent)
+{
+    auto *grid = new ui::DBGrid(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setDataSource(source);
+    for (const QString &column : columns)
+        grid->addColumn(column, column,
+                        column == QLatin1String("reference") || column == QLatin1String("createDate") ? 135 : 105);
+    return grid;
+}
+
+} // namespace cards
+
+// --- Tshow_frF -------------------------------------------------------------------------------------
+
 Tshow_frF::Tshow_frF(QWidget *parent)
     : PageWindow(QStringLiteral("show_frF"), Title::LowerX, parent)
 {
+    xez = cards::backButton("xez", this);
+    titleBar()->insertWidget(0, xez);
+
+    // Head: the name with its badge, the address under it.
+    auto *head = new QWidget(this);
+    auto *headColumn = new QVBoxLayout(head);
+    headColumn->setContentsMargins(4, 2, 4, 6);
+    headColumn->setSpacing(2);
+    AdvBadgeLabel1 = new BadgeLabel(head);
+    AdvBadgeLabel1->setObjectName(QStringLiteral("AdvBadgeLabel1"));
+    DBTextAddress = new ui::DBText(head);
+    DBTextAddress->setObjectName(QStringLiteral("DBTextAddress"));
+    DBTextAddress->setStyleSheet(QStringLiteral("color: #5b6b7b; font-size: 13px;"));
+    DBTextAddress->bind(DM->DataSourceClients, QStringLiteral("address"));
+    headColumn->addWidget(AdvBadgeLabel1);
+    headColumn->addWidget(DBTextAddress);
+    body()->addWidget(head);
+
+    // The totals, over every profile.
+    auto *totals = new QHBoxLayout;
+    totals->setSpacing(10);
+    TotalFacture = new AmountTile(QStringLiteral("Total facturé"), QStringLiteral("#2d5c8a"), this);
+    TotalFacture->setObjectName(QStringLiteral("TotalFacture"));
+    TotalFacture->bind(DM->CL, QStringLiteral("G"));
+    TotalPaye = new AmountTile(QStringLiteral("Total payé"), QStringLiteral("#2d7d46"), this);
+    TotalPaye->setObjectName(QStringLiteral("TotalPaye"));
+    TotalPaye->bind(DM->CL, QStringLiteral("GG"));
+    TotalCreance = new AmountTile(QStringLiteral("Total en créance"), QStringLiteral("#c0392b"), this);
+    TotalCreance->setObjectName(QStringLiteral("TotalCreance"));
+    TotalCreance->bind(DM->CL, QStringLiteral("GGG"));
+    for (AmountTile *tile : {TotalFacture, TotalPaye, TotalCreance})
+        totals->addWidget(tile, 1);
+    body()->addLayout(totals);
+    body()->addSpacing(4);
+
+    // The identity, in two columns.
+    auto *info = new QGroupBox(QStringLiteral("Informations"), this);
+    auto *columns = new QHBoxLayout(info);
+    columns->setContentsMargins(14, 16, 14, 10);
+    columns->setSpacing(28);
+    auto *left = new QFormLayout;
+    auto *right = new QFormLayout;
+    for (QFormLayout *form : {left, right}) {
+        form->setHorizontalSpacing(10);
+        form->setVerticalSpacing(6);
+        form->setLabelAlignment(Qt::AlignLeft);
+    }
+    ui::DataSource *source = DM->DataSourceClients;
+    cards::addInfoRow(left, QStringLiteral("Code client"), source, QStringLiteral("code"), info);
+    cards::addInfoRow(left, QStringLiteral("Registre de commerce"), source, QStringLiteral("rc"), info);
+    cards::addInfoRow(left, QStringLiteral("Numéro d'identification fiscale:"), source, QStringLiteral("nif"), info);
+    cards::addInfoRow(left, QStringLiteral("Numéro d'identification statistique:"), source, QStringLiteral("nis"), info);
+    cards::addInfoRow(left, QStringLiteral("Article d'imposition:"), source, QStringLiteral("ai"), info);
+    cards::addInfoRow(left, QStringLiteral("Activité principale:"), source, QStringLiteral("sector"), info);
+    cards::addInfoRow(right, QStringLiteral("Modifié par:"), source, QStringLiteral("updatedByUser"), info);
+    cards::addInfoRow(right, QStringLiteral("Modifié le:"), source, QStringLiteral("updatedAt"), info);
+    cards::addInfoRow(right, QStringLiteral("Contact:"), source, QStringLiteral("contactName"), info);
+    cards::addInfoRow(right, QStringLiteral("Téléphone:"), source, QStringLiteral("phone"), info);
+    cards::addInfoRow(right, QStringLiteral("E-mail:"), source, QStringLiteral("email"), info);
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
+    body()->addWidget(info);
+
+    // Bottom: the active profile's documents of the client.
+    AdvPageControl1 = new QTabWidget(this);
+    AdvPageControl1->setObjectName(QStringLiteral("AdvPageControl1"));
+    const QStringList columnsShown = {QStringLiteral("reference"), QStringLiteral("amount"), QStringLiteral("amountHT"),
+                                      QStringLiteral("stamp"),     QStringLiteral("totalTVA"), QStringLiteral("createDate"),
+                                      QStringLiteral("taxes"),     QStringLiteral("commission"), QStringLiteral("discount")};
+    DBGridEh1 = cards::documentGrid("DBGridEh1", DM->DataSourceInvoices, columnsShown, AdvPageControl1);
+    DBGridEh2 = cards::documentGrid("DBGridEh2", DM->DataSourceEstimates, columnsShown, AdvPageControl1);
+    AdvPageControl1->addTab(DBGridEh1, QStringLiteral("FACTURES") + QString(11, QLatin1Char(' ')));
+    AdvPageControl1->addTab(DBGridEh2, QStringLiteral("DEVIS") + QString(25, QLatin1Char(' ')));
+    body()->addWidget(AdvPageControl1, 1);
+
+    connect(xez, &QPushButton::clicked, this, [this] { ui::Application::runGuarded([this] { xezClick(); }); });
+}
+
+void Tshow_frF::xezClick()
+{
+    DM->Invoices->setFiltered(false);
+    DM->CL->setFiltered(false);
+    DM->Estimates->setFiltered(false);
+    close();
 }

@@ -1,17 +1,24 @@
 #include "ListPage.h"
 
 #include "AllWindows.h"
+#include "ExportListToXlsx.h"
 #include "dmU.h"
 
 #include <ui/Application.h>
 #include <ui/ColumnSet.h>
 #include <ui/DBGrid.h>
+#include <ui/ImportWizard.h>
 #include <ui/PeriodFilter.h>
+#include <db/Query.h>
+#include <sales/Numbering.h>
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+
+#include <memory>
 
 ListPage::ListPage(const Setup &setup, QWidget *parent)
     : PageWindow(setup.windowName, Title::UpperX, parent), m_setup(setup)
@@ -34,6 +41,63 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
         RzShapeButton2->setToolTip(QStringLiteral("Importer un fichier CSV"));
         titleBar()->addWidget(RzShapeButton2);
         connect(RzShapeButton2, &QPushButton::clicked, this, &ListPage::importClicked);
+        // The CSV import runs on the page's own dataset, so the grid shows the new rows at once.
+        // Rows the file gives no key or time stamps get them as a new row from an edit page
+        // does: the next id and the current time.
+        connect(this, &ListPage::importClicked, this, [this] {
+            ui::Application::runGuarded([this] {
+                db::Query *dataset = DBGridEh1->dataset();
+                if (!dataset)
+                    return;
+                const QString table = dataset->updateTable();
+                ui::ImportWizard wizard(dataset, table, this);
+                wizard.setObjectName(QStringLiteral("QImportWizard1"));
+                QString title = captionPath();
+                while (title.endsWith(QLatin1Char('/')))
+                    title.chop(1);
+                wizard.setListTitle(title.isEmpty() ? table : title);
+
+                // A file saved from this list carries the list's column titles.
+                QHash<QString, QString> titles;
+                db::Query columnSet(dataset->connection(), QStringLiteral("importTitles"));
+                columnSet.setSql(QStringLiteral("select colums, label from tables_ where table_name = :t"));
+                columnSet.setParam(QStringLiteral("t"), Label1->text());
+                columnSet.open();
+                for (columnSet.first(); !columnSet.eof(); columnSet.next()) {
+                    if (!columnSet.text(QStringLiteral("label")).trimmed().isEmpty())
+                        titles.insert(columnSet.text(QStringLiteral("label")).trimmed(), columnSet.text(QStringLiteral("colums")));
+                }
+                wizard.setColumnTitles(titles);
+
+                // The first key comes from sales::nextId; the rows after it take the following
+                // keys, which is what asking nextId again after each post would give (the
+                // transaction's rows are the only new ones), without reading the table again.
+                auto nextKey = std::make_shared<std::optional<qint64>>();
+                wizard.beforeImport = [nextKey] { nextKey->reset(); };
+                wizard.setFilledColumns({QStringLiteral("id"), QStringLiteral("createdAt"), QStringLiteral("updatedAt")});
+                wizard.prepareRow = [nextKey, table](db::Query &row) {
+                    if (row.hasField(QStringLiteral("id"))) {
+                        if (row.text(QStringLiteral("id")).isEmpty()) {
+                            if (!*nextKey)
+                                *nextKey = sales::nextId(row.connection(), table);
+                            row.setValue(QStringLiteral("id"), **nextKey);
+                            ++**nextKey;
+                        } else if (*nextKey) {
+                            bool whole = false;
+                            const qint64 given = row.value(QStringLiteral("id")).toLongLong(&whole);
+                            if (whole && given >= **nextKey)
+                                *nextKey = given + 1;
+                        }
+                    }
+                    const QString now = QDateTime::currentDateTime().toString(QString::fromLatin1(db::kDateTimeFormat));
+                    for (const QString &column : {QStringLiteral("createdAt"), QStringLiteral("updatedAt")}) {
+                        if (row.hasField(column) && row.text(column).isEmpty())
+                            row.setValue(column, now);
+                    }
+                };
+                wizard.Execute();
+            });
+        });
     }
     if (setup.exportButton) {
         RzShapeButton3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Excel"), this);
@@ -118,5 +182,5 @@ void ListPage::RzShapeButton4Click()
 
 void ListPage::RzShapeButton3Click()
 {
-    // The workbook export comes with its own dialog.
+    ExportListToXlsx(DBGridEh1, m_setup.fixedColumns);
 }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 
 void LoadApplicationLook()
 {
@@ -22,5 +24,8 @@ void StartUp()
 {
     QApplication::setApplicationName(QStringLiteral("Tarvento"));
     CreateWindows();
+    // The main window fills the screen's work area, with or without a window manager to do it.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        MenuF->setGeometry(screen->availableGeometry());
     MenuF->showMaximized();
 }

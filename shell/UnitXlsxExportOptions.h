@@ -1,11 +1,47 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
-// Dialog that is laid out with the work it belongs to; for now it only carries its name.
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// What a list export keeps of its grid's look. Created once at start-up and only hidden after
+// use, so the user's last choices stay for the next export.
 class TFormXlsxExportOptions : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFormXlsxExportOptions(QWidget *parent = nullptr);
+
+    QCheckBox *cbExportTitle;
+    QCheckBox *cbDisplayFormat;
+    QCheckBox *cbFontFormat;
+    QCheckBox *cbFillColors;
+    QCheckBox *cbAutoFilter;
+    QCheckBox *cbFreezeTitleRow;
+    QCheckBox *cbExportFooter;
+    QCheckBox *cbSumsAsFormula;
+    QCheckBox *cbDataGrouping;
+    QCheckBox *cbGridCaption;
+    QLineEdit *EditCaption;
+    QCheckBox *cbSubcation;
+    QLineEdit *EditSubcaption;
+    QLineEdit *EditSheetName;
+    QPushButton *Button1; // "Ok"
+    QPushButton *Button2; // "Cancel"
+
+    // Shows the dialog modally; QDialog::Accepted when closed with "Ok".
+    int execute();
+
+    // --- for tests --------------------------------------------------------------------------
+    // Stands in for the user while the dialog is shown (not modal): it sets the controls and
+    // presses a button. Without one, under the offscreen platform the dialog is cancelled
+    // rather than left waiting for a user who is not there.
+    using Responder = std::function<void(TFormXlsxExportOptions &)>;
+    static void setResponder(Responder responder);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

@@ -9,42 +9,33 @@
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
+
+namespace {
+
+ListPage::Setup setup()
+{
+    ListPage::Setup s;
+    s.windowName = QStringLiteral("UtilisateurF");
+    s.source = DM->DataSourceUsers;
+    s.exportButton = false;
+    s.rowButtons = {{QStringLiteral("edit"), QStringLiteral("Click to Edit")},
+                    {QStringLiteral("delete"), QStringLiteral("Click to Delete")}};
+    s.newButtons = {QStringLiteral("RzShapeButton1"), QStringLiteral("RzShapeButton2")};
+    return s;
+}
+
+} // namespace
 
 TUtilisateurF::TUtilisateurF(QWidget *parent)
-    : PageWindow(QStringLiteral("UtilisateurF"), Title::UpperX, parent)
+    : ListPage(setup(), parent), RzShapeButton1(newButtons.at(0)), RzShapeButton2(newButtons.at(1))
 {
-    auto *toolbar = new QHBoxLayout;
-    RzShapeButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Nouvel utilisateur"), this);
-    RzShapeButton1->setObjectName(QStringLiteral("RzShapeButton1"));
-    RzShapeButton1->setProperty("primary", true);
-    RzShapeButton2 = new QPushButton(QStringLiteral("+"), this);
-    RzShapeButton2->setObjectName(QStringLiteral("RzShapeButton2"));
-    RzShapeButton2->setToolTip(QStringLiteral("Nouvel utilisateur"));
-    toolbar->addWidget(RzShapeButton1);
-    toolbar->addWidget(RzShapeButton2);
-    toolbar->addStretch(1);
-    body()->addLayout(toolbar);
-
-    DBGridEh1 = new ui::DBGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSource(DM->DataSourceUsers);
-    DBGridEh1->setSearchPanelVisible(true);
-    DBGridEh1->addRowButton(QStringLiteral("edit"), style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                            QStringLiteral("Click to Edit"));
-    DBGridEh1->addRowButton(QStringLiteral("delete"), style()->standardIcon(QStyle::SP_TrashIcon),
-                            QStringLiteral("Click to Delete"));
     DBGridEh1->addColumn(QStringLiteral("username"), QStringLiteral("Nom d'utilisateur"), 260);
     DBGridEh1->addColumn(QStringLiteral("createdAt"), QStringLiteral("Date de Création"), 160);
-    body()->addWidget(DBGridEh1, 1);
 
-    const auto newUser = [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); };
-    connect(RzShapeButton1, &QPushButton::clicked, this, newUser);
-    connect(RzShapeButton2, &QPushButton::clicked, this, newUser);
-    connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, [this](int button) {
+    connect(this, &ListPage::newClicked, this, [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
+    connect(this, &ListPage::rowButtonClicked, this, [this](int button) {
         ui::Application::runGuarded([this, button] {
             if (button == 0)
                 DBGridEh1Columns0CellButtons1Click();

@@ -1,21 +1,14 @@
 #pragma once
 
-#include "PageWindow.h"
-
-class QPushButton;
-
-namespace ui {
-class DBGrid;
-}
+#include "ListPage.h"
 
 // The user list of the settings page.
-class TUtilisateurF : public PageWindow
+class TUtilisateurF : public ListPage
 {
     Q_OBJECT
 public:
     explicit TUtilisateurF(QWidget *parent = nullptr);
 
-    ui::DBGrid *DBGridEh1;
     QPushButton *RzShapeButton1; // new
     QPushButton *RzShapeButton2; // new
 

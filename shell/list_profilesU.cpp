@@ -10,46 +10,35 @@
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 
-Tlist_profilesF::Tlist_profilesF(QWidget *parent)
-    : PageWindow(QStringLiteral("list_profilesF"), Title::UpperX, parent)
-{
-    auto *toolbar = new QHBoxLayout;
-    RzShapeButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Nouveau profil"), this);
-    RzShapeButton1->setObjectName(QStringLiteral("RzShapeButton1"));
-    RzShapeButton1->setProperty("primary", true);
-    RzShapeButton5 = new QPushButton(QStringLiteral("+"), this);
-    RzShapeButton5->setObjectName(QStringLiteral("RzShapeButton5"));
-    RzShapeButton5->setToolTip(QStringLiteral("Nouveau profil"));
-    toolbar->addWidget(RzShapeButton1);
-    toolbar->addWidget(RzShapeButton5);
-    toolbar->addStretch(1);
-    body()->addLayout(toolbar);
+namespace {
 
-    DBGridEh1 = new ui::DBGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSource(DM->DataSourceprofilesl);
-    DBGridEh1->setSearchPanelVisible(true);
-    DBGridEh1->addRowButton(QStringLiteral("edit"), style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                            QStringLiteral("Click to Edit"));
-    DBGridEh1->addRowButton(QStringLiteral("delete"), style()->standardIcon(QStyle::SP_TrashIcon),
-                            QStringLiteral("Click to Delete"));
+ListPage::Setup setup()
+{
+    ListPage::Setup s;
+    s.windowName = QStringLiteral("list_profilesF");
+    s.source = DM->DataSourceprofilesl;
+    s.exportButton = false;
+    s.rowButtons = {{QStringLiteral("edit"), QStringLiteral("Click to Edit")},
+                    {QStringLiteral("delete"), QStringLiteral("Click to Delete")}};
+    s.newButtons = {QStringLiteral("RzShapeButton1"), QStringLiteral("RzShapeButton5")};
+    return s;
+}
+
+} // namespace
+
+Tlist_profilesF::Tlist_profilesF(QWidget *parent)
+    : ListPage(setup(), parent), RzShapeButton1(newButtons.at(0)), RzShapeButton5(newButtons.at(1))
+{
     DBGridEh1->addColumn(QStringLiteral("name"), QStringLiteral("Nom"), 220);
     DBGridEh1->addColumn(QStringLiteral("entity"), QStringLiteral("Entreprise"), 240);
     DBGridEh1->addColumn(QStringLiteral("rc"), QStringLiteral("Registre de  Commerce"), 180);
-    body()->addWidget(DBGridEh1, 1);
 
-    const auto guarded = [this](void (Tlist_profilesF::*handler)()) {
-        return [this, handler] { ui::Application::runGuarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(RzShapeButton1, &QPushButton::clicked, this, guarded(&Tlist_profilesF::RzShapeButton1Click));
-    connect(RzShapeButton5, &QPushButton::clicked, this, guarded(&Tlist_profilesF::RzShapeButton1Click));
-    connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, [this](int button) {
+    connect(this, &ListPage::newClicked, this, [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
+    connect(this, &ListPage::rowButtonClicked, this, [this](int button) {
         ui::Application::runGuarded([this, button] {
             if (button == 0)
                 DBGridEh1Columns0CellButtons1Click();

@@ -1,22 +1,15 @@
 #pragma once
 
-#include "PageWindow.h"
-
-class QPushButton;
-
-namespace ui {
-class DBGrid;
-}
+#include "ListPage.h"
 
 // The profile list of the settings page: every company profile, with its edit and delete
 // buttons and the "new" buttons.
-class Tlist_profilesF : public PageWindow
+class Tlist_profilesF : public ListPage
 {
     Q_OBJECT
 public:
     explicit Tlist_profilesF(QWidget *parent = nullptr);
 
-    ui::DBGrid *DBGridEh1;
     QPushButton *RzShapeButton1; // new
     QPushButton *RzShapeButton5; // new
 

@@ -519,85 +519,43 @@ void TMenuF::hideUnpaidNotice()
     Label4->setVisible(false);
 }
 
-void TMenuF::AdvSmoothButton10Click()
+void TMenuF::navigate(PageWindow *page, const QString &captionPath, db::Query *documentList)
 {
     hideUnpaidNotice();
-    TDM::reopenForProfile(DM->Estimates, activeProfileId());
+    if (documentList)
+        TDM::reopenForProfile(documentList, activeProfileId());
     CancelPendingEdits();
-    ShowPage(List_devisF, QStringLiteral("DEVIS/"));
+    ShowPage(page, captionPath);
 }
+
+void TMenuF::AdvSmoothButton10Click() { navigate(List_devisF, QStringLiteral("DEVIS/"), DM->Estimates); }
 
 void TMenuF::AdvSmoothButton11Click()
 {
-    hideUnpaidNotice();
-    TDM::reopenForProfile(DM->Invoices, activeProfileId());
-    CancelPendingEdits();
-    ShowPage(list_factF, QStringLiteral("Factures/"));
+    navigate(list_factF, QStringLiteral("Factures/"), DM->Invoices);
     FillEmptyTile(list_factF, "DBText4");
     FillEmptyTile(list_factF, "DBText2");
 }
 
 void TMenuF::AdvSmoothButton12Click()
 {
-    hideUnpaidNotice();
-    TDM::reopenForProfile(DM->Deliveries, activeProfileId());
-    CancelPendingEdits();
-    ShowPage(list_bon_livraisonF, QStringLiteral("Bons de Livraisons/"));
+    navigate(list_bon_livraisonF, QStringLiteral("Bons de Livraisons/"), DM->Deliveries);
 }
 
-void TMenuF::AdvSmoothButton13Click()
-{
-    hideUnpaidNotice();
-    TDM::reopenForProfile(DM->avoir_fact, activeProfileId());
-    CancelPendingEdits();
-    ShowPage(list_avoirF, QStringLiteral("Factures Avoir/"));
-}
+void TMenuF::AdvSmoothButton13Click() { navigate(list_avoirF, QStringLiteral("Factures Avoir/"), DM->avoir_fact); }
 
 void TMenuF::AdvSmoothButton5Click()
 {
-    hideUnpaidNotice();
-    TDM::reopenForProfile(DM->Expenses, activeProfileId());
-    CancelPendingEdits();
-    ShowPage(list_depenceF, QStringLiteral("Dépenses/"));
+    navigate(list_depenceF, QStringLiteral("Dépenses/"), DM->Expenses);
     FillEmptyTile(list_depenceF, "DBText4");
     FillEmptyTile(list_depenceF, "DBText2");
 }
 
-void TMenuF::AdvSmoothButton6Click()
-{
-    hideUnpaidNotice();
-    TDM::reopenForProfile(DM->orders, activeProfileId());
-    CancelPendingEdits();
-    ShowPage(list_comF, QStringLiteral("Bons de commandes/"));
-}
-
-void TMenuF::AdvSmoothButton7Click()
-{
-    hideUnpaidNotice();
-    CancelPendingEdits();
-    ShowPage(list_clientF, QStringLiteral("Clients/"));
-}
-
-void TMenuF::AdvSmoothButton8Click()
-{
-    hideUnpaidNotice();
-    CancelPendingEdits();
-    ShowPage(list_fourniseurF, QStringLiteral("Fournisseurs/"));
-}
-
-void TMenuF::AdvSmoothButton9Click()
-{
-    hideUnpaidNotice();
-    CancelPendingEdits();
-    ShowPage(produitF, QStringLiteral("Produits/"));
-}
-
-void TMenuF::AdvSmoothButton4Click()
-{
-    hideUnpaidNotice();
-    CancelPendingEdits();
-    ShowPage(list_texesF, QStringLiteral("Taxes/"));
-}
+void TMenuF::AdvSmoothButton6Click() { navigate(list_comF, QStringLiteral("Bons de commandes/"), DM->orders); }
+void TMenuF::AdvSmoothButton7Click() { navigate(list_clientF, QStringLiteral("Clients/")); }
+void TMenuF::AdvSmoothButton8Click() { navigate(list_fourniseurF, QStringLiteral("Fournisseurs/")); }
+void TMenuF::AdvSmoothButton9Click() { navigate(produitF, QStringLiteral("Produits/")); }
+void TMenuF::AdvSmoothButton4Click() { navigate(list_texesF, QStringLiteral("Taxes/")); }
 
 void TMenuF::AdvSmoothButton2Click()
 {
@@ -606,35 +564,10 @@ void TMenuF::AdvSmoothButton2Click()
     showSettingsWithProfileList();
 }
 
-void TMenuF::Factures1Click()
-{
-    hideUnpaidNotice();
-    TDM::reopenForProfile(DM->Invoices, activeProfileId());
-    CancelPendingEdits();
-    ShowPage(list_factF, QStringLiteral("Factures/"));
-}
-
-void TMenuF::DEVIS1Click()
-{
-    hideUnpaidNotice();
-    TDM::reopenForProfile(DM->Estimates, activeProfileId());
-    CancelPendingEdits();
-    ShowPage(List_devisF, QStringLiteral("DEVIS/"));
-}
-
-void TMenuF::Clients1Click()
-{
-    hideUnpaidNotice();
-    CancelPendingEdits();
-    ShowPage(list_clientF, QStringLiteral("Clients/"));
-}
-
-void TMenuF::Produits1Click()
-{
-    hideUnpaidNotice();
-    CancelPendingEdits();
-    ShowPage(produitF, QStringLiteral("Produits/"));
-}
+void TMenuF::Factures1Click() { navigate(list_factF, QStringLiteral("Factures/"), DM->Invoices); }
+void TMenuF::DEVIS1Click() { navigate(List_devisF, QStringLiteral("DEVIS/"), DM->Estimates); }
+void TMenuF::Clients1Click() { navigate(list_clientF, QStringLiteral("Clients/")); }
+void TMenuF::Produits1Click() { navigate(produitF, QStringLiteral("Produits/")); }
 
 void TMenuF::Label4Click()
 {

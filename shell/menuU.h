@@ -11,6 +11,11 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 class QWidget;
+class PageWindow;
+
+namespace db {
+class Query;
+}
 
 namespace ui {
 class DBLookupComboBox;
@@ -149,6 +154,9 @@ private:
     void ScrollBox1MouseWheel(int delta);
     void ScrollBox2MouseWheel(int delta);
     void hideUnpaidNotice();
+    // A navigation entry: hide the notice, reopen the document list for the active profile (when
+    // there is one), cancel pending edits, show the page with its caption path.
+    void navigate(PageWindow *page, const QString &captionPath, db::Query *documentList = nullptr);
     void showSettingsWithProfileList();
     void runHandler(void (TMenuF::*handler)());
 

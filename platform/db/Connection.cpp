@@ -129,6 +129,74 @@ QVariant Connection::scalar(const QString &sql, const QVariantMap &params)
     return statement.column(0);
 }
 
+void Connection::begin()
+{
+    if (!m_handle)
+        throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
+    if (inTransaction())
+        throw Error(QStringLiteral("Une transaction est déjà en cours."));
+    execute(QStringLiteral("BEGIN"));
+}
+
+void Connection::commit()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback()
+{
+    // SQLite may already have rolled back by itself (after some errors): nothing left to undo.
+    if (inTransaction())
+        execute(QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::inTransaction() const
+{
+    return m_handle && sqlite3_get_autocommit(m_handle) == 0;
+}
+
+QList<Connection::ColumnInfo> Connection::tableColumns(const QString &table)
+{
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    Statement statement(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    QList<ColumnInfo> columns;
+    // cid, name, type, notnull, dflt_value, pk
+    while (statement.step())
+        columns << ColumnInfo{statement.column(1).toString(), statement.column(2).toString(),
+                              statement.column(3).toInt() != 0};
+    if (columns.isEmpty())
+        throw Error(QStringLiteral("La table « %1 » n'existe pas.").arg(table));
+    return columns;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_active)
+        return;
+    try {
+        m_connection.rollback();
+    } catch (...) {
+        // Leaving a block by an exception must not throw a second one.
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        throw Error(QStringLiteral("La transaction est déjà terminée."));
+    m_connection.commit();
+    m_active = false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_connection.rollback();
+}
+
 void Connection::fail(const QString &what) const
 {
     const QString reason = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();

@@ -49,9 +49,46 @@ public:
     // Every user-visible failure of sqlite carries the failing statement for the message.
     [[noreturn]] void fail(const QString &what) const;
 
+    // Explicit transactions, for work that must be stored whole or not at all (an import).
+    // Without one every statement is committed by itself. Transactions do not nest: begin()
+    // inside one throws. Datasets that fetched rows written inside a transaction that is then
+    // rolled back still hold them until they are refreshed.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // The columns of a table as declared (PRAGMA table_info), in the table's order.
+    struct ColumnInfo
+    {
+        QString name;
+        QString type;   // as declared, e.g. "INTEGER", "TEXT", "NUMERIC"; may be empty
+        bool notNull = false;
+    };
+    QList<ColumnInfo> tableColumns(const QString &table);
+
 private:
     sqlite3 *m_handle = nullptr;
     QString m_databaseName;
+};
+
+// A transaction for one block of work: rolled back when the block is left without commit(),
+// by an exception as well as by a return.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection) : m_connection(connection) { m_connection.begin(); }
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    void rollback();
+    bool isActive() const { return m_active; }
+
+private:
+    Connection &m_connection;
+    bool m_active = true;
 };
 
 // Date-times are stored as text in this format.

@@ -111,6 +111,13 @@ void Query::setRequiredColumns(const QStringList &columns)
         m_required.insert(c.toLower());
 }
 
+QStringList Query::requiredColumns() const
+{
+    QStringList columns(m_required.cbegin(), m_required.cend());
+    columns.sort();
+    return columns;
+}
+
 // --- Open, close, run -------------------------------------------------------------------------
 
 QString Query::effectiveSql() const
@@ -470,6 +477,7 @@ void Query::post()
 
     const QString table = quoteIdentifier(updateTable());
     qint64 rowId = -1;
+    bool inserted = false;
     if (m_state == State::Insert) {
         QStringList columns;
         QStringList marks;
@@ -491,6 +499,7 @@ void Query::post()
         rowId = sqlite3_last_insert_rowid(m_connection.handle());
         m_rows.append(readStoredRow(rowId));
         m_rowIds.append(rowId);
+        inserted = true;
     } else {
         const int stored = m_view.at(m_cursor);
         const Row &original = m_rows.at(stored);
@@ -519,8 +528,21 @@ void Query::post()
     m_modified = false;
     m_state = State::Browse;
     const int keptIndex = m_cursor;
-    rebuildView();
-    int target = viewIndexOfRowId(rowId);
+    int target = -1;
+    if (inserted) {
+        // A new row comes last among the fetched rows, so the view only grows by that row when
+        // it passes the filter: the same view a full rebuild gives, without going over every
+        // row for every row posted.
+        const bool filtering = m_filtered && !m_filterExpr.isEmpty();
+        if (!filtering || rowPasses(m_rows.constLast())) {
+            m_view.append(int(m_rows.size()) - 1);
+            target = int(m_view.size()) - 1;
+        }
+        emit rowsChanged();
+    } else {
+        rebuildView();
+        target = viewIndexOfRowId(rowId);
+    }
     if (target < 0) // the row no longer passes the filter
         target = m_view.isEmpty() ? -1 : qBound(0, keptIndex, int(m_view.size()) - 1);
     m_cursor = target;
@@ -573,6 +595,26 @@ void Query::checkBrowseMode()
         post();
     else
         cancel();
+}
+
+// --- Batches -----------------------------------------------------------------------------------
+
+void Query::beginBatch()
+{
+    if (m_batchDepth++ == 0)
+        m_signalsWereBlocked = blockSignals(true);
+}
+
+void Query::endBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    blockSignals(m_signalsWereBlocked);
+    if (m_signalsWereBlocked)
+        return;
+    emit stateChanged();
+    emit rowsChanged();
+    emit currentChanged();
 }
 
 // --- Client-side filter ---------------------------------------------------------------------

@@ -54,6 +54,7 @@ public:
     QString updateTable() const;
     // Columns a post refuses to store empty (NULL or an empty text).
     void setRequiredColumns(const QStringList &columns);
+    QStringList requiredColumns() const; // lower-case, sorted
 
     // --- Open, close, run ----------------------------------------------------------------
     void open();
@@ -100,6 +101,28 @@ public:
     void remove();
     // Posts a changed pending row, cancels an unchanged one.
     void checkBrowseMode();
+
+    // --- Batches -------------------------------------------------------------------------
+    // Between beginBatch() and endBatch() the dataset works as usual but tells nobody: no
+    // signal is emitted (not even beforePost, so bound controls write nothing into the rows
+    // of the batch), and endBatch() then emits stateChanged, rowsChanged and currentChanged
+    // once, so grids and controls over the dataset catch up in one go. For writing many rows
+    // in a row (an import) without every view rebuilding itself after each one. Batches nest;
+    // the outermost endBatch() notifies. Batch is the exception-safe way to use them.
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return m_batchDepth > 0; }
+    class Batch
+    {
+    public:
+        explicit Batch(Query &query) : m_query(query) { m_query.beginBatch(); }
+        ~Batch() { m_query.endBatch(); }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Query &m_query;
+    };
 
     // --- Client-side filter -------------------------------------------------------------
     void setFilter(const QString &text);
@@ -155,6 +178,9 @@ private:
     QString m_filterText;
     FilterExpression m_filterExpr;
     bool m_filtered = false;
+
+    int m_batchDepth = 0;
+    bool m_signalsWereBlocked = false;
 };
 
 } // namespace db

@@ -1,0 +1,889 @@
+#include "ImportWizard.h"
+
+#include "Dialogs.h"
+
+#include <csv/Values.h>
+#include <db/Connection.h>
+#include <db/Error.h>
+#include <db/Query.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr int kPreviewRows = 100;
+constexpr int kListedBadRows = 20;
+constexpr int kProgressStep = 100;
+
+ImportWizard::Driver &driverSlot()
+{
+    static ImportWizard::Driver driver;
+    return driver;
+}
+
+// Titles and column names compared the way a user reads them: no letter case, no accents,
+// nothing but letters and digits ("Téléphone" = "telephone", "contact name" = "contactName").
+QString folded(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    }
+    return out;
+}
+
+bool isBlank(const csv::Record &record)
+{
+    for (const QString &field : record.fields) {
+        if (!field.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// A failure's first line: sqlite's reason without the statement that follows it.
+QString firstLine(const QString &text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+QString lines(int n)
+{
+    return n == 1 ? QStringLiteral("1 ligne") : QStringLiteral("%1 lignes").arg(QLocale(QLocale::French).toString(n));
+}
+
+QString badRowsMessage(const QList<ImportWizard::BadRow> &bad)
+{
+    QString text = QStringLiteral("Le fichier n'a pas été importé : aucune ligne n'a été ajoutée.\n");
+    text += bad.size() == 1 ? QStringLiteral("1 ligne ne peut pas être lue :\n\n")
+                            : QStringLiteral("%1 ne peuvent pas être lues :\n\n").arg(lines(int(bad.size())));
+    for (int i = 0; i < bad.size() && i < kListedBadRows; ++i)
+        text += QStringLiteral("Ligne %1 : %2\n").arg(bad.at(i).line).arg(bad.at(i).reason);
+    if (bad.size() > kListedBadRows) {
+        const int more = int(bad.size()) - kListedBadRows;
+        text += more == 1 ? QStringLiteral("… et 1 autre ligne.\n")
+                          : QStringLiteral("… et %1 autres lignes.\n").arg(QLocale(QLocale::French).toString(more));
+    }
+    text += QStringLiteral("\nCorrigez le fichier, puis recommencez l'import.");
+    return text;
+}
+
+QLabel *hint(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setObjectName(QStringLiteral("importHint"));
+    return label;
+}
+
+} // namespace
+
+ImportWizard::ImportWizard(db::Query *dataset, const QString &table, QWidget *parent)
+    : QDialog(parent), m_dataset(dataset), m_table(table), m_listTitle(table)
+{
+    setObjectName(QStringLiteral("ImportWizard"));
+    setModal(true);
+    resize(820, 560);
+    setSizeGripEnabled(true);
+    setStyleSheet(QStringLiteral(
+        "QWidget#importHeader { background: white; border-bottom: 1px solid #d3d9e0; }"
+        "QLabel#importStep { color: #6b7785; }"
+        "QLabel#importHeading { color: #2d5c8a; font-size: 16px; font-weight: bold; }"
+        "QLabel#importSubheading { color: #3b4a5a; }"
+        "QLabel#importHint { color: #4d5b69; background: #eef3f8; border: 1px solid #d3dde8;"
+        "  border-radius: 4px; padding: 8px; }"
+        "QLabel#importInfo { color: #3b4a5a; }"));
+
+    // The table's columns that the dataset can write, with what their values are read as.
+    db::Connection &connection = m_dataset->connection();
+    for (const db::Connection::ColumnInfo &c : connection.tableColumns(m_table)) {
+        if (m_dataset->isActive() && !m_dataset->hasField(c.name))
+            continue;
+        m_columns << c.name;
+        m_kinds.insert(c.name.toLower(), int(csv::kindOfColumn(c.name, c.type)));
+    }
+
+    // Header: step, heading and what to do on this page.
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("importHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(18, 12, 18, 12);
+    headerLayout->setSpacing(2);
+    stepLabel = new QLabel(header);
+    stepLabel->setObjectName(QStringLiteral("importStep"));
+    headingLabel = new QLabel(header);
+    headingLabel->setObjectName(QStringLiteral("importHeading"));
+    subheadingLabel = new QLabel(header);
+    subheadingLabel->setObjectName(QStringLiteral("importSubheading"));
+    subheadingLabel->setWordWrap(true);
+    headerLayout->addWidget(stepLabel);
+    headerLayout->addWidget(headingLabel);
+    headerLayout->addWidget(subheadingLabel);
+
+    pages = new QStackedWidget(this);
+    buildFilePage();
+    buildFormatPage();
+    buildMappingPage();
+    buildRunPage();
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    backButton = new QPushButton(QStringLiteral("< Précédent"), this);
+    backButton->setObjectName(QStringLiteral("backButton"));
+    nextButton = new QPushButton(QStringLiteral("Suivant >"), this);
+    nextButton->setObjectName(QStringLiteral("nextButton"));
+    nextButton->setDefault(true);
+    importButton = new QPushButton(QStringLiteral("Importer"), this);
+    importButton->setObjectName(QStringLiteral("importButton"));
+    importButton->setProperty("primary", true);
+    cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    for (QPushButton *b : {backButton, nextButton, importButton, cancelButton})
+        b->setMinimumWidth(110);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(18, 10, 18, 14);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(backButton);
+    buttons->addWidget(nextButton);
+    buttons->addWidget(importButton);
+    buttons->addSpacing(12);
+    buttons->addWidget(cancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(pages, 1);
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+
+    connect(backButton, &QPushButton::clicked, this, [this] { goBack(); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { goNext(); });
+    connect(importButton, &QPushButton::clicked, this, [this] { runImport(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelClicked(); });
+
+    setListTitle(m_listTitle);
+    showPage(filePage);
+}
+
+ImportWizard::~ImportWizard() = default;
+
+void ImportWizard::setDriver(Driver driver)
+{
+    driverSlot() = std::move(driver);
+}
+
+void ImportWizard::setFilledColumns(const QStringList &columns)
+{
+    m_filledColumns = columns;
+    QString text = QStringLiteral("Les colonnes de la liste qui ne reçoivent aucune colonne du fichier restent vides");
+    if (!columns.isEmpty())
+        text += QStringLiteral(", sauf %1, que le programme remplit lui-même comme pour une saisie")
+                    .arg(columns.size() == 1 ? QStringLiteral("« %1 »").arg(columns.first())
+                                             : QStringLiteral("« %1 » et « %2 »")
+                                                   .arg(columns.mid(0, columns.size() - 1).join(QStringLiteral(" », « ")),
+                                                        columns.last()));
+    mappingHint->setText(text + QLatin1Char('.'));
+}
+
+void ImportWizard::setColumnTitles(const QHash<QString, QString> &titleToColumn)
+{
+    m_titleToColumn = titleToColumn;
+}
+
+void ImportWizard::setListTitle(const QString &title)
+{
+    m_listTitle = title;
+    setWindowTitle(QStringLiteral("Importer un fichier CSV — %1").arg(title));
+}
+
+// --- Pages -------------------------------------------------------------------------------------
+
+void ImportWizard::buildFilePage()
+{
+    filePage = new QWidget(this);
+    filePage->setObjectName(QStringLiteral("filePage"));
+    auto *layout = new QVBoxLayout(filePage);
+    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setSpacing(12);
+
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("Fichier :"), filePage);
+    fileEdit = new QLineEdit(filePage);
+    fileEdit->setObjectName(QStringLiteral("fileEdit"));
+    fileEdit->setPlaceholderText(QStringLiteral("Choisissez un fichier .csv"));
+    browseButton = new QPushButton(QStringLiteral("Parcourir…"), filePage);
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    row->addWidget(label);
+    row->addWidget(fileEdit, 1);
+    row->addWidget(browseButton);
+    layout->addLayout(row);
+
+    layout->addWidget(hint(
+        QStringLiteral("Chaque ligne du fichier devient une nouvelle ligne de la liste ; les lignes déjà "
+                       "présentes ne sont pas modifiées.\n\n"
+                       "Le fichier est lu avec ces réglages :\n"
+                       "  •  nombres avec une virgule décimale et les milliers séparés par une espace (1 250,50)\n"
+                       "  •  dates au format jour/mois/année (05/03/2024)\n"
+                       "  •  « True » et « False » pour oui et non, « Null » pour une valeur vide\n"
+                       "  •  textes gardés tels quels, zéros en tête compris (NIF, RC, téléphone)\n\n"
+                       "Si une seule ligne ne peut pas être lue, rien n'est importé : la liste des lignes à "
+                       "corriger vous est montrée."),
+        filePage));
+    layout->addStretch(1);
+
+    connect(browseButton, &QPushButton::clicked, this, [this] { browse(); });
+    connect(fileEdit, &QLineEdit::textChanged, this,
+            [this] { nextButton->setEnabled(!fileEdit->text().trimmed().isEmpty()); });
+    pages->addWidget(filePage);
+}
+
+void ImportWizard::buildFormatPage()
+{
+    formatPage = new QWidget(this);
+    formatPage->setObjectName(QStringLiteral("formatPage"));
+    auto *layout = new QVBoxLayout(formatPage);
+    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setSpacing(10);
+
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setHorizontalSpacing(10);
+    separatorBox = new QComboBox(formatPage);
+    separatorBox->setObjectName(QStringLiteral("separatorBox"));
+    separatorBox->addItem(QStringLiteral("Point-virgule ( ; )"), QVariant(QChar(QLatin1Char(';'))));
+    separatorBox->addItem(QStringLiteral("Virgule ( , )"), QVariant(QChar(QLatin1Char(','))));
+    separatorBox->addItem(QStringLiteral("Tabulation"), QVariant(QChar(QLatin1Char('\t'))));
+    separatorBox->setMinimumWidth(260);
+    encodingBox = new QComboBox(formatPage);
+    encodingBox->setObjectName(QStringLiteral("encodingBox"));
+    encodingBox->addItem(QStringLiteral("Détection automatique"), -1);
+    encodingBox->addItem(QStringLiteral("UTF-8"), int(csv::Encoding::Utf8));
+    encodingBox->addItem(QStringLiteral("Windows-1252 (Excel, ANSI)"), int(csv::Encoding::Windows1252));
+    encodingBox->setMinimumWidth(260);
+    titlesBox = new QCheckBox(QStringLiteral("La première ligne contient les titres des colonnes"), formatPage);
+    titlesBox->setObjectName(QStringLiteral("titlesBox"));
+    titlesBox->setChecked(true);
+    form->addRow(QStringLiteral("Séparateur :"), separatorBox);
+    form->addRow(QStringLiteral("Encodage :"), encodingBox);
+    form->addRow(QString(), titlesBox);
+    layout->addLayout(form);
+
+    auto *previewTitle = new QLabel(QStringLiteral("<b>Aperçu</b>"), formatPage);
+    layout->addWidget(previewTitle);
+    previewGrid = new QTableWidget(formatPage);
+    previewGrid->setObjectName(QStringLiteral("previewGrid"));
+    previewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    previewGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    previewGrid->setWordWrap(false);
+    previewGrid->setAlternatingRowColors(true);
+    previewGrid->verticalHeader()->setDefaultSectionSize(22);
+    previewGrid->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(previewGrid, 1);
+    formatInfo = new QLabel(formatPage);
+    formatInfo->setObjectName(QStringLiteral("importInfo"));
+    layout->addWidget(formatInfo);
+
+    const auto refill = [this] {
+        if (!m_bytes.isNull())
+            fillPreview();
+    };
+    connect(separatorBox, &QComboBox::currentIndexChanged, this, refill);
+    connect(encodingBox, &QComboBox::currentIndexChanged, this, refill);
+    connect(titlesBox, &QCheckBox::toggled, this, refill);
+    pages->addWidget(formatPage);
+}
+
+void ImportWizard::buildMappingPage()
+{
+    mappingPage = new QWidget(this);
+    mappingPage->setObjectName(QStringLiteral("mappingPage"));
+    auto *layout = new QVBoxLayout(mappingPage);
+    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setSpacing(10);
+
+    mappingGrid = new QTableWidget(0, 3, mappingPage);
+    mappingGrid->setObjectName(QStringLiteral("mappingGrid"));
+    mappingGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("Colonne du fichier"), QStringLiteral("Exemple"), QStringLiteral("Colonne de la liste")});
+    mappingGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mappingGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    mappingGrid->verticalHeader()->hide();
+    mappingGrid->verticalHeader()->setDefaultSectionSize(30);
+    mappingGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    mappingGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    mappingGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Interactive);
+    mappingGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    mappingGrid->setColumnWidth(0, 220);
+    mappingGrid->setColumnWidth(2, 260);
+    layout->addWidget(mappingGrid, 1);
+    mappingHint = hint(QString(), mappingPage);
+    layout->addWidget(mappingHint);
+    setFilledColumns({});
+    pages->addWidget(mappingPage);
+}
+
+void ImportWizard::buildRunPage()
+{
+    runPage = new QWidget(this);
+    runPage->setObjectName(QStringLiteral("runPage"));
+    auto *layout = new QVBoxLayout(runPage);
+    layout->setContentsMargins(40, 18, 40, 18);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    runLabel = new QLabel(runPage);
+    runLabel->setObjectName(QStringLiteral("importInfo"));
+    runLabel->setAlignment(Qt::AlignCenter);
+    progressBar = new QProgressBar(runPage);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setMinimumHeight(22);
+    progressBar->setFormat(QStringLiteral("%p %"));
+    layout->addWidget(runLabel);
+    layout->addWidget(progressBar);
+    layout->addStretch(2);
+    pages->addWidget(runPage);
+}
+
+void ImportWizard::showPage(QWidget *page)
+{
+    pages->setCurrentWidget(page);
+    const bool onFile = page == filePage;
+    const bool onFormat = page == formatPage;
+    const bool onMapping = page == mappingPage;
+    const bool onRun = page == runPage;
+
+    if (onFile) {
+        stepLabel->setText(QStringLiteral("Étape 1 sur 3"));
+        headingLabel->setText(QStringLiteral("Choisir le fichier"));
+        subheadingLabel->setText(QStringLiteral("Le fichier CSV dont les lignes seront ajoutées à la liste « %1 ».").arg(m_listTitle));
+    } else if (onFormat) {
+        stepLabel->setText(QStringLiteral("Étape 2 sur 3"));
+        headingLabel->setText(QStringLiteral("Découpage du fichier"));
+        subheadingLabel->setText(QStringLiteral("Vérifiez dans l'aperçu que chaque valeur tombe dans sa colonne et que les accents sont bien lus."));
+    } else if (onMapping) {
+        stepLabel->setText(QStringLiteral("Étape 3 sur 3"));
+        headingLabel->setText(QStringLiteral("Colonnes"));
+        subheadingLabel->setText(QStringLiteral("Choisissez pour chaque colonne du fichier la colonne de la liste qu'elle remplit, ou « (ignorer) »."));
+    } else if (onRun) {
+        stepLabel->setText(QStringLiteral("Import"));
+        headingLabel->setText(QStringLiteral("Import en cours"));
+        subheadingLabel->setText(QStringLiteral("Les lignes sont ajoutées à la liste « %1 ».").arg(m_listTitle));
+    }
+
+    backButton->setEnabled(onFormat || onMapping);
+    nextButton->setVisible(!onMapping && !onRun);
+    nextButton->setEnabled(onFormat || (onFile && !fileEdit->text().trimmed().isEmpty()));
+    importButton->setVisible(onMapping);
+    importButton->setDefault(onMapping);
+    nextButton->setDefault(!onMapping);
+}
+
+void ImportWizard::goNext()
+{
+    if (pages->currentWidget() == filePage) {
+        if (loadFile())
+            showPage(formatPage);
+    } else if (pages->currentWidget() == formatPage) {
+        fillMapping();
+        showPage(mappingPage);
+    }
+}
+
+void ImportWizard::goBack()
+{
+    if (pages->currentWidget() == formatPage)
+        showPage(filePage);
+    else if (pages->currentWidget() == mappingPage)
+        showPage(formatPage);
+}
+
+void ImportWizard::browse()
+{
+    const QString path = Dialogs::openFileName(this, QStringLiteral("Choisir le fichier à importer"),
+                                               QStringLiteral("Fichiers CSV (*.csv)"));
+    if (!path.isEmpty())
+        fileEdit->setText(path);
+}
+
+bool ImportWizard::loadFile()
+{
+    const QString path = fileEdit->text().trimmed();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        Dialogs::warn(QStringLiteral("Le fichier « %1 » ne peut pas être ouvert.").arg(path));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (path == m_loadedPath && bytes == m_bytes)
+        return true; // the same file again: keep the settings chosen for it
+    m_bytes = bytes;
+    m_loadedPath = path;
+    m_detected = csv::detectEncoding(m_bytes);
+    m_mappedFor.clear();
+
+    // Settings for the new file: its separator as guessed, its encoding detected.
+    const QChar separator = csv::guessSeparator(csv::decode(m_bytes.left(64 * 1024), m_detected));
+    const QSignalBlocker a(separatorBox), b(encodingBox);
+    separatorBox->setCurrentIndex(qMax(0, separatorBox->findData(QVariant(separator))));
+    encodingBox->setCurrentIndex(0);
+    encodingBox->setItemText(0, QStringLiteral("Détection automatique (%1)").arg(csv::encodingName(m_detected)));
+    fillPreview();
+    return true;
+}
+
+ImportWizard::Options ImportWizard::options() const
+{
+    Options o;
+    o.separator = separatorBox->currentData().toChar();
+    const int encoding = encodingBox->currentData().toInt();
+    if (encoding >= 0)
+        o.encoding = csv::Encoding(encoding);
+    o.hasTitles = titlesBox->isChecked();
+    return o;
+}
+
+QList<csv::Record> ImportWizard::dataRecords(const QList<csv::Record> &records, bool hasTitles) const
+{
+    return hasTitles ? records.mid(1) : records;
+}
+
+QStringList ImportWizard::fileTitles(const QList<csv::Record> &records, bool hasTitles) const
+{
+    int count = 0;
+    if (hasTitles) {
+        count = records.isEmpty() ? 0 : int(records.first().fields.size());
+    } else {
+        for (const csv::Record &r : records)
+            count = qMax(count, int(r.fields.size()));
+    }
+    QStringList titles;
+    for (int i = 0; i < count; ++i) {
+        const QString title = hasTitles ? records.first().fields.at(i).trimmed() : QString();
+        titles << (title.isEmpty() ? QStringLiteral("Colonne %1").arg(i + 1) : title);
+    }
+    return titles;
+}
+
+void ImportWizard::fillPreview()
+{
+    const Options o = options();
+    const csv::Encoding encoding = o.encoding.value_or(m_detected);
+    m_records = csv::parse(csv::decode(m_bytes, encoding), o.separator);
+
+    const QStringList titles = fileTitles(m_records, o.hasTitles);
+    const QList<csv::Record> data = dataRecords(m_records, o.hasTitles);
+    const int shown = int(qMin<qsizetype>(data.size(), kPreviewRows));
+    previewGrid->clear();
+    previewGrid->setColumnCount(int(titles.size()));
+    previewGrid->setRowCount(shown);
+    previewGrid->setHorizontalHeaderLabels(titles);
+    QStringList lineNumbers;
+    for (int r = 0; r < shown; ++r) {
+        const csv::Record &record = data.at(r);
+        lineNumbers << QString::number(record.line);
+        for (int c = 0; c < record.fields.size() && c < titles.size(); ++c) {
+            QString text = record.fields.at(c);
+            text.replace(QLatin1Char('\n'), QLatin1String(" ↵ "));
+            previewGrid->setItem(r, c, new QTableWidgetItem(text));
+        }
+    }
+    previewGrid->setVerticalHeaderLabels(lineNumbers); // the file's own line numbers
+    previewGrid->resizeColumnsToContents();
+    for (int c = 0; c < previewGrid->columnCount(); ++c)
+        previewGrid->setColumnWidth(c, qBound(70, previewGrid->columnWidth(c) + 12, 260));
+
+    int rows = 0;
+    for (const csv::Record &r : data) {
+        if (!isBlank(r))
+            ++rows;
+    }
+    const QString encodingText = o.encoding ? csv::encodingName(*o.encoding)
+                                            : QStringLiteral("%1 (détecté)").arg(csv::encodingName(m_detected));
+    formatInfo->setText(QStringLiteral("Encodage : %1   ·   %2 à importer   ·   %3 colonne%4%5")
+                            .arg(encodingText, lines(rows))
+                            .arg(titles.size())
+                            .arg(titles.size() > 1 ? QStringLiteral("s") : QString())
+                            .arg(shown < data.size() ? QStringLiteral("   ·   aperçu des %1 premières").arg(shown)
+                                                     : QString()));
+}
+
+QString ImportWizard::columnCaption(const QString &column) const
+{
+    for (auto it = m_titleToColumn.cbegin(); it != m_titleToColumn.cend(); ++it) {
+        if (it.value().compare(column, Qt::CaseInsensitive) == 0 && it.key().compare(column, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("%1  (%2)").arg(column, it.key());
+    }
+    return column;
+}
+
+void ImportWizard::fillMapping()
+{
+    const Options o = options();
+    const QString signature = QStringLiteral("%1|%2|%3|%4")
+                                  .arg(m_loadedPath, QString(o.separator))
+                                  .arg(o.encoding ? int(*o.encoding) : -1)
+                                  .arg(o.hasTitles);
+    if (signature == m_mappedFor)
+        return; // back and forth without a change: the user's choices stay
+    m_mappedFor = signature;
+
+    const QStringList titles = fileTitles(m_records, o.hasTitles);
+    const QList<csv::Record> data = dataRecords(m_records, o.hasTitles);
+    const Mapping suggested = o.hasTitles ? suggestMapping(titles) : Mapping();
+
+    mappingGrid->clearContents();
+    mappingGrid->setRowCount(int(titles.size()));
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *title = new QTableWidgetItem(titles.at(i));
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        mappingGrid->setItem(i, 0, title);
+
+        QString example;
+        for (int r = 0; r < data.size() && r < 50 && example.isEmpty(); ++r) {
+            if (i < data.at(r).fields.size())
+                example = data.at(r).fields.at(i).trimmed();
+        }
+        example.replace(QLatin1Char('\n'), QLatin1String(" ↵ "));
+        auto *exampleItem = new QTableWidgetItem(example);
+        exampleItem->setForeground(QColor(0x4d, 0x5b, 0x69));
+        mappingGrid->setItem(i, 1, exampleItem);
+
+        auto *box = new QComboBox(mappingGrid);
+        box->setObjectName(QStringLiteral("mappingBox%1").arg(i));
+        box->addItem(QStringLiteral("(ignorer)"), QString());
+        for (const QString &column : std::as_const(m_columns))
+            box->addItem(columnCaption(column), column);
+        const QString chosen = suggested.value(i);
+        box->setCurrentIndex(chosen.isEmpty() ? 0 : qMax(0, box->findData(chosen)));
+        mappingGrid->setCellWidget(i, 2, box);
+    }
+}
+
+QComboBox *ImportWizard::mappingBox(int fileColumn) const
+{
+    return qobject_cast<QComboBox *>(mappingGrid->cellWidget(fileColumn, 2));
+}
+
+ImportWizard::Mapping ImportWizard::mapping() const
+{
+    Mapping m;
+    for (int i = 0; i < mappingGrid->rowCount(); ++i) {
+        const QComboBox *box = mappingBox(i);
+        m << (box ? box->currentData().toString() : QString());
+    }
+    return m;
+}
+
+ImportWizard::Mapping ImportWizard::suggestMapping(const QStringList &titles) const
+{
+    // Each column answers to its own name and to the titles the list gives it.
+    QHash<QString, QString> byFolded;
+    for (auto it = m_titleToColumn.cbegin(); it != m_titleToColumn.cend(); ++it) {
+        for (const QString &column : m_columns) {
+            if (column.compare(it.value(), Qt::CaseInsensitive) == 0)
+                byFolded.insert(folded(it.key()), column);
+        }
+    }
+    for (const QString &column : m_columns)
+        byFolded.insert(folded(column), column); // a column's own name wins over a title
+
+    Mapping mapping;
+    QSet<QString> used;
+    for (const QString &title : titles) {
+        const QString column = byFolded.value(folded(title));
+        if (column.isEmpty() || used.contains(column)) {
+            mapping << QString();
+        } else {
+            used.insert(column);
+            mapping << column;
+        }
+    }
+    return mapping;
+}
+
+// --- The run ------------------------------------------------------------------------------------
+
+void ImportWizard::runImport()
+{
+    if (m_running)
+        return;
+    const Mapping chosen = mapping();
+
+    // What can be told before reading a single row.
+    QStringList mapped;
+    for (const QString &column : chosen) {
+        if (column.isEmpty())
+            continue;
+        if (mapped.contains(column, Qt::CaseInsensitive)) {
+            Dialogs::warn(QStringLiteral("La colonne « %1 » est choisie pour plusieurs colonnes du fichier : "
+                                         "gardez-la pour une seule.").arg(column));
+            return;
+        }
+        mapped << column;
+    }
+    if (mapped.isEmpty()) {
+        Dialogs::warn(QStringLiteral("Aucune colonne du fichier n'est associée à une colonne de la liste."));
+        return;
+    }
+    QStringList missing;
+    for (const QString &required : m_dataset->requiredColumns()) {
+        if (!mapped.contains(required, Qt::CaseInsensitive) && !m_filledColumns.contains(required, Qt::CaseInsensitive))
+            missing << required;
+    }
+    if (!missing.isEmpty()) {
+        Dialogs::warn(QStringLiteral("La liste « %1 » exige une valeur dans %2 « %3 » : choisissez la colonne du "
+                                     "fichier qui %4.")
+                          .arg(m_listTitle, missing.size() == 1 ? QStringLiteral("la colonne") : QStringLiteral("les colonnes"),
+                               missing.join(QStringLiteral(" », « ")),
+                               missing.size() == 1 ? QStringLiteral("la remplit") : QStringLiteral("les remplit")));
+        return;
+    }
+
+    showPage(runPage);
+    m_running = true;
+    m_cancelRequested = false;
+    backButton->setEnabled(false);
+    progressBar->setRange(0, 0);
+    progressBar->setValue(0);
+    runLabel->setText(QStringLiteral("Lecture du fichier…"));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+
+    const Result result = importFile(m_loadedPath, options(), chosen, [this](int done, int total) {
+        if (progressBar->maximum() != total)
+            progressBar->setRange(0, qMax(total, 1));
+        progressBar->setValue(done);
+        runLabel->setText(QStringLiteral("%1 sur %2…").arg(QLocale(QLocale::French).toString(done),
+                                                           lines(total)));
+        QApplication::processEvents(); // paints the bar and lets "Annuler" be clicked
+        return !m_cancelRequested;
+    });
+
+    QApplication::restoreOverrideCursor();
+    m_running = false;
+
+    if (result.ok() && result.imported > 0) {
+        Dialogs::inform(result.imported == 1 ? QStringLiteral("1 ligne importée.")
+                                             : QStringLiteral("%1 importées.").arg(lines(result.imported)),
+                        QStringLiteral("Import"));
+        accept();
+        return;
+    }
+    showPage(mappingPage);
+    if (result.cancelled)
+        Dialogs::inform(QStringLiteral("Import annulé : aucune ligne n'a été ajoutée."), QStringLiteral("Import"));
+    else if (!result.failure.isEmpty())
+        Dialogs::warn(result.failure, QStringLiteral("Import"));
+    else if (!result.badRows.isEmpty())
+        Dialogs::warn(badRowsMessage(result.badRows), QStringLiteral("Import"));
+    else
+        Dialogs::inform(QStringLiteral("Le fichier ne contient aucune ligne à importer."), QStringLiteral("Import"));
+}
+
+void ImportWizard::cancelClicked()
+{
+    reject();
+}
+
+void ImportWizard::reject()
+{
+    if (m_running) {
+        m_cancelRequested = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+ImportWizard::Result ImportWizard::importFile(const QString &path, const Options &options, const Mapping &mapping,
+                                              const Progress &progress)
+{
+    Result result;
+    m_lastResult = result;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.failure = QStringLiteral("Le fichier « %1 » ne peut pas être ouvert.").arg(path);
+        return m_lastResult = result;
+    }
+    const QByteArray bytes = file.readAll();
+    const csv::Encoding encoding = options.encoding.value_or(csv::detectEncoding(bytes));
+    const QList<csv::Record> records = csv::parse(csv::decode(bytes, encoding), options.separator);
+    const QList<csv::Record> data = dataRecords(records, options.hasTitles);
+    const int columnCount = int(fileTitles(records, options.hasTitles).size());
+
+    // The mapping names columns of this table, each once.
+    struct Target
+    {
+        int fileColumn;
+        QString column;
+        csv::Kind kind;
+    };
+    QList<Target> targets;
+    QStringList seen;
+    for (int i = 0; i < mapping.size(); ++i) {
+        const QString &name = mapping.at(i);
+        if (name.isEmpty())
+            continue;
+        const auto known = std::find_if(m_columns.cbegin(), m_columns.cend(),
+                                        [&](const QString &c) { return c.compare(name, Qt::CaseInsensitive) == 0; });
+        if (known == m_columns.cend()) {
+            result.failure = QStringLiteral("La colonne « %1 » n'existe pas dans la liste « %2 ».").arg(name, m_listTitle);
+            return m_lastResult = result;
+        }
+        if (seen.contains(*known)) {
+            result.failure = QStringLiteral("La colonne « %1 » est choisie pour plusieurs colonnes du fichier.").arg(*known);
+            return m_lastResult = result;
+        }
+        seen << *known;
+        targets << Target{i, *known, csv::Kind(m_kinds.value(known->toLower(), int(csv::Kind::Text)))};
+    }
+    if (targets.isEmpty()) {
+        result.failure = QStringLiteral("Aucune colonne du fichier n'est associée à une colonne de la liste.");
+        return m_lastResult = result;
+    }
+
+    db::Query &q = *m_dataset;
+    if (!q.isActive())
+        q.open();
+    q.checkBrowseMode();
+    const int keptRow = q.recNo();
+
+    // Rows go through the dataset (so its grids show them) inside one transaction (so a bad
+    // row leaves no half-imported file behind) and one batch (so views catch up once, at the
+    // end, instead of after every row).
+    db::Query::Batch batch(q);
+    db::Transaction transaction(q.connection());
+    const auto undo = [&] {
+        q.cancel();
+        transaction.rollback();
+        q.refresh(); // drops the rows posted before the rollback
+        if (keptRow >= 0)
+            q.moveTo(keptRow);
+    };
+
+    try {
+        if (beforeImport)
+            beforeImport();
+        const int total = int(data.size());
+        for (int n = 0; n < total; ++n) {
+            if (progress && n % kProgressStep == 0 && !progress(n, total)) {
+                result.cancelled = true;
+                break;
+            }
+            const csv::Record &record = data.at(n);
+            if (isBlank(record))
+                continue;
+
+            QStringList reasons;
+            if (!record.problem.isEmpty())
+                reasons << record.problem;
+            for (int i = columnCount; i < record.fields.size(); ++i) {
+                if (!record.fields.at(i).trimmed().isEmpty()) {
+                    reasons << QStringLiteral("%1 valeurs pour %2 colonnes (un séparateur dans une valeur sans "
+                                              "guillemets ?)")
+                                   .arg(record.fields.size())
+                                   .arg(columnCount);
+                    break;
+                }
+            }
+            QList<std::pair<QString, QVariant>> values;
+            for (const Target &t : std::as_const(targets)) {
+                const QString text = t.fileColumn < record.fields.size() ? record.fields.at(t.fileColumn) : QString();
+                const csv::Value v = csv::convert(text, t.kind);
+                if (!v.ok())
+                    reasons << QStringLiteral("colonne « %1 » : %2").arg(t.column, v.error);
+                else if (v.value.isValid())
+                    values.append({t.column, v.value});
+            }
+            if (!reasons.isEmpty()) {
+                result.badRows << BadRow{record.line, reasons.join(QStringLiteral(" ; "))};
+                continue;
+            }
+            if (values.isEmpty())
+                continue; // its values all lie in columns left out: nothing to store
+
+            try {
+                q.insert();
+                for (const auto &[column, value] : values)
+                    q.setValue(column, value);
+                if (prepareRow)
+                    prepareRow(q);
+                q.post();
+                ++result.imported;
+            } catch (const db::Error &e) {
+                q.cancel();
+                result.badRows << BadRow{record.line, firstLine(e.text())};
+            }
+        }
+        if (progress && !result.cancelled)
+            progress(total, total);
+
+        if (result.cancelled || !result.badRows.isEmpty()) {
+            undo();
+            result.imported = 0;
+        } else {
+            transaction.commit();
+        }
+    } catch (...) {
+        try {
+            undo();
+        } catch (...) {
+        }
+        throw;
+    }
+    return m_lastResult = result;
+}
+
+// --- Running the dialog -------------------------------------------------------------------------
+
+int ImportWizard::Execute()
+{
+    setResult(QDialog::Rejected);
+    showPage(filePage);
+    if (const Driver &driver = driverSlot()) {
+        show();
+        driver(this);
+        if (isVisible())
+            hide();
+        return result();
+    }
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return QDialog::Rejected; // nobody could answer a modal window
+    return exec();
+}
+
+} // namespace ui

@@ -1,0 +1,228 @@
+#include "ExportListToXlsx.h"
+
+#include "AllWindows.h"
+
+#include <db/Query.h>
+#include <ui/DBGrid.h>
+#include <ui/Desktop.h>
+#include <ui/Dialogs.h>
+#include <xlsx/XlsxWriter.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+// The grid's title row: bold dark text on a light grey band.
+const QColor kTitleText(0x1f, 0x29, 0x33);
+const QColor kTitleFill(0xec, 0xef, 0xf3);
+
+// Number formats matching what the grid shows: amounts with two decimals, whole numbers as
+// they are, date-times to the minute.
+const QString kAmountFormat = QStringLiteral("#,##0.00");
+const QString kWholeFormat = QStringLiteral("0");
+const QString kDateTimeFormat = QStringLiteral("dd/mm/yyyy hh:mm");
+const QString kDateFormat = QStringLiteral("dd/mm/yyyy");
+
+struct Options
+{
+    bool titles, displayFormat, fontFormat, fillColours, autoFilter, freeze;
+    QString textBefore, textAfter, sheetName;
+};
+
+Options readOptions(const TFormXlsxExportOptions &d)
+{
+    // The grid has no footer rows and no grouping: "Grid Footer", "Footer sums as Formula" and
+    // "Data grouping" have nothing to act on.
+    return {d.cbExportTitle->isChecked(),
+            d.cbDisplayFormat->isChecked(),
+            d.cbFontFormat->isChecked(),
+            d.cbFillColors->isChecked(),
+            d.cbAutoFilter->isChecked(),
+            d.cbFreezeTitleRow->isChecked(),
+            d.cbGridCaption->isChecked() ? d.EditCaption->text() : QString(),
+            d.cbSubcation->isChecked() ? d.EditSubcaption->text() : QString(),
+            d.EditSheetName->text()};
+}
+
+double pointSize(const QFont &font)
+{
+    if (font.pointSizeF() > 0)
+        return font.pointSizeF();
+    return font.pixelSize() > 0 ? font.pixelSize() * 0.75 : 0;
+}
+
+xlsx::Style fontStyle(const QFont &font)
+{
+    xlsx::Style s;
+    s.fontName = font.family();
+    s.fontSize = pointSize(font);
+    s.bold = font.bold();
+    s.italic = font.italic();
+    return s;
+}
+
+// A stored text that the grid shows as a date ("yyyy-MM-dd", with " HH:mm:ss", " HH:mm" or a
+// "T" between): its day and time. False for any other text.
+bool storedDateTime(const QString &text, QDate &date, QTime &time)
+{
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return false;
+    date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return false;
+    time = QTime();
+    if (text.size() == 10)
+        return true;
+    if (text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T'))
+        return false;
+    for (const char *format : {"HH:mm:ss", "HH:mm", "HH:mm:ss.zzz"}) {
+        time = QTime::fromString(text.mid(11), QString::fromLatin1(format));
+        if (time.isValid())
+            return true;
+    }
+    return false;
+}
+
+// One cell by the type of its value: numbers stay numbers, stored date-times become dates,
+// other texts stay texts (a NIF keeps its leading zeros).
+xlsx::Cell cellOf(const QVariant &value, xlsx::Style style, bool displayFormat)
+{
+    if (!value.isValid() || value.isNull())
+        return xlsx::emptyCell(style);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        if (displayFormat)
+            style.numberFormat = kWholeFormat;
+        return xlsx::numberCell(value.toDouble(), style);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (displayFormat)
+            style.numberFormat = kAmountFormat;
+        return xlsx::numberCell(value.toDouble(), style);
+    case QMetaType::QDateTime:
+        if (displayFormat)
+            style.numberFormat = kDateTimeFormat;
+        return xlsx::dateTimeCell(value.toDateTime().date(), value.toDateTime().time(), style);
+    case QMetaType::QDate:
+        if (displayFormat)
+            style.numberFormat = kDateFormat;
+        return xlsx::dateTimeCell(value.toDate(), QTime(), style);
+    case QMetaType::QByteArray:
+        return xlsx::emptyCell(style); // pictures: the grid shows nothing either
+    default: {
+        const QString text = value.toString();
+        QDate date;
+        QTime time;
+        if (storedDateTime(text, date, time)) {
+            if (displayFormat)
+                style.numberFormat = time.isValid() ? kDateTimeFormat : kDateFormat;
+            return xlsx::dateTimeCell(date, time, style);
+        }
+        return xlsx::textCell(text, style);
+    }
+    }
+}
+
+xlsx::Table tableOf(ui::DBGrid *grid, int frozenColumns, const Options &options)
+{
+    xlsx::Table table;
+    table.sheetName = options.sheetName;
+    table.titleRow = options.titles;
+    table.autoFilter = options.autoFilter;
+    table.freezeTitleRow = options.freeze && options.titles;
+
+    const QFont gridFont = grid->view()->font();
+    if (!options.textBefore.isEmpty()) {
+        table.textBefore = options.textBefore;
+        table.textBeforeStyle = fontStyle(gridFont);
+        table.textBeforeStyle.fontSize = 24;
+    }
+    table.textAfter = options.textAfter;
+    if (options.fontFormat)
+        table.textAfterStyle = fontStyle(gridFont);
+
+    xlsx::Style titleStyle;
+    if (options.fontFormat) {
+        titleStyle = fontStyle(grid->view()->horizontalHeader()->font());
+        titleStyle.bold = true;
+        titleStyle.fontColour = kTitleText;
+    }
+    if (options.fillColours)
+        titleStyle.fillColour = kTitleFill;
+    const xlsx::Style dataStyle = options.fontFormat ? fontStyle(gridFont) : xlsx::Style();
+
+    // The visible columns, in the grid's order; the "Options" column of row buttons is not data.
+    QList<int> shown;
+    const QList<ui::DBGrid::Column> columns = grid->columns();
+    int frozen = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columns.at(i).visible)
+            continue;
+        shown << i;
+        if (i < frozenColumns)
+            ++frozen;
+        const ui::DBGrid::Column &c = columns.at(i);
+        table.columns << xlsx::Column{c.title.isEmpty() ? c.field : c.title, c.width, titleStyle};
+    }
+    // Freezing every column would leave nothing to scroll.
+    if (options.freeze && frozen < shown.size())
+        table.frozenColumns = frozen;
+
+    db::Query *q = grid->dataset();
+    if (!q || !q->isActive())
+        return table;
+    QList<int> fields;
+    for (int i : std::as_const(shown))
+        fields << (q->hasField(columns.at(i).field) ? q->fieldIndex(columns.at(i).field) : -1);
+
+    const ui::DBGrid::CellStyler &styler = grid->cellStyler();
+    for (int row : grid->visibleRowNumbers()) {
+        QList<xlsx::Cell> cells;
+        for (int k = 0; k < shown.size(); ++k) {
+            const QVariant value = fields.at(k) >= 0 ? q->valueAt(row, fields.at(k)) : QVariant();
+            xlsx::Style style = dataStyle;
+            QColor background, foreground;
+            if (styler && styler(columns.at(shown.at(k)).field, value, background, foreground)) {
+                if (options.fillColours && background.isValid())
+                    style.fillColour = background;
+                if (options.fontFormat && foreground.isValid())
+                    style.fontColour = foreground;
+            }
+            cells << cellOf(value, style, options.displayFormat);
+        }
+        table.rows << cells;
+    }
+    return table;
+}
+
+} // namespace
+
+void ExportListToXlsx(ui::DBGrid *grid, int frozenColumns)
+{
+    if (!FormXlsxExportOptions)
+        FormXlsxExportOptions = new TFormXlsxExportOptions();
+    if (FormXlsxExportOptions->execute() != QDialog::Accepted)
+        return;
+
+    const QString fileName = QDir::currentPath() + QStringLiteral("/DBGridEhAsXlsx.Xlsx");
+    xlsx::write(fileName, tableOf(grid, frozenColumns, readOptions(*FormXlsxExportOptions)));
+
+    switch (ui::Desktop::openDocument(fileName)) {
+    case ui::Desktop::Opened::Yes:
+        break;
+    case ui::Desktop::Opened::NoApplication:
+        ui::Dialogs::inform(QStringLiteral("Looks like MS Excel is not installed."));
+        ui::Desktop::showInFolder(fileName);
+        break;
+    case ui::Desktop::Opened::Failed:
+        ui::Dialogs::inform(QStringLiteral("Failed to open the file in Excel"));
+        break;
+    }
+}

@@ -1,0 +1,504 @@
+// Clients and suppliers, driven like a user: the bar's "Clients" and "Fournisseurs  " buttons,
+// the lists' buttons, the edit pages and the cards.
+
+#include "../shell/ShellFixture.h"
+
+#include <ui/DBGrid.h>
+#include <ui/DataControls.h>
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const QString kEmptyField = QStringLiteral("Saisissez les champs vide !");
+const QString kProfiles = QStringLiteral(
+    "insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"
+    "insert into profiles (id, name, selected) values (2, 'Beta', 'Non');");
+
+// One of the two kinds of partner, as the user reaches its pages.
+struct Kind
+{
+    QString table;
+    QAbstractButton *navigation = nullptr;
+    ListPage *list = nullptr;
+    QPushButton *newButton = nullptr;
+    QPushButton *secondNewButton = nullptr;
+    PageWindow *editPage = nullptr;
+    QLabel *mode = nullptr;
+    ui::DBEdit *name = nullptr;
+    ui::DBEdit *rc = nullptr;
+    ui::DBEdit *nif = nullptr;
+    ui::DBEdit *ai = nullptr;
+    ui::DBCheckBox *vat = nullptr;
+    QPushButton *save = nullptr;
+    QPushButton *back = nullptr;
+    QString captionPrefix; // of the edit page
+};
+
+Kind kindOf(const QString &which)
+{
+    Kind k;
+    if (which == QLatin1String("client")) {
+        k.table = QStringLiteral("clients");
+        k.navigation = MenuF->AdvSmoothButton7;
+        k.list = list_clientF;
+        k.newButton = list_clientF->RzShapeButton1;
+        k.secondNewButton = list_clientF->RzShapeButton5;
+        k.editPage = C_clientF;
+        k.mode = C_clientF->RzLabel1;
+        k.name = C_clientF->DBEditEH1;
+        k.rc = C_clientF->DBEditEh4;
+        k.nif = C_clientF->DBEditEh5;
+        k.ai = C_clientF->DBEditEh7;
+        k.vat = C_clientF->DBCheckBoxEh1;
+        k.save = C_clientF->RzShapeButton2;
+        k.back = C_clientF->AdvSmoothButton1;
+        k.captionPrefix = QStringLiteral("Clients/");
+    } else {
+        k.table = QStringLiteral("Suppliers");
+        k.navigation = MenuF->AdvSmoothButton8;
+        k.list = list_fourniseurF;
+        k.newButton = list_fourniseurF->RzShapeButton1;
+        k.secondNewButton = list_fourniseurF->RzShapeButton5;
+        k.editPage = C_fournisseurF;
+        k.mode = C_fournisseurF->RzLabel1;
+        k.name = C_fournisseurF->DBEditEh1;
+        k.rc = C_fournisseurF->DBEditEh4;
+        k.nif = C_fournisseurF->DBEditEh5;
+        k.ai = C_fournisseurF->DBEditEh7;
+        k.vat = C_fournisseurF->DBCheckBoxEh1;
+        k.save = C_fournisseurF->RzShapeButton2;
+        k.back = C_fournisseurF->AdvSmoothButton1;
+        k.captionPrefix = QStringLiteral("Fournisseur/");
+    }
+    return k;
+}
+
+void clickRowButton(ui::DBGrid *grid, int row, int button)
+{
+    const QRect rect = grid->rowButtonRect(row, button);
+    QVERIFY2(rect.isValid(), "row button not on screen");
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+// The grid row showing this name.
+int rowOf(ui::DBGrid *grid, const QString &name)
+{
+    const int column = grid->columnIndex(QStringLiteral("name"));
+    const QVector<int> rows = grid->visibleRowNumbers();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (grid->cellText(rows.at(i), column) == name)
+            return i;
+    }
+    return -1;
+}
+
+void tick(QAbstractButton *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, text);
+}
+
+void replaceText(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+bool isRed(QWidget *field)
+{
+    return field->styleSheet().contains(QStringLiteral("rgb(255, 0, 0)"));
+}
+
+QString amount(const char *text)
+{
+    // Thousands are grouped with a no-break space.
+    return QString::fromUtf8(text).replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
+void answerEverything(ui::Dialogs::Answer question)
+{
+    ui::Dialogs::setResponder([question](const ui::Dialogs::Message &m) {
+        return m.kind == ui::Dialogs::Kind::Question ? question : ui::Dialogs::Answer::Ok;
+    });
+}
+
+} // namespace
+
+class TestClients : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ui::Dialogs::clearShown(); }
+
+    void newOneIsNumberedAtSave_data();
+    void newOneIsNumberedAtSave();
+    void editKeepsCreatedAt_data();
+    void editKeepsCreatedAt();
+    void vatBoxStoresTheKindsValues_data();
+    void vatBoxStoresTheKindsValues();
+    void cardTotalsCoverAllProfiles_data();
+    void cardTotalsCoverAllProfiles();
+    void deleteAsksAndKeepsReferencedOnes_data();
+    void deleteAsksAndKeepsReferencedOnes();
+};
+
+void TestClients::newOneIsNumberedAtSave_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("newCaption");
+    QTest::newRow("client") << "client" << "Clients/Nouveau Client";
+    QTest::newRow("supplier") << "supplier" << "Fournisseur/Nouveau Fournisseur";
+}
+
+void TestClients::newOneIsNumberedAtSave()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, newCaption);
+
+    fixture::Program program;
+    program.seed(kProfiles);
+    program.start();
+    const Kind k = kindOf(kind);
+    const auto count = [&] { return program.scalar(QStringLiteral("select count(*) from %1").arg(k.table)).toInt(); };
+
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    QVERIFY(k.list->isVisible());
+    QTest::mouseClick(k.newButton, Qt::LeftButton);
+    QVERIFY(k.editPage->isVisible());
+    QCOMPARE(k.editPage->captionPath(), newCaption);
+    QCOMPARE(k.mode->text(), QStringLiteral("insert"));
+
+    // An empty name is refused: message, red field, the page stays, nothing stored.
+    QTest::mouseClick(k.save, Qt::LeftButton);
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{kEmptyField});
+    QVERIFY(isRed(k.name));
+    QVERIFY(k.editPage->isVisible());
+    QCOMPARE(count(), 0);
+
+    // The masks take only what fits: digits and a letter in the trade register, digits only in
+    // the tax number, twenty characters in the tax article.
+    typeInto(k.name, QStringLiteral("L'Oasis"));
+    typeInto(k.rc, QStringLiteral("16B01234560012"));
+    typeInto(k.nif, QStringLiteral("0012ab34"));
+    typeInto(k.ai, QStringLiteral("123456789012345678901234"));
+    QTest::mouseClick(k.save, Qt::LeftButton);
+
+    QVERIFY(!k.editPage->isVisible());
+    QVERIFY(!isRed(k.name));
+    QCOMPARE(count(), 1);
+    const QString row = QStringLiteral("select %2 from %1 where id = 1").arg(k.table);
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("name"))).toString(), QStringLiteral("L'Oasis"));
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("rc"))).toString(), QStringLiteral("16B0123456-00/12"));
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("nif"))).toString(), QStringLiteral("001234"));
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("ai"))).toString(), QStringLiteral("12345678901234567890"));
+    const QDateTime created = QDateTime::fromString(program.scalar(row.arg(QStringLiteral("createdAt"))).toString(),
+                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY(qAbs(created.secsTo(QDateTime::currentDateTime())) < 60);
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("updatedAt"))), program.scalar(row.arg(QStringLiteral("createdAt"))));
+    QVERIFY(rowOf(k.list->DBGridEh1, QStringLiteral("L'Oasis")) >= 0);
+
+    // The key is the largest one when the save is pressed, not when the page was opened.
+    QTest::mouseClick(k.secondNewButton, Qt::LeftButton);
+    typeInto(k.name, QStringLiteral("Sarl Ben Amar"));
+    program.seed(QStringLiteral("insert into %1 (id, name) values (7, 'Entre-temps')").arg(k.table));
+    QTest::mouseClick(k.save, Qt::LeftButton);
+    QCOMPARE(program.scalar(QStringLiteral("select id from %1 where name = 'Sarl Ben Amar'").arg(k.table)).toInt(), 8);
+}
+
+void TestClients::editKeepsCreatedAt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("client") << "client";
+    QTest::newRow("supplier") << "supplier";
+}
+
+void TestClients::editKeepsCreatedAt()
+{
+    QFETCH(QString, kind);
+
+    fixture::Program program;
+    program.seed(kProfiles);
+    const QString table = kind == QLatin1String("client") ? QStringLiteral("clients") : QStringLiteral("Suppliers");
+    program.seed(QStringLiteral("insert into %1 (id, name, code, createdAt, updatedAt) values "
+                                "(1, 'Alpha', 'A1', '2024-01-01 08:00:00', '2024-01-01 08:00:00'),"
+                                "(2, 'L''Oasis', 'C7', '2024-05-02 10:11:12', '2024-05-02 10:11:12');")
+                     .arg(table));
+    program.start();
+    const Kind k = kindOf(kind);
+    const QString row = QStringLiteral("select %2 from %1 where id = 2").arg(k.table);
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+
+    // Back abandons the change.
+    clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, QStringLiteral("L'Oasis")), 1);
+    QCOMPARE(k.editPage->captionPath(), k.captionPrefix + QStringLiteral("L'Oasis/ Modifier"));
+    QCOMPARE(k.mode->text(), QStringLiteral("edit"));
+    QCOMPARE(k.name->text(), QStringLiteral("L'Oasis"));
+    replaceText(k.name, QStringLiteral("Ancien nom"));
+    QTest::mouseClick(k.back, Qt::LeftButton);
+    QVERIFY(!k.editPage->isVisible());
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("name"))).toString(), QStringLiteral("L'Oasis"));
+
+    // An emptied name is refused as for a new one.
+    clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, QStringLiteral("L'Oasis")), 1);
+    replaceText(k.name, QString());
+    QTest::mouseClick(k.save, Qt::LeftButton);
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{kEmptyField});
+    QVERIFY(isRed(k.name));
+    QVERIFY(k.editPage->isVisible());
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("name"))).toString(), QStringLiteral("L'Oasis"));
+
+    replaceText(k.name, QStringLiteral("L'Oasis du Sud"));
+    QTest::mouseClick(k.save, Qt::LeftButton);
+    QVERIFY(!k.editPage->isVisible());
+    QVERIFY(!isRed(k.name));
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("name"))).toString(), QStringLiteral("L'Oasis du Sud"));
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("code"))).toString(), QStringLiteral("C7"));
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("createdAt"))).toString(), QStringLiteral("2024-05-02 10:11:12"));
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("updatedAt"))).toString(),
+             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    // The other row is untouched.
+    QCOMPARE(program.scalar(QStringLiteral("select name || updatedAt from %1 where id = 1").arg(k.table)).toString(),
+             QStringLiteral("Alpha2024-01-01 08:00:00"));
+}
+
+void TestClients::vatBoxStoresTheKindsValues_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("client") << "client" << "1";
+    QTest::newRow("supplier") << "supplier" << "19";
+}
+
+void TestClients::vatBoxStoresTheKindsValues()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, checked);
+
+    fixture::Program program;
+    program.seed(kProfiles);
+    program.start();
+    const Kind k = kindOf(kind);
+    const bool client = kind == QLatin1String("client");
+    BadgeLabel *badge = client ? show_frF->AdvBadgeLabel1 : Show_clF->AdvBadgeLabel1;
+    PageWindow *card = client ? static_cast<PageWindow *>(show_frF) : Show_clF;
+    const auto openCard = [&] {
+        clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, QStringLiteral("L'Oasis")), 0);
+        QVERIFY(card->isVisible());
+    };
+    const auto leaveCard = [&] {
+        QTest::mouseClick(client ? show_frF->xez : Show_clF->AdvSmoothButton1, Qt::LeftButton);
+        QVERIFY(!card->isVisible());
+    };
+
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    QTest::mouseClick(k.newButton, Qt::LeftButton);
+    typeInto(k.name, QStringLiteral("L'Oasis"));
+    tick(k.vat);
+    QTest::mouseClick(k.save, Qt::LeftButton);
+    QCOMPARE(program.scalar(QStringLiteral("select tva from %1 where id = 1").arg(k.table)).toString(), checked);
+    openCard();
+    QCOMPARE(badge->text(), QStringLiteral("L'Oasis"));
+    QCOMPARE(badge->badge(), QStringLiteral("Assujetti à la tva"));
+    leaveCard();
+
+    clickRowButton(k.list->DBGridEh1, 0, 1);
+    QVERIFY(k.vat->isChecked());
+    tick(k.vat);
+    QTest::mouseClick(k.save, Qt::LeftButton);
+    QCOMPARE(program.scalar(QStringLiteral("select tva from %1 where id = 1").arg(k.table)).toString(), QStringLiteral("0"));
+    openCard();
+    QCOMPARE(badge->badge(), QStringLiteral(" Non Assujetti à la tva"));
+    leaveCard();
+
+    // A row whose tva is empty leaves the badge as it was last set.
+    program.seed(QStringLiteral("insert into %1 (id, name) values (2, 'Sans TVA')").arg(k.table));
+    DM->dataset(k.table)->refresh();
+    clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, QStringLiteral("Sans TVA")), 0);
+    QCOMPARE(badge->text(), QStringLiteral("Sans TVA"));
+    QCOMPARE(badge->badge(), QStringLiteral(" Non Assujetti à la tva"));
+}
+
+void TestClients::cardTotalsCoverAllProfiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("billed");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("owed");
+    QTest::addColumn<QString>("orderCount"); // supplier card only
+    QTest::addColumn<QStringList>("firstTab");
+    QTest::addColumn<QStringList>("secondTab");
+
+    // The partner is id 10 and its name has a quote; id 9 has documents of its own that must
+    // not leak into the card (its totals come first in the unfiltered statistics). Profile 1 is the active one.
+    QTest::newRow("client") << "client"
+        << QStringLiteral(
+               "insert into clients (id, name, address, code, phone, tva) values "
+               "(10, 'L''Oasis', '12 rue Didouche Mourad, Alger', 'C10', '0550 12 34 56', 1), (9, 'Autre', '', '', '', 0);"
+               "insert into Invoices (id, No, profileId, clientId, reference, amount, m_verse, m_reste, etat) values "
+               "(1, 1, 1, 10, 'FAC0001/26', 1000, 400, 600, 'PART PAYÉE'),"
+               "(2, 1, 2, 10, 'FAC0001/26-B', 2500.5, 0, 2500.5, 'Annulée'),"
+               "(3, 2, 1, 9, 'FAC0002/26', 99, 99, 0, 'Payé');"
+               "insert into Estimates (id, No, profileId, clientId, reference, amount) values "
+               "(1, 1, 1, 10, 'DEV0001/26', 300), (2, 1, 2, 10, 'DEV0001/26-B', 400), (3, 2, 1, 9, 'DEV0002/26', 5);")
+        << "Clients/L'Oasis" << amount("3 500,50") << amount("400,00") << amount("3 100,50") << QString()
+        << QStringList{QStringLiteral("FAC0001/26")} << QStringList{QStringLiteral("DEV0001/26")};
+
+    QTest::newRow("supplier") << "supplier"
+        << QStringLiteral(
+               "insert into Suppliers (id, name, address, code, phone, tva) values "
+               "(10, 'L''Oasis', 'Zone industrielle, Oran', 'F10', '041 00 00 00', '19'), (9, 'Autre', '', '', '', '0');"
+               "insert into Expenses (id, No, profileId, supplierId, reference, amount, m_verse, m_reste) values "
+               "(1, 1, 1, 10, 'DEP01', 1200, 1200, 0), (2, 1, 2, 10, 'DEP01-B', 800.25, 300, 500.25),"
+               "(3, 2, 1, 9, 'DEP02', 50, 0, 50);"
+               "insert into orders (id, No, profileId, supplierId, reference) values "
+               "(1, 1, 1, 10, 'BDC0001/26'), (2, 1, 2, 10, 'BDC0001/26-B'), (3, 2, 2, 10, 'BDC0002/26-B'),"
+               "(4, 2, 1, 9, 'BDC0002/26');")
+        << "Fournisseurs/L'Oasis" << amount("2 000,25") << amount("1 500,00") << amount("500,25") << "3"
+        << QStringList{QStringLiteral("DEP01")} << QStringList{QStringLiteral("BDC0001/26")};
+}
+
+void TestClients::cardTotalsCoverAllProfiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, seed);
+    QFETCH(QString, caption);
+    QFETCH(QString, billed);
+    QFETCH(QString, paid);
+    QFETCH(QString, owed);
+    QFETCH(QString, orderCount);
+    QFETCH(QStringList, firstTab);
+    QFETCH(QStringList, secondTab);
+
+    fixture::Program program;
+    program.seed(kProfiles);
+    program.seed(seed);
+    program.start();
+    const Kind k = kindOf(kind);
+    const bool client = kind == QLatin1String("client");
+    PageWindow *card = client ? static_cast<PageWindow *>(show_frF) : Show_clF;
+
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, QStringLiteral("L'Oasis")), 0);
+    QVERIFY(card->isVisible());
+    QCOMPARE(card->captionPath(), caption);
+
+    const auto tileText = [card](const char *name) {
+        auto *tile = card->findChild<AmountTile *>(QString::fromLatin1(name));
+        return tile ? tile->value()->text() : QStringLiteral("<no tile>");
+    };
+    QCOMPARE(tileText("TotalFacture"), billed);
+    QCOMPARE(tileText("TotalPaye"), paid);
+    QCOMPARE(tileText("TotalCreance"), owed);
+    if (!client)
+        QCOMPARE(tileText("NBR"), orderCount);
+
+    // The tabs list the active profile's documents of this partner only.
+    const auto references = [](ui::DBGrid *grid) {
+        QStringList shown;
+        const int column = grid->columnIndex(QStringLiteral("reference"));
+        for (int row : grid->visibleRowNumbers())
+            shown << grid->cellText(row, column);
+        return shown;
+    };
+    ui::DBGrid *first = client ? show_frF->DBGridEh1 : Show_clF->DBGridEh1;
+    ui::DBGrid *second = client ? show_frF->DBGridEh2 : Show_clF->DBGridEh2;
+    QCOMPARE(references(first), firstTab);
+    QCOMPARE(references(second), secondTab);
+
+    // Back switches the card's filters off: the lists see every document of the profile again.
+    QTest::mouseClick(client ? show_frF->xez : Show_clF->AdvSmoothButton1, Qt::LeftButton);
+    QVERIFY(!card->isVisible());
+    QVERIFY(k.list->isVisible());
+    const QList<db::Query *> released = client ? QList<db::Query *>{DM->Invoices, DM->Estimates, DM->CL}
+                                               : QList<db::Query *>{DM->Expenses, DM->orders, DM->FR};
+    for (db::Query *dataset : released)
+        QVERIFY2(!dataset->isFiltered(), qPrintable(dataset->name()));
+    QCOMPARE(DM->dataset(client ? QStringLiteral("Invoices") : QStringLiteral("Expenses"))->recordCount(), 2);
+}
+
+void TestClients::deleteAsksAndKeepsReferencedOnes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("documents");
+    QTest::addColumn<QString>("refusal"); // empty: the delete goes through after a Yes
+
+    QTest::newRow("client without documents") << "client" << QString() << QString();
+    QTest::newRow("supplier without documents") << "supplier" << QString() << QString();
+    QTest::newRow("client with an invoice")
+        << "client" << "insert into Invoices (id, No, profileId, clientId, reference) values (1, 1, 1, 5, 'FAC0001/26');"
+        << "Ce client ne peut pas être supprimé : 1 document(s) (factures, devis, bons de livraison) lui sont rattachés.";
+    QTest::newRow("client with an estimate and a delivery note of another profile")
+        << "client"
+        << "insert into Estimates (id, No, profileId, clientId) values (1, 1, 1, 5);"
+           "insert into Deliveries (id, No, profileId, clientId) values (1, 1, 2, 5);"
+        << "Ce client ne peut pas être supprimé : 2 document(s) (factures, devis, bons de livraison) lui sont rattachés.";
+    QTest::newRow("supplier with an expense")
+        << "supplier" << "insert into Expenses (id, No, profileId, supplierId, reference) values (1, 1, 2, 5, 'DEP01');"
+        << "Ce fournisseur ne peut pas être supprimé : 1 document(s) (bons de commande, dépenses) lui sont rattachés.";
+    QTest::newRow("supplier with a purchase order")
+        << "supplier" << "insert into orders (id, No, profileId, supplierId) values (1, 1, 1, 5);"
+        << "Ce fournisseur ne peut pas être supprimé : 1 document(s) (bons de commande, dépenses) lui sont rattachés.";
+}
+
+void TestClients::deleteAsksAndKeepsReferencedOnes()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, documents);
+    QFETCH(QString, refusal);
+
+    fixture::Program program;
+    program.seed(kProfiles);
+    const QString table = kind == QLatin1String("client") ? QStringLiteral("clients") : QStringLiteral("Suppliers");
+    // The same documents for id 50: they must not count for id 5.
+    const QString neighbours = QString(documents).replace(QLatin1String(", 5"), QLatin1String(", 50"));
+    program.seed(QStringLiteral("insert into %1 (id, name) values (5, 'L''Oasis'), (50, 'Voisin');").arg(table)
+                 + documents + neighbours);
+    program.start();
+    const Kind k = kindOf(kind);
+    const auto stored = [&] {
+        return program.scalar(QStringLiteral("select count(*) from %1 where name = 'L''Oasis'").arg(k.table)).toInt();
+    };
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    ui::DBGrid *grid = k.list->DBGridEh1;
+
+    if (!refusal.isEmpty()) {
+        answerEverything(ui::Dialogs::Answer::Yes);
+        clickRowButton(grid, rowOf(grid, QStringLiteral("L'Oasis")), 2);
+        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{refusal});
+        QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Warning);
+        QCOMPARE(stored(), 1);
+        QVERIFY(rowOf(grid, QStringLiteral("L'Oasis")) >= 0);
+        return;
+    }
+
+    answerEverything(ui::Dialogs::Answer::No);
+    clickRowButton(grid, rowOf(grid, QStringLiteral("L'Oasis")), 2);
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Question);
+    QCOMPARE(ui::Dialogs::shown().first().title, QStringLiteral("confirmation"));
+    QCOMPARE(ui::Dialogs::shown().first().text, QStringLiteral("voulez-vous vraiment supprimer"));
+    QCOMPARE(stored(), 1);
+
+    answerEverything(ui::Dialogs::Answer::Yes);
+    clickRowButton(grid, rowOf(grid, QStringLiteral("L'Oasis")), 2);
+    QCOMPARE(stored(), 0);
+    QCOMPARE(rowOf(grid, QStringLiteral("L'Oasis")), -1);
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from %1").arg(k.table)).toInt(), 1); // "Voisin" stays
+}
+
+QTEST_MAIN(TestClients)
+#include "tst_clients.moc"

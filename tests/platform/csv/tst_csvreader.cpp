@@ -1,0 +1,369 @@
+// The CSV reader (encodings, separators, quotes, line numbers) and the conversions of the
+// imported values (numbers, dates, booleans, "Null").
+
+#include "csv/Reader.h"
+#include "csv/Values.h"
+
+#include <QtTest>
+
+using csv::Encoding;
+using csv::Kind;
+
+Q_DECLARE_METATYPE(csv::Encoding)
+Q_DECLARE_METATYPE(csv::Kind)
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+Rows fieldsOf(const QList<csv::Record> &records)
+{
+    Rows rows;
+    for (const csv::Record &r : records)
+        rows << r.fields;
+    return rows;
+}
+
+QList<int> linesOf(const QList<csv::Record> &records)
+{
+    QList<int> lines;
+    for (const csv::Record &r : records)
+        lines << r.line;
+    return lines;
+}
+
+const QString nbsp = QString(QChar(0x00A0));
+const QString narrowNbsp = QString(QChar(0x202F));
+
+} // namespace
+
+class TestCsvReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void unclosedQuoteIsReported();
+    void guessSeparator_data();
+    void guessSeparator();
+
+    void encodings_data();
+    void encodings();
+
+    void numbers_data();
+    void numbers();
+    void integers_data();
+    void integers();
+    void dates_data();
+    void dates();
+    void convert_data();
+    void convert();
+    void kindOfColumn_data();
+    void kindOfColumn();
+
+    void reasonsCarryTheFileLine();
+};
+
+void TestCsvReader::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QList<int>>("lines");
+
+    QTest::newRow("semicolon") << QStringLiteral("nom;ville\nAmine;Alger\n") << QChar(';')
+                               << Rows{{"nom", "ville"}, {"Amine", "Alger"}} << QList<int>{1, 2};
+    QTest::newRow("comma keeps semicolons") << QStringLiteral("a;b,c\n") << QChar(',')
+                                            << Rows{{"a;b", "c"}} << QList<int>{1};
+    QTest::newRow("tab") << QStringLiteral("a\tb c\t\n") << QChar('\t') << Rows{{"a", "b c", ""}}
+                         << QList<int>{1};
+    QTest::newRow("separator inside quotes")
+        << QStringLiteral("\"Dupont; fils\";Alger") << QChar(';') << Rows{{"Dupont; fils", "Alger"}}
+        << QList<int>{1};
+    QTest::newRow("doubled quotes")
+        << QStringLiteral("\"Le \"\"Chêne\"\"\";\"\"\"\"") << QChar(';') << Rows{{"Le \"Chêne\"", "\""}}
+        << QList<int>{1};
+    QTest::newRow("line break inside quotes moves the next line on")
+        << QStringLiteral("\"12 rue Didouche\nBab Ezzouar\";Alger\nB;Oran\n") << QChar(';')
+        << Rows{{"12 rue Didouche\nBab Ezzouar", "Alger"}, {"B", "Oran"}} << QList<int>{1, 3};
+    QTest::newRow("CRLF, also inside quotes")
+        << QStringLiteral("a;b\r\n\"x\r\ny\";z\r\nc;d\r\n") << QChar(';')
+        << Rows{{"a", "b"}, {"x\ny", "z"}, {"c", "d"}} << QList<int>{1, 2, 4};
+    QTest::newRow("empty lines skipped, still counted")
+        << QStringLiteral("a\n\n\nb\n") << QChar(';') << Rows{{"a"}, {"b"}} << QList<int>{1, 4};
+    QTest::newRow("empty fields") << QStringLiteral(";;\nx;") << QChar(';') << Rows{{"", "", ""}, {"x", ""}}
+                                  << QList<int>{1, 2};
+    QTest::newRow("no final line break") << QStringLiteral("a;b") << QChar(';') << Rows{{"a", "b"}}
+                                         << QList<int>{1};
+    QTest::newRow("quoted empty field") << QStringLiteral("\"\";1") << QChar(';') << Rows{{"", "1"}}
+                                        << QList<int>{1};
+    QTest::newRow("leading zeros stay text") << QStringLiteral("000123;0550123456") << QChar(';')
+                                             << Rows{{"000123", "0550123456"}} << QList<int>{1};
+}
+
+void TestCsvReader::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QFETCH(Rows, rows);
+    QFETCH(QList<int>, lines);
+
+    const QList<csv::Record> records = csv::parse(text, separator);
+    QCOMPARE(fieldsOf(records), rows);
+    QCOMPARE(linesOf(records), lines);
+    for (const csv::Record &r : records)
+        QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+}
+
+void TestCsvReader::unclosedQuoteIsReported()
+{
+    const QList<csv::Record> records = csv::parse(QStringLiteral("a;b\n\"Dupont;Alger\nB;Oran\n"), ';');
+    QCOMPARE(records.size(), 2);
+    QVERIFY(records.at(0).problem.isEmpty());
+    QCOMPARE(records.at(1).line, 2);
+    QVERIFY(records.at(1).problem.contains(QStringLiteral("guillemet")));
+    QVERIFY(records.at(1).problem.contains(QStringLiteral("ligne 2")));
+}
+
+void TestCsvReader::guessSeparator_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("semicolon") << QStringLiteral("nom;prix\n1,5;2") << QChar(';');
+    QTest::newRow("comma") << QStringLiteral("nom,prix\nA,2") << QChar(',');
+    QTest::newRow("tab") << QStringLiteral("nom\tprix,ttc\n") << QChar('\t');
+    QTest::newRow("comma only inside quotes") << QStringLiteral("\"a,b\"\nx,y") << QChar(';');
+    QTest::newRow("one column") << QStringLiteral("nom\nAmine") << QChar(';');
+}
+
+void TestCsvReader::guessSeparator()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QCOMPARE(csv::guessSeparator(text), separator);
+}
+
+void TestCsvReader::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QString>("text");
+
+    const QString french = QStringLiteral("Société Générale;Béjaïa");
+    QTest::newRow("UTF-8 without mark") << french.toUtf8() << Encoding::Utf8 << french;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + french.toUtf8() << Encoding::Utf8 << french;
+    // What a French spreadsheet writes when it saves "CSV (séparateur: point-virgule)".
+    QTest::newRow("Windows-1252") << QByteArray("Soci\xE9t\xE9 G\xE9n\xE9rale;B\xE9ja\xEF" "a") << Encoding::Windows1252
+                                  << french;
+    QTest::newRow("Windows-1252 0x80-0x9F") << QByteArray("\x80 c\x9Cur l\x92\xE9t\xE9 \x85") << Encoding::Windows1252
+                                            << QStringLiteral("€ cœur l’été …");
+    QTest::newRow("ASCII") << QByteArray("nom;prix") << Encoding::Utf8 << QStringLiteral("nom;prix");
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : french)
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    QTest::newRow("UTF-16 LE with mark") << utf16 << Encoding::Utf16LE << french;
+}
+
+void TestCsvReader::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, encoding);
+    QFETCH(QString, text);
+
+    QCOMPARE(csv::detectEncoding(bytes), encoding);
+    QCOMPARE(csv::decode(bytes, encoding), text);
+}
+
+void TestCsvReader::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value"); // invalid: refused
+
+    QTest::newRow("no-break space and comma") << QString(QStringLiteral("1") + nbsp + QStringLiteral("250,50")) << QVariant(1250.5);
+    QTest::newRow("narrow no-break space") << QString(QStringLiteral("1") + narrowNbsp + QStringLiteral("250,50")) << QVariant(1250.5);
+    QTest::newRow("plain space") << QStringLiteral("1 250,50") << QVariant(1250.5);
+    QTest::newRow("millions") << QString(QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567,89")) << QVariant(1234567.89);
+    QTest::newRow("not grouped") << QStringLiteral("1250,5") << QVariant(1250.5);
+    QTest::newRow("whole") << QStringLiteral("12") << QVariant(12.0);
+    QTest::newRow("negative") << QStringLiteral("-3,25") << QVariant(-3.25);
+    QTest::newRow("spaces around") << QStringLiteral("  7,5 ") << QVariant(7.5);
+    QTest::newRow("two commas") << QStringLiteral("12,3,4") << QVariant();
+    QTest::newRow("point as decimal") << QStringLiteral("1250.50") << QVariant();
+    QTest::newRow("points as thousands") << QStringLiteral("1.250,50") << QVariant();
+    QTest::newRow("bad grouping") << QStringLiteral("12 50") << QVariant();
+    QTest::newRow("word") << QStringLiteral("douze") << QVariant();
+    QTest::newRow("sign alone") << QStringLiteral("-") << QVariant();
+}
+
+void TestCsvReader::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+
+    const csv::Value v = csv::toNumber(text);
+    if (value.isValid()) {
+        QVERIFY2(v.ok(), qPrintable(v.error));
+        QCOMPARE(v.value.typeId(), QMetaType::Double);
+        QCOMPARE(v.value.toDouble(), value.toDouble());
+    } else {
+        QVERIFY(!v.ok());
+        QVERIFY(!v.value.isValid());
+        QCOMPARE(v.error, QStringLiteral("« %1 » n'est pas un nombre (écrivez par exemple 1 250,50)").arg(text.trimmed()));
+    }
+}
+
+void TestCsvReader::integers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("leading zeros") << QStringLiteral("007") << QVariant(qlonglong(7)) << QString();
+    QTest::newRow("grouped") << QString(QStringLiteral("10") + nbsp + QStringLiteral("000")) << QVariant(qlonglong(10000)) << QString();
+    QTest::newRow("zero fraction") << QStringLiteral("12,00") << QVariant(qlonglong(12)) << QString();
+    QTest::newRow("fraction") << QStringLiteral("12,5") << QVariant() << QStringLiteral("« 12,5 » n'est pas un nombre entier");
+    QTest::newRow("word") << QStringLiteral("abc") << QVariant() << QStringLiteral("« abc » n'est pas un nombre (écrivez par exemple 1 250,50)");
+    QTest::newRow("too large") << QStringLiteral("99999999999999999999") << QVariant() << QStringLiteral("« 99999999999999999999 » est un nombre trop grand");
+}
+
+void TestCsvReader::integers()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    QFETCH(QString, error);
+
+    const csv::Value v = csv::toInteger(text);
+    QCOMPARE(v.error, error);
+    QCOMPARE(v.value, value);
+}
+
+void TestCsvReader::dates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // empty: refused
+
+    QTest::newRow("day first") << QStringLiteral("05/03/2024") << QStringLiteral("2024-03-05 00:00:00");
+    QTest::newRow("no leading zeros") << QStringLiteral("5/3/2024") << QStringLiteral("2024-03-05 00:00:00");
+    QTest::newRow("with time") << QStringLiteral("05/03/2024 14:30") << QStringLiteral("2024-03-05 14:30:00");
+    QTest::newRow("with seconds") << QStringLiteral("05/03/2024 14:30:15") << QStringLiteral("2024-03-05 14:30:15");
+    QTest::newRow("AM/PM") << QStringLiteral("05/03/2024 2:30 PM") << QStringLiteral("2024-03-05 14:30:00");
+    QTest::newRow("stored format") << QStringLiteral("2024-03-05 10:00:00") << QStringLiteral("2024-03-05 10:00:00");
+    QTest::newRow("no such day") << QStringLiteral("31/02/2024") << QString();
+    QTest::newRow("dashes") << QStringLiteral("05-03-2024") << QString();
+    QTest::newRow("two-digit year") << QStringLiteral("05/03/24") << QString();
+    QTest::newRow("word") << QStringLiteral("hier") << QString();
+}
+
+void TestCsvReader::dates()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+
+    const csv::Value v = csv::toDateTime(text);
+    if (!stored.isEmpty()) {
+        QVERIFY2(v.ok(), qPrintable(v.error));
+        QCOMPARE(v.value.toString(), stored);
+    } else {
+        QVERIFY(!v.value.isValid());
+        QCOMPARE(v.error, QStringLiteral("« %1 » n'est pas une date (écrivez jj/mm/aaaa, par exemple 05/03/2024)").arg(text));
+    }
+}
+
+void TestCsvReader::convert_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("text keeps leading zeros") << QStringLiteral("000123456789012") << Kind::Text << QVariant(QStringLiteral("000123456789012")) << true;
+    QTest::newRow("text keeps its spaces") << QStringLiteral(" Alger ") << Kind::Text << QVariant(QStringLiteral(" Alger ")) << true;
+    QTest::newRow("text that looks like a number") << QStringLiteral("1 250,50") << Kind::Text << QVariant(QStringLiteral("1 250,50")) << true;
+    QTest::newRow("text True stays text") << QStringLiteral("True") << Kind::Text << QVariant(QStringLiteral("True")) << true;
+    QTest::newRow("Null text") << QStringLiteral("Null") << Kind::Text << QVariant() << true;
+    QTest::newRow("Null number") << QStringLiteral(" null ") << Kind::Number << QVariant() << true;
+    QTest::newRow("Null date") << QStringLiteral("NULL") << Kind::DateTime << QVariant() << true;
+    QTest::newRow("empty text") << QString() << Kind::Text << QVariant() << true;
+    QTest::newRow("blank number") << QStringLiteral("  ") << Kind::Integer << QVariant() << true;
+    QTest::newRow("True as integer") << QStringLiteral("True") << Kind::Integer << QVariant(qlonglong(1)) << true;
+    QTest::newRow("False as number") << QStringLiteral("false") << Kind::Number << QVariant(qlonglong(0)) << true;
+    QTest::newRow("price") << QString(QStringLiteral("1") + nbsp + QStringLiteral("250,50")) << Kind::Number << QVariant(1250.5) << true;
+    QTest::newRow("id with zeros") << QStringLiteral("0042") << Kind::Integer << QVariant(qlonglong(42)) << true;
+    QTest::newRow("date") << QStringLiteral("05/03/2024") << Kind::DateTime << QVariant(QStringLiteral("2024-03-05 00:00:00")) << true;
+    QTest::newRow("bad number") << QStringLiteral("abc") << Kind::Number << QVariant() << false;
+    QTest::newRow("bad date") << QStringLiteral("32/01/2024") << Kind::DateTime << QVariant() << false;
+}
+
+void TestCsvReader::convert()
+{
+    QFETCH(QString, text);
+    QFETCH(Kind, kind);
+    QFETCH(QVariant, value);
+    QFETCH(bool, ok);
+
+    const csv::Value v = csv::convert(text, kind);
+    QCOMPARE(v.ok(), ok);
+    QCOMPARE(v.value, value);
+}
+
+void TestCsvReader::kindOfColumn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<Kind>("kind");
+
+    QTest::newRow("key") << QStringLiteral("id") << QStringLiteral("INTEGER") << Kind::Integer;
+    QTest::newRow("price") << QStringLiteral("prix") << QStringLiteral("NUMERIC") << Kind::Number;
+    QTest::newRow("real") << QStringLiteral("valeur") << QStringLiteral("REAL") << Kind::Number;
+    QTest::newRow("nif") << QStringLiteral("nif") << QStringLiteral("TEXT") << Kind::Text;
+    QTest::newRow("varchar") << QStringLiteral("phone") << QStringLiteral("VARCHAR(20)") << Kind::Text;
+    QTest::newRow("no type") << QStringLiteral("id") << QString() << Kind::Text;
+    QTest::newRow("createdAt") << QStringLiteral("createdAt") << QStringLiteral("TEXT") << Kind::DateTime;
+    QTest::newRow("updatedAt") << QStringLiteral("updatedAt") << QStringLiteral("TEXT") << Kind::DateTime;
+    QTest::newRow("dueDate") << QStringLiteral("dueDate") << QStringLiteral("TEXT") << Kind::DateTime;
+    QTest::newRow("date") << QStringLiteral("date") << QStringLiteral("TEXT") << Kind::DateTime;
+    QTest::newRow("declared DATETIME") << QStringLiteral("jour") << QStringLiteral("DATETIME") << Kind::DateTime;
+    QTest::newRow("tva text") << QStringLiteral("tva") << QStringLiteral("TEXT") << Kind::Text;
+    QTest::newRow("format is no time stamp") << QStringLiteral("format") << QStringLiteral("TEXT") << Kind::Text;
+}
+
+void TestCsvReader::kindOfColumn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(Kind, kind);
+    QCOMPARE(csv::kindOfColumn(name, type), kind);
+}
+
+// What an import reports for a bad row: the line where the record starts in the file (after a
+// field running over two lines) and the conversion's reason.
+void TestCsvReader::reasonsCarryTheFileLine()
+{
+    const QByteArray file("libell\xE9;adresse;prix;date\r\n"
+                          "Pain;\"1 rue A\r\nOran\";12,50;05/03/2024\r\n"
+                          "Lait;B;douze;05/03/2024\r\n"
+                          "Sel;C;1;31/13/2024\r\n");
+    const Encoding encoding = csv::detectEncoding(file);
+    QCOMPARE(encoding, Encoding::Windows1252);
+    const QList<csv::Record> records = csv::parse(csv::decode(file, encoding), ';');
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records.at(0).fields.at(0), QStringLiteral("libellé"));
+
+    QStringList reasons;
+    for (const csv::Record &r : records.mid(1)) {
+        const csv::Value price = csv::convert(r.fields.at(2), Kind::Number);
+        const csv::Value date = csv::convert(r.fields.at(3), Kind::DateTime);
+        for (const csv::Value &v : {price, date}) {
+            if (!v.ok())
+                reasons << QStringLiteral("%1: %2").arg(r.line).arg(v.error);
+        }
+    }
+    QCOMPARE(reasons, (QStringList{
+                          QStringLiteral("4: « douze » n'est pas un nombre (écrivez par exemple 1 250,50)"),
+                          QStringLiteral("5: « 31/13/2024 » n'est pas une date (écrivez jj/mm/aaaa, par exemple 05/03/2024)"),
+                      }));
+}
+
+QTEST_GUILESS_MAIN(TestCsvReader)
+#include "tst_csvreader.moc"
