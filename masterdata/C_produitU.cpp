@@ -429,7 +429,7 @@ void TC_produitF::DBGridEh1Columns0CellButtons1Click()
     // Fixed now: a later change of the price leaves the line's amount as it is.
     const double rate = numberOf(lines->value(QStringLiteral("valeur")));
     const double price = numberOf(DM->Products->value(QStringLiteral("prix")));
-    lines->setValue(QStringLiteral("total_taxes"), sales::roundMoney(rate * price / 100));
+    lines->setValue(QStringLiteral("total_taxes"), rate * price / 100);
     lines->post();
     resetTaxLineButtons();
 }

@@ -41,8 +41,8 @@ public:
     // The tax grid's buttons as they are with no pending line: add and delete enabled, save and
     // cancel disabled.
     void resetTaxLineButtons();
-    // The tax lines area as a product starts with it: "Ajouter une taxe sur produit" and the grid hidden,
-    // editing off, the row buttons reset.
+    // The tax lines as a product starts with them: "Ajouter une taxe sur produit" and the grid
+    // hidden, editing off, the row buttons reset.
     void resetTaxLines();
     void paintLabelField(bool missing);
 

@@ -393,6 +393,10 @@ bool TMenuF::event(QEvent *event)
 
 bool TMenuF::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ScrollBox2 && event->type() == QEvent::Resize) {
+        // The notice is aligned to the top of the home page, across its width.
+        panola->setGeometry(0, 0, ScrollBox2->width(), 106);
+    }
     if (event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         if (watched == ScrollBox2) {

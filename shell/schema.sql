@@ -1,9 +1,10 @@
 -- Tarvento: layout of a fresh bddok.db, with the column sets of the list pages.
 -- Run it once on an empty file, statement by statement (sqlite3 bddok.db < schema.sql).
 -- The program assigns every key itself (largest id plus one), so no column is declared
--- PRIMARY KEY: keys, links and amounts are INTEGER or NUMERIC so that max(), sums and
--- comparisons work on numbers. NUMERIC keeps whole values whole (19 reads back as 19,
--- not 19.0). Date-times are TEXT in the form yyyy-MM-dd HH:mm:ss.
+-- PRIMARY KEY: keys and links are INTEGER, amounts REAL, rates and quantities NUMERIC, so
+-- that max(), sums and comparisons work on numbers. NUMERIC keeps whole rates whole (19
+-- reads back as 19, not 19.0); amounts always read back as decimals. Date-times are TEXT
+-- in the form yyyy-MM-dd HH:mm:ss.
 -- Item is left out: the program creates it itself on every connect.
 
 -- Company profiles
@@ -34,7 +35,7 @@ CREATE TABLE profiles (
     nis TEXT,
     ni TEXT,
     bp TEXT,
-    initialPrecompte NUMERIC,
+    initialPrecompte REAL,
     logo BLOB,
     legal_form TEXT,
     type INTEGER,
@@ -137,7 +138,7 @@ CREATE TABLE Products (
     reference TEXT,
     description TEXT,
     unit TEXT,
-    prix NUMERIC,
+    prix REAL,
     tva TEXT,
     notApplicableToStamp TEXT,
     taxes TEXT,
@@ -161,7 +162,7 @@ CREATE TABLE relation_pro (
     id_taxes INTEGER,
     label TEXT,
     valeur NUMERIC,
-    total_taxes NUMERIC
+    total_taxes REAL
 );
 
 -- Purchasing
@@ -179,9 +180,9 @@ CREATE TABLE orders (
     updatedByDevice TEXT,
     footerText TEXT,
     products TEXT,
-    amount NUMERIC,
-    amountHT NUMERIC,
-    totalTVA NUMERIC,
+    amount REAL,
+    amountHT REAL,
+    totalTVA REAL,
     new_permissions TEXT,
     permissions TEXT,
     createdByUser TEXT,
@@ -205,8 +206,8 @@ CREATE TABLE R_orders (
     date_commande TEXT,
     produit TEXT,
     qte_com NUMERIC,
-    prix NUMERIC,
-    total NUMERIC
+    prix REAL,
+    total REAL
 );
 
 CREATE TABLE Expenses (
@@ -217,13 +218,13 @@ CREATE TABLE Expenses (
     supplierId INTEGER,
     nom_fournisseur TEXT,
     expenseType TEXT,
-    amountHT NUMERIC,
+    amountHT REAL,
     tva NUMERIC,
-    total_tva NUMERIC,
-    amount NUMERIC,
-    stamp NUMERIC,
-    m_verse NUMERIC,
-    m_reste NUMERIC,
+    total_tva REAL,
+    amount REAL,
+    stamp REAL,
+    m_verse REAL,
+    m_reste REAL,
     etat TEXT,
     createDate TEXT,
     dueDate TEXT,
@@ -244,7 +245,7 @@ CREATE TABLE Paiment (
     label TEXT,
     data_paiment TEXT,
     ref_paiment TEXT,
-    montant NUMERIC,
+    montant REAL,
     id_dep INTEGER,
     type TEXT
 );
@@ -255,11 +256,11 @@ CREATE TABLE Invoices (
     No INTEGER,
     profileId INTEGER,
     reference TEXT,
-    amount NUMERIC,
-    amountHT NUMERIC,
-    stamp NUMERIC,
+    amount REAL,
+    amountHT REAL,
+    stamp REAL,
     clientTVA INTEGER,
-    totalTVA NUMERIC,
+    totalTVA REAL,
     paymentMode TEXT,
     dueDate TEXT,
     paidAt TEXT,
@@ -267,10 +268,10 @@ CREATE TABLE Invoices (
     additionalData TEXT,
     createDate TEXT,
     createdAt TEXT,
-    taxes NUMERIC,
-    commission NUMERIC,
-    garantire NUMERIC,
-    discount NUMERIC,
+    taxes REAL,
+    commission REAL,
+    garantire REAL,
+    discount REAL,
     syncedAt TEXT,
     migratedAt TEXT,
     deviceId TEXT,
@@ -295,14 +296,14 @@ CREATE TABLE Invoices (
     id_livraison INTEGER,
     etat TEXT,
     client TEXT,
-    m_reste NUMERIC,
-    m_verse NUMERIC,
+    m_reste REAL,
+    m_verse REAL,
     J TEXT,
     M TEXT,
     A TEXT,
-    taxes_G NUMERIC,
+    taxes_G REAL,
     timbre TEXT,
-    total_p NUMERIC
+    total_p REAL
 );
 
 -- price holds the stamp flag of the product ("0"/"1"), not a price
@@ -313,17 +314,17 @@ CREATE TABLE InvoiceProducts (
     price TEXT,
     tva NUMERIC,
     quantity NUMERIC,
-    total_HT NUMERIC,
-    totalPrice NUMERIC,
-    total_TTC NUMERIC,
-    total_tva NUMERIC,
+    total_HT REAL,
+    totalPrice REAL,
+    total_TTC REAL,
+    total_tva REAL,
     reference TEXT,
     unit TEXT,
-    taxes NUMERIC,
+    taxes REAL,
     number INTEGER,
     date_facture TEXT,
     productId INTEGER,
-    prix NUMERIC,
+    prix REAL,
     invoice_id INTEGER,
     valeur NUMERIC,
     add1 TEXT,
@@ -335,7 +336,7 @@ CREATE TABLE paiment_fact (
     label TEXT,
     date_paiment TEXT,
     ref_paiment TEXT,
-    montant NUMERIC,
+    montant REAL,
     id_fact INTEGER,
     type TEXT,
     add1 TEXT,
@@ -347,19 +348,19 @@ CREATE TABLE Estimates (
     No INTEGER,
     profileId INTEGER,
     reference TEXT,
-    amount NUMERIC,
-    amountHT NUMERIC,
-    stamp NUMERIC,
-    totalTVA NUMERIC,
+    amount REAL,
+    amountHT REAL,
+    stamp REAL,
+    totalTVA REAL,
     paymentMode TEXT,
     paidAt TEXT,
-    commission NUMERIC,
-    Retenue NUMERIC,
-    Remise NUMERIC,
+    commission REAL,
+    Retenue REAL,
+    Remise REAL,
     additionalData TEXT,
     createDate TEXT,
     createdAt TEXT,
-    taxes NUMERIC,
+    taxes REAL,
     syncedAt TEXT,
     migratedAt TEXT,
     deviceId TEXT,
@@ -384,12 +385,12 @@ CREATE TABLE Estimates (
     J TEXT,
     M TEXT,
     A TEXT,
-    taxes_G NUMERIC,
+    taxes_G REAL,
     timbre TEXT,
-    discount NUMERIC,
+    discount REAL,
     add1 TEXT,
     add2 TEXT,
-    total_p NUMERIC
+    total_p REAL
 );
 
 CREATE TABLE EstimateProducts (
@@ -399,18 +400,18 @@ CREATE TABLE EstimateProducts (
     price TEXT,
     tva NUMERIC,
     quantity NUMERIC,
-    total_HT NUMERIC,
-    totalPrice NUMERIC,
-    total_TTC NUMERIC,
+    total_HT REAL,
+    totalPrice REAL,
+    total_TTC REAL,
     reference TEXT,
     unit TEXT,
-    total_tva NUMERIC,
-    taxes NUMERIC,
+    total_tva REAL,
+    taxes REAL,
     number INTEGER,
     date_devis TEXT,
     estimateId INTEGER,
     productId INTEGER,
-    prix NUMERIC,
+    prix REAL,
     valeur NUMERIC,
     add1 TEXT,
     add2 TEXT
@@ -421,15 +422,15 @@ CREATE TABLE Deliveries (
     No INTEGER,
     profileId INTEGER,
     reference TEXT,
-    amount NUMERIC,
-    amountHT NUMERIC,
-    totalTVA NUMERIC,
-    stamp NUMERIC,
-    discount NUMERIC,
+    amount REAL,
+    amountHT REAL,
+    totalTVA REAL,
+    stamp REAL,
+    discount REAL,
     additionalData TEXT,
     createDate TEXT,
     createdAt TEXT,
-    taxes NUMERIC,
+    taxes REAL,
     updatedByUser TEXT,
     createdByUser TEXT,
     footerText TEXT,
@@ -442,7 +443,7 @@ CREATE TABLE Deliveries (
     facture_id INTEGER,
     "add" TEXT,
     add2 TEXT,
-    total_p NUMERIC
+    total_p REAL
 );
 
 CREATE TABLE DeliveryProducts (
@@ -452,18 +453,18 @@ CREATE TABLE DeliveryProducts (
     price TEXT,
     tva NUMERIC,
     quantity NUMERIC,
-    total_HT NUMERIC,
-    totalPrice NUMERIC,
-    total_TTC NUMERIC,
-    Total_tva NUMERIC,
+    total_HT REAL,
+    totalPrice REAL,
+    total_TTC REAL,
+    Total_tva REAL,
     reference TEXT,
     unit TEXT,
-    taxes NUMERIC,
+    taxes REAL,
     number INTEGER,
     date_livraison TEXT,
     deliveryId INTEGER,
     productId INTEGER,
-    prix NUMERIC,
+    prix REAL,
     valeur NUMERIC,
     "add" TEXT,
     add2 TEXT
@@ -519,7 +520,7 @@ CREATE TABLE Statements (
     profileId INTEGER,
     clientId INTEGER,
     reference TEXT,
-    amount NUMERIC,
+    amount REAL,
     createDate TEXT,
     createdAt TEXT,
     updatedAt TEXT

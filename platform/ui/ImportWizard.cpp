@@ -153,6 +153,7 @@ ImportWizard::ImportWizard(db::Query *dataset, const QString &table, QWidget *pa
     buildFormatPage();
     buildMappingPage();
     buildRunPage();
+    buildReportPage();
 
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -281,18 +282,19 @@ void ImportWizard::buildFormatPage()
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(10);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     separatorBox = new QComboBox(formatPage);
     separatorBox->setObjectName(QStringLiteral("separatorBox"));
     separatorBox->addItem(QStringLiteral("Point-virgule ( ; )"), QVariant(QChar(QLatin1Char(';'))));
     separatorBox->addItem(QStringLiteral("Virgule ( , )"), QVariant(QChar(QLatin1Char(','))));
     separatorBox->addItem(QStringLiteral("Tabulation"), QVariant(QChar(QLatin1Char('\t'))));
-    separatorBox->setMinimumWidth(260);
+    separatorBox->setMinimumWidth(280);
     encodingBox = new QComboBox(formatPage);
     encodingBox->setObjectName(QStringLiteral("encodingBox"));
     encodingBox->addItem(QStringLiteral("Détection automatique"), -1);
     encodingBox->addItem(QStringLiteral("UTF-8"), int(csv::Encoding::Utf8));
     encodingBox->addItem(QStringLiteral("Windows-1252 (Excel, ANSI)"), int(csv::Encoding::Windows1252));
-    encodingBox->setMinimumWidth(260);
+    encodingBox->setMinimumWidth(280);
     titlesBox = new QCheckBox(QStringLiteral("La première ligne contient les titres des colonnes"), formatPage);
     titlesBox->setObjectName(QStringLiteral("titlesBox"));
     titlesBox->setChecked(true);
@@ -376,6 +378,52 @@ void ImportWizard::buildRunPage()
     pages->addWidget(runPage);
 }
 
+void ImportWizard::buildReportPage()
+{
+    reportPage = new QWidget(this);
+    reportPage->setObjectName(QStringLiteral("reportPage"));
+    auto *layout = new QVBoxLayout(reportPage);
+    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setSpacing(10);
+    badRowsGrid = new QTableWidget(0, 2, reportPage);
+    badRowsGrid->setObjectName(QStringLiteral("badRowsGrid"));
+    badRowsGrid->setHorizontalHeaderLabels({QStringLiteral("Ligne"), QStringLiteral("Pourquoi elle ne peut pas être lue")});
+    badRowsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    badRowsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    badRowsGrid->setAlternatingRowColors(true);
+    badRowsGrid->setWordWrap(false);
+    badRowsGrid->setTextElideMode(Qt::ElideRight);
+    badRowsGrid->verticalHeader()->hide();
+    badRowsGrid->verticalHeader()->setDefaultSectionSize(24);
+    badRowsGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    badRowsGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    badRowsGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    badRowsGrid->setColumnWidth(0, 70);
+    layout->addWidget(badRowsGrid, 1);
+    layout->addWidget(hint(QStringLiteral("Corrigez ces lignes dans le fichier puis recommencez l'import, ou revenez "
+                                          "aux colonnes pour laisser de côté une colonne mal remplie."),
+                           reportPage));
+    pages->addWidget(reportPage);
+}
+
+void ImportWizard::showBadRows(const QList<BadRow> &rows)
+{
+    badRowsGrid->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *line = new QTableWidgetItem(QString::number(rows.at(i).line));
+        line->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        badRowsGrid->setItem(i, 0, line);
+        auto *reason = new QTableWidgetItem(rows.at(i).reason);
+        reason->setToolTip(rows.at(i).reason);
+        badRowsGrid->setItem(i, 1, reason);
+    }
+    showPage(reportPage);
+    subheadingLabel->setText(QStringLiteral("Aucune ligne n'a été importée : %1 du fichier %2.")
+                                 .arg(lines(int(rows.size())),
+                                      rows.size() == 1 ? QStringLiteral("ne peut pas être lue")
+                                                       : QStringLiteral("ne peuvent pas être lues")));
+}
+
 void ImportWizard::showPage(QWidget *page)
 {
     pages->setCurrentWidget(page);
@@ -383,6 +431,7 @@ void ImportWizard::showPage(QWidget *page)
     const bool onFormat = page == formatPage;
     const bool onMapping = page == mappingPage;
     const bool onRun = page == runPage;
+    const bool onReport = page == reportPage;
 
     if (onFile) {
         stepLabel->setText(QStringLiteral("Étape 1 sur 3"));
@@ -400,10 +449,13 @@ void ImportWizard::showPage(QWidget *page)
         stepLabel->setText(QStringLiteral("Import"));
         headingLabel->setText(QStringLiteral("Import en cours"));
         subheadingLabel->setText(QStringLiteral("Les lignes sont ajoutées à la liste « %1 ».").arg(m_listTitle));
+    } else if (onReport) {
+        stepLabel->setText(QStringLiteral("Import"));
+        headingLabel->setText(QStringLiteral("Lignes à corriger"));
     }
 
-    backButton->setEnabled(onFormat || onMapping);
-    nextButton->setVisible(!onMapping && !onRun);
+    backButton->setEnabled(onFormat || onMapping || onReport);
+    nextButton->setVisible(!onMapping && !onRun && !onReport);
     nextButton->setEnabled(onFormat || (onFile && !fileEdit->text().trimmed().isEmpty()));
     importButton->setVisible(onMapping);
     importButton->setDefault(onMapping);
@@ -427,6 +479,8 @@ void ImportWizard::goBack()
         showPage(filePage);
     else if (pages->currentWidget() == mappingPage)
         showPage(formatPage);
+    else if (pages->currentWidget() == reportPage)
+        showPage(mappingPage);
 }
 
 void ImportWizard::browse()
@@ -702,13 +756,17 @@ void ImportWizard::runImport()
         accept();
         return;
     }
+    if (!result.badRows.isEmpty() && !result.cancelled) {
+        // Every bad row stays listed in the wizard; the message names the first ones.
+        showBadRows(result.badRows);
+        Dialogs::warn(badRowsMessage(result.badRows), QStringLiteral("Import"));
+        return;
+    }
     showPage(mappingPage);
     if (result.cancelled)
         Dialogs::inform(QStringLiteral("Import annulé : aucune ligne n'a été ajoutée."), QStringLiteral("Import"));
     else if (!result.failure.isEmpty())
         Dialogs::warn(result.failure, QStringLiteral("Import"));
-    else if (!result.badRows.isEmpty())
-        Dialogs::warn(badRowsMessage(result.badRows), QStringLiteral("Import"));
     else
         Dialogs::inform(QStringLiteral("Le fichier ne contient aucune ligne à importer."), QStringLiteral("Import"));
 }

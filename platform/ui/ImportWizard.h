@@ -25,9 +25,9 @@ class Query;
 
 namespace ui {
 
-// The import of a CSV file into the table of a dataset, as a modal wizard of four pages: the
-// file, how it is split (separator, encoding, titles, with a preview), which file column fills
-// which table column, then the run with its progress. Every row of the file becomes a new row
+// The import of a CSV file into the table of a dataset, as a modal wizard: the file, how it is
+// split (separator, encoding, titles, with a preview), which file column fills which table
+// column, then the run with its progress (and, when the file is refused, the rows to correct). Every row of the file becomes a new row
 // posted through the dataset, so grids over it show the rows at once. The import is all or
 // nothing: a file with rows that cannot be stored imports no row, and the user is shown each
 // bad row's line number and reason. Values are read with the import settings of csv::convert
@@ -103,6 +103,7 @@ public:
     QWidget *formatPage;
     QWidget *mappingPage;
     QWidget *runPage;
+    QWidget *reportPage; // after a refused file: every bad row with its line and reason
 
     QLabel *stepLabel;      // "Étape 1 sur 3"
     QLabel *headingLabel;
@@ -124,6 +125,8 @@ public:
     QProgressBar *progressBar;
     QLabel *runLabel;
 
+    QTableWidget *badRowsGrid; // line, reason
+
     QPushButton *backButton;
     QPushButton *nextButton;
     QPushButton *importButton;
@@ -142,6 +145,8 @@ private:
     void buildFormatPage();
     void buildMappingPage();
     void buildRunPage();
+    void buildReportPage();
+    void showBadRows(const QList<BadRow> &rows);
     void showPage(QWidget *page);
     void goNext();
     void goBack();

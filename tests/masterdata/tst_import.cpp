@@ -82,6 +82,8 @@ struct Outcome
     int dialogResult = -1;
     QWidget *pageAfterRun = nullptr;
     QWidget *mappingPage = nullptr;
+    QWidget *reportPage = nullptr;
+    QStringList reported; // the wizard's list of bad rows, "line: reason"
     ui::ImportWizard::Result result;
 };
 
@@ -94,6 +96,7 @@ Outcome importThroughList(ListPage *list, const QString &path, const Steps &step
     ui::ImportWizard::setDriver([&](ui::ImportWizard *w) {
         outcome.opened = true;
         outcome.mappingPage = w->mappingPage;
+        outcome.reportPage = w->reportPage;
         QCOMPARE(w->objectName(), QStringLiteral("QImportWizard1"));
         QCOMPARE(w->pages->currentWidget(), w->filePage);
         QTest::mouseClick(w->browseButton, Qt::LeftButton);
@@ -109,6 +112,8 @@ Outcome importThroughList(ListPage *list, const QString &path, const Steps &step
         QTest::mouseClick(w->importButton, Qt::LeftButton);
         outcome.pageAfterRun = w->isVisible() ? w->pages->currentWidget() : nullptr;
         outcome.result = w->lastResult();
+        for (int i = 0; i < w->badRowsGrid->rowCount(); ++i)
+            outcome.reported << w->badRowsGrid->item(i, 0)->text() + QStringLiteral(": ") + w->badRowsGrid->item(i, 1)->text();
         if (steps.afterRun)
             steps.afterRun(w);
         outcome.dialogResult = w->result();
@@ -222,13 +227,14 @@ void TestImport::clientWithoutNameImportsNothing()
     QCOMPARE(outcome.result.imported, 0);
     QCOMPARE(outcome.result.badRows.size(), 1);
     QCOMPARE(outcome.result.badRows.first().line, 3);
-    QCOMPARE(outcome.pageAfterRun, outcome.mappingPage); // the user can change the columns and retry
+    QCOMPARE(outcome.pageAfterRun, outcome.reportPage); // every bad row listed in the wizard
     QCOMPARE(outcome.dialogResult, int(QDialog::Rejected));
     QCOMPARE(ui::Dialogs::shownTexts().size(), 1);
     const QString message = ui::Dialogs::shownTexts().first();
     QVERIFY2(message.contains(QStringLiteral("Ligne 3 : Le champ « name » doit avoir une valeur.")), qPrintable(message));
     QVERIFY(!message.contains(QStringLiteral("Ligne 2")));
     QVERIFY(!message.contains(QStringLiteral("Ligne 4")));
+    QCOMPARE(outcome.reported, QStringList{QStringLiteral("3: Le champ « name » doit avoir une valeur.")});
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from clients")).toInt(), 0);
     QCOMPARE(DM->clients->recordCount(), 0);
     QVERIFY(list_clientF->DBGridEh1->visibleRowNumbers().isEmpty());
@@ -353,9 +359,12 @@ void TestImport::badRowsLeaveTheTableAsBefore()
             QCOMPARE(DM->Products->recordCount(), 2);
             QCOMPARE(produitF->DBGridEh1->visibleRowNumbers(), gridBefore);
             messages = ui::Dialogs::shownTexts();
-            // Leaving out the two bad columns, the same wizard imports the file: keys follow
-            // the table's, not the rolled-back rows'.
+            // Back to the columns, leaving out the two bad ones, the same wizard imports the
+            // file: keys follow the table's, not the rolled-back rows'.
             ui::Dialogs::clearShown();
+            QCOMPARE(w->pages->currentWidget(), w->reportPage);
+            QTest::mouseClick(w->backButton, Qt::LeftButton);
+            QCOMPARE(w->pages->currentWidget(), w->mappingPage);
             w->mappingBox(1)->setCurrentIndex(0);
             w->mappingBox(2)->setCurrentIndex(0);
             QTest::mouseClick(w->importButton, Qt::LeftButton);
@@ -373,6 +382,9 @@ void TestImport::badRowsLeaveTheTableAsBefore()
                  "Ligne 5 : colonne « createdAt » : « 31/02/2024 » n'est pas une date (écrivez jj/mm/aaaa, par exemple 05/03/2024)")),
              qPrintable(messages.first()));
     QVERIFY(messages.first().contains(QStringLiteral("2 lignes ne peuvent pas être lues")));
+    QCOMPARE(outcome.reported.size(), 2);
+    QVERIFY(outcome.reported.at(0).startsWith(QStringLiteral("4: colonne « prix »")));
+    QVERIFY(outcome.reported.at(1).startsWith(QStringLiteral("5: colonne « createdAt »")));
 
     QCOMPARE(retry.imported, 5);
     QCOMPARE(outcome.dialogResult, int(QDialog::Accepted));

@@ -21,9 +21,9 @@ const QDate kToday(2025, 6, 15);
 
 QString schemaScript()
 {
-    QFile schema(qEnvironmentVariable("TARVENTO_SOURCE_DIR") + QStringLiteral("/shell/schema.sql"));
+    QFile schema(QStringLiteral(TARVENTO_SOURCE_DIR "/shell/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
-        qFatal("schema.sql not found: TARVENTO_SOURCE_DIR must name the repository");
+        qFatal("the repository's shell/schema.sql is missing");
     return QString::fromUtf8(schema.readAll());
 }
 

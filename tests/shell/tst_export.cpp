@@ -225,8 +225,8 @@ void TestExport::filteredListWritesItsRowsAsTheGridShowsThem()
         {{"Etat ", "text", "PART PAYÉE", "General"},
          {"Référence", "text", "FAC0003/25", "General"},
          {"Date", "date", "2025-01-31 23:59:59", "dd/mm/yyyy hh:mm"},
-         {"Montant HT", "number", "300", "0"},
-         {"Reste à payer", "number", "257", "0"},
+         {"Montant HT", "number", "300", "#,##0.00"},
+         {"Reste à payer", "number", "257", "#,##0.00"},
          {"Client", "text", "Sarl Atlas", "General"}}};
     for (int r = 0; r < rows.size(); ++r) {
         for (const Expected &e : rows.at(r)) {

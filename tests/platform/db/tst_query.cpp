@@ -20,9 +20,9 @@ namespace {
 
 QString schemaScript()
 {
-    QFile schema(qEnvironmentVariable("TARVENTO_SOURCE_DIR") + QStringLiteral("/shell/schema.sql"));
+    QFile schema(QStringLiteral(TARVENTO_SOURCE_DIR "/shell/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
-        qFatal("schema.sql not found: TARVENTO_SOURCE_DIR must name the repository");
+        qFatal("the repository's shell/schema.sql is missing");
     return QString::fromUtf8(schema.readAll());
 }
 
@@ -503,7 +503,7 @@ void TestQuery::tableKeyedByOtherColumn()
     QVERIFY(q->locate("id_relation", 3));
     q->remove();
     QCOMPARE(stored("select group_concat(id_relation || ':' || total_taxes, ' ') from relation_pro").toString(),
-             QStringLiteral("1:5 2:0.75"));
+             QStringLiteral("1:5.0 2:0.75"));
 }
 
 void TestQuery::updateTableSetByHand()
