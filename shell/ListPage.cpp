@@ -1,6 +1,7 @@
 #include "ListPage.h"
 
 #include "AllWindows.h"
+#include "StateColours.h"
 #include "ExportListToXlsx.h"
 #include "dmU.h"
 
@@ -128,6 +129,15 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
                                                                                  : icons[2];
         DBGridEh1->addRowButton(name, style()->standardIcon(icon), hint);
     }
+    // State cells in the colour of their state.
+    DBGridEh1->setCellStyler([](const QString &field, const QVariant &value, QColor &background, QColor &foreground) {
+        if (field.compare(QLatin1String("etat"), Qt::CaseInsensitive) != 0)
+            return false;
+        const QString state = value.toString();
+        background = stateColour(state);
+        foreground = stateTextColour(state);
+        return background.isValid();
+    });
     connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, &ListPage::rowButtonClicked);
     body()->addWidget(DBGridEh1, 1);
 

@@ -309,6 +309,8 @@ void TMenuF::buildPageHost()
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
     RzComboBox1->setGeometry(430, 366, 123, 24);
+    // The year belongs to the dashboard's tiles and chart; it shows with them.
+    RzComboBox1->hide();
 }
 
 // --- the active profile and the lock -------------------------------------------------------

@@ -569,7 +569,7 @@ void ImportWizard::fillPreview()
         lineNumbers << QString::number(record.line);
         for (int c = 0; c < record.fields.size() && c < titles.size(); ++c) {
             QString text = record.fields.at(c);
-            text.replace(QLatin1Char('\n'), QLatin1String(" ↵ "));
+            text.replace(QLatin1Char('\n'), QStringLiteral(" ↵ "));
             previewGrid->setItem(r, c, new QTableWidgetItem(text));
         }
     }
@@ -631,7 +631,7 @@ void ImportWizard::fillMapping()
             if (i < data.at(r).fields.size())
                 example = data.at(r).fields.at(i).trimmed();
         }
-        example.replace(QLatin1Char('\n'), QLatin1String(" ↵ "));
+        example.replace(QLatin1Char('\n'), QStringLiteral(" ↵ "));
         auto *exampleItem = new QTableWidgetItem(example);
         exampleItem->setForeground(QColor(0x4d, 0x5b, 0x69));
         mappingGrid->setItem(i, 1, exampleItem);

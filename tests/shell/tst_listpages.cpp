@@ -6,6 +6,7 @@
 #include <ui/PeriodFilter.h>
 
 #include <QAbstractItemModel>
+#include <QBrush>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +83,8 @@ private slots:
     void moveSwapsNeighboursEvenWithGapsAndRepeats();
     void firstUpAndLastDownChangeNothing();
     void periodFilterBoundsAreInclusive();
+    void stateCellsTakeTheirStateColour_data();
+    void stateCellsTakeTheirStateColour();
 };
 
 void TestListPages::columnSetShownOncePerShowing()
@@ -248,6 +251,31 @@ void TestListPages::periodFilterBoundsAreInclusive()
 
     QTest::mouseClick(period->AdvSmoothButton2, Qt::LeftButton);
     QCOMPARE(list_factF->DBGridEh1->visibleRowNumbers().size(), 4);
+}
+
+void TestListPages::stateCellsTakeTheirStateColour_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("Non payé") << "Non payé" << QColor(255, 150, 45);
+    QTest::newRow("PART PAYÉE") << "PART PAYÉE" << QColor(0, 41, 185);
+    QTest::newRow("Payé") << "Payé" << QColor(0, 240, 120);
+    QTest::newRow("Annulée") << "Annulée" << QColor(255, 0, 255);
+    QTest::newRow("Normal") << "Normal" << QColor();
+}
+
+void TestListPages::stateCellsTakeTheirStateColour()
+{
+    QFETCH(QString, state);
+    QFETCH(QColor, colour);
+    fixture::Program program;
+    program.seed(kInvoiceSet + QStringLiteral(
+        "insert into Invoices (id, No, profileId, reference, etat) values (1, 1, 1, 'FAC0001/25', '%1');").arg(state));
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
+    ui::DBGrid *grid = list_factF->DBGridEh1;
+    const QVariant background = cell(grid, 0, QStringLiteral("etat")).data(Qt::BackgroundRole);
+    QCOMPARE(background.isValid() ? background.value<QBrush>().color() : QColor(), colour);
 }
 
 QTEST_MAIN(TestListPages)
