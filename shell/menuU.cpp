@@ -127,7 +127,7 @@ void TMenuF::buildFrame()
     RzDBLookupComboBox1 = new ui::DBLookupComboBox(RzPanel3);
     RzDBLookupComboBox1->setObjectName(QStringLiteral("RzDBLookupComboBox1"));
     RzDBLookupComboBox1->setGeometry(28, 32, 141, 22);
-    RzDBLookupComboBox1->setToolTip(QStringLiteral("My Profil"));
+    RzDBLookupComboBox1->setDropDown(QStringLiteral("My Profil"), 340, 150);
 
     AdvBadgeLabel1 = new QLabel(QStringLiteral("          Tarvento          "), RzPanel3);
     AdvBadgeLabel1->setObjectName(QStringLiteral("AdvBadgeLabel1"));

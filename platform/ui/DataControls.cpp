@@ -1,6 +1,8 @@
 #include "DataControls.h"
 
 #include <QBuffer>
+#include <QHeaderView>
+#include <QTableView>
 #include <QImageReader>
 #include <QResizeEvent>
 
@@ -214,6 +216,8 @@ void DBLookupComboBox::fillList()
             m_keys << q->valueAt(row, key);
         }
     }
+    if (!m_listTitle.isEmpty())
+        model()->setHeaderData(0, Qt::Horizontal, m_listTitle);
     if (m_binding.field().isEmpty()) {
         // Names may repeat: keep the entry by its key.
         int index = -1;
@@ -252,6 +256,20 @@ void DBLookupComboBox::setKeyValue(const QVariant &key)
     }
     const QSignalBlocker blocker(this);
     setCurrentIndex(index);
+}
+
+void DBLookupComboBox::setDropDown(const QString &title, int width, int height)
+{
+    auto *table = new QTableView(this);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { color: blue; font-weight: bold; }"));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setShowGrid(false);
+    table->setMinimumSize(width, height);
+    setView(table);
+    m_listTitle = title;
+    model()->setHeaderData(0, Qt::Horizontal, title);
 }
 
 void DBLookupComboBox::showValue()

@@ -121,6 +121,8 @@ public:
     void setText(const QString &text);
     // Shows the entry with this key (none: empty). Not a user's choice.
     void setKeyValue(const QVariant &key);
+    // A drop-down list of the given size with a title row over its one column.
+    void setDropDown(const QString &title, int width, int height);
     FieldBinding &binding() { return m_binding; }
 
 signals:
@@ -133,6 +135,7 @@ private:
     QPointer<DataSource> m_listSource;
     QString m_keyField;
     QString m_listField;
+    QString m_listTitle;
     QVariantList m_keys;
 };
 
