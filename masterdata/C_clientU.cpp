@@ -1,205 +1,39 @@
 #include "C_clientU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/PageHost.h"
+#include "../shell/Windows.h"
 #include "../shell/dmU.h"
-
-#include <sales/Numbering.h>
-
-#include <ui/Application.h>
-#include <ui/DataControls.h>
-#include <ui/Dialogs.h>
-
-#include <QDateTime>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace {
 
-template <typename T>
-T *named(T *widget, const char *name)
+PartyEditPage::Party client()
 {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
+    PartyEditPage::Party p;
+    p.windowName = QStringLiteral("C_clientF");
+    p.source = DM->DataSourceClients;
+    p.table = QStringLiteral("clients");
+    p.captionRoot = QStringLiteral("Clients");
+    p.newCaption = QStringLiteral("Nouveau Client");
+    p.identityTitle = QStringLiteral("Ajouter un Client");
+    p.contactTitle = QStringLiteral("Information de Contact");
+    p.nameEditName = "DBEditEH1";
+    p.sector = true;
+    p.vatChecked = QStringLiteral("1");
+    return p;
 }
 
 } // namespace
 
 TC_clientF::TC_clientF(QWidget *parent)
-    : PageWindow(QStringLiteral("C_clientF"), Title::LowerX, parent)
+    : PartyEditPage(client(), parent), DBEditEH1(nameEdit()), DBEditEh8(sectorEdit())
 {
-    // Top bar: "<" before the caption path.
-    AdvSmoothButton1 = cards::backButton("AdvSmoothButton1", this);
-    titleBar()->insertWidget(0, AdvSmoothButton1);
-    RzLabel1 = named(new QLabel(QStringLiteral("insert"), this), "RzLabel1");
-    RzLabel1->hide();
-    XDBText2 = named(new ui::DBText(this), "XDBText2");
-    XDBText2->bind(DM->DataSourceComptes, QStringLiteral("cl"));
-    XDBText2->hide();
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *columns = new QHBoxLayout(content);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(12);
-    scroll->setWidget(content);
-    // The page's own background shows through.
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    body()->addWidget(scroll, 1);
-
-    const auto formOf = [](QGroupBox *group) {
-        auto *form = new QFormLayout(group);
-        form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        form->setHorizontalSpacing(12);
-        form->setVerticalSpacing(8);
-        form->setContentsMargins(14, 18, 14, 14);
-        return form;
-    };
-
-    auto *identity = new QGroupBox(QStringLiteral("Ajouter un Client"), content);
-    QFormLayout *identityForm = formOf(identity);
-    DBEditEH1 = named(new ui::DBEdit(identity), "DBEditEH1");
-    identityForm->addRow(QStringLiteral("Name"), DBEditEH1);
-    DBEditEh2 = named(new ui::DBEdit(identity), "DBEditEh2");
-    identityForm->addRow(QStringLiteral("Code"), DBEditEh2);
-    DBEditEh3 = named(new ui::DBEdit(identity), "DBEditEh3");
-    identityForm->addRow(QStringLiteral("Adresse"), DBEditEh3);
-    // Trade register: two digits, a letter, seven digits, two and two; the tax and statistical
-    // numbers: twenty digits.
-    DBEditEh4 = named(new ui::DBEdit(identity), "DBEditEh4");
-    DBEditEh4->setInputMask(QStringLiteral("00A0000000-00/00;_"));
-    identityForm->addRow(QStringLiteral("Registe de Commerce"), DBEditEh4);
-    DBEditEh5 = named(new ui::DBEdit(identity), "DBEditEh5");
-    DBEditEh5->setInputMask(QStringLiteral("00000000000000000000;_"));
-    identityForm->addRow(QStringLiteral("Numéro d'identificatin  Fiscale"), DBEditEh5);
-    DBEditEh6 = named(new ui::DBEdit(identity), "DBEditEh6");
-    DBEditEh6->setInputMask(QStringLiteral("00000000000000000000;_"));
-    identityForm->addRow(QStringLiteral("Numéro d'identificatin Statistique"), DBEditEh6);
-    DBEditEh7 = named(new ui::DBEdit(identity), "DBEditEh7");
-    DBEditEh7->setMaxLength(20);
-    identityForm->addRow(QStringLiteral("Article d'imposition"), DBEditEh7);
-    DBEditEh8 = named(new ui::DBEdit(identity), "DBEditEh8");
-    identityForm->addRow(QStringLiteral("Activité Pricipale"), DBEditEh8);
-    DBCheckBoxEh1 = named(new ui::DBCheckBox(identity), "DBCheckBoxEh1");
-    DBCheckBoxEh1->setText(QStringLiteral("Assujetti à la tva"));
-    DBCheckBoxEh1->setValues(QStringLiteral("1"), QStringLiteral("0"));
-    identityForm->addRow(QString(), DBCheckBoxEh1);
-    columns->addWidget(identity, 3, Qt::AlignTop);
-
-    auto *contact = new QGroupBox(QStringLiteral("Information de Contact"), content);
-    QFormLayout *contactForm = formOf(contact);
-    DBEditEh9 = named(new ui::DBEdit(contact), "DBEditEh9");
-    contactForm->addRow(QStringLiteral("Nom du Contact"), DBEditEh9);
-    DBEditEh10 = named(new ui::DBEdit(contact), "DBEditEh10");
-    contactForm->addRow(QStringLiteral("Téléphone"), DBEditEh10);
-    DBEditEh11 = named(new ui::DBEdit(contact), "DBEditEh11");
-    contactForm->addRow(QStringLiteral("Email"), DBEditEh11);
-    columns->addWidget(contact, 2, Qt::AlignTop);
-
-    // Bottom bar: save.
-    auto *bar = new QHBoxLayout;
-    bar->addStretch(1);
-    RzShapeButton2 = named(new QPushButton(QStringLiteral("SAUVEGARDER"), this), "RzShapeButton2");
-    RzShapeButton2->setProperty("primary", true);
-    bar->addWidget(RzShapeButton2);
-    body()->addLayout(bar);
-
-    ui::DataSource *source = DM->DataSourceClients;
-    const QList<std::pair<ui::DBEdit *, const char *>> edits = {
-        {DBEditEH1, "name"}, {DBEditEh2, "code"},   {DBEditEh3, "address"},      {DBEditEh4, "rc"},
-        {DBEditEh5, "nif"},  {DBEditEh6, "nis"},    {DBEditEh7, "ai"},           {DBEditEh8, "sector"},
-        {DBEditEh9, "contactName"}, {DBEditEh10, "phone"}, {DBEditEh11, "email"}};
-    for (const auto &[edit, field] : edits)
-        edit->bind(source, QString::fromLatin1(field));
-    DBCheckBoxEh1->bind(source, QStringLiteral("tva"));
-
-    connect(RzShapeButton2, &QPushButton::clicked, this,
-            [this] { ui::Application::runGuarded([this] { RzShapeButton2Click(); }); });
-    connect(AdvSmoothButton1, &QPushButton::clicked, this,
-            [this] { ui::Application::runGuarded([this] { AdvSmoothButton1Click(); }); });
 }
 
 void TC_clientF::NewClient(const QString &largestIdSql)
 {
-    DM->comptes->setFiltered(false);
-    DM->comptes->close();
-    DM->comptes->setSql(largestIdSql);
-    DM->comptes->open();
-    ShowPage(this, QStringLiteral("Clients/Nouveau Client"));
-    RzLabel1->setText(QStringLiteral("insert"));
-    paintNameField(false);
-    DBEditEH1->setFocus();
-    DM->clients->insert();
+    openNew(largestIdSql);
 }
 
 void TC_clientF::EditClient()
 {
-    db::Query *clients = DM->clients;
-    if (!clients->isActive() || clients->recNo() < 0)
-        return;
-    ShowPage(this, QStringLiteral("Clients/") + clients->text(QStringLiteral("name")) + QStringLiteral("/ Modifier"));
-    RzLabel1->setText(QStringLiteral("edit"));
-    paintNameField(false);
-    clients->edit();
-}
-
-void TC_clientF::paintNameField(bool missing)
-{
-    DBEditEH1->setStyleSheet(missing ? QStringLiteral("background: rgb(255, 0, 0);") : QString());
-}
-
-void TC_clientF::RzShapeButton2Click()
-{
-    db::Query *clients = DM->clients;
-    const auto nameMissing = [this] {
-        if (!DBEditEH1->text().trimmed().isEmpty())
-            return false;
-        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
-        paintNameField(true);
-        return true;
-    };
-
-    DM->comptes->setFiltered(false);
-    DM->comptes->close();
-    DM->comptes->setSql(QStringLiteral("SELECT max(clients.ID) AS cl from clients"));
-    DM->comptes->open();
-
-    if (clients->state() == db::Query::State::Insert) {
-        if (nameMissing())
-            return;
-        paintNameField(false);
-        // The key is taken now, when the save is pressed, not when the page was opened.
-        const QDateTime now = QDateTime::currentDateTime();
-        clients->setValue(QStringLiteral("id"), sales::nextId(DM->FDConnection1, QStringLiteral("clients")));
-        clients->setValue(QStringLiteral("createdAt"), now);
-        clients->setValue(QStringLiteral("updatedAt"), now);
-        clients->post();
-        close();
-    }
-
-    if (RzLabel1->text() == QLatin1String("edit")) {
-        if (nameMissing())
-            return;
-        paintNameField(false);
-        clients->edit();
-        clients->setValue(QStringLiteral("updatedAt"), QDate::currentDate());
-        clients->post();
-        close();
-    }
-}
-
-void TC_clientF::AdvSmoothButton1Click()
-{
-    DM->clients->cancel();
-    paintNameField(false);
-    close();
+    openEdit();
 }

@@ -12,7 +12,6 @@
 #include <ui/DBGrid.h>
 #include <ui/Dialogs.h>
 
-#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,13 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A green plus, for adding a line.
 QIcon plusIcon()
@@ -88,7 +80,7 @@ DBMemoEh::DBMemoEh(QWidget *parent)
 // --- TC_produitF ----------------------------------------------------------------------------------
 
 TC_produitF::TC_produitF(QWidget *parent)
-    : PageWindow(QStringLiteral("C_produitF"), Title::LowerX, parent)
+    : EditPage(QStringLiteral("C_produitF"), Title::LowerX, parent)
 {
     ui::DataSource *product = DM->DataSourceProducts;
 
@@ -102,8 +94,6 @@ TC_produitF::TC_produitF(QWidget *parent)
         " border-radius: 4px; padding: 5px 10px; font-weight: bold; }"
         "QPushButton:hover { background: rgba(255, 255, 255, 60); }"));
     titleBar()->insertWidget(0, AdvSmoothButton1);
-    RzLabel1 = named(new QLabel(QStringLiteral("insert"), this), "RzLabel1");
-    RzLabel1->hide();
     XDBText1 = named(new ui::DBText(this), "XDBText1");
     XDBText1->bind(product, QStringLiteral("id"));
     XDBText1->hide();
@@ -221,22 +211,14 @@ TC_produitF::TC_produitF(QWidget *parent)
     centre->addStretch(0);
     body()->addLayout(centre, 1);
 
-    auto *bar = new QHBoxLayout;
-    RzShapeButton2 = named(new QPushButton(QStringLiteral("SAUVEGARDER"), this), "RzShapeButton2");
-    RzShapeButton2->setProperty("primary", true);
-    bar->addStretch(1);
-    bar->addWidget(RzShapeButton2);
-    body()->addLayout(bar);
+    RzShapeButton2 = addSaveBar().save;
 
-    const auto guarded = [this](void (TC_produitF::*handler)()) {
-        return [this, handler] { ui::Application::runGuarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(RzDBCheckBox1, &ui::DBCheckBox::changedByClick, this, guarded(&TC_produitF::RzDBCheckBox1Click));
-    connect(RzDBCheckBox2, &ui::DBCheckBox::changedByClick, this, guarded(&TC_produitF::RzDBCheckBox2Click));
-    connect(RzDBCheckBox3, &ui::DBCheckBox::changedByClick, this, guarded(&TC_produitF::RzDBCheckBox3Click));
-    connect(RzShapeButton2, &QPushButton::clicked, this, guarded(&TC_produitF::RzShapeButton2Click));
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, guarded(&TC_produitF::AdvSmoothButton1Click));
-    connect(AdvSmoothButton2, &QPushButton::clicked, this, guarded(&TC_produitF::AdvSmoothButton2Click));
+    onGuarded(RzDBCheckBox1, &ui::DBCheckBox::changedByClick, [this] { RzDBCheckBox1Click(); });
+    onGuarded(RzDBCheckBox2, &ui::DBCheckBox::changedByClick, [this] { RzDBCheckBox2Click(); });
+    onGuarded(RzDBCheckBox3, &ui::DBCheckBox::changedByClick, [this] { RzDBCheckBox3Click(); });
+    onClicked(RzShapeButton2, [this] { RzShapeButton2Click(); });
+    onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
+    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
     connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, [this](int button) {
         ui::Application::runGuarded([this, button] {
             switch (button) {
@@ -271,7 +253,7 @@ void TC_produitF::resetTaxLineButtons()
 
 void TC_produitF::paintLabelField(bool missing)
 {
-    DBEditEh1->setStyleSheet(missing ? QStringLiteral("background: rgb(255, 0, 0);") : QString());
+    paintMissing(DBEditEh1, missing);
 }
 
 // --- VAT boxes --------------------------------------------------------------------------------------
@@ -328,24 +310,11 @@ void TC_produitF::showTaxLinesOf(const QString &productId)
 void TC_produitF::RzShapeButton2Click()
 {
     db::Query *products = DM->Products;
-    const auto labelMissing = [this] {
-        if (!DBEditEh1->text().trimmed().isEmpty())
-            return false;
-        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
-        paintLabelField(true);
-        return true;
-    };
-
     const bool inserting = products->state() == db::Query::State::Insert;
     if (inserting) {
-        if (labelMissing())
+        if (!requireFilled(DBEditEh1))
             return;
-        paintLabelField(false);
-        const qint64 id = sales::nextId(DM->FDConnection1, QStringLiteral("Products"));
-        const QDateTime now = QDateTime::currentDateTime();
-        products->setValue(QStringLiteral("id"), id);
-        products->setValue(QStringLiteral("createdAt"), now);
-        products->setValue(QStringLiteral("updatedAt"), now);
+        const qint64 id = stampNewRow(products, QStringLiteral("Products"));
         takeVatFromBoxes();
         storePriceAsNumber();
         products->post();
@@ -354,11 +323,9 @@ void TC_produitF::RzShapeButton2Click()
     }
 
     if (RzLabel1->text() == QLatin1String("edit")) {
-        if (labelMissing())
+        if (!requireFilled(DBEditEh1))
             return;
-        paintLabelField(false);
-        products->edit();
-        products->setValue(QStringLiteral("updatedAt"), QDate::currentDate());
+        stampEditedRow(products);
         takeVatFromBoxes();
         storePriceAsNumber();
         products->post();
@@ -420,12 +387,8 @@ void TC_produitF::DBGridEh1Columns0CellButtons1Click()
         ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
         return;
     }
-    if (DBEditEh1->text().trimmed().isEmpty()) {
-        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
-        paintLabelField(true);
+    if (!requireFilled(DBEditEh1))
         return;
-    }
-    paintLabelField(false);
     // Fixed now: a later change of the price leaves the line's amount as it is.
     const double rate = numberOf(lines->value(QStringLiteral("valeur")));
     const double price = numberOf(DM->Products->value(QStringLiteral("prix")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/EditPage.h"
 
 #include <ui/DataControls.h>
 
@@ -29,7 +29,7 @@ private:
 // The product edit page: one product of `TDM.Products` with its VAT rate and stamp flag, and
 // below it the product's tax lines (`TDM.relation_pro`), each a tax copied from the tax list
 // with its amount fixed for the product's price.
-class TC_produitF : public PageWindow
+class TC_produitF : public EditPage
 {
     Q_OBJECT
 public:
@@ -47,7 +47,6 @@ public:
     void paintLabelField(bool missing);
 
     QPushButton *AdvSmoothButton1;  // "<": back
-    QLabel *RzLabel1;               // mode: "insert" or "edit"
     ui::DBEdit *DBEditEh1;          // label
     ui::DBEdit *DBEditEh2;          // reference
     ui::DBEdit *DBEditEh3;          // unit

@@ -4,13 +4,9 @@
 #include "../shell/dmU.h"
 
 #include <sales/Money.h>
-#include <sales/Numbering.h>
 
-#include <ui/Application.h>
 #include <ui/DataControls.h>
-#include <ui/Dialogs.h>
 
-#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,17 +24,13 @@ QValidator *rateValidator(QObject *parent)
 } // namespace
 
 TC_texesF::TC_texesF(QWidget *parent)
-    : PageWindow(QStringLiteral("C_texesF"), Title::LowerX, parent)
+    : EditPage(QStringLiteral("C_texesF"), Title::LowerX, parent)
 {
     xez = new QPushButton(QStringLiteral("<"), this);
     xez->setObjectName(QStringLiteral("xez"));
     xez->setToolTip(QStringLiteral("Retour"));
     xez->setFixedWidth(40);
     titleBar()->insertWidget(0, xez);
-
-    RzLabel1 = new QLabel(QStringLiteral("insert"), this);
-    RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    RzLabel1->hide();
 
     auto *group = new QGroupBox(QStringLiteral("Ajouter une taxe"), this);
     group->setMaximumWidth(560);
@@ -62,70 +54,25 @@ TC_texesF::TC_texesF(QWidget *parent)
     body()->addWidget(group);
     body()->addStretch(1);
 
-    auto *bar = new QHBoxLayout;
-    RzShapeButton2 = new QPushButton(QStringLiteral("SAUVEGARDER"), this);
-    RzShapeButton2->setObjectName(QStringLiteral("RzShapeButton2"));
-    RzShapeButton2->setProperty("primary", true);
-    bar->addStretch(1);
-    bar->addWidget(RzShapeButton2);
-    body()->addLayout(bar);
+    RzShapeButton2 = addSaveBar().save;
 
-    connect(RzShapeButton2, &QPushButton::clicked, this,
-            [this] { ui::Application::runGuarded([this] { RzShapeButton2Click(); }); });
-    connect(xez, &QPushButton::clicked, this, [this] { ui::Application::runGuarded([this] { xezClick(); }); });
-}
-
-void TC_texesF::paintLabelField(bool missing)
-{
-    DBEditEh1->setStyleSheet(missing ? QStringLiteral("background: rgb(255, 0, 0);") : QString());
+    onClicked(RzShapeButton2, [this] { RzShapeButton2Click(); });
+    onClicked(xez, [this] { xezClick(); });
 }
 
 void TC_texesF::RzShapeButton2Click()
 {
     db::Query *taxes = DM->taxes;
-    const auto labelMissing = [this] {
-        if (!DBEditEh1->text().trimmed().isEmpty())
-            return false;
-        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
-        paintLabelField(true);
-        return true;
-    };
     // A rate typed with a comma is stored as the number it means.
-    const auto storeRateAsNumber = [taxes] {
+    saveRow(taxes, QStringLiteral("taxes"), DBEditEh1, [taxes] {
         bool ok = false;
         const double rate = sales::amountFromText(taxes->text(QStringLiteral("value")), &ok);
         if (ok)
             taxes->setValue(QStringLiteral("value"), rate);
-    };
-
-    if (taxes->state() == db::Query::State::Insert) {
-        if (labelMissing())
-            return;
-        paintLabelField(false);
-        const QDateTime now = QDateTime::currentDateTime();
-        taxes->setValue(QStringLiteral("id"), sales::nextId(DM->FDConnection1, QStringLiteral("taxes")));
-        taxes->setValue(QStringLiteral("createdAt"), now);
-        taxes->setValue(QStringLiteral("updatedAt"), now);
-        storeRateAsNumber();
-        taxes->post();
-        close();
-    }
-
-    if (RzLabel1->text() == QLatin1String("edit")) {
-        if (labelMissing())
-            return;
-        paintLabelField(false);
-        taxes->edit();
-        taxes->setValue(QStringLiteral("updatedAt"), QDate::currentDate());
-        storeRateAsNumber();
-        taxes->post();
-        close();
-    }
+    });
 }
 
 void TC_texesF::xezClick()
 {
-    DM->taxes->cancel();
-    paintLabelField(false);
-    close();
+    cancelAndClose(DM->taxes, DBEditEh1);
 }

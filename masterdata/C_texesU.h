@@ -1,8 +1,7 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/EditPage.h"
 
-class QLabel;
 class QPushButton;
 
 namespace ui {
@@ -10,14 +9,13 @@ class DBEdit;
 }
 
 // The tax edit page: the label and the rate of one tax, edited on `TDM.taxes`.
-class TC_texesF : public PageWindow
+class TC_texesF : public EditPage
 {
     Q_OBJECT
 public:
     explicit TC_texesF(QWidget *parent = nullptr);
 
     QPushButton *xez;           // "<": back
-    QLabel *RzLabel1;           // mode: "insert" or "edit"
     ui::DBEdit *DBEditEh1;      // label
     ui::DBEdit *DBEditEh2;      // value
     QPushButton *RzShapeButton2; // save
@@ -25,7 +23,4 @@ public:
 public slots:
     void RzShapeButton2Click();
     void xezClick();
-
-private:
-    void paintLabelField(bool missing);
 };

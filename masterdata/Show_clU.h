@@ -5,20 +5,14 @@
 // The supplier card: the supplier's identity, its expenses and purchase orders over all profiles,
 // and the active profile's expenses and orders of that supplier. The supplier list sets its
 // filters and texts; its back button switches them off (all but the order count's).
-class TShow_clF : public PageWindow
+class TShow_clF : public CardPage
 {
     Q_OBJECT
 public:
     explicit TShow_clF(QWidget *parent = nullptr);
 
     QPushButton *AdvSmoothButton1; // "<"
-    BadgeLabel *AdvBadgeLabel1;    // name, with the VAT badge
-    ui::DBText *DBTextAddress;     // address
-    AmountTile *TotalFacture;      // "Total facturé": TDM.FR.G
-    AmountTile *TotalPaye;         // "Total payé": TDM.FR.GG
-    AmountTile *TotalCreance;      // "Total en créance": TDM.FR.GGG
-    AmountTile *NBR;               // "NBR": TDM.nbr.C, purchase orders
-    QTabWidget *AdvPageControl1;
+    AmountTile *NBR;               // "NBR": TDM.nbr.C, purchase orders (totals: TDM.FR)
     ui::DBGrid *DBGridEh1;         // expenses
     ui::DBGrid *DBGridEh2;         // purchase orders
 

@@ -9,17 +9,9 @@ namespace {
 
 ListPage::Setup setup()
 {
-    ListPage::Setup s;
-    s.windowName = QStringLiteral("list_depenceF");
-    s.source = DM->DataSourceExpenses;
-    s.columnSetKey = QStringLiteral("expenses");
-    s.chooserKey = QStringLiteral("expenses");
-    s.fixedColumns = 1;
-    s.titleFromField = false;
-    s.periodFilter = true;
-    s.importButton = false;
-    s.rowButtons = {{QStringLiteral("show"), QStringLiteral("Click to Show")}, {QStringLiteral("edit"), QStringLiteral("Click to Edit")}, {QStringLiteral("delete"), QStringLiteral("Click to Delete")}};
-    s.newButtons = {QStringLiteral("RzShapeButton1"), QStringLiteral("RzShapeButton2")};
+    ListPage::Setup s = ListPage::documentList(QStringLiteral("list_depenceF"), DM->DataSourceExpenses,
+                                               QStringLiteral("expenses"), 1);
+    s.newButtons << QStringLiteral("RzShapeButton2");
     return s;
 }
 

@@ -1,72 +1,30 @@
 #include "list_fourniseurU.h"
 
 #include "../shell/AllWindows.h"
-#include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 
 #include <db/Filter.h>
-#include <ui/Application.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
-#include <ui/Dialogs.h>
 
 #include <QPushButton>
 
-namespace {
-
-ListPage::Setup setup()
-{
-    ListPage::Setup s;
-    s.windowName = QStringLiteral("list_fourniseurF");
-    s.source = DM->DataSourceSuppliers;
-    s.columnSetKey = QStringLiteral("Suppliers");
-    s.chooserKey = QStringLiteral("Suppliers");
-    s.fixedColumns = 0;
-    s.titleFromField = false;
-    s.periodFilter = false;
-    s.importButton = true;
-    s.rowButtons = {{QStringLiteral("show"), QStringLiteral("Click to Show")}, {QStringLiteral("edit"), QStringLiteral("Click to Edit")}, {QStringLiteral("delete"), QStringLiteral("Click to Delete")}};
-    s.newButtons = {QStringLiteral("RzShapeButton1"), QStringLiteral("RzShapeButton5")};
-    return s;
-}
-
-// The documents of every profile that name this supplier: purchase orders and expenses.
-int documentsOfSupplier(const QString &supplierId)
-{
-    return DM->FDConnection1
-        .scalar(QStringLiteral("select (select count(*) from orders where supplierId = :id)"
-                               " + (select count(*) from Expenses where supplierId = :id)"),
-                {{QStringLiteral("id"), supplierId}})
-        .toInt();
-}
-
-} // namespace
-
 Tlist_fourniseurF::Tlist_fourniseurF(QWidget *parent)
-    : ListPage(setup(), parent)
+    : ListPage(masterList(QStringLiteral("list_fourniseurF"), DM->DataSourceSuppliers, QStringLiteral("Suppliers"),
+                        QStringLiteral("Nouveau fournisseur")),
+               parent)
 {
     RzShapeButton1 = newButtons.value(0);
     RzShapeButton5 = newButtons.value(1);
-    RzShapeButton1->setText(QStringLiteral("+  Nouveau fournisseur"));
-    RzShapeButton1->setToolTip(QStringLiteral("Nouveau fournisseur"));
-    RzShapeButton5->setToolTip(QStringLiteral("Nouveau fournisseur"));
     DBText1 = new ui::DBText(this);
     DBText1->setObjectName(QStringLiteral("DBText1"));
     DBText1->bind(DM->DataSourceSuppliers, QStringLiteral("id"));
     DBText1->hide();
 
-    connect(this, &ListPage::newClicked, this,
-            [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
-    connect(this, &ListPage::rowButtonClicked, this, [this](int button) {
-        ui::Application::runGuarded([this, button] {
-            switch (button) {
-            case 0: DBGridEh1Columns0CellButtons0Click(); break;
-            case 1: DBGridEh1Columns0CellButtons1Click(); break;
-            case 2: DBGridEh1Columns0CellButtons2Click(); break;
-            default: break;
-            }
-        });
-    });
+    onNew([this] { RzShapeButton1Click(); });
+    onRowButtons({[this] { DBGridEh1Columns0CellButtons0Click(); },
+                  [this] { DBGridEh1Columns0CellButtons1Click(); },
+                  [this] { DBGridEh1Columns0CellButtons2Click(); }});
 }
 
 void Tlist_fourniseurF::RzShapeButton1Click()
@@ -82,22 +40,9 @@ void Tlist_fourniseurF::DBGridEh1Columns0CellButtons0Click()
     DM->nbr->open();
     if (!hasCurrentRow())
         return;
-
-    const QString filter = QStringLiteral("supplierId=") + db::quoted(DBText1->text());
-    for (db::Query *dataset : {DM->Expenses, DM->orders, DM->FR, DM->nbr}) {
-        dataset->setFiltered(false);
-        dataset->setFilter(filter);
-        dataset->setFiltered(true);
-    }
-
-    const QString name = DM->Suppliers->text(QStringLiteral("name"));
-    ShowPage(Show_clF, QStringLiteral("Fournisseurs/") + name);
-    Show_clF->AdvBadgeLabel1->setText(name);
-    const QString tva = DM->Suppliers->text(QStringLiteral("tva"));
-    if (tva == QLatin1String("19"))
-        Show_clF->AdvBadgeLabel1->setBadge(QStringLiteral("Assujetti à la tva"));
-    else if (tva == QLatin1String("0"))
-        Show_clF->AdvBadgeLabel1->setBadge(QStringLiteral(" Non Assujetti à la tva"));
+    cards::filterAll({DM->Expenses, DM->orders, DM->FR, DM->nbr},
+                     QStringLiteral("supplierId=") + db::quoted(DBText1->text()));
+    Show_clF->showParty(QStringLiteral("Fournisseurs"), DM->Suppliers, QStringLiteral("19"));
 }
 
 void Tlist_fourniseurF::DBGridEh1Columns0CellButtons1Click()
@@ -112,15 +57,11 @@ void Tlist_fourniseurF::DBGridEh1Columns0CellButtons2Click()
     if (!hasCurrentRow())
         return;
     // Keys are handed out again from the largest one: a supplier deleted under its documents
-    // would pass them on to the next supplier created.
-    const int documents = documentsOfSupplier(DM->Suppliers->text(QStringLiteral("id")));
-    if (documents > 0) {
-        ui::Dialogs::warn(QStringLiteral("Ce fournisseur ne peut pas être supprimé : %1 document(s) (bons de commande, "
-                                         "dépenses) lui sont rattachés.")
-                              .arg(documents),
-                          QStringLiteral("Suppression impossible"));
-        return;
-    }
-    if (ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer"), QStringLiteral("confirmation")))
-        DM->Suppliers->remove();
+    // would pass them on to the next supplier created. Its documents, of every profile: purchase
+    // orders and expenses.
+    removeUnlessReferenced(DM->Suppliers,
+                           QStringLiteral("select (select count(*) from orders where supplierId = :id)"
+                                          " + (select count(*) from Expenses where supplierId = :id)"),
+                           QStringLiteral("Ce fournisseur ne peut pas être supprimé : %1 document(s) (bons de "
+                                          "commande, dépenses) lui sont rattachés."));
 }

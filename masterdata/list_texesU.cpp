@@ -55,13 +55,10 @@ Tlist_texesF::Tlist_texesF(QWidget *parent)
     bottom->addWidget(RzShapeButton5);
     body()->addLayout(bottom);
 
-    const auto guarded = [this](void (Tlist_texesF::*handler)()) {
-        return [this, handler] { ui::Application::runGuarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(RzShapeButton1, &QPushButton::clicked, this, guarded(&Tlist_texesF::RzShapeButton1Click));
-    connect(RzShapeButton5, &QPushButton::clicked, this, guarded(&Tlist_texesF::RzShapeButton1Click));
-    connect(GG, &QPushButton::clicked, this, guarded(&Tlist_texesF::GGClick));
-    connect(DBGridEh1, &ui::DBGrid::doubleClicked, this, guarded(&Tlist_texesF::DBGridEh1DblClick));
+    onClicked(RzShapeButton1, [this] { RzShapeButton1Click(); });
+    onClicked(RzShapeButton5, [this] { RzShapeButton1Click(); });
+    onClicked(GG, [this] { GGClick(); });
+    onGuarded(DBGridEh1, &ui::DBGrid::doubleClicked, [this] { DBGridEh1DblClick(); });
     connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, [this](int button) {
         ui::Application::runGuarded([this, button] {
             if (button == 0)

@@ -5,7 +5,6 @@
 #include "../shell/dmU.h"
 
 #include <db/Filter.h>
-#include <ui/Application.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
@@ -18,17 +17,10 @@ namespace {
 
 ListPage::Setup setup()
 {
-    ListPage::Setup s;
-    s.windowName = QStringLiteral("produitF");
-    s.source = DM->DataSourceProducts;
-    s.columnSetKey = QStringLiteral("Products");
+    ListPage::Setup s = ListPage::masterList(QStringLiteral("produitF"), DM->DataSourceProducts, QStringLiteral("Products"));
     s.chooserKey = QStringLiteral("produits");
-    s.fixedColumns = 0;
     s.titleFromField = true;
-    s.periodFilter = false;
-    s.importButton = true;
-    s.rowButtons = {{QStringLiteral("edit"), QStringLiteral("Click to Edit")}, {QStringLiteral("delete"), QStringLiteral("Click to Delete")}};
-    s.newButtons = {QStringLiteral("RzShapeButton1"), QStringLiteral("RzShapeButton5")};
+    s.rowButtons = {ListPage::editButton(), ListPage::deleteButton()};
     return s;
 }
 
@@ -47,16 +39,8 @@ TproduitF::TproduitF(QWidget *parent)
     GG->hide();
     titleBar()->insertWidget(0, GG);
 
-    connect(this, &ListPage::newClicked, this,
-            [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
-    connect(this, &ListPage::rowButtonClicked, this, [this](int button) {
-        ui::Application::runGuarded([this, button] {
-            if (button == 0)
-                DBGridEh1Columns0CellButtons1Click();
-            else
-                DBGridEh1Columns0CellButtons2Click();
-        });
-    });
+    onNew([this] { RzShapeButton1Click(); });
+    onRowButtons({[this] { DBGridEh1Columns0CellButtons1Click(); }, [this] { DBGridEh1Columns0CellButtons2Click(); }});
 }
 
 void TproduitF::RzShapeButton1Click()

@@ -1,9 +1,9 @@
 #include "show_frU.h"
 
 #include "../shell/AllWindows.h"
+#include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 
-#include <ui/Application.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
 
@@ -154,15 +154,25 @@ ui::DBGrid *documentGrid(const char *name, ui::DataSource *source, const QString
     return grid;
 }
 
+void filterAll(const QList<db::Query *> &datasets, const QString &filter)
+{
+    for (db::Query *dataset : datasets) {
+        dataset->setFiltered(false);
+        dataset->setFilter(filter);
+        dataset->setFiltered(true);
+    }
+}
+
 } // namespace cards
 
-// --- Tshow_frF -------------------------------------------------------------------------------------
+// --- CardPage ------------------------------------------------------------------------------------
 
-Tshow_frF::Tshow_frF(QWidget *parent)
-    : PageWindow(QStringLiteral("show_frF"), Title::LowerX, parent)
+CardPage::CardPage(const QString &windowName, const char *backName, ui::DataSource *source, db::Query *totals,
+                   QWidget *parent)
+    : PageWindow(windowName, Title::LowerX, parent), m_source(source)
 {
-    xez = cards::backButton("xez", this);
-    titleBar()->insertWidget(0, xez);
+    m_back = cards::backButton(backName, this);
+    titleBar()->insertWidget(0, m_back);
 
     // Head: the name with its badge, the address under it.
     auto *head = new QWidget(this);
@@ -174,59 +184,99 @@ Tshow_frF::Tshow_frF(QWidget *parent)
     DBTextAddress = new ui::DBText(head);
     DBTextAddress->setObjectName(QStringLiteral("DBTextAddress"));
     DBTextAddress->setStyleSheet(QStringLiteral("color: #5b6b7b; font-size: 13px;"));
-    DBTextAddress->bind(DM->DataSourceClients, QStringLiteral("address"));
+    DBTextAddress->bind(source, QStringLiteral("address"));
     headColumn->addWidget(AdvBadgeLabel1);
     headColumn->addWidget(DBTextAddress);
     body()->addWidget(head);
 
     // The totals, over every profile.
-    auto *totals = new QHBoxLayout;
-    totals->setSpacing(10);
+    m_totals = new QHBoxLayout;
+    m_totals->setSpacing(10);
     TotalFacture = new AmountTile(QStringLiteral("Total facturé"), QStringLiteral("#2d5c8a"), this);
     TotalFacture->setObjectName(QStringLiteral("TotalFacture"));
-    TotalFacture->bind(DM->CL, QStringLiteral("G"));
+    TotalFacture->bind(totals, QStringLiteral("G"));
     TotalPaye = new AmountTile(QStringLiteral("Total payé"), QStringLiteral("#2d7d46"), this);
     TotalPaye->setObjectName(QStringLiteral("TotalPaye"));
-    TotalPaye->bind(DM->CL, QStringLiteral("GG"));
+    TotalPaye->bind(totals, QStringLiteral("GG"));
     TotalCreance = new AmountTile(QStringLiteral("Total en créance"), QStringLiteral("#c0392b"), this);
     TotalCreance->setObjectName(QStringLiteral("TotalCreance"));
-    TotalCreance->bind(DM->CL, QStringLiteral("GGG"));
+    TotalCreance->bind(totals, QStringLiteral("GGG"));
     for (AmountTile *tile : {TotalFacture, TotalPaye, TotalCreance})
-        totals->addWidget(tile, 1);
-    body()->addLayout(totals);
+        m_totals->addWidget(tile, 1);
+    body()->addLayout(m_totals);
     body()->addSpacing(4);
 
     // The identity, in two columns.
-    auto *info = new QGroupBox(QStringLiteral("Informations"), this);
-    auto *columns = new QHBoxLayout(info);
-    columns->setContentsMargins(14, 16, 14, 10);
-    columns->setSpacing(28);
-    auto *left = new QFormLayout;
-    auto *right = new QFormLayout;
-    for (QFormLayout *form : {left, right}) {
+    m_info = new QGroupBox(QStringLiteral("Informations"), this);
+    m_columns = new QHBoxLayout(m_info);
+    m_columns->setContentsMargins(14, 16, 14, 10);
+    m_columns->setSpacing(28);
+    m_left = new QFormLayout;
+    m_right = new QFormLayout;
+    for (QFormLayout *form : {m_left, m_right}) {
         form->setHorizontalSpacing(10);
         form->setVerticalSpacing(6);
         form->setLabelAlignment(Qt::AlignLeft);
+        m_columns->addLayout(form);
     }
-    ui::DataSource *source = DM->DataSourceClients;
-    cards::addInfoRow(left, QStringLiteral("Code client"), source, QStringLiteral("code"), info);
-    cards::addInfoRow(left, QStringLiteral("Registre de commerce"), source, QStringLiteral("rc"), info);
-    cards::addInfoRow(left, QStringLiteral("Numéro d'identification fiscale:"), source, QStringLiteral("nif"), info);
-    cards::addInfoRow(left, QStringLiteral("Numéro d'identification statistique:"), source, QStringLiteral("nis"), info);
-    cards::addInfoRow(left, QStringLiteral("Article d'imposition:"), source, QStringLiteral("ai"), info);
-    cards::addInfoRow(left, QStringLiteral("Activité principale:"), source, QStringLiteral("sector"), info);
-    cards::addInfoRow(right, QStringLiteral("Modifié par:"), source, QStringLiteral("updatedByUser"), info);
-    cards::addInfoRow(right, QStringLiteral("Modifié le:"), source, QStringLiteral("updatedAt"), info);
-    cards::addInfoRow(right, QStringLiteral("Contact:"), source, QStringLiteral("contactName"), info);
-    cards::addInfoRow(right, QStringLiteral("Téléphone:"), source, QStringLiteral("phone"), info);
-    cards::addInfoRow(right, QStringLiteral("E-mail:"), source, QStringLiteral("email"), info);
-    columns->addLayout(left, 3);
-    columns->addLayout(right, 2);
-    body()->addWidget(info);
+    body()->addWidget(m_info);
 
-    // Bottom: the active profile's documents of the client.
+    // Bottom: the active profile's documents of the party.
     AdvPageControl1 = new QTabWidget(this);
     AdvPageControl1->setObjectName(QStringLiteral("AdvPageControl1"));
+    body()->addWidget(AdvPageControl1, 1);
+}
+
+void CardPage::addInfoRow(QFormLayout *column, const QString &caption, const QString &field)
+{
+    cards::addInfoRow(column, caption, m_source, field, m_info);
+}
+
+void CardPage::setColumnStretch(int left, int right)
+{
+    m_columns->setStretch(0, left);
+    m_columns->setStretch(1, right);
+}
+
+void CardPage::showParty(const QString &captionRoot, db::Query *party, const QString &subjectValue)
+{
+    const QString name = party->text(QStringLiteral("name"));
+    ShowPage(this, captionRoot + QLatin1Char('/') + name);
+    AdvBadgeLabel1->setText(name);
+    const QString tva = party->text(QStringLiteral("tva"));
+    if (tva == subjectValue)
+        AdvBadgeLabel1->setBadge(QStringLiteral("Assujetti à la tva"));
+    else if (tva == QLatin1String("0"))
+        AdvBadgeLabel1->setBadge(QStringLiteral(" Non Assujetti à la tva"));
+}
+
+void CardPage::leave(const QList<db::Query *> &filtered)
+{
+    for (db::Query *dataset : filtered)
+        dataset->setFiltered(false);
+    close();
+}
+
+// --- Tshow_frF -------------------------------------------------------------------------------------
+
+Tshow_frF::Tshow_frF(QWidget *parent)
+    : CardPage(QStringLiteral("show_frF"), "xez", DM->DataSourceClients, DM->CL, parent)
+{
+    xez = backButton();
+
+    addInfoRow(leftColumn(), QStringLiteral("Code client"), QStringLiteral("code"));
+    addInfoRow(leftColumn(), QStringLiteral("Registre de commerce"), QStringLiteral("rc"));
+    addInfoRow(leftColumn(), QStringLiteral("Numéro d'identification fiscale:"), QStringLiteral("nif"));
+    addInfoRow(leftColumn(), QStringLiteral("Numéro d'identification statistique:"), QStringLiteral("nis"));
+    addInfoRow(leftColumn(), QStringLiteral("Article d'imposition:"), QStringLiteral("ai"));
+    addInfoRow(leftColumn(), QStringLiteral("Activité principale:"), QStringLiteral("sector"));
+    addInfoRow(rightColumn(), QStringLiteral("Modifié par:"), QStringLiteral("updatedByUser"));
+    addInfoRow(rightColumn(), QStringLiteral("Modifié le:"), QStringLiteral("updatedAt"));
+    addInfoRow(rightColumn(), QStringLiteral("Contact:"), QStringLiteral("contactName"));
+    addInfoRow(rightColumn(), QStringLiteral("Téléphone:"), QStringLiteral("phone"));
+    addInfoRow(rightColumn(), QStringLiteral("E-mail:"), QStringLiteral("email"));
+    setColumnStretch(3, 2);
+
     const QStringList columnsShown = {QStringLiteral("reference"), QStringLiteral("amount"), QStringLiteral("amountHT"),
                                       QStringLiteral("stamp"),     QStringLiteral("totalTVA"), QStringLiteral("createDate"),
                                       QStringLiteral("taxes"),     QStringLiteral("commission"), QStringLiteral("discount")};
@@ -234,15 +284,11 @@ Tshow_frF::Tshow_frF(QWidget *parent)
     DBGridEh2 = cards::documentGrid("DBGridEh2", DM->DataSourceEstimates, columnsShown, AdvPageControl1);
     AdvPageControl1->addTab(DBGridEh1, QStringLiteral("FACTURES") + QString(11, QLatin1Char(' ')));
     AdvPageControl1->addTab(DBGridEh2, QStringLiteral("DEVIS") + QString(25, QLatin1Char(' ')));
-    body()->addWidget(AdvPageControl1, 1);
 
-    connect(xez, &QPushButton::clicked, this, [this] { ui::Application::runGuarded([this] { xezClick(); }); });
+    onClicked(xez, [this] { xezClick(); });
 }
 
 void Tshow_frF::xezClick()
 {
-    DM->Invoices->setFiltered(false);
-    DM->CL->setFiltered(false);
-    DM->Estimates->setFiltered(false);
-    close();
+    leave({DM->Invoices, DM->CL, DM->Estimates});
 }

@@ -3,6 +3,8 @@
 #include "../shell/PageWindow.h"
 
 class QFormLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -51,22 +53,59 @@ private:
     bool m_wholeNumber = false;
 };
 
-// The client card: the client's identity, what was invoiced to it over all profiles, and the
-// active profile's invoices and estimates of that client. The client list sets its filters and
-// texts; its back button switches the filters off.
-class Tshow_frF : public PageWindow
+// What both cards share: the back button "<" before the caption path, the head (the name with
+// its VAT badge, the address), the totals over every profile (from G, GG and GGG of a statistics
+// dataset), the identity in two columns and the tabs of the active profile's documents. The
+// party's list sets the filters and the texts; the back button switches the filters off.
+class CardPage : public PageWindow
+{
+    Q_OBJECT
+public:
+    BadgeLabel *AdvBadgeLabel1;  // name, with the VAT badge
+    ui::DBText *DBTextAddress;   // address
+    AmountTile *TotalFacture;    // "Total facturé": G
+    AmountTile *TotalPaye;       // "Total payé": GG
+    AmountTile *TotalCreance;    // "Total en créance": GGG
+    QTabWidget *AdvPageControl1;
+
+    // Shows the card of the current row of party under captionRoot/name, its VAT badge from tva:
+    // subjectValue is subject, "0" is not, any other value leaves the badge as it was.
+    void showParty(const QString &captionRoot, db::Query *party, const QString &subjectValue);
+
+protected:
+    CardPage(const QString &windowName, const char *backName, ui::DataSource *source, db::Query *totals,
+             QWidget *parent);
+
+    QPushButton *backButton() const { return m_back; }
+    // The row of tiles, for more of them.
+    QHBoxLayout *totalsRow() const { return m_totals; }
+    // The identity's columns; their widths share the group as setColumnStretch says.
+    QFormLayout *leftColumn() const { return m_left; }
+    QFormLayout *rightColumn() const { return m_right; }
+    void addInfoRow(QFormLayout *column, const QString &caption, const QString &field);
+    void setColumnStretch(int left, int right);
+    // Back to the list: the filters the list set go off, the card closes.
+    void leave(const QList<db::Query *> &filtered);
+
+private:
+    ui::DataSource *m_source;
+    QPushButton *m_back;
+    QHBoxLayout *m_totals;
+    QGroupBox *m_info;
+    QHBoxLayout *m_columns;
+    QFormLayout *m_left;
+    QFormLayout *m_right;
+};
+
+// The client card: the client's identity, what was invoiced to it over all profiles (TDM.CL), and
+// the active profile's invoices and estimates of that client.
+class Tshow_frF : public CardPage
 {
     Q_OBJECT
 public:
     explicit Tshow_frF(QWidget *parent = nullptr);
 
     QPushButton *xez;            // "<"
-    BadgeLabel *AdvBadgeLabel1;  // name, with the VAT badge
-    ui::DBText *DBTextAddress;   // address
-    AmountTile *TotalFacture;    // "Total facturé": TDM.CL.G
-    AmountTile *TotalPaye;       // "Total payé": TDM.CL.GG
-    AmountTile *TotalCreance;    // "Total en créance": TDM.CL.GGG
-    QTabWidget *AdvPageControl1;
     ui::DBGrid *DBGridEh1;       // invoices
     ui::DBGrid *DBGridEh2;       // estimates
 
@@ -81,4 +120,6 @@ QPushButton *backButton(const char *name, QWidget *parent);
 ui::DBText *addInfoRow(QFormLayout *form, const QString &caption, ui::DataSource *source,
                        const QString &column, QWidget *parent);
 ui::DBGrid *documentGrid(const char *name, ui::DataSource *source, const QStringList &columns, QWidget *parent);
+// Shows only the rows filter lets through in each of datasets.
+void filterAll(const QList<db::Query *> &datasets, const QString &filter);
 } // namespace cards

@@ -9,17 +9,10 @@ namespace {
 
 ListPage::Setup setup()
 {
-    ListPage::Setup s;
-    s.windowName = QStringLiteral("list_avoirF");
-    s.source = DM->DataSourceavoir_fact;
-    s.columnSetKey = QStringLiteral("");
-    s.chooserKey = QStringLiteral("");
-    s.fixedColumns = 0;
-    s.titleFromField = false;
-    s.periodFilter = true;
-    s.importButton = false;
-    s.rowButtons = {{QStringLiteral("show"), QStringLiteral("Click to Show")}, {QStringLiteral("delete"), QStringLiteral("Click to Delete")}};
-    s.newButtons = {};
+    // Show and delete only; no column set, no "new" button.
+    ListPage::Setup s = ListPage::documentList(QStringLiteral("list_avoirF"), DM->DataSourceavoir_fact, QString());
+    s.rowButtons = {ListPage::showButton(), ListPage::deleteButton()};
+    s.newButtons.clear();
     return s;
 }
 

@@ -5,14 +5,10 @@
 #include "dmU.h"
 #include "menuU.h"
 
-#include <sales/Numbering.h>
-
-#include <ui/Application.h>
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
 
 #include <QClipboard>
-#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -67,13 +63,6 @@ const QStringList kWilayas = {
     QStringLiteral("Mascara"), QStringLiteral("Ouargla"), QStringLiteral("Oran"), QStringLiteral("El Bayadh"),
     QStringLiteral("Illizi")};
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 ui::DBEdit *maskedEdit(ui::DBEdit *edit, const QString &mask)
 {
     edit->setInputMask(mask);
@@ -90,7 +79,7 @@ ui::DBComboBox *freeTextCombo(ui::DBComboBox *combo, const QStringList &entries)
 
 QPushButton *kindButton(const char *name, const QString &caption, QWidget *parent)
 {
-    auto *button = named(new QPushButton(caption, parent), name);
+    auto *button = EditPage::named(new QPushButton(caption, parent), name);
     button->setCheckable(true);
     button->setProperty("glass", true);
     button->setMinimumHeight(34);
@@ -100,11 +89,8 @@ QPushButton *kindButton(const char *name, const QString &caption, QWidget *paren
 } // namespace
 
 TC_profilesF::TC_profilesF(QWidget *parent)
-    : PageWindow(QStringLiteral("C_profilesF"), Title::UpperX, parent)
+    : EditPage(QStringLiteral("C_profilesF"), Title::UpperX, parent)
 {
-    RzLabel1 = named(new QLabel(QStringLiteral("insert"), this), "RzLabel1");
-    RzLabel1->hide();
-
     ScrollBox1 = named(new QScrollArea(this), "ScrollBox1");
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
@@ -216,28 +202,20 @@ TC_profilesF::TC_profilesF(QWidget *parent)
     column->addStretch(1);
 
     // The bar at the bottom: back and save.
-    auto *bar = new QHBoxLayout;
-    RzShapeButton1 = named(new QPushButton(QStringLiteral("<  Retour"), this), "RzShapeButton1");
-    RzShapeButton2 = named(new QPushButton(QStringLiteral("SAUVEGARDER"), this), "RzShapeButton2");
-    RzShapeButton2->setProperty("primary", true);
-    bar->addWidget(RzShapeButton1);
-    bar->addStretch(1);
-    bar->addWidget(RzShapeButton2);
-    body()->addLayout(bar);
+    const SaveBar bar = addSaveBar(true);
+    RzShapeButton1 = bar.back;
+    RzShapeButton2 = bar.save;
 
     bindFields();
 
-    const auto guarded = [this](void (TC_profilesF::*handler)()) {
-        return [this, handler] { ui::Application::runGuarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(AdvGlassButton1, &QPushButton::clicked, this, guarded(&TC_profilesF::AdvGlassButton1Click));
-    connect(AdvGlassButton2, &QPushButton::clicked, this, guarded(&TC_profilesF::AdvGlassButton2Click));
-    connect(AdvGlassButton3, &QPushButton::clicked, this, guarded(&TC_profilesF::AdvGlassButton3Click));
-    connect(DBCheckBoxEh1, &ui::DBCheckBox::changedByClick, this, guarded(&TC_profilesF::DBCheckBoxEh1Click));
-    connect(DBCheckBoxEh3, &ui::DBCheckBox::changedByClick, this, guarded(&TC_profilesF::DBCheckBoxEh3Click));
-    connect(AdvGlassButton4, &QPushButton::clicked, this, guarded(&TC_profilesF::AdvGlassButton4Click));
-    connect(RzShapeButton2, &QPushButton::clicked, this, guarded(&TC_profilesF::RzShapeButton2Click));
-    connect(RzShapeButton1, &QPushButton::clicked, this, guarded(&TC_profilesF::RzShapeButton1Click));
+    onClicked(AdvGlassButton1, [this] { AdvGlassButton1Click(); });
+    onClicked(AdvGlassButton2, [this] { AdvGlassButton2Click(); });
+    onClicked(AdvGlassButton3, [this] { AdvGlassButton3Click(); });
+    onGuarded(DBCheckBoxEh1, &ui::DBCheckBox::changedByClick, [this] { DBCheckBoxEh1Click(); });
+    onGuarded(DBCheckBoxEh3, &ui::DBCheckBox::changedByClick, [this] { DBCheckBoxEh3Click(); });
+    onClicked(AdvGlassButton4, [this] { AdvGlassButton4Click(); });
+    onClicked(RzShapeButton2, [this] { RzShapeButton2Click(); });
+    onClicked(RzShapeButton1, [this] { RzShapeButton1Click(); });
 
     showKind(Autre);
 }
@@ -366,28 +344,13 @@ void TC_profilesF::AdvGlassButton4Click()
 
 // --- save and back ---------------------------------------------------------------------------------
 
-void TC_profilesF::paintNameField(bool missing)
-{
-    DBEditEh1->setStyleSheet(missing ? QStringLiteral("background: rgb(255, 0, 0);") : QString());
-}
-
 void TC_profilesF::RzShapeButton2Click()
 {
     db::Query *profile = DM->Profilesx;
-    const auto nameMissing = [this] { return DBEditEh1->text().trimmed().isEmpty(); };
-
     if (profile->state() == db::Query::State::Insert) {
-        if (nameMissing()) {
-            ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
-            paintNameField(true);
+        if (!requireFilled(DBEditEh1))
             return;
-        }
-        paintNameField(false);
-        const qint64 id = sales::nextId(DM->FDConnection1, QStringLiteral("profiles"));
-        const QDateTime now = QDateTime::currentDateTime();
-        profile->setValue(QStringLiteral("id"), id);
-        profile->setValue(QStringLiteral("createdAt"), now);
-        profile->setValue(QStringLiteral("updatedAt"), now);
+        const qint64 id = stampNewRow(profile, QStringLiteral("profiles"));
         if (kindDown() >= 0)
             profile->setValue(QStringLiteral("type"), kindDown());
         // The first profile saved while none is active becomes the active one; any other new
@@ -405,14 +368,9 @@ void TC_profilesF::RzShapeButton2Click()
     }
 
     if (RzLabel1->text() == QLatin1String("edit")) {
-        if (nameMissing()) {
-            ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
-            paintNameField(true);
+        if (!requireFilled(DBEditEh1))
             return;
-        }
-        paintNameField(false);
-        profile->edit();
-        profile->setValue(QStringLiteral("updatedAt"), QDate::currentDate());
+        stampEditedRow(profile);
         if (kindDown() >= 0)
             profile->setValue(QStringLiteral("type"), kindDown());
         const QString id = profile->text(QStringLiteral("id"));
@@ -435,7 +393,7 @@ void TC_profilesF::RzShapeButton1Click()
         return;
     }
     profile->cancel();
-    paintNameField(false);
+    paintMissing(DBEditEh1, false);
     profile->setFiltered(false);
     close();
 }

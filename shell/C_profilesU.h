@@ -1,10 +1,9 @@
 #pragma once
 
-#include "PageWindow.h"
+#include "EditPage.h"
 
 class QFormLayout;
 class QGroupBox;
-class QLabel;
 class QPushButton;
 class QScrollArea;
 
@@ -16,7 +15,7 @@ class DBImage;
 } // namespace ui
 
 // The profile editor: the legal identity of one company profile, edited on `TDM.Profilesx`.
-class TC_profilesF : public PageWindow
+class TC_profilesF : public EditPage
 {
     Q_OBJECT
 public:
@@ -31,7 +30,6 @@ public:
     // The kind whose button is down, or -1.
     int kindDown() const;
 
-    QLabel *RzLabel1; // mode: "insert" or "edit"
     QScrollArea *ScrollBox1;
 
     QPushButton *AdvGlassButton2; // "Auto Entrepreneur"
@@ -91,7 +89,6 @@ private:
     void bindFields();
     void kindChosen(QPushButton *button, int kind);
     void setRowShown(QFormLayout *form, QWidget *field, bool shown);
-    void paintNameField(bool missing);
 
     QFormLayout *m_legalForm = nullptr;
     QFormLayout *m_taxForm = nullptr;

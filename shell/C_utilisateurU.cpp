@@ -3,26 +3,16 @@
 #include "Windows.h"
 #include "dmU.h"
 
-#include <sales/Numbering.h>
-
-#include <ui/Application.h>
 #include <ui/DataControls.h>
-#include <ui/Dialogs.h>
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 
 TC_utilisateurF::TC_utilisateurF(QWidget *parent)
-    : PageWindow(QStringLiteral("C_utilisateurF"), Title::LowerX, parent)
+    : EditPage(QStringLiteral("C_utilisateurF"), Title::LowerX, parent)
 {
-    RzLabel1 = new QLabel(QStringLiteral("insert"), this);
-    RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    RzLabel1->hide();
-
     auto *group = new QGroupBox(QStringLiteral("Ajouter un utilisateur"), this);
     group->setMaximumWidth(620);
     auto *form = new QFormLayout(group);
@@ -51,22 +41,13 @@ TC_utilisateurF::TC_utilisateurF(QWidget *parent)
     body()->addWidget(group);
     body()->addStretch(1);
 
-    auto *bar = new QHBoxLayout;
-    RzShapeButton1 = new QPushButton(QStringLiteral("<  Retour"), this);
-    RzShapeButton1->setObjectName(QStringLiteral("RzShapeButton1"));
-    RzShapeButton2 = new QPushButton(QStringLiteral("SAUVEGARDER"), this);
-    RzShapeButton2->setObjectName(QStringLiteral("RzShapeButton2"));
-    RzShapeButton2->setProperty("primary", true);
-    bar->addWidget(RzShapeButton1);
-    bar->addStretch(1);
-    bar->addWidget(RzShapeButton2);
-    body()->addLayout(bar);
+    const SaveBar bar = addSaveBar(true);
+    RzShapeButton1 = bar.back;
+    RzShapeButton2 = bar.save;
 
     connect(RzCheckBox1, &QCheckBox::clicked, this, [this] { RzCheckBox1Click(); });
-    connect(RzShapeButton2, &QPushButton::clicked, this,
-            [this] { ui::Application::runGuarded([this] { RzShapeButton2Click(); }); });
-    connect(RzShapeButton1, &QPushButton::clicked, this,
-            [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
+    onClicked(RzShapeButton2, [this] { RzShapeButton2Click(); });
+    onClicked(RzShapeButton1, [this] { RzShapeButton1Click(); });
 }
 
 void TC_utilisateurF::RzCheckBox1Click()
@@ -78,41 +59,10 @@ void TC_utilisateurF::RzCheckBox1Click()
 
 void TC_utilisateurF::RzShapeButton2Click()
 {
-    db::Query *users = DM->Users;
-    const auto nameMissing = [this] {
-        if (!DBEditEh1->text().trimmed().isEmpty())
-            return false;
-        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
-        DBEditEh1->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0);"));
-        return true;
-    };
-
-    if (users->state() == db::Query::State::Insert) {
-        if (nameMissing())
-            return;
-        DBEditEh1->setStyleSheet(QString());
-        const QDateTime now = QDateTime::currentDateTime();
-        users->setValue(QStringLiteral("id"), sales::nextId(DM->FDConnection1, QStringLiteral("Users")));
-        users->setValue(QStringLiteral("createdAt"), now);
-        users->setValue(QStringLiteral("updatedAt"), now);
-        users->post();
-        close();
-    }
-
-    if (RzLabel1->text() == QLatin1String("edit")) {
-        if (nameMissing())
-            return;
-        DBEditEh1->setStyleSheet(QString());
-        users->edit();
-        users->setValue(QStringLiteral("updatedAt"), QDate::currentDate());
-        users->post();
-        close();
-    }
+    saveRow(DM->Users, QStringLiteral("Users"), DBEditEh1);
 }
 
 void TC_utilisateurF::RzShapeButton1Click()
 {
-    DM->Users->cancel();
-    DBEditEh1->setStyleSheet(QString());
-    close();
+    cancelAndClose(DM->Users, DBEditEh1);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "PageWindow.h"
+#include "EditPage.h"
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -13,13 +12,12 @@ class DBEdit;
 } // namespace ui
 
 // The user editor of the settings page: a name, a password and a role.
-class TC_utilisateurF : public PageWindow
+class TC_utilisateurF : public EditPage
 {
     Q_OBJECT
 public:
     explicit TC_utilisateurF(QWidget *parent = nullptr);
 
-    QLabel *RzLabel1;               // mode: "insert" or "edit"
     ui::DBEdit *DBEditEh1;          // username
     ui::DBEdit *DBEditEh3;          // password
     QLineEdit *RzEdit1;             // confirmation, never stored

@@ -7,6 +7,7 @@
 
 #include <ui/Application.h>
 #include <ui/ColumnSet.h>
+#include <ui/Dialogs.h>
 #include <ui/DBGrid.h>
 #include <ui/ImportWizard.h>
 #include <ui/PeriodFilter.h>
@@ -21,6 +22,58 @@
 
 #include <memory>
 
+QPair<QString, QString> ListPage::showButton()
+{
+    return {QStringLiteral("show"), QStringLiteral("Click to Show")};
+}
+
+QPair<QString, QString> ListPage::editButton()
+{
+    return {QStringLiteral("edit"), QStringLiteral("Click to Edit")};
+}
+
+QPair<QString, QString> ListPage::deleteButton()
+{
+    return {QStringLiteral("delete"), QStringLiteral("Click to Delete")};
+}
+
+namespace {
+
+// The part document and master lists share: one key for the column set and the chooser,
+// show/edit/delete row buttons.
+ListPage::Setup keyedList(const QString &windowName, ui::DataSource *source, const QString &key)
+{
+    ListPage::Setup s;
+    s.windowName = windowName;
+    s.source = source;
+    s.columnSetKey = key;
+    s.chooserKey = key;
+    s.rowButtons = {ListPage::showButton(), ListPage::editButton(), ListPage::deleteButton()};
+    return s;
+}
+
+} // namespace
+
+ListPage::Setup ListPage::documentList(const QString &windowName, ui::DataSource *source, const QString &key,
+                                       int fixedColumns)
+{
+    Setup s = keyedList(windowName, source, key);
+    s.fixedColumns = fixedColumns;
+    s.periodFilter = true;
+    s.newButtons = {QStringLiteral("RzShapeButton1")};
+    return s;
+}
+
+ListPage::Setup ListPage::masterList(const QString &windowName, ui::DataSource *source, const QString &key,
+                                     const QString &newCaption)
+{
+    Setup s = keyedList(windowName, source, key);
+    s.importButton = true;
+    s.newButtons = {QStringLiteral("RzShapeButton1"), QStringLiteral("RzShapeButton5")};
+    s.newCaption = newCaption;
+    return s;
+}
+
 ListPage::ListPage(const Setup &setup, QWidget *parent)
     : PageWindow(setup.windowName, Title::UpperX, parent), m_setup(setup)
 {
@@ -33,7 +86,7 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->hide();
-    connect(Button1, &QPushButton::clicked, this, [this] { ui::Application::runGuarded([this] { ApplyColumnSet(); }); });
+    onClicked(Button1, [this] { ApplyColumnSet(); });
 
     // Tool buttons at the right end of the title bar.
     if (setup.importButton) {
@@ -105,16 +158,14 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
         RzShapeButton3->setObjectName(QStringLiteral("RzShapeButton3"));
         RzShapeButton3->setToolTip(QStringLiteral("Exporter la liste vers un classeur"));
         titleBar()->addWidget(RzShapeButton3);
-        connect(RzShapeButton3, &QPushButton::clicked, this,
-                [this] { ui::Application::runGuarded([this] { RzShapeButton3Click(); }); });
+        onClicked(RzShapeButton3, [this] { RzShapeButton3Click(); });
     }
     if (!setup.chooserKey.isEmpty()) {
         RzShapeButton4 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogListView), QStringLiteral("Colonnes"), this);
         RzShapeButton4->setObjectName(QStringLiteral("RzShapeButton4"));
         RzShapeButton4->setToolTip(QStringLiteral("Choisir les colonnes"));
         titleBar()->addWidget(RzShapeButton4);
-        connect(RzShapeButton4, &QPushButton::clicked, this,
-                [this] { ui::Application::runGuarded([this] { RzShapeButton4Click(); }); });
+        onClicked(RzShapeButton4, [this] { RzShapeButton4Click(); });
     }
 
     DBGridEh1 = new ui::DBGrid(this);
@@ -152,10 +203,11 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
     }
     bottom->addStretch(1);
     for (const QString &name : setup.newButtons) {
-        auto *button = new QPushButton(newButtons.isEmpty() ? QStringLiteral("+  Nouveau") : QStringLiteral("+"), m_bottomBar);
+        auto *button = new QPushButton(newButtons.isEmpty() ? QStringLiteral("+  ") + setup.newCaption : QStringLiteral("+"),
+                                       m_bottomBar);
         button->setObjectName(name);
         button->setProperty("primary", true);
-        button->setToolTip(QStringLiteral("Nouveau"));
+        button->setToolTip(setup.newCaption);
         bottom->addWidget(button);
         newButtons << button;
         connect(button, &QPushButton::clicked, this, &ListPage::newClicked);
@@ -167,6 +219,31 @@ bool ListPage::hasCurrentRow() const
 {
     db::Query *dataset = DBGridEh1->dataset();
     return dataset && dataset->isActive() && dataset->recNo() >= 0;
+}
+
+void ListPage::onRowButtons(const QList<std::function<void()>> &handlers)
+{
+    connect(this, &ListPage::rowButtonClicked, this, [handlers](int button) {
+        if (button >= 0 && button < handlers.size())
+            ui::Application::runGuarded(handlers.at(button));
+    });
+}
+
+void ListPage::onNew(std::function<void()> handler)
+{
+    onGuarded(this, &ListPage::newClicked, std::move(handler));
+}
+
+void ListPage::removeUnlessReferenced(db::Query *dataset, const QString &countSql, const QString &refusal)
+{
+    const int documents =
+        DM->FDConnection1.scalar(countSql, {{QStringLiteral("id"), dataset->text(QStringLiteral("id"))}}).toInt();
+    if (documents > 0) {
+        ui::Dialogs::warn(refusal.arg(documents), QStringLiteral("Suppression impossible"));
+        return;
+    }
+    if (ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer"), QStringLiteral("confirmation")))
+        dataset->remove();
 }
 
 void ListPage::showEvent(QShowEvent *event)

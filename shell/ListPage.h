@@ -2,8 +2,14 @@
 
 #include "PageWindow.h"
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
+
+namespace db {
+class Query;
+}
 
 namespace ui {
 class DBGrid;
@@ -31,7 +37,22 @@ public:
         bool exportButton = true;
         QList<QPair<QString, QString>> rowButtons; // name and hint, in order
         QStringList newButtons;   // objectNames of the "new" buttons
+        QString newCaption = QStringLiteral("Nouveau"); // their hint, and the first one's text after "+  "
     };
+
+    // The "Options" row buttons, name and hint (the hint picks the icon).
+    static QPair<QString, QString> showButton();
+    static QPair<QString, QString> editButton();
+    static QPair<QString, QString> deleteButton();
+
+    // A document list: column set and chooser under one key, period filter, show/edit/delete
+    // row buttons, one "new" button RzShapeButton1.
+    static Setup documentList(const QString &windowName, ui::DataSource *source, const QString &key,
+                              int fixedColumns = 0);
+    // A master list (clients, suppliers): column set and chooser under one key, CSV import,
+    // show/edit/delete row buttons, the "new" buttons RzShapeButton1 and RzShapeButton5.
+    static Setup masterList(const QString &windowName, ui::DataSource *source, const QString &key,
+                            const QString &newCaption = QStringLiteral("Nouveau"));
 
     explicit ListPage(const Setup &setup, QWidget *parent = nullptr);
 
@@ -60,6 +81,15 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The handlers of the "Options" row buttons, in the order of Setup::rowButtons; each runs
+    // guarded, so a refused change is shown, not fatal.
+    void onRowButtons(const QList<std::function<void()>> &handlers);
+    // What every "new" button of the page does, run guarded.
+    void onNew(std::function<void()> handler);
+    // The delete row button of a list whose rows documents name: while countSql (the row's id as
+    // :id) counts documents, the row stays and refusal (%1: the count) says why; otherwise the
+    // current row of dataset goes once the user confirms.
+    static void removeUnlessReferenced(db::Query *dataset, const QString &countSql, const QString &refusal);
     // The bottom bar, for the totals tiles of some lists (between the period filter and the
     // "new" buttons).
     QWidget *bottomBar() const { return m_bottomBar; }

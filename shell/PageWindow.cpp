@@ -1,5 +1,6 @@
 #include "PageWindow.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -38,4 +39,9 @@ void PageWindow::setCaptionPath(const QString &path)
 {
     if (m_title)
         m_title->setText(path);
+}
+
+void PageWindow::onClicked(QAbstractButton *button, std::function<void()> handler)
+{
+    onGuarded(button, &QAbstractButton::clicked, std::move(handler));
 }

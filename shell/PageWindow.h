@@ -1,8 +1,13 @@
 #pragma once
 
+#include <ui/Application.h>
+
 #include <QLabel>
 #include <QWidget>
 
+#include <functional>
+
+class QAbstractButton;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -28,6 +33,15 @@ protected:
     QVBoxLayout *body() const { return m_body; }
     // The bar holding the title label: tool buttons go to its right end.
     QHBoxLayout *titleBar() const { return m_titleBar; }
+
+    // Runs handler each time sender emits signal, guarded: a thrown db::Error is shown, not fatal.
+    template <typename Sender, typename Signal>
+    void onGuarded(Sender *sender, Signal signal, std::function<void()> handler)
+    {
+        connect(sender, signal, this, [handler = std::move(handler)] { ui::Application::runGuarded(handler); });
+    }
+    // The same for each click of button.
+    void onClicked(QAbstractButton *button, std::function<void()> handler);
 
 private:
     QLabel *m_title = nullptr;

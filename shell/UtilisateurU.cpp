@@ -4,7 +4,6 @@
 #include "PageHost.h"
 #include "dmU.h"
 
-#include <ui/Application.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
@@ -20,8 +19,7 @@ ListPage::Setup setup()
     s.windowName = QStringLiteral("UtilisateurF");
     s.source = DM->DataSourceUsers;
     s.exportButton = false;
-    s.rowButtons = {{QStringLiteral("edit"), QStringLiteral("Click to Edit")},
-                    {QStringLiteral("delete"), QStringLiteral("Click to Delete")}};
+    s.rowButtons = {ListPage::editButton(), ListPage::deleteButton()};
     s.newButtons = {QStringLiteral("RzShapeButton1"), QStringLiteral("RzShapeButton2")};
     return s;
 }
@@ -34,15 +32,8 @@ TUtilisateurF::TUtilisateurF(QWidget *parent)
     DBGridEh1->addColumn(QStringLiteral("username"), QStringLiteral("Nom d'utilisateur"), 260);
     DBGridEh1->addColumn(QStringLiteral("createdAt"), QStringLiteral("Date de Création"), 160);
 
-    connect(this, &ListPage::newClicked, this, [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
-    connect(this, &ListPage::rowButtonClicked, this, [this](int button) {
-        ui::Application::runGuarded([this, button] {
-            if (button == 0)
-                DBGridEh1Columns0CellButtons1Click();
-            else
-                DBGridEh1Columns0CellButtons2Click();
-        });
-    });
+    onNew([this] { RzShapeButton1Click(); });
+    onRowButtons({[this] { DBGridEh1Columns0CellButtons1Click(); }, [this] { DBGridEh1Columns0CellButtons2Click(); }});
 }
 
 void TUtilisateurF::RzShapeButton1Click()

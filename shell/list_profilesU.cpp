@@ -5,7 +5,6 @@
 #include "dmU.h"
 
 #include <db/Filter.h>
-#include <ui/Application.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
@@ -22,8 +21,7 @@ ListPage::Setup setup()
     s.windowName = QStringLiteral("list_profilesF");
     s.source = DM->DataSourceprofilesl;
     s.exportButton = false;
-    s.rowButtons = {{QStringLiteral("edit"), QStringLiteral("Click to Edit")},
-                    {QStringLiteral("delete"), QStringLiteral("Click to Delete")}};
+    s.rowButtons = {ListPage::editButton(), ListPage::deleteButton()};
     s.newButtons = {QStringLiteral("RzShapeButton1"), QStringLiteral("RzShapeButton5")};
     return s;
 }
@@ -37,15 +35,8 @@ Tlist_profilesF::Tlist_profilesF(QWidget *parent)
     DBGridEh1->addColumn(QStringLiteral("entity"), QStringLiteral("Entreprise"), 240);
     DBGridEh1->addColumn(QStringLiteral("rc"), QStringLiteral("Registre de  Commerce"), 180);
 
-    connect(this, &ListPage::newClicked, this, [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
-    connect(this, &ListPage::rowButtonClicked, this, [this](int button) {
-        ui::Application::runGuarded([this, button] {
-            if (button == 0)
-                DBGridEh1Columns0CellButtons1Click();
-            else
-                DBGridEh1Columns0CellButtons2Click();
-        });
-    });
+    onNew([this] { RzShapeButton1Click(); });
+    onRowButtons({[this] { DBGridEh1Columns0CellButtons1Click(); }, [this] { DBGridEh1Columns0CellButtons2Click(); }});
 }
 
 void Tlist_profilesF::RzShapeButton1Click()

@@ -12,6 +12,19 @@
 
 namespace {
 
+using fixture::answerQuestions;
+using fixture::clickRowButton;
+using fixture::isRed;
+using fixture::rowOf;
+using fixture::tick;
+using fixture::typeAtStart;
+
+// The grid row showing this name.
+int rowOf(ui::DBGrid *grid, const QString &name)
+{
+    return rowOf(grid, QStringLiteral("name"), name);
+}
+
 const QString kEmptyField = QStringLiteral("Saisissez les champs vide !");
 const QString kProfiles = QStringLiteral(
     "insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"
@@ -40,21 +53,15 @@ struct Kind
 Kind kindOf(const QString &which)
 {
     Kind k;
+    PartyEditPage *page = nullptr;
     if (which == QLatin1String("client")) {
         k.table = QStringLiteral("clients");
         k.navigation = MenuF->AdvSmoothButton7;
         k.list = list_clientF;
         k.newButton = list_clientF->RzShapeButton1;
         k.secondNewButton = list_clientF->RzShapeButton5;
-        k.editPage = C_clientF;
-        k.mode = C_clientF->RzLabel1;
+        page = C_clientF;
         k.name = C_clientF->DBEditEH1;
-        k.rc = C_clientF->DBEditEh4;
-        k.nif = C_clientF->DBEditEh5;
-        k.ai = C_clientF->DBEditEh7;
-        k.vat = C_clientF->DBCheckBoxEh1;
-        k.save = C_clientF->RzShapeButton2;
-        k.back = C_clientF->AdvSmoothButton1;
         k.captionPrefix = QStringLiteral("Clients/");
     } else {
         k.table = QStringLiteral("Suppliers");
@@ -62,49 +69,20 @@ Kind kindOf(const QString &which)
         k.list = list_fourniseurF;
         k.newButton = list_fourniseurF->RzShapeButton1;
         k.secondNewButton = list_fourniseurF->RzShapeButton5;
-        k.editPage = C_fournisseurF;
-        k.mode = C_fournisseurF->RzLabel1;
+        page = C_fournisseurF;
         k.name = C_fournisseurF->DBEditEh1;
-        k.rc = C_fournisseurF->DBEditEh4;
-        k.nif = C_fournisseurF->DBEditEh5;
-        k.ai = C_fournisseurF->DBEditEh7;
-        k.vat = C_fournisseurF->DBCheckBoxEh1;
-        k.save = C_fournisseurF->RzShapeButton2;
-        k.back = C_fournisseurF->AdvSmoothButton1;
         k.captionPrefix = QStringLiteral("Fournisseur/");
     }
+    // The rest of the edit page is the same on both.
+    k.editPage = page;
+    k.mode = page->RzLabel1;
+    k.rc = page->DBEditEh4;
+    k.nif = page->DBEditEh5;
+    k.ai = page->DBEditEh7;
+    k.vat = page->DBCheckBoxEh1;
+    k.save = page->RzShapeButton2;
+    k.back = page->AdvSmoothButton1;
     return k;
-}
-
-void clickRowButton(ui::DBGrid *grid, int row, int button)
-{
-    const QRect rect = grid->rowButtonRect(row, button);
-    QVERIFY2(rect.isValid(), "row button not on screen");
-    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-}
-
-// The grid row showing this name.
-int rowOf(ui::DBGrid *grid, const QString &name)
-{
-    const int column = grid->columnIndex(QStringLiteral("name"));
-    const QVector<int> rows = grid->visibleRowNumbers();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (grid->cellText(rows.at(i), column) == name)
-            return i;
-    }
-    return -1;
-}
-
-void tick(QAbstractButton *box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-}
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->setCursorPosition(0);
-    QTest::keyClicks(edit, text);
 }
 
 void replaceText(QLineEdit *edit, const QString &text)
@@ -115,22 +93,10 @@ void replaceText(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-bool isRed(QWidget *field)
-{
-    return field->styleSheet().contains(QStringLiteral("rgb(255, 0, 0)"));
-}
-
 QString amount(const char *text)
 {
     // Thousands are grouped with a no-break space.
     return QString::fromUtf8(text).replace(QLatin1Char(' '), QChar(0x00A0));
-}
-
-void answerEverything(ui::Dialogs::Answer question)
-{
-    ui::Dialogs::setResponder([question](const ui::Dialogs::Message &m) {
-        return m.kind == ui::Dialogs::Kind::Question ? question : ui::Dialogs::Answer::Ok;
-    });
 }
 
 } // namespace
@@ -189,10 +155,10 @@ void TestClients::newOneIsNumberedAtSave()
 
     // The masks take only what fits: digits and a letter in the trade register, digits only in
     // the tax number, twenty characters in the tax article.
-    typeInto(k.name, QStringLiteral("L'Oasis"));
-    typeInto(k.rc, QStringLiteral("16B01234560012"));
-    typeInto(k.nif, QStringLiteral("0012ab34"));
-    typeInto(k.ai, QStringLiteral("123456789012345678901234"));
+    typeAtStart(k.name, QStringLiteral("L'Oasis"));
+    typeAtStart(k.rc, QStringLiteral("16B01234560012"));
+    typeAtStart(k.nif, QStringLiteral("0012ab34"));
+    typeAtStart(k.ai, QStringLiteral("123456789012345678901234"));
     QTest::mouseClick(k.save, Qt::LeftButton);
 
     QVERIFY(!k.editPage->isVisible());
@@ -211,7 +177,7 @@ void TestClients::newOneIsNumberedAtSave()
 
     // The key is the largest one when the save is pressed, not when the page was opened.
     QTest::mouseClick(k.secondNewButton, Qt::LeftButton);
-    typeInto(k.name, QStringLiteral("Sarl Ben Amar"));
+    typeAtStart(k.name, QStringLiteral("Sarl Ben Amar"));
     program.seed(QStringLiteral("insert into %1 (id, name) values (7, 'Entre-temps')").arg(k.table));
     QTest::mouseClick(k.save, Qt::LeftButton);
     QCOMPARE(program.scalar(QStringLiteral("select id from %1 where name = 'Sarl Ben Amar'").arg(k.table)).toInt(), 8);
@@ -304,7 +270,7 @@ void TestClients::vatBoxStoresTheKindsValues()
 
     QTest::mouseClick(k.navigation, Qt::LeftButton);
     QTest::mouseClick(k.newButton, Qt::LeftButton);
-    typeInto(k.name, QStringLiteral("L'Oasis"));
+    typeAtStart(k.name, QStringLiteral("L'Oasis"));
     tick(k.vat);
     QTest::mouseClick(k.save, Qt::LeftButton);
     QCOMPARE(program.scalar(QStringLiteral("select tva from %1 where id = 1").arg(k.table)).toString(), checked);
@@ -476,7 +442,7 @@ void TestClients::deleteAsksAndKeepsReferencedOnes()
     ui::DBGrid *grid = k.list->DBGridEh1;
 
     if (!refusal.isEmpty()) {
-        answerEverything(ui::Dialogs::Answer::Yes);
+        answerQuestions(ui::Dialogs::Answer::Yes);
         clickRowButton(grid, rowOf(grid, QStringLiteral("L'Oasis")), 2);
         QCOMPARE(ui::Dialogs::shownTexts(), QStringList{refusal});
         QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Warning);
@@ -485,7 +451,7 @@ void TestClients::deleteAsksAndKeepsReferencedOnes()
         return;
     }
 
-    answerEverything(ui::Dialogs::Answer::No);
+    answerQuestions(ui::Dialogs::Answer::No);
     clickRowButton(grid, rowOf(grid, QStringLiteral("L'Oasis")), 2);
     QCOMPARE(ui::Dialogs::shown().size(), 1);
     QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Question);
@@ -493,7 +459,7 @@ void TestClients::deleteAsksAndKeepsReferencedOnes()
     QCOMPARE(ui::Dialogs::shown().first().text, QStringLiteral("voulez-vous vraiment supprimer"));
     QCOMPARE(stored(), 1);
 
-    answerEverything(ui::Dialogs::Answer::Yes);
+    answerQuestions(ui::Dialogs::Answer::Yes);
     clickRowButton(grid, rowOf(grid, QStringLiteral("L'Oasis")), 2);
     QCOMPARE(stored(), 0);
     QCOMPARE(rowOf(grid, QStringLiteral("L'Oasis")), -1);

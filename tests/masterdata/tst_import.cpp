@@ -19,6 +19,8 @@
 
 namespace {
 
+using fixture::gridColumn;
+
 const QString kProfiles = QStringLiteral("insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');");
 const QString kNbsp = QString(QChar(0x00A0));
 
@@ -50,16 +52,6 @@ QStringList dump(fixture::Program &program, const QString &table)
         rows << values.join(QLatin1Char('|'));
     }
     return rows;
-}
-
-// The texts a grid shows in one column, row by row.
-QStringList gridColumn(ui::DBGrid *grid, const QString &field)
-{
-    const int column = grid->columnIndex(field);
-    QStringList texts;
-    for (const int row : grid->visibleRowNumbers())
-        texts << grid->cellText(row, column);
-    return texts;
 }
 
 bool isNow(const QString &stored)

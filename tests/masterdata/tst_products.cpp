@@ -17,23 +17,15 @@
 namespace {
 
 using Answer = ui::Dialogs::Answer;
+using fixture::answerQuestions;
+using fixture::clickRowButton;
+using fixture::isRed;
+using fixture::rowOf;
+using fixture::tick;
+using fixture::typeOver;
 
 const QString kProfile = QStringLiteral("insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');");
 const QString kEmpty = QStringLiteral("Saisissez les champs vide !");
-
-void answerQuestions(Answer answer)
-{
-    ui::Dialogs::setResponder([answer](const ui::Dialogs::Message &m) {
-        return m.kind == ui::Dialogs::Kind::Question ? answer : Answer::Ok;
-    });
-}
-
-void clickRowButton(ui::DBGrid *grid, int row, int button)
-{
-    const QRect rect = grid->rowButtonRect(row, button);
-    QVERIFY2(rect.isValid(), "row button not on screen");
-    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-}
 
 void doubleClickRow(ui::DBGrid *grid, int row)
 {
@@ -41,30 +33,6 @@ void doubleClickRow(ui::DBGrid *grid, int row)
     const QRect rect = view->visualRect(view->model()->index(row, grid->viewColumn(0)));
     QVERIFY2(rect.isValid(), "row not on screen");
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-}
-
-// The grid row showing this value in the column of `field`, or -1.
-int rowOf(ui::DBGrid *grid, const QString &field, const QString &value)
-{
-    const int column = grid->columnIndex(field);
-    const QVector<int> rows = grid->visibleRowNumbers();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (grid->cellText(rows.at(i), column) == value)
-            return i;
-    }
-    return -1;
-}
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void tick(QAbstractButton *box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
 }
 
 QList<bool> lineButtonsEnabled()
@@ -78,13 +46,19 @@ QList<bool> lineButtonsEnabled()
 const QList<bool> kNoPendingLine = {true, false, true, false};
 const QList<bool> kPendingLine = {false, true, false, true};
 
-// A new product saved through the product list.
-void saveNewProduct(const QString &label, const QString &price)
+// The product list's "new" button, the list reached from the bar.
+void openNewProduct()
 {
     QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton); // "Produits"
     QTest::mouseClick(produitF->newButtons.first(), Qt::LeftButton);
-    typeInto(C_produitF->DBEditEh1, label);
-    typeInto(C_produitF->DBEditEh4, price);
+}
+
+// A new product saved through the product list.
+void saveNewProduct(const QString &label, const QString &price)
+{
+    openNewProduct();
+    typeOver(C_produitF->DBEditEh1, label);
+    typeOver(C_produitF->DBEditEh4, price);
     QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
 }
 
@@ -162,12 +136,12 @@ void TestProducts::taxesNewEditDelete()
     QCOMPARE(C_texesF->titleLabel()->objectName(), QStringLiteral("x"));
     QTest::mouseClick(C_texesF->RzShapeButton2, Qt::LeftButton);
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList{kEmpty});
-    QVERIFY(C_texesF->DBEditEh1->styleSheet().contains(QStringLiteral("255, 0, 0")));
+    QVERIFY(isRed(C_texesF->DBEditEh1));
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from taxes")).toInt(), 0);
 
     // The first tax gets id 1; a rate typed with a comma is stored as a number.
-    typeInto(C_texesF->DBEditEh1, QStringLiteral("TAP"));
-    typeInto(C_texesF->DBEditEh2, QStringLiteral("2,5"));
+    typeOver(C_texesF->DBEditEh1, QStringLiteral("TAP"));
+    typeOver(C_texesF->DBEditEh2, QStringLiteral("2,5"));
     QTest::mouseClick(C_texesF->RzShapeButton2, Qt::LeftButton);
     QVERIFY(!C_texesF->isVisible());
     QVERIFY(C_texesF->DBEditEh1->styleSheet().isEmpty());
@@ -177,8 +151,8 @@ void TestProducts::taxesNewEditDelete()
     QVERIFY(!createdAt.isEmpty());
 
     QTest::mouseClick(list_texesF->RzShapeButton5, Qt::LeftButton);
-    typeInto(C_texesF->DBEditEh1, QStringLiteral("TIC"));
-    typeInto(C_texesF->DBEditEh2, QStringLiteral("3"));
+    typeOver(C_texesF->DBEditEh1, QStringLiteral("TIC"));
+    typeOver(C_texesF->DBEditEh2, QStringLiteral("3"));
     QTest::mouseClick(C_texesF->RzShapeButton2, Qt::LeftButton);
     QCOMPARE(stored(program, QStringLiteral("select label from taxes where id = 2")), QStringLiteral("TIC"));
 
@@ -187,7 +161,7 @@ void TestProducts::taxesNewEditDelete()
     clickRowButton(grid, rowOf(grid, QStringLiteral("label"), QStringLiteral("TAP")), 0);
     QCOMPARE(C_texesF->captionPath(), QStringLiteral("Taxe/TAP/ Modifier"));
     QCOMPARE(C_texesF->RzLabel1->text(), QStringLiteral("edit"));
-    typeInto(C_texesF->DBEditEh1, QStringLiteral("TAP locale"));
+    typeOver(C_texesF->DBEditEh1, QStringLiteral("TAP locale"));
     QTest::mouseClick(C_texesF->RzShapeButton2, Qt::LeftButton);
     QVERIFY(!C_texesF->isVisible());
     QCOMPARE(stored(program, QStringLiteral("select label from taxes where id = 1")), QStringLiteral("TAP locale"));
@@ -197,7 +171,7 @@ void TestProducts::taxesNewEditDelete()
 
     // Back drops the change.
     clickRowButton(grid, rowOf(grid, QStringLiteral("label"), QStringLiteral("TIC")), 0);
-    typeInto(C_texesF->DBEditEh1, QStringLiteral("changed"));
+    typeOver(C_texesF->DBEditEh1, QStringLiteral("changed"));
     QTest::mouseClick(C_texesF->xez, Qt::LeftButton);
     QVERIFY(!C_texesF->isVisible());
     QCOMPARE(stored(program, QStringLiteral("select label from taxes where id = 2")), QStringLiteral("TIC"));
@@ -266,7 +240,7 @@ void TestProducts::taxLineFixesItsAmountAtSave()
              2.35 * 150 / 100);
 
     // A later price leaves the stored amounts as they were.
-    typeInto(C_produitF->DBEditEh4, QStringLiteral("200"));
+    typeOver(C_produitF->DBEditEh4, QStringLiteral("200"));
     QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
     QCOMPARE(program.scalar(QStringLiteral("select prix from Products where id = 1")).toDouble(), 200.0);
     QCOMPARE(program.scalar(QStringLiteral("select total_taxes from relation_pro where id_relation = 1")).toDouble(), 3.0);
@@ -345,9 +319,8 @@ void TestProducts::vatBoxesExcludeEachOther()
     fixture::Program program;
     program.seed(kProfile);
     program.start();
-    QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton);
-    QTest::mouseClick(produitF->newButtons.first(), Qt::LeftButton);
-    typeInto(C_produitF->DBEditEh1, QStringLiteral("Huile"));
+    openNewProduct();
+    typeOver(C_produitF->DBEditEh1, QStringLiteral("Huile"));
     const QList<ui::DBCheckBox *> boxes = {C_produitF->RzDBCheckBox3, C_produitF->RzDBCheckBox2, C_produitF->RzDBCheckBox1};
     for (const QString &name : ticks)
         tick(C_produitF->findChild<ui::DBCheckBox *>(name));
@@ -379,10 +352,9 @@ void TestProducts::stampBoxIsInverted()
     fixture::Program program;
     program.seed(kProfile);
     program.start();
-    QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton);
-    QTest::mouseClick(produitF->newButtons.first(), Qt::LeftButton);
+    openNewProduct();
     QCOMPARE(C_produitF->RzDBCheckBox4->text(), QStringLiteral("Non assujetti au timbre"));
-    typeInto(C_produitF->DBEditEh1, QStringLiteral("Sel"));
+    typeOver(C_produitF->DBEditEh1, QStringLiteral("Sel"));
     for (int i = 0; i < clicks; ++i)
         tick(C_produitF->RzDBCheckBox4);
     QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
@@ -401,19 +373,19 @@ void TestProducts::laterSavesStoreTheChanges()
 
     QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList{kEmpty});
-    QVERIFY(C_produitF->DBEditEh1->styleSheet().contains(QStringLiteral("255, 0, 0")));
+    QVERIFY(isRed(C_produitF->DBEditEh1));
 
-    typeInto(C_produitF->DBEditEh1, QStringLiteral("Sucre"));
-    typeInto(C_produitF->DBEditEh2, QStringLiteral("SU-1"));
-    typeInto(C_produitF->DBEditEh4, QStringLiteral("100"));
+    typeOver(C_produitF->DBEditEh1, QStringLiteral("Sucre"));
+    typeOver(C_produitF->DBEditEh2, QStringLiteral("SU-1"));
+    typeOver(C_produitF->DBEditEh4, QStringLiteral("100"));
     QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
     QVERIFY(C_produitF->DBEditEh1->styleSheet().isEmpty());
     const QString createdAt = stored(program, QStringLiteral("select createdAt from Products where id = 1"));
     QVERIFY(!createdAt.isEmpty());
 
     for (const QString &label : {QStringLiteral("Sucre blanc"), QStringLiteral("Sucre blanc fin")}) {
-        typeInto(C_produitF->DBEditEh1, label);
-        typeInto(C_produitF->DBEditEh4, QStringLiteral("120,5"));
+        typeOver(C_produitF->DBEditEh1, label);
+        typeOver(C_produitF->DBEditEh4, QStringLiteral("120,5"));
         QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
         QVERIFY(C_produitF->isVisible());
         QCOMPARE(program.scalar(QStringLiteral("select count(*) from Products")).toInt(), 1);

@@ -9,10 +9,14 @@
 #include <menuU.h>
 
 #include <db/Connection.h>
+#include <ui/DBGrid.h>
 #include <ui/Dialogs.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,5 +82,91 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// --- what a user does, and what a user sees -----------------------------------------------------
+
+// Clicks one of the "Options" buttons of a grid row (row among the rows shown).
+inline void clickRowButton(ui::DBGrid *grid, int row, int button)
+{
+    const QRect rect = grid->rowButtonRect(row, button);
+    QVERIFY2(rect.isValid(), "row button not on screen");
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+// The grid row (among the rows shown) whose `field` column shows value, or -1.
+inline int rowOf(ui::DBGrid *grid, const QString &field, const QString &value)
+{
+    const int column = grid->columnIndex(field);
+    const QVector<int> rows = grid->visibleRowNumbers();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (grid->cellText(rows.at(i), column) == value)
+            return i;
+    }
+    return -1;
+}
+
+// The texts a grid shows in one column, row by row.
+inline QStringList gridColumn(ui::DBGrid *grid, const QString &field)
+{
+    const int column = grid->columnIndex(field);
+    QStringList texts;
+    for (const int row : grid->visibleRowNumbers())
+        texts << grid->cellText(row, column);
+    return texts;
+}
+
+// Titles of the grid's visible data columns, in order.
+inline QStringList visibleTitles(ui::DBGrid *grid)
+{
+    QStringList titles;
+    for (const ui::DBGrid::Column &c : grid->columns()) {
+        if (c.visible)
+            titles << c.title;
+    }
+    return titles;
+}
+
+// Clicks a check box on its box, as a user does (its middle may lie past its caption).
+inline void tick(QAbstractButton *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+// Types into a field given the focus, where its cursor stands.
+inline void typeInto(QWidget *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+// Types from the start of a field (a masked field is full of blanks, its cursor at the end).
+inline void typeAtStart(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, text);
+}
+
+// Types over the whole text of a field.
+inline void typeOver(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// Whether a field is painted as left blank.
+inline bool isRed(QWidget *field)
+{
+    return field->styleSheet().contains(QStringLiteral("rgb(255, 0, 0)"));
+}
+
+// Answers every question with `answer` and every other message with Ok.
+inline void answerQuestions(ui::Dialogs::Answer answer)
+{
+    ui::Dialogs::setResponder([answer](const ui::Dialogs::Message &m) {
+        return m.kind == ui::Dialogs::Kind::Question ? answer : ui::Dialogs::Answer::Ok;
+    });
+}
 
 } // namespace fixture

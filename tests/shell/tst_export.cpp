@@ -20,6 +20,8 @@ Q_DECLARE_METATYPE(ui::Desktop::Opened)
 
 namespace {
 
+using fixture::visibleTitles;
+
 const QString kSeed = QStringLiteral(
     "insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"
     "insert into Invoices (id, No, profileId, reference, client, createDate, amountHT, totalTVA, amount, total_p,"
@@ -49,16 +51,6 @@ void exportList(ListPage *page, std::function<void(TFormXlsxExportOptions &)> an
 void pressOk(TFormXlsxExportOptions &d)
 {
     QTest::mouseClick(d.Button1, Qt::LeftButton);
-}
-
-QStringList visibleTitles(ui::DBGrid *grid)
-{
-    QStringList titles;
-    for (const ui::DBGrid::Column &c : grid->columns()) {
-        if (c.visible)
-            titles << c.title;
-    }
-    return titles;
 }
 
 // The sheet's column under this title, or -1.

@@ -15,16 +15,10 @@
 
 namespace {
 
-// Titles of the grid's visible data columns, in order.
-QStringList visibleTitles(ui::DBGrid *grid)
-{
-    QStringList titles;
-    for (const ui::DBGrid::Column &c : grid->columns()) {
-        if (c.visible)
-            titles << c.title;
-    }
-    return titles;
-}
+using fixture::clickRowButton;
+using fixture::gridColumn;
+using fixture::rowOf;
+using fixture::visibleTitles;
 
 QModelIndex cell(ui::DBGrid *grid, int row, const QString &field)
 {
@@ -34,29 +28,12 @@ QModelIndex cell(ui::DBGrid *grid, int row, const QString &field)
 // The chooser's grid row showing a field.
 int chooserRow(const QString &field)
 {
-    ui::DBGrid *grid = list_chek_clientF->DBGridEh1;
-    const QVector<int> rows = grid->visibleRowNumbers();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (grid->cellText(rows.at(i), grid->columnIndex(QStringLiteral("colums"))) == field)
-            return i;
-    }
-    return -1;
-}
-
-void clickRowButton(ui::DBGrid *grid, int row, int button)
-{
-    const QRect rect = grid->rowButtonRect(row, button);
-    QVERIFY(rect.isValid());
-    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    return rowOf(list_chek_clientF->DBGridEh1, QStringLiteral("colums"), field);
 }
 
 QStringList chooserFieldsInOrder()
 {
-    QStringList fields;
-    ui::DBGrid *grid = list_chek_clientF->DBGridEh1;
-    for (int row : grid->visibleRowNumbers())
-        fields << grid->cellText(row, grid->columnIndex(QStringLiteral("colums")));
-    return fields;
+    return gridColumn(list_chek_clientF->DBGridEh1, QStringLiteral("colums"));
 }
 
 const QString kInvoiceSet = QStringLiteral(

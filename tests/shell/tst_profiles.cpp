@@ -17,38 +17,13 @@
 
 namespace {
 
+using fixture::clickRowButton;
+using fixture::isRed;
+using fixture::rowOf;
+using fixture::tick;
+using fixture::typeInto;
+
 const QString kNoProfileMessage = QStringLiteral("Salam ,  Merci de bien vouloir créer votre profil  ! ");
-
-void clickRowButton(ui::DBGrid *grid, int row, int button)
-{
-    const QRect rect = grid->rowButtonRect(row, button);
-    QVERIFY2(rect.isValid(), "row button not on screen");
-    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-}
-
-// The grid row showing the profile with this name.
-int rowOf(ui::DBGrid *grid, const QString &field, const QString &value)
-{
-    const int column = grid->columnIndex(field);
-    const QVector<int> rows = grid->visibleRowNumbers();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (grid->cellText(rows.at(i), column) == value)
-            return i;
-    }
-    return -1;
-}
-
-// Clicks a check box on its box, as a user does (its middle may lie past its caption).
-void tick(QAbstractButton *box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-}
-
-void typeInto(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QTest::keyClicks(edit, text);
-}
 
 bool rowShown(QWidget *field)
 {
@@ -134,7 +109,7 @@ void TestProfiles::emptyNameIsRefused()
 
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Saisissez les champs vide !")});
     QVERIFY(C_profilesF->isVisible());
-    QVERIFY(C_profilesF->DBEditEh1->styleSheet().contains(QStringLiteral("255, 0, 0")));
+    QVERIFY(isRed(C_profilesF->DBEditEh1));
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from profiles")).toInt(), 0);
 
     // The back button cannot leave while no profile exists at all.
