@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -61,6 +62,7 @@ private slots:
     void kindsShowTheirFields();
     void vatAndFlatRateExcludeEachOther();
     void openingForEditChangesNothingStored();
+    void logoIsStoredAsABitmap();
     void editActsOnTheClickedRow();
     void deleteLeavesAnActiveProfile_data();
     void deleteLeavesAnActiveProfile();
@@ -248,6 +250,34 @@ void TestProfiles::openingForEditChangesNothingStored()
     QCOMPARE(stored(program, QStringLiteral("createdAt"), 1), QStringLiteral("2024-05-02 10:11:12"));
     QCOMPARE(stored(program, QStringLiteral("updatedAt"), 1),
              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+}
+
+void TestProfiles::logoIsStoredAsABitmap()
+{
+    fixture::Program program;
+    startWithProfiles(program, QStringLiteral("insert into profiles (id, name, selected, type) values (1, 'Alpha', 'Oui', 2);"));
+    // A logo as a PNG file, the way a user has it.
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 40));
+    const QString file = program.folder() + QStringLiteral("/logo.png");
+    QVERIFY(picture.save(file, "PNG"));
+
+    fixture::clickRowButton(list_profilesF->DBGridEh1, 0, 0);
+    ui::Dialogs::setFileResponder([](const QString &) { return QString(); });
+    QTest::mouseClick(C_profilesF->AdvGlassButton4, Qt::LeftButton); // cancelled: nothing
+    QVERIFY(!C_profilesF->DBImageEh1->hasPicture());
+    ui::Dialogs::setFileResponder([file](const QString &) { return file; });
+    QTest::mouseClick(C_profilesF->AdvGlassButton4, Qt::LeftButton);
+    ui::Dialogs::setFileResponder({});
+    QVERIFY(C_profilesF->DBImageEh1->hasPicture());
+    QTest::mouseClick(C_profilesF->RzShapeButton2, Qt::LeftButton);
+
+    const QByteArray stored = program.scalar(QStringLiteral("select logo from profiles where id = 1")).toByteArray();
+    QVERIFY(stored.startsWith("BM"));
+    QImage back;
+    QVERIFY(back.loadFromData(stored));
+    QCOMPARE(back.size(), QSize(40, 20));
+    QCOMPARE(back.pixelColor(5, 5), QColor(200, 30, 40));
 }
 
 void TestProfiles::editActsOnTheClickedRow()
