@@ -373,11 +373,14 @@ void TMenuF::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
-        runHandler(&TMenuF::FormShow);
-        // The first activation follows the first showing once the window is on the screen,
-        // whether or not the window system reports one (not every platform does).
+        // Once the window is on the screen: connect and open (a failure's message then has the
+        // window behind it), then the first activation, whether or not the window system
+        // reports one (not every platform does).
         m_treatedAsActive = true;
-        QMetaObject::invokeMethod(this, [this] { runHandler(&TMenuF::FormActivate); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] {
+            runHandler(&TMenuF::FormShow);
+            runHandler(&TMenuF::FormActivate);
+        }, Qt::QueuedConnection);
     }
 }
 
