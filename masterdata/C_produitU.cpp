@@ -127,6 +127,7 @@ TC_produitF::TC_produitF(QWidget *parent)
     form->addRow(QStringLiteral("Description"), DBMemoEh1);
     DBEditEh4 = named(new ui::DBEdit(group), "DBEditEh4");
     DBEditEh4->bind(product, QStringLiteral("prix"));
+    DBEditEh4->setAmountDisplay(true);
     DBEditEh4->setValidator(amountValidator(DBEditEh4));
     DBEditEh4->setAlignment(Qt::AlignRight);
     DBEditEh4->setMaximumWidth(160);

@@ -87,12 +87,21 @@ void FieldBinding::reload()
 DBEdit::DBEdit(QWidget *parent)
     : QLineEdit(parent), m_binding(this, [this] {
           const QVariant v = m_binding.value();
-          const QString text = v.isNull() || !v.isValid() ? QString() : v.toString();
+          QString text = v.isNull() || !v.isValid() ? QString() : v.toString();
+          const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+          if (m_amountDisplay && number)
+              text = QString::number(v.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
           if (this->text() != text)
               setText(text);
       })
 {
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_binding.write(text); });
+}
+
+void DBEdit::setAmountDisplay(bool on)
+{
+    m_amountDisplay = on;
+    m_binding.bind(m_binding.source(), m_binding.field());
 }
 
 // --- DBText ---------------------------------------------------------------------------------

@@ -46,9 +46,13 @@ public:
     explicit DBEdit(QWidget *parent = nullptr);
     void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
     FieldBinding &binding() { return m_binding; }
+    // Shows a stored amount with two decimals after a comma ("1250,50"), as a French user types
+    // it. What the user types is written as typed: the page reads it as a number when it saves.
+    void setAmountDisplay(bool on);
 
 private:
     FieldBinding m_binding;
+    bool m_amountDisplay = false;
 };
 
 // A label showing a field's value. Code may still overwrite the text it shows.

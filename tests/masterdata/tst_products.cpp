@@ -391,6 +391,7 @@ void TestProducts::laterSavesStoreTheChanges()
         QCOMPARE(program.scalar(QStringLiteral("select count(*) from Products")).toInt(), 1);
         QCOMPARE(stored(program, QStringLiteral("select label from Products where id = 1")), label);
         QCOMPARE(program.scalar(QStringLiteral("select prix from Products where id = 1")).toDouble(), 120.5);
+        QCOMPARE(C_produitF->DBEditEh4->text(), QStringLiteral("120,50")); // shown as it is typed
         QCOMPARE(stored(program, QStringLiteral("select reference from Products where id = 1")), QStringLiteral("SU-1"));
         QCOMPARE(stored(program, QStringLiteral("select updatedAt from Products where id = 1")),
                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
