@@ -174,18 +174,9 @@ TC_produitF::TC_produitF(QWidget *parent)
     DBGridEh1->addRowButton(QStringLiteral("cancel"), style()->standardIcon(QStyle::SP_DialogCancelButton),
                             QStringLiteral("Click to Cancel"));
     DBGridEh1->addColumn(QStringLiteral("label"), QStringLiteral("Label Taxes"), 260);
-    ui::DBGrid::Column rate;
-    rate.field = QStringLiteral("valeur");
-    rate.title = QStringLiteral("%");
-    rate.width = 80;
-    rate.readOnly = true;
-    DBGridEh1->addColumn(rate);
-    ui::DBGrid::Column total;
-    total.field = QStringLiteral("total_taxes");
-    total.title = QStringLiteral("Total Taxes");
-    total.width = 130;
-    total.readOnly = true;
-    DBGridEh1->addColumn(total);
+    DBGridEh1->setColumnReadOnly(DBGridEh1->addColumn(QStringLiteral("valeur"), QStringLiteral("%"), 80), true);
+    DBGridEh1->setColumnReadOnly(
+        DBGridEh1->addColumn(QStringLiteral("total_taxes"), QStringLiteral("Total Taxes"), 130), true);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setMinimumHeight(150);
     DBGridEh1->setMaximumHeight(300);

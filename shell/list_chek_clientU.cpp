@@ -45,12 +45,7 @@ Tlist_chek_clientF::Tlist_chek_clientF(QWidget *parent)
                             QStringLiteral("Descendre"));
     DBGridEh1->addRowButton(QStringLiteral("up"), style()->standardIcon(QStyle::SP_ArrowUp),
                             QStringLiteral("Monter"));
-    ui::DBGrid::Column field;
-    field.field = QStringLiteral("colums");
-    field.title = QStringLiteral("colums");
-    field.width = 300;
-    field.readOnly = true;
-    DBGridEh1->addColumn(field);
+    DBGridEh1->setColumnReadOnly(DBGridEh1->addColumn(QStringLiteral("colums"), QStringLiteral("colums"), 300), true);
     DBGridEh1->addColumn(QStringLiteral("size"), QStringLiteral("size"), 64);
     ui::DBGrid::Column shown;
     shown.field = QStringLiteral("etat");
