@@ -4,8 +4,8 @@
 #include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 
-#include <sales/Money.h>
-#include <sales/Numbering.h>
+#include <rules/Money.h>
+#include <rules/Numbering.h>
 
 #include <db/Filter.h>
 #include <ui/Application.h>
@@ -50,7 +50,7 @@ double numberOf(const QVariant &value)
     case QMetaType::Double:
         return value.toDouble();
     default:
-        return sales::amountFromText(value.toString());
+        return rules::amountFromText(value.toString());
     }
 }
 
@@ -279,7 +279,7 @@ void TC_produitF::storePriceAsNumber()
     // A price typed with a comma is stored as the number it means.
     db::Query *products = DM->Products;
     bool ok = false;
-    const double price = sales::amountFromText(products->text(QStringLiteral("prix")), &ok);
+    const double price = rules::amountFromText(products->text(QStringLiteral("prix")), &ok);
     if (ok)
         products->setValue(QStringLiteral("prix"), price);
 }
@@ -365,7 +365,7 @@ void TC_produitF::DBGridEh1Columns0CellButtons0Click()
     list_texesF->Label3->setText(QStringLiteral("pour taxas"));
     lines->insert();
     lines->setValue(QStringLiteral("id_relation"),
-                    sales::nextId(DM->FDConnection1, QStringLiteral("relation_pro"), QStringLiteral("id_relation")));
+                    rules::nextId(DM->FDConnection1, QStringLiteral("relation_pro"), QStringLiteral("id_relation")));
     lines->setValue(QStringLiteral("id_produit"), DM->Products->value(QStringLiteral("id")));
     ShowPage(list_texesF, QStringLiteral("Selectionner un taxas "));
     DBGridEh1->setReadOnly(false);

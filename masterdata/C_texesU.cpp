@@ -3,7 +3,7 @@
 #include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
-#include <sales/Money.h>
+#include <rules/Money.h>
 
 #include <ui/DataControls.h>
 
@@ -66,7 +66,7 @@ void TC_texesF::RzShapeButton2Click()
     // A rate typed with a comma is stored as the number it means.
     saveRow(taxes, QStringLiteral("taxes"), DBEditEh1, [taxes] {
         bool ok = false;
-        const double rate = sales::amountFromText(taxes->text(QStringLiteral("value")), &ok);
+        const double rate = rules::amountFromText(taxes->text(QStringLiteral("value")), &ok);
         if (ok)
             taxes->setValue(QStringLiteral("value"), rate);
     });

@@ -3,7 +3,7 @@
 #include "Windows.h"
 #include "dmU.h"
 
-#include <sales/Numbering.h>
+#include <rules/Numbering.h>
 
 #include <ui/Dialogs.h>
 
@@ -87,7 +87,7 @@ bool EditPage::requireFilled(QLineEdit *field)
 qint64 EditPage::stampNewRow(db::Query *row, const QString &table)
 {
     // The key is taken now, when the save is pressed, not when the page was opened.
-    const qint64 id = sales::nextId(DM->FDConnection1, table);
+    const qint64 id = rules::nextId(DM->FDConnection1, table);
     const QDateTime now = QDateTime::currentDateTime();
     row->setValue(QStringLiteral("id"), id);
     row->setValue(QStringLiteral("createdAt"), now);

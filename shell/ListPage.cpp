@@ -12,7 +12,7 @@
 #include <ui/ImportWizard.h>
 #include <ui/PeriodFilter.h>
 #include <db/Query.h>
-#include <sales/Numbering.h>
+#include <rules/Numbering.h>
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -123,7 +123,7 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
                 }
                 wizard.setColumnTitles(titles);
 
-                // The first key comes from sales::nextId; the rows after it take the following
+                // The first key comes from rules::nextId; the rows after it take the following
                 // keys, which is what asking nextId again after each post would give (the
                 // transaction's rows are the only new ones), without reading the table again.
                 auto nextKey = std::make_shared<std::optional<qint64>>();
@@ -133,7 +133,7 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
                     if (row.hasField(QStringLiteral("id"))) {
                         if (row.text(QStringLiteral("id")).isEmpty()) {
                             if (!*nextKey)
-                                *nextKey = sales::nextId(row.connection(), table);
+                                *nextKey = rules::nextId(row.connection(), table);
                             row.setValue(QStringLiteral("id"), **nextKey);
                             ++**nextKey;
                         } else if (*nextKey) {

@@ -1,4 +1,4 @@
-#include <sales/Numbering.h>
+#include <rules/Numbering.h>
 
 #include <db/Connection.h>
 #include <db/Error.h>
@@ -9,8 +9,8 @@
 
 #include <memory>
 
-using sales::DocumentKind;
-using sales::NextDocumentNumber;
+using rules::DocumentKind;
+using rules::NextDocumentNumber;
 
 
 Q_DECLARE_METATYPE(DocumentKind)
@@ -77,7 +77,7 @@ void TestNumbering::seed(DocumentKind kind, const QString &rows)
 {
     const QString sql = QStringLiteral(
         "INSERT INTO %1 (id, No, profileId, reference, createDate) VALUES (:id, :no, :p, 'x', "
-        "'2024-12-31 10:00:00')").arg(sales::headerTable(kind));
+        "'2024-12-31 10:00:00')").arg(rules::headerTable(kind));
     for (const QString &row : rows.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList f = row.split(QLatin1Char(':'));
         QCOMPARE(f.size(), 3);
@@ -144,7 +144,7 @@ void TestNumbering::documentNumber()
     QFETCH(QDate, today);
     seed(kind, rows);
 
-    const sales::DocumentNumber n = NextDocumentNumber(*m_db, kind, profile, today);
+    const rules::DocumentNumber n = NextDocumentNumber(*m_db, kind, profile, today);
     QTEST(n.id, "id");
     QTEST(n.No, "no");
     QTEST(n.reference, "reference");
@@ -178,7 +178,7 @@ void TestNumbering::boundaries()
     QFETCH(qint64, largest);
     seed(kind, QStringLiteral("3:1:1 5:%1:1 20:%2:2").arg(largest).arg(largest + 50000));
 
-    const sales::DocumentNumber n = NextDocumentNumber(*m_db, kind, QStringLiteral("1"), kToday);
+    const rules::DocumentNumber n = NextDocumentNumber(*m_db, kind, QStringLiteral("1"), kToday);
     QCOMPARE(n.id, qint64(21));
     QCOMPARE(n.No, largest + 1);
     QTEST(n.reference, "reference");
@@ -191,11 +191,11 @@ void TestNumbering::deletingLargestGivesSameNumberAgain()
     seed(DocumentKind::Invoice, QStringLiteral("1:1:1 2:2:1 3:3:1"));
     m_db->execute(QStringLiteral("DELETE FROM Invoices WHERE id = 2"));
 
-    const sales::DocumentNumber first = NextDocumentNumber(*m_db, DocumentKind::Invoice, "1", kToday);
+    const rules::DocumentNumber first = NextDocumentNumber(*m_db, DocumentKind::Invoice, "1", kToday);
     QCOMPARE(first.id, qint64(4));
     QCOMPARE(first.No, qint64(4));
     QCOMPARE(first.reference, QStringLiteral("FAC0004/25"));
-    const sales::DocumentNumber again = NextDocumentNumber(*m_db, DocumentKind::Invoice, "1", kToday);
+    const rules::DocumentNumber again = NextDocumentNumber(*m_db, DocumentKind::Invoice, "1", kToday);
     QCOMPARE(again.id, first.id);
     QCOMPARE(again.reference, first.reference);
 
@@ -206,7 +206,7 @@ void TestNumbering::deletingLargestGivesSameNumberAgain()
              QStringLiteral("FAC0005/25"));
 
     m_db->execute(QStringLiteral("DELETE FROM Invoices WHERE id = :id"), {{"id", first.id}});
-    const sales::DocumentNumber recreated = NextDocumentNumber(*m_db, DocumentKind::Invoice, "1", kToday);
+    const rules::DocumentNumber recreated = NextDocumentNumber(*m_db, DocumentKind::Invoice, "1", kToday);
     QCOMPARE(recreated.id, first.id);
     QCOMPARE(recreated.No, first.No);
     QCOMPARE(recreated.reference, first.reference);
@@ -224,7 +224,7 @@ void TestNumbering::keysStoredAsTextCompareAsNumbers()
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT typeof(profileId) FROM Invoices WHERE id = 4")),
              QVariant(QStringLiteral("integer")));
 
-    sales::DocumentNumber n = NextDocumentNumber(*m_db, DocumentKind::Invoice, "1", kToday);
+    rules::DocumentNumber n = NextDocumentNumber(*m_db, DocumentKind::Invoice, "1", kToday);
     QCOMPARE(n.id, qint64(11));
     QCOMPARE(n.No, qint64(11));
     QCOMPARE(n.reference, QStringLiteral("FAC0011/25"));
@@ -237,7 +237,7 @@ void TestNumbering::keysStoredAsTextCompareAsNumbers()
 
     m_db->executeScript(QStringLiteral("CREATE TABLE textKeys (id TEXT);"
                                        "INSERT INTO textKeys VALUES ('9'), ('10'), ('2');"));
-    QCOMPARE(sales::nextId(*m_db, QStringLiteral("textKeys")), qint64(11));
+    QCOMPARE(rules::nextId(*m_db, QStringLiteral("textKeys")), qint64(11));
 }
 
 void TestNumbering::nextIdOfTable_data()
@@ -261,18 +261,18 @@ void TestNumbering::nextIdOfTable()
     for (const QString &id : ids.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         m_db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (:id)").arg(table, key), {{"id", id}});
 
-    QTEST(sales::nextId(*m_db, table, key), "expected");
+    QTEST(rules::nextId(*m_db, table, key), "expected");
 }
 
 // Lines written one after another: the rule is asked again after each post.
 void TestNumbering::consecutiveLinesGetConsecutiveIds()
 {
     m_db->execute(QStringLiteral("INSERT INTO DeliveryProducts (id, deliveryId) VALUES (5, 1)"));
-    const QString table = sales::lineTable(DocumentKind::DeliveryNote);
-    const QString link = sales::lineKeyColumn(DocumentKind::DeliveryNote);
+    const QString table = rules::lineTable(DocumentKind::DeliveryNote);
+    const QString link = rules::lineKeyColumn(DocumentKind::DeliveryNote);
     QList<qint64> given;
     for (int i = 0; i < 3; ++i) {
-        const qint64 id = sales::nextId(*m_db, table);
+        const qint64 id = rules::nextId(*m_db, table);
         given << id;
         m_db->execute(QStringLiteral("INSERT INTO %1 (id, %2) VALUES (:id, 2)").arg(table, link),
                       {{"id", id}});
@@ -284,8 +284,8 @@ void TestNumbering::consecutiveLinesGetConsecutiveIds()
 
 void TestNumbering::namesThatAreNotIdentifiersAreRefused()
 {
-    QVERIFY_THROWS_EXCEPTION(db::Error, sales::nextId(*m_db, QStringLiteral("clients; DELETE FROM profiles")));
-    QVERIFY_THROWS_EXCEPTION(db::Error, sales::nextId(*m_db, QStringLiteral("clients"), QStringLiteral("id)--")));
+    QVERIFY_THROWS_EXCEPTION(db::Error, rules::nextId(*m_db, QStringLiteral("clients; DELETE FROM profiles")));
+    QVERIFY_THROWS_EXCEPTION(db::Error, rules::nextId(*m_db, QStringLiteral("clients"), QStringLiteral("id)--")));
 }
 
 QTEST_GUILESS_MAIN(TestNumbering)

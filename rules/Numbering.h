@@ -12,7 +12,7 @@ class Connection;
 // Keys and document numbers. The program hands out every key and number itself from the
 // current maximum of the table; nothing is reserved, so a value becomes permanent only when
 // the row it was written into is posted, and asking twice without posting gives the same answer.
-namespace sales {
+namespace rules {
 
 enum class DocumentKind { Invoice, Estimate, DeliveryNote, PurchaseOrder, Expense };
 
@@ -58,4 +58,4 @@ QString referencePrefix(DocumentKind kind); // "FAC", "DEV", "BDL", "BDC"; "DEP0
 QString lineTable(DocumentKind kind);     // "InvoiceProducts" ... "R_orders"; "" for expenses
 QString lineKeyColumn(DocumentKind kind); // "invoice_id", "estimateId", "deliveryId", "id_commande"; ""
 
-} // namespace sales
+} // namespace rules

@@ -5,7 +5,7 @@
 // Amounts as the documents show and store them. A computed amount is rounded the way a shop
 // owner rounds on paper: on the decimal number as written (1.005 gives 1.01, not the 1.00 that
 // the binary value 1.00499999... would give), half away from zero (-1.005 gives -1.01).
-namespace sales {
+namespace rules {
 
 // Rounds to `decimals` places (0 to 6), half away from zero, on the value's 15 significant
 // decimal digits; the result is the double nearest to the rounded decimal, as reading the
@@ -20,4 +20,4 @@ inline double roundMoney(double value) { return roundDecimal(value, 2); }
 // an empty text is not one.
 double amountFromText(const QString &text, bool *ok = nullptr);
 
-} // namespace sales
+} // namespace rules

@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-namespace sales {
+namespace rules {
 
 namespace {
 
@@ -150,4 +150,4 @@ QString lineKeyColumn(DocumentKind kind)
     return QString();
 }
 
-} // namespace sales
+} // namespace rules

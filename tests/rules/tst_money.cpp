@@ -1,6 +1,6 @@
 // Two-decimal rounding of amounts and numbers typed with either decimal separator.
 
-#include <sales/Money.h>
+#include <rules/Money.h>
 
 #include <QtTest>
 
@@ -56,19 +56,19 @@ void TestMoney::roundsAsWritten()
     QFETCH(int, decimals);
     QFETCH(double, expected);
 
-    const double rounded = sales::roundDecimal(value, decimals);
+    const double rounded = rules::roundDecimal(value, decimals);
     // Exactly the double that reading the rounded text back gives.
     QCOMPARE(rounded, expected);
     QVERIFY2(!std::signbit(rounded) || rounded != 0.0, "negative zero");
     if (decimals == 2)
-        QCOMPARE(sales::roundMoney(value), expected);
+        QCOMPARE(rules::roundMoney(value), expected);
 }
 
 void TestMoney::nonFiniteStayAsTheyAre()
 {
-    QVERIFY(std::isnan(sales::roundMoney(std::numeric_limits<double>::quiet_NaN())));
-    QCOMPARE(sales::roundMoney(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
-    QCOMPARE(sales::roundMoney(1e300), 1e300);
+    QVERIFY(std::isnan(rules::roundMoney(std::numeric_limits<double>::quiet_NaN())));
+    QCOMPARE(rules::roundMoney(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
+    QCOMPARE(rules::roundMoney(1e300), 1e300);
 }
 
 void TestMoney::readsTypedAmounts_data()
@@ -95,7 +95,7 @@ void TestMoney::readsTypedAmounts()
     QFETCH(double, expected);
 
     bool parsed = !ok;
-    QCOMPARE(sales::amountFromText(text, &parsed), expected);
+    QCOMPARE(rules::amountFromText(text, &parsed), expected);
     QCOMPARE(parsed, ok);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sales {
+namespace rules {
 
 double roundDecimal(double value, int decimals)
 {
@@ -63,4 +63,4 @@ double amountFromText(const QString &text, bool *ok)
     return parsed ? value : 0.0;
 }
 
-} // namespace sales
+} // namespace rules
