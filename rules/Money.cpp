@@ -1,50 +1,138 @@
 #include "Money.h"
 
-#include <QtGlobal>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 
 namespace rules {
 
-double roundDecimal(double value, int decimals)
+namespace {
+
+using Wide = __int128;
+
+constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+
+// |value| = digits x 10^exponent, with at most 15 significant digits and no trailing zero.
+struct Decimal
+{
+    qint64 digits = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+
+// The decimal that a double's 15 significant digits show: 0.1 + 0.2 reads 0.3, a stored
+// 1234.57 reads 1234.57, whatever binary tail either carries.
+std::optional<Decimal> decimalOf(double value)
 {
     if (!std::isfinite(value))
-        return value;
-    decimals = qBound(0, decimals, 6);
-    const double magnitude = std::fabs(value);
-    if (magnitude == 0.0)
-        return 0.0;
-
-    // The value as 15 significant digits d.dddddddddddddd x 10^exponent: the decimal number
-    // the user typed or the sum meant, without the binary tail.
+        return std::nullopt;
+    Decimal d;
+    d.negative = std::signbit(value) && value != 0.0;
+    if (value == 0.0)
+        return d;
     char text[40];
-    std::snprintf(text, sizeof text, "%.14e", magnitude);
-    qint64 digits = 0;
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
     const char *p = text;
     for (; *p && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9')
-            digits = digits * 10 + (*p - '0');
+            d.digits = d.digits * 10 + (*p - '0');
     }
-    const int exponent = std::atoi(p + 1);
+    d.exponent = std::atoi(p + 1) - 14;
+    while (d.digits % 10 == 0) {
+        d.digits /= 10;
+        ++d.exponent;
+    }
+    return d;
+}
 
-    // digits x 10^(exponent - 14) = value; keep the digits down to 10^-decimals.
-    const int dropped = 14 - exponent - decimals;
-    if (dropped <= 0)
-        return value; // no digit beyond the wanted places
-    qint64 kept = 0;
-    if (dropped <= 15) {
-        qint64 scale = 1;
-        for (int i = 1; i < dropped; ++i)
-            scale *= 10;
-        const qint64 firstDropped = (digits / scale) % 10;
-        kept = digits / (scale * 10) + (firstDropped >= 5 ? 1 : 0);
+Wide pow10(int n)
+{
+    Wide p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// digits x 10^exponent (digits >= 0, below 10^31) rounded to whole units of 10^-keep; nothing
+// when the result does not fit in 64 bits.
+std::optional<qint64> roundUnits(Wide digits, int exponent, int keep, Tie tie)
+{
+    if (digits == 0)
+        return 0;
+    const int shift = exponent + keep;
+    if (shift >= 0) {
+        if (shift > 18 || digits > Wide(kLargest) / pow10(shift))
+            return std::nullopt;
+        return qint64(digits * pow10(shift));
     }
+    const int dropped = -shift;
+    if (dropped > 36) // digits < 10^31: far below half a unit
+        return 0;
+    const Wide unit = pow10(dropped);
+    Wide kept = digits / unit;
+    const Wide twiceRest = (digits % unit) * 2;
+    if (twiceRest > unit || (twiceRest == unit && (tie == Tie::AwayFromZero || (kept & 1))))
+        ++kept;
+    if (kept > Wide(kLargest))
+        return std::nullopt;
+    return qint64(kept);
+}
+
+std::optional<qint64> signedUnits(const Decimal &a, const Decimal &b, int extraExponent, int keep,
+                                  Tie tie)
+{
+    const std::optional<qint64> units = roundUnits(Wide(a.digits) * Wide(b.digits),
+                                                   a.exponent + b.exponent + extraExponent, keep, tie);
+    if (!units)
+        return std::nullopt;
+    return a.negative != b.negative ? -*units : *units;
+}
+
+const Decimal kOne{1, 0, false};
+
+Decimal decimalOrThrow(double value)
+{
+    const std::optional<Decimal> d = decimalOf(value);
+    if (!d)
+        throw std::overflow_error("Montant hors limites");
+    return *d;
+}
+
+Cents centsOrThrow(std::optional<qint64> cents)
+{
+    if (!cents)
+        throw std::overflow_error("Montant hors limites");
+    return Cents::fromCents(*cents);
+}
+
+} // namespace
+
+double roundDecimal(double value, int decimals, Tie tie)
+{
+    const std::optional<Decimal> d = decimalOf(value);
+    if (!d)
+        return value;
+    decimals = qBound(0, decimals, 6);
+    if (d->digits == 0)
+        return 0.0;
+    if (d->exponent >= -decimals)
+        return value; // no digit beyond the wanted places
+    // digits < 10^15, so the kept units always fit.
+    const qint64 kept = *roundUnits(d->digits, d->exponent, decimals, tie);
     if (kept == 0)
         return 0.0;
-    const double rounded = double(kept) / std::pow(10.0, decimals);
-    return value < 0 ? -rounded : rounded;
+    const double rounded = double(kept) / double(pow10(decimals));
+    return d->negative ? -rounded : rounded;
+}
+
+std::optional<qint64> scaledRound(double value, int decimals, Tie tie)
+{
+    const std::optional<Decimal> d = decimalOf(value);
+    if (!d)
+        return std::nullopt;
+    return signedUnits(*d, kOne, 0, qBound(0, decimals, 9), tie);
 }
 
 double amountFromText(const QString &text, bool *ok)
@@ -61,6 +149,45 @@ double amountFromText(const QString &text, bool *ok)
     if (ok)
         *ok = parsed;
     return parsed ? value : 0.0;
+}
+
+Cents Cents::fromAmount(double amount)
+{
+    return centsOrThrow(scaledRound(amount, 2));
+}
+
+Cents Cents::fromStored(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double number = amountFromText(value.toString(), &ok);
+        return ok ? fromAmount(number) : Cents();
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? fromAmount(number) : Cents();
+}
+
+Cents productRounded(double a, double b)
+{
+    return centsOrThrow(signedUnits(decimalOrThrow(a), decimalOrThrow(b), 0, 2, Tie::AwayFromZero));
+}
+
+Cents percentRounded(double base, double rate)
+{
+    return centsOrThrow(
+        signedUnits(decimalOrThrow(base), decimalOrThrow(rate), -2, 2, Tie::AwayFromZero));
+}
+
+Cents percentRoundedWhole(double base, double rate)
+{
+    const Cents whole = centsOrThrow(
+        signedUnits(decimalOrThrow(base), decimalOrThrow(rate), -2, 0, Tie::AwayFromZero));
+    if (whole.cents() > kLargest / 100 || whole.cents() < -(kLargest / 100))
+        throw std::overflow_error("Montant hors limites");
+    return Cents::fromCents(whole.cents() * 100);
 }
 
 } // namespace rules

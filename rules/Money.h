@@ -1,23 +1,83 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <compare>
+#include <optional>
 
 // Amounts as the documents show and store them. A computed amount is rounded the way a shop
 // owner rounds on paper: on the decimal number as written (1.005 gives 1.01, not the 1.00 that
 // the binary value 1.00499999... would give), half away from zero (-1.005 gives -1.01).
+//
+// Every double is read as the decimal its 15 significant digits show (what the user typed or
+// what a sum of typed values meant); products and rounding are then exact integer arithmetic
+// on those decimals, so no binary tail ever decides a rounding.
 namespace rules {
 
-// Rounds to `decimals` places (0 to 6), half away from zero, on the value's 15 significant
-// decimal digits; the result is the double nearest to the rounded decimal, as reading the
-// rounded text back gives it. Non-finite values are returned unchanged; -0 comes back as 0.
-double roundDecimal(double value, int decimals);
+// How a value lying exactly half-way is rounded.
+enum class Tie {
+    AwayFromZero, // "0.00" and "0" formats: 2.5 -> 3, -2.5 -> -3 (amounts, the stamp)
+    ToEven,       // 2.5 -> 2, 3.5 -> 4 (the amount in words)
+};
+
+// Rounds to `decimals` places (0 to 6), on the value's 15 significant decimal digits; the
+// result is the double nearest to the rounded decimal, as reading the rounded text back gives
+// it. Non-finite values are returned unchanged; -0 comes back as 0.
+double roundDecimal(double value, int decimals, Tie tie = Tie::AwayFromZero);
 
 // Two-decimal rounding of amounts ("0.00").
 inline double roundMoney(double value) { return roundDecimal(value, 2); }
+
+// `value` x 10^decimals rounded to a whole number (decimals 0 to 9), or nothing when the value
+// is not finite or the result does not fit in 64 bits. 1234.56 with 2 gives 123456.
+std::optional<qint64> scaledRound(double value, int decimals, Tie tie = Tie::AwayFromZero);
 
 // A number typed by the user: either "," or "." as the decimal separator, blanks (also the
 // no-break spaces of grouped thousands) ignored. `ok` tells whether the text was a number;
 // an empty text is not one.
 double amountFromText(const QString &text, bool *ok = nullptr);
+
+// An amount of money counted in whole cents: sums, differences and comparisons are exact
+// (1071.10 - 1000.05 - 71.05 is 0, not 1.4e-14). It is stored into the REAL columns with
+// toDouble(), which gives the double nearest to the decimal amount.
+class Cents
+{
+public:
+    constexpr Cents() = default;
+    static constexpr Cents fromCents(qint64 cents) { return Cents(cents); }
+    // Two-decimal rounding of a number, half away from zero on the decimal as written.
+    // Throws std::overflow_error beyond +-9e16 (no document holds such an amount).
+    static Cents fromAmount(double amount);
+    // A value as a dataset or the database gives it: a number, or a text with either decimal
+    // separator; null, an empty text or a text that is not a number count as 0.
+    static Cents fromStored(const QVariant &value);
+
+    constexpr qint64 cents() const { return m_cents; }
+    double toDouble() const { return double(m_cents) / 100.0; }
+    QVariant toVariant() const { return QVariant(toDouble()); }
+    constexpr bool isZero() const { return m_cents == 0; }
+
+    constexpr Cents operator+(Cents other) const { return Cents(m_cents + other.m_cents); }
+    constexpr Cents operator-(Cents other) const { return Cents(m_cents - other.m_cents); }
+    constexpr Cents operator-() const { return Cents(-m_cents); }
+    constexpr Cents &operator+=(Cents other) { m_cents += other.m_cents; return *this; }
+    constexpr Cents &operator-=(Cents other) { m_cents -= other.m_cents; return *this; }
+    constexpr auto operator<=>(const Cents &) const = default;
+
+private:
+    constexpr explicit Cents(qint64 cents) : m_cents(cents) {}
+    qint64 m_cents = 0;
+};
+
+// Two-decimal rounding of a x b, exact on both numbers as written (3 x 33.333 = 99.999 gives
+// 100.00; 1 x 25.125 gives 25.13). Throws std::overflow_error when the result cannot be held.
+Cents productRounded(double a, double b);
+// Two-decimal rounding of base x rate / 100 (a VAT amount, the taxes of a unit).
+Cents percentRounded(double base, double rate);
+// Whole-number rounding of base x rate / 100 ("0" format, half away from zero), as cents
+// (always a multiple of 100): 1210 at 1 % gives 12.00, 10.71 rounds to 11.00.
+Cents percentRoundedWhole(double base, double rate);
 
 } // namespace rules

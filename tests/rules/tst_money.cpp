@@ -17,6 +17,14 @@ private slots:
     void nonFiniteStayAsTheyAre();
     void readsTypedAmounts_data();
     void readsTypedAmounts();
+    void tiesToEven_data();
+    void tiesToEven();
+    void productsExactOnTheDecimals_data();
+    void productsExactOnTheDecimals();
+    void centsSumExactly();
+    void centsFromStoredValues_data();
+    void centsFromStoredValues();
+    void outOfRangeIsRefused();
 };
 
 void TestMoney::roundsAsWritten_data()
@@ -97,6 +105,114 @@ void TestMoney::readsTypedAmounts()
     bool parsed = !ok;
     QCOMPARE(rules::amountFromText(text, &parsed), expected);
     QCOMPARE(parsed, ok);
+}
+
+void TestMoney::tiesToEven_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<qint64>("scaled");
+
+    QTest::newRow("0.125 down to even") << 0.125 << 2 << qint64(12);
+    QTest::newRow("0.135 up to even") << 0.135 << 2 << qint64(14);
+    QTest::newRow("2.675 on the decimal") << 2.675 << 2 << qint64(268);
+    QTest::newRow("not a tie") << 0.1251 << 2 << qint64(13);
+    QTest::newRow("2.5 whole") << 2.5 << 0 << qint64(2);
+    QTest::newRow("-3.5 whole") << -3.5 << 0 << qint64(-4);
+    QTest::newRow("nine decimals") << 1.123456789 << 9 << qint64(1123456789);
+}
+
+void TestMoney::tiesToEven()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(qint64, scaled);
+
+    QCOMPARE(rules::scaledRound(value, decimals, rules::Tie::ToEven), std::optional<qint64>(scaled));
+}
+
+void TestMoney::productsExactOnTheDecimals_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<qint64>("cents");
+
+    QTest::newRow("3 x 33.333") << "x" << 3.0 << 33.333 << qint64(10000);
+    QTest::newRow("1 x 25.125") << "x" << 1.0 << 25.125 << qint64(2513);
+    QTest::newRow("1.1 x 3") << "x" << 1.1 << 3.0 << qint64(330);
+    QTest::newRow("0.005 x 1 away from zero") << "x" << 0.005 << 1.0 << qint64(1);
+    QTest::newRow("-0.005 x 1 away from zero") << "x" << -0.005 << 1.0 << qint64(-1);
+    QTest::newRow("1.005 x 1") << "x" << 1.005 << 1.0 << qint64(101);
+    QTest::newRow("33.333 x 33.333") << "x" << 33.333 << 33.333 << qint64(111109);
+    QTest::newRow("19 % of 300") << "%" << 300.0 << 19.0 << qint64(5700);
+    QTest::newRow("19 % of 1234.56") << "%" << 1234.56 << 19.0 << qint64(23457);
+    QTest::newRow("9 % of 333.33") << "%" << 333.33 << 9.0 << qint64(3000);
+    QTest::newRow("10 % of 100") << "%" << 100.0 << 10.0 << qint64(1000);
+    QTest::newRow("19 % of 850") << "%" << 850.0 << 19.0 << qint64(16150);
+    QTest::newRow("1 % of 1210 whole") << "%0" << 1210.0 << 1.0 << qint64(1200);
+    QTest::newRow("1 % of 1071 whole") << "%0" << 1071.0 << 1.0 << qint64(1100);
+    QTest::newRow("1.5 % of 99999.99 whole") << "%0" << 99999.99 << 1.5 << qint64(150000);
+    QTest::newRow("1 % of 250 half whole") << "%0" << 250.0 << 1.0 << qint64(300);
+}
+
+void TestMoney::productsExactOnTheDecimals()
+{
+    QFETCH(QString, operation);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(qint64, cents);
+
+    const rules::Cents result = operation == "x" ? rules::productRounded(a, b)
+        : operation == "%"                       ? rules::percentRounded(a, b)
+                                                 : rules::percentRoundedWhole(a, b);
+    QCOMPARE(result.cents(), cents);
+}
+
+void TestMoney::centsSumExactly()
+{
+    using rules::Cents;
+    // Doubles leave 1.4e-14 here and would call the invoice unpaid.
+    QVERIFY(1071.10 - 1000.05 - 71.05 != 0.0);
+    QCOMPARE(Cents::fromAmount(1071.10) - Cents::fromAmount(1000.05) - Cents::fromAmount(71.05), Cents());
+    Cents paid;
+    for (double part : {396.67, 396.67, 396.66})
+        paid += Cents::fromAmount(part);
+    QCOMPARE(paid, Cents::fromAmount(1190));
+    QCOMPARE(paid.toDouble(), 1190.0);
+    QCOMPARE(Cents::fromAmount(0.1 + 0.2).toDouble(), 0.3);
+    QVERIFY(Cents::fromAmount(1000.05) > Cents::fromAmount(1000.04));
+    QCOMPARE(Cents::fromCents(-150).toDouble(), -1.5);
+}
+
+void TestMoney::centsFromStoredValues_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<qint64>("cents");
+
+    QTest::newRow("null") << QVariant() << qint64(0);
+    QTest::newRow("empty text") << QVariant(QString()) << qint64(0);
+    QTest::newRow("real") << QVariant(1071.1) << qint64(107110);
+    QTest::newRow("real with a binary tail") << QVariant(71.04999999999995) << qint64(7105);
+    QTest::newRow("integer") << QVariant(qlonglong(1210)) << qint64(121000);
+    QTest::newRow("text with a comma") << QVariant(QStringLiteral("12,5")) << qint64(1250);
+    QTest::newRow("text not a number") << QVariant(QStringLiteral("abc")) << qint64(0);
+}
+
+void TestMoney::centsFromStoredValues()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(qint64, cents);
+    QCOMPARE(rules::Cents::fromStored(stored).cents(), cents);
+}
+
+void TestMoney::outOfRangeIsRefused()
+{
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::Cents::fromAmount(1e300));
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+                             rules::Cents::fromAmount(std::numeric_limits<double>::quiet_NaN()));
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::productRounded(1e15, 1e15));
+    QCOMPARE(rules::scaledRound(1e300, 2), std::optional<qint64>());
 }
 
 QTEST_APPLESS_MAIN(TestMoney)
