@@ -181,6 +181,19 @@ Cents percentRounded(double base, double rate)
         signedUnits(decimalOrThrow(base), decimalOrThrow(rate), -2, 2, Tie::AwayFromZero));
 }
 
+Cents sumRounded(Cents base, double value)
+{
+    // Both on a scale of 10^-9: the cents exactly, the value to nine decimals.
+    const std::optional<qint64> nanos = scaledRound(value, 9);
+    if (!nanos)
+        throw std::overflow_error("Montant hors limites");
+    const Wide sum = Wide(base.cents()) * 10'000'000 + *nanos;
+    const std::optional<qint64> cents = roundUnits(sum < 0 ? -sum : sum, -7, 0, Tie::AwayFromZero);
+    if (!cents)
+        throw std::overflow_error("Montant hors limites");
+    return Cents::fromCents(sum < 0 ? -*cents : *cents);
+}
+
 Cents percentRoundedWhole(double base, double rate)
 {
     const Cents whole = centsOrThrow(

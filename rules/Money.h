@@ -76,6 +76,9 @@ private:
 Cents productRounded(double a, double b);
 // Two-decimal rounding of base x rate / 100 (a VAT amount, the taxes of a unit).
 Cents percentRounded(double base, double rate);
+// Two-decimal rounding of base + value, exact on the value as written (an adjustment entered as
+// 25.125 on a stored 0 gives 25.13; on a stored 1000.10 it gives 1025.23).
+Cents sumRounded(Cents base, double value);
 // Whole-number rounding of base x rate / 100 ("0" format, half away from zero), as cents
 // (always a multiple of 100): 1210 at 1 % gives 12.00, 10.71 rounds to 11.00.
 Cents percentRoundedWhole(double base, double rate);

@@ -470,6 +470,14 @@ CREATE TABLE DeliveryProducts (
     add2 TEXT
 );
 
+-- Lines and payments are read by the document they belong to
+CREATE INDEX IF NOT EXISTS InvoiceProducts_invoice_id ON InvoiceProducts (invoice_id);
+CREATE INDEX IF NOT EXISTS EstimateProducts_estimateId ON EstimateProducts (estimateId);
+CREATE INDEX IF NOT EXISTS DeliveryProducts_deliveryId ON DeliveryProducts (deliveryId);
+CREATE INDEX IF NOT EXISTS R_orders_id_commande ON R_orders (id_commande);
+CREATE INDEX IF NOT EXISTS paiment_fact_id_fact ON paiment_fact (id_fact);
+CREATE INDEX IF NOT EXISTS Paiment_id_dep ON Paiment (id_dep);
+
 -- Synchronisation and template data: opened at start-up, rows never read
 CREATE TABLE Conflicts (
     id INTEGER,

@@ -1,10 +1,9 @@
+#include "TempDatabase.h"
+
 #include <rules/Numbering.h>
 
-#include <db/Connection.h>
 #include <db/Error.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -18,14 +17,6 @@ Q_DECLARE_METATYPE(DocumentKind)
 namespace {
 
 const QDate kToday(2025, 6, 15);
-
-QString schemaScript()
-{
-    QFile schema(QStringLiteral(TARVENTO_SOURCE_DIR "/shell/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("the repository's shell/schema.sql is missing");
-    return QString::fromUtf8(schema.readAll());
-}
 
 } // namespace
 
@@ -52,25 +43,20 @@ private:
     // Seeds rows "id:No:profile" separated by blanks, created in an earlier year.
     void seed(DocumentKind kind, const QString &rows);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<db::Connection> m_db;
+    std::unique_ptr<TempDatabase> m_database;
+    db::Connection *m_db = nullptr;
 };
 
 void TestNumbering::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    const QString path = m_dir->filePath(QStringLiteral("bddok.db"));
-    db::Connection::createFromScript(path, schemaScript());
-    m_db = std::make_unique<db::Connection>();
-    m_db->setDatabaseName(path);
-    m_db->open();
+    m_database = std::make_unique<TempDatabase>();
+    m_db = &m_database->connection();
 }
 
 void TestNumbering::cleanup()
 {
-    m_db.reset();
-    m_dir.reset();
+    m_db = nullptr;
+    m_database.reset();
 }
 
 void TestNumbering::seed(DocumentKind kind, const QString &rows)

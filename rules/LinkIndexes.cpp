@@ -1,0 +1,27 @@
+#include "LinkIndexes.h"
+
+#include <db/Connection.h>
+
+namespace rules {
+
+QStringList linkIndexStatements()
+{
+    static const struct { const char *table, *column; } links[] = {
+        {"InvoiceProducts", "invoice_id"}, {"EstimateProducts", "estimateId"},
+        {"DeliveryProducts", "deliveryId"}, {"R_orders", "id_commande"},
+        {"paiment_fact", "id_fact"},        {"Paiment", "id_dep"},
+    };
+    QStringList statements;
+    for (const auto &link : links)
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%2);")
+                          .arg(QLatin1String(link.table), QLatin1String(link.column));
+    return statements;
+}
+
+void ensureLinkIndexes(db::Connection &connection)
+{
+    for (const QString &statement : linkIndexStatements())
+        connection.execute(statement);
+}
+
+} // namespace rules

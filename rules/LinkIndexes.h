@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+// Lines and payments are always read by the document they belong to. An index on each link
+// column keeps that a lookup instead of a walk over the whole table (a recalculation stays as
+// quick with a million invoice lines as with ten thousand).
+namespace rules {
+
+// "CREATE INDEX IF NOT EXISTS ..." for InvoiceProducts.invoice_id, EstimateProducts.estimateId,
+// DeliveryProducts.deliveryId, R_orders.id_commande, paiment_fact.id_fact and Paiment.id_dep.
+// The fresh-database schema carries the same statements.
+QStringList linkIndexStatements();
+
+// Creates the indexes a database made before them lacks; does nothing where they exist. The
+// program runs it once after connecting.
+void ensureLinkIndexes(db::Connection &connection);
+
+} // namespace rules

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Totals.h"
+
+namespace db {
+class Connection;
+}
+
+// The totals of one stored document, read from the database by the document's id. The lines
+// are found through their link column (invoice_id, estimateId, deliveryId, id_commande) with a
+// bound value and its index (LinkIndexes.h), so a recalculation reads only that document's
+// lines, however many the table holds.
+namespace rules {
+
+// The sums of the document's lines as stored. Each stored amount counts to the cent (the
+// program stores them rounded); an empty amount counts as 0. vatRate is the rate of the line
+// with the lowest id. Invoices, estimates, delivery notes and purchase orders (whose lines'
+// `total` goes into total_HT).
+LineSums readLineSums(db::Connection &connection, DocumentKind kind, qint64 documentId);
+
+// RecalcDocumentTotals over the stored lines and the stored header (its discount, commission,
+// taxes_G and paymentMode). Nothing is written. Throws db::Error when the header does not exist.
+DocumentTotals recalcStoredDocument(db::Connection &connection, DocumentKind kind, qint64 documentId);
+
+// Writes totals.headerValues() into the header row `documentId` of totals.kind with one
+// bound UPDATE. For work done outside an editor (a conversion, a copy, a repair); an editor
+// writes the same values into its header dataset instead.
+void storeDocumentTotals(db::Connection &connection, qint64 documentId, const DocumentTotals &totals);
+
+} // namespace rules

@@ -1,0 +1,257 @@
+#include "Totals.h"
+
+#include "AmountInWords.h"
+
+#include <stdexcept>
+
+namespace rules {
+
+namespace {
+
+bool hasAdjustments(DocumentKind kind)
+{
+    return kind == DocumentKind::Invoice || kind == DocumentKind::Estimate;
+}
+
+// amountHT moved by a discount or a commission: the VAT follows at the document's one rate and
+// amount is rebuilt from the two (the product taxes stay out of it).
+void moveAmountHT(DocumentTotals &t, Cents newAmountHT, double vatRate)
+{
+    t.amountHT = newAmountHT;
+    t.totalTVA = percentRounded(t.amountHT.toDouble(), vatRate);
+    t.amount = t.amountHT + t.totalTVA;
+}
+
+} // namespace
+
+QString cashPaymentMode()
+{
+    return QStringLiteral("Espèce");
+}
+
+QString defaultPaymentMode()
+{
+    return QStringLiteral("A terme");
+}
+
+QString missingDesignationMessage()
+{
+    return QStringLiteral("Remplir la designation !");
+}
+
+ColumnValues LineAmounts::lineValues(DocumentKind kind) const
+{
+    if (kind == DocumentKind::PurchaseOrder)
+        return {{QStringLiteral("total"), total_HT.toVariant()}};
+    return {{QStringLiteral("total_HT"), total_HT.toVariant()},
+            {kind == DocumentKind::DeliveryNote ? QStringLiteral("Total_tva") : QStringLiteral("total_tva"),
+             total_tva.toVariant()},
+            {QStringLiteral("taxes"), taxes.toVariant()},
+            {QStringLiteral("total_TTC"), total_TTC.toVariant()}};
+}
+
+LineAmounts lineAmounts(double quantity, double prix, double tva, double valeur)
+{
+    LineAmounts a;
+    a.total_HT = productRounded(quantity, prix);
+    a.total_tva = percentRounded(a.total_HT.toDouble(), tva);
+    a.taxes = percentRounded(prix, valeur);
+    a.total_TTC = a.total_HT + a.total_tva + a.taxes;
+    return a;
+}
+
+QString adjustmentColumn(Adjustment which)
+{
+    switch (which) {
+    case Adjustment::Discount:
+        return QStringLiteral("discount");
+    case Adjustment::Commission:
+        return QStringLiteral("commission");
+    case Adjustment::GlobalTax:
+        break;
+    }
+    return QStringLiteral("taxes_G");
+}
+
+std::optional<Adjustment> adjustmentFromKind(const QString &kind)
+{
+    if (kind == QLatin1String("remise"))
+        return Adjustment::Discount;
+    if (kind == QLatin1String("commission"))
+        return Adjustment::Commission;
+    if (kind == QLatin1String("taxes"))
+        return Adjustment::GlobalTax;
+    return std::nullopt;
+}
+
+Adjustments Adjustments::fromStored(const QVariant &discount, const QVariant &commission,
+                                    const QVariant &taxes_G)
+{
+    return {Cents::fromStored(discount), Cents::fromStored(commission), Cents::fromStored(taxes_G)};
+}
+
+Cents Adjustments::value(Adjustment which) const
+{
+    return const_cast<Adjustments *>(this)->slot(which);
+}
+
+Cents &Adjustments::slot(Adjustment which)
+{
+    switch (which) {
+    case Adjustment::Discount:
+        return discount;
+    case Adjustment::Commission:
+        return commission;
+    case Adjustment::GlobalTax:
+        break;
+    }
+    return taxes_G;
+}
+
+void Adjustments::add(Adjustment which, double entered)
+{
+    slot(which) = sumRounded(slot(which), entered);
+}
+
+void Adjustments::remove(Adjustment which)
+{
+    slot(which) = Cents();
+}
+
+QString adjustmentRefusal(Adjustment which, const LineSums &sums)
+{
+    if (which == Adjustment::GlobalTax || (sums.vatRate && sums.singleVatRate))
+        return {};
+    return which == Adjustment::Discount
+        ? QStringLiteral("Vous devez choisir une seule valeur de TVA pour utiliser la remise générale")
+        : QStringLiteral("Vous devez choisir une seule valeur de TVA pour utiliser la commission");
+}
+
+Cents CashStampDuty(Cents amount, const QString &paymentMode)
+{
+    if (paymentMode != cashPaymentMode())
+        return {};
+    if (amount < Cents::fromCents(300'00))
+        return Cents::fromCents(5'00);
+    const double base = amount.toDouble();
+    if (amount < Cents::fromCents(30'000'00))
+        return percentRoundedWhole(base, 1);
+    if (amount < Cents::fromCents(100'000'00))
+        return percentRoundedWhole(base, 1.5);
+    return percentRoundedWhole(base, 2);
+}
+
+ColumnValues DocumentTotals::headerValues() const
+{
+    ColumnValues values{{QStringLiteral("amountHT"), amountHT.toVariant()}};
+    if (kind == DocumentKind::PurchaseOrder)
+        return values;
+    values << std::pair{QStringLiteral("totalTVA"), totalTVA.toVariant()}
+           << std::pair{QStringLiteral("taxes"), taxes.toVariant()}
+           << std::pair{QStringLiteral("amount"), amount.toVariant()};
+    if (hasAdjustments(kind))
+        values << std::pair{QStringLiteral("discount"), adjustments.discount.toVariant()}
+               << std::pair{QStringLiteral("commission"), adjustments.commission.toVariant()}
+               << std::pair{QStringLiteral("taxes_G"), adjustments.taxes_G.toVariant()};
+    values << std::pair{QStringLiteral("stamp"), stamp.toVariant()}
+           << std::pair{QStringLiteral("total_p"), total_p.toVariant()};
+    if (hasAdjustments(kind))
+        values << std::pair{QStringLiteral("footerText"), QVariant(footerText)};
+    if (kind == DocumentKind::Invoice)
+        values << std::pair{QStringLiteral("m_reste"), m_reste.toVariant()};
+    return values;
+}
+
+DocumentTotals RecalcDocumentTotals(DocumentKind kind, const LineSums &sums,
+                                    const Adjustments &adjustments, const QString &paymentMode)
+{
+    if (kind == DocumentKind::Expense)
+        throw std::invalid_argument("an expense has no lines to total");
+
+    DocumentTotals t;
+    t.kind = kind;
+    t.amountHT = sums.total_HT;
+    if (kind == DocumentKind::PurchaseOrder)
+        return t;
+    t.totalTVA = sums.total_tva;
+    t.taxes = sums.taxes;
+    t.amount = sums.total_TTC;
+    if (kind == DocumentKind::DeliveryNote) {
+        t.total_p = t.amount;
+        return t;
+    }
+
+    t.adjustments = adjustments;
+    // Without lines there is no rate: the adjusted base carries no VAT.
+    const double rate = sums.vatRate.value_or(0.0);
+    if (!adjustments.discount.isZero())
+        moveAmountHT(t, t.amountHT - adjustments.discount, rate);
+    if (!adjustments.commission.isZero())
+        moveAmountHT(t, t.amountHT + adjustments.commission, rate);
+    if (!adjustments.taxes_G.isZero())
+        t.amount += adjustments.taxes_G;
+    t.stamp = CashStampDuty(t.amount, paymentMode);
+    t.total_p = t.amount + t.stamp;
+    t.footerText = documentWords(t.total_p.toDouble());
+    if (kind == DocumentKind::Invoice)
+        t.m_reste = t.total_p;
+    return t;
+}
+
+ColumnValues newDocumentValues(DocumentKind kind)
+{
+    ColumnValues values = RecalcDocumentTotals(kind, {}, {}, defaultPaymentMode()).headerValues();
+    if (kind == DocumentKind::Invoice)
+        values << std::pair{QStringLiteral("m_verse"), QVariant(0.0)};
+    return values;
+}
+
+std::optional<PaymentModeChange> paymentModeChange(DocumentKind kind, const QString &storedMode,
+                                                   const QString &newMode, Cents amount)
+{
+    const bool wasCash = storedMode == cashPaymentMode();
+    const bool isCash = newMode == cashPaymentMode();
+    if (!hasAdjustments(kind) || wasCash == isCash)
+        return std::nullopt;
+
+    PaymentModeChange change;
+    change.stamp = CashStampDuty(amount, newMode);
+    change.total_p = amount + change.stamp;
+    change.stampRowsShown = isCash;
+    change.headerValues = {{QStringLiteral("paymentMode"), newMode},
+                           {QStringLiteral("stamp"), change.stamp.toVariant()},
+                           {QStringLiteral("total_p"), change.total_p.toVariant()},
+                           {QStringLiteral("footerText"), documentWords(change.total_p.toDouble())}};
+    if (kind == DocumentKind::Invoice)
+        change.headerValues << std::pair{QStringLiteral("m_reste"), change.total_p.toVariant()};
+    return change;
+}
+
+bool summaryRowShown(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return true;
+    return value.toDouble() != 0.0;
+}
+
+SummaryRows summaryRows(const QVariant &stamp, const QVariant &taxes_G, const QVariant &commission,
+                        const QVariant &discount, const QVariant &taxes)
+{
+    SummaryRows rows;
+    rows.stamp = summaryRowShown(stamp);
+    rows.globalTax = summaryRowShown(taxes_G);
+    rows.commission = summaryRowShown(commission);
+    rows.discount = summaryRowShown(discount);
+    rows.productTaxes = summaryRowShown(taxes);
+    rows.totalToPay = rows.stamp;
+    return rows;
+}
+
+QString footerTextFor(const QVariant &total_p)
+{
+    return documentWords(total_p.isNull() ? 0.0 : total_p.toDouble());
+}
+
+} // namespace rules

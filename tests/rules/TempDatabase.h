@@ -1,0 +1,53 @@
+#pragma once
+
+// A fresh bddok.db laid out from the repository's schema in a temporary folder, open.
+
+#include <db/Connection.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <memory>
+
+class TempDatabase
+{
+public:
+    TempDatabase()
+    {
+        if (!m_dir.isValid())
+            qFatal("no temporary folder");
+        // Laying out the schema costs a second (a commit per statement); do it once per run
+        // and give each test a copy.
+        if (!QFile::copy(templatePath(), path()))
+            qFatal("cannot copy the template database");
+        m_connection.setDatabaseName(path());
+        m_connection.open();
+    }
+
+    static QString schemaScript()
+    {
+        QFile schema(QStringLiteral(TARVENTO_SOURCE_DIR "/shell/schema.sql"));
+        if (!schema.open(QIODevice::ReadOnly))
+            qFatal("the repository's shell/schema.sql is missing");
+        return QString::fromUtf8(schema.readAll());
+    }
+
+    static QString templatePath()
+    {
+        static QTemporaryDir folder;
+        static const QString file = [] {
+            const QString path = folder.filePath(QStringLiteral("template.db"));
+            db::Connection::createFromScript(path, schemaScript());
+            return path;
+        }();
+        return file;
+    }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("bddok.db")); }
+    db::Connection &connection() { return m_connection; }
+
+private:
+    QTemporaryDir m_dir;
+    db::Connection m_connection;
+};

@@ -1,0 +1,739 @@
+// Totals of sales documents: line amounts, header sums with discount, commission and global tax,
+// the cash stamp, the payment-mode change, the summary rows, and the stored documents' sums.
+
+#include "TempDatabase.h"
+
+#include <rules/LinkIndexes.h>
+#include <rules/StoredTotals.h>
+#include <rules/Totals.h>
+
+#include <db/Error.h>
+#include <db/Statement.h>
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using rules::Adjustment;
+using rules::Adjustments;
+using rules::Cents;
+using rules::DocumentKind;
+using rules::LineSums;
+
+Q_DECLARE_METATYPE(DocumentKind)
+Q_DECLARE_METATYPE(rules::Adjustments)
+Q_DECLARE_METATYPE(rules::LineSums)
+
+namespace {
+
+Cents money(double amount)
+{
+    return Cents::fromAmount(amount);
+}
+
+// Line sums as the lines of the examples give them.
+LineSums sums(double ht, double tva, double taxes, std::optional<double> rate = 19, int lines = 1)
+{
+    LineSums s;
+    s.lineCount = lines;
+    s.total_HT = money(ht);
+    s.total_tva = money(tva);
+    s.taxes = money(taxes);
+    s.total_TTC = money(ht + tva + taxes);
+    s.vatRate = rate;
+    return s;
+}
+
+Adjustments adjustments(double discount, double commission = 0, double taxes_G = 0)
+{
+    return {money(discount), money(commission), money(taxes_G)};
+}
+
+QStringList columnsOf(const rules::ColumnValues &values)
+{
+    QStringList columns;
+    for (const auto &value : values)
+        columns << value.first;
+    return columns;
+}
+
+QVariant valueOf(const rules::ColumnValues &values, const QString &column)
+{
+    for (const auto &value : values) {
+        if (value.first == column)
+            return value.second;
+    }
+    return QStringLiteral("<not written>");
+}
+
+const QString kCash = QStringLiteral("Espèce");
+const QString kTerm = QStringLiteral("A terme");
+
+} // namespace
+
+class TestTotals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // Pure rules
+    void lineAmounts_data();
+    void lineAmounts();
+    void lineColumnsOfEachKind();
+    void cashStampDuty_data();
+    void cashStampDuty();
+    void documentTotals_data();
+    void documentTotals();
+    void headerColumnsOfEachKind_data();
+    void headerColumnsOfEachKind();
+    void adjustmentsAccumulate();
+    void adjustmentRefusal_data();
+    void adjustmentRefusal();
+    void paymentModeChange_data();
+    void paymentModeChange();
+    void summaryRows_data();
+    void summaryRows();
+    void footerText_data();
+    void footerText();
+    void newDocumentStartsAtZero();
+
+    // Stored documents
+    void sumsReachOnlyTheDocumentsLines_data();
+    void sumsReachOnlyTheDocumentsLines();
+    void storedInvoiceWithAdjustments();
+    void vatRateComesFromTheStoredLines();
+    void lastLineDeleted();
+    void estimateAndDeliveryNoteOfOneLine();
+    void purchaseOrderLines_data();
+    void purchaseOrderLines();
+    void missingHeaderIsAnError();
+    void linkIndexes();
+    void linesAreReadThroughTheIndex();
+
+private:
+    db::Connection &db() { return m_database->connection(); }
+    // Stores a line of `kind` with the amounts the rules give it.
+    void addLine(DocumentKind kind, qint64 documentId, double quantity, double prix, double tva = 19,
+                 double valeur = 0);
+    void addHeader(DocumentKind kind, qint64 id, const QString &paymentMode = kTerm,
+                   const Adjustments &adjustments = {});
+    QVariant stored(DocumentKind kind, qint64 id, const QString &column);
+
+    std::unique_ptr<TempDatabase> m_database;
+    qint64 m_nextLineId = 1;
+};
+
+void TestTotals::init()
+{
+    m_database = std::make_unique<TempDatabase>();
+    m_nextLineId = 1;
+}
+
+void TestTotals::cleanup()
+{
+    m_database.reset();
+}
+
+void TestTotals::addLine(DocumentKind kind, qint64 documentId, double quantity, double prix,
+                         double tva, double valeur)
+{
+    const rules::LineAmounts amounts = rules::lineAmounts(quantity, prix, tva, valeur);
+    QStringList columns{QStringLiteral("id"), rules::lineKeyColumn(kind), QStringLiteral("prix")};
+    QVariantList values{m_nextLineId++, documentId, prix};
+    if (kind == DocumentKind::PurchaseOrder) {
+        columns << QStringLiteral("produit") << QStringLiteral("qte_com");
+        values << QStringLiteral("article") << quantity;
+    } else {
+        columns << QStringLiteral("label") << QStringLiteral("quantity") << QStringLiteral("tva")
+                << QStringLiteral("valeur");
+        values << QStringLiteral("article") << quantity << tva << valeur;
+    }
+    for (const auto &[column, value] : amounts.lineValues(kind)) {
+        columns << column;
+        values << value;
+    }
+    db::Statement insert(db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(rules::lineTable(kind), columns.join(QLatin1Char(',')),
+                                        QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    insert.bindTyped(values);
+    insert.run();
+}
+
+void TestTotals::addHeader(DocumentKind kind, qint64 id, const QString &paymentMode,
+                           const Adjustments &adj)
+{
+    if (kind == DocumentKind::Invoice || kind == DocumentKind::Estimate) {
+        db::Statement insert(db(), QStringLiteral("INSERT INTO %1 (id, paymentMode, discount, commission, "
+                                                  "taxes_G) VALUES (?, ?, ?, ?, ?)")
+                                       .arg(rules::headerTable(kind)));
+        insert.bindTyped({id, paymentMode, adj.discount.toDouble(), adj.commission.toDouble(),
+                          adj.taxes_G.toDouble()});
+        insert.run();
+    } else {
+        db::Statement insert(db(), QStringLiteral("INSERT INTO %1 (id) VALUES (?)").arg(rules::headerTable(kind)));
+        insert.bindTyped({id});
+        insert.run();
+    }
+}
+
+QVariant TestTotals::stored(DocumentKind kind, qint64 id, const QString &column)
+{
+    return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(column, rules::headerTable(kind)),
+                       {{QStringLiteral("id"), id}});
+}
+
+// --- Pure rules -------------------------------------------------------------------------------
+
+void TestTotals::lineAmounts_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("prix");
+    QTest::addColumn<double>("tva");
+    QTest::addColumn<double>("valeur");
+    QTest::addColumn<QList<double>>("expected"); // total_HT, total_tva, taxes, total_TTC
+
+    QTest::newRow("3 x 100 at 19 %, taxes 10 % of one unit")
+        << 3.0 << 100.0 << 19.0 << 10.0 << QList<double>{300, 57, 10, 367};
+    QTest::newRow("1000 at 19 %, taxes 2 %") << 1.0 << 1000.0 << 19.0 << 2.0 << QList<double>{1000, 190, 20, 1210};
+    QTest::newRow("3 x 33.333 used as entered")
+        << 3.0 << 33.333 << 19.0 << 0.0 << QList<double>{100, 19, 0, 119};
+    QTest::newRow("price 25.125 rounds once") << 1.0 << 25.125 << 0.0 << 0.0 << QList<double>{25.13, 0, 0, 25.13};
+    QTest::newRow("2.5 x 10.01 at 9 %") << 2.5 << 10.01 << 9.0 << 0.0 << QList<double>{25.03, 2.25, 0, 27.28};
+    QTest::newRow("1.005 x 1 on the decimal") << 1.0 << 1.005 << 0.0 << 0.0 << QList<double>{1.01, 0, 0, 1.01};
+    QTest::newRow("taxes of a unit at 2.5 %") << 4.0 << 99.99 << 0.0 << 2.5 << QList<double>{399.96, 0, 2.5, 402.46};
+    QTest::newRow("empty cells") << 0.0 << 0.0 << 0.0 << 0.0 << QList<double>{0, 0, 0, 0};
+}
+
+void TestTotals::lineAmounts()
+{
+    QFETCH(double, quantity);
+    QFETCH(double, prix);
+    QFETCH(double, tva);
+    QFETCH(double, valeur);
+    QFETCH(QList<double>, expected);
+
+    const rules::LineAmounts a = rules::lineAmounts(quantity, prix, tva, valeur);
+    QCOMPARE((QList<double>{a.total_HT.toDouble(), a.total_tva.toDouble(), a.taxes.toDouble(),
+                            a.total_TTC.toDouble()}),
+             expected);
+}
+
+void TestTotals::lineColumnsOfEachKind()
+{
+    const rules::LineAmounts a = rules::lineAmounts(3, 100, 19, 10);
+    const QStringList sales{"total_HT", "total_tva", "taxes", "total_TTC"};
+    QCOMPARE(columnsOf(a.lineValues(DocumentKind::Invoice)), sales);
+    QCOMPARE(columnsOf(a.lineValues(DocumentKind::Estimate)), sales);
+    QCOMPARE(columnsOf(a.lineValues(DocumentKind::DeliveryNote)),
+             (QStringList{"total_HT", "Total_tva", "taxes", "total_TTC"}));
+    QCOMPARE(a.lineValues(DocumentKind::PurchaseOrder), (rules::ColumnValues{{"total", 300.0}}));
+}
+
+void TestTotals::cashStampDuty_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("stamp");
+
+    QTest::newRow("299.99") << 299.99 << kCash << 5.0;
+    QTest::newRow("300") << 300.0 << kCash << 3.0;
+    QTest::newRow("29999.99") << 29999.99 << kCash << 300.0;
+    QTest::newRow("30000") << 30000.0 << kCash << 450.0;
+    QTest::newRow("99999.99") << 99999.99 << kCash << 1500.0;
+    QTest::newRow("100000") << 100000.0 << kCash << 2000.0;
+    QTest::newRow("0") << 0.0 << kCash << 5.0;
+    QTest::newRow("negative") << -50.0 << kCash << 5.0;
+    QTest::newRow("1210: 12.1") << 1210.0 << kCash << 12.0;
+    QTest::newRow("1071: 10.71") << 1071.0 << kCash << 11.0;
+    QTest::newRow("350: 3.5 half away") << 350.0 << kCash << 4.0;
+    QTest::newRow("33333.33: 499.99995") << 33333.33 << kCash << 500.0;
+    QTest::newRow("A terme") << 1210.0 << kTerm << 0.0;
+    QTest::newRow("Chèque") << 1210.0 << QStringLiteral("Chèque") << 0.0;
+    QTest::newRow("no accent is not cash") << 1210.0 << QStringLiteral("Espece") << 0.0;
+    QTest::newRow("empty mode") << 1210.0 << QString() << 0.0;
+}
+
+void TestTotals::cashStampDuty()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, mode);
+    QFETCH(double, stamp);
+    QCOMPARE(rules::CashStampDuty(money(amount), mode).toDouble(), stamp);
+}
+
+void TestTotals::documentTotals_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<LineSums>("lines");
+    QTest::addColumn<Adjustments>("adj");
+    QTest::addColumn<QString>("mode");
+    // amountHT, totalTVA, taxes, amount, stamp, total_p, m_reste
+    QTest::addColumn<QList<double>>("expected");
+    QTest::addColumn<QString>("words");
+
+    const auto I = DocumentKind::Invoice;
+    const auto E = DocumentKind::Estimate;
+    const LineSums s1210 = sums(1000, 190, 20);
+
+    QTest::newRow("invoice 1210 A terme") << I << s1210 << Adjustments() << kTerm
+        << QList<double>{1000, 190, 20, 1210, 0, 1210, 1210} << "Mille deux cent dix";
+    QTest::newRow("invoice 1210 cash") << I << s1210 << Adjustments() << kCash
+        << QList<double>{1000, 190, 20, 1210, 12, 1222, 1222} << "Mille deux cent vingt-deux";
+    QTest::newRow("discount 100 drops the product taxes") << I << s1210 << adjustments(100) << kTerm
+        << QList<double>{900, 171, 20, 1071, 0, 1071, 1071} << "Mille soixante et onze";
+    QTest::newRow("discount 100 cash") << I << s1210 << adjustments(100) << kCash
+        << QList<double>{900, 171, 20, 1071, 11, 1082, 1082} << "Mille quatre-vingt-deux";
+    QTest::newRow("discounts 100 + 50") << I << sums(1000, 190, 0) << adjustments(150) << kTerm
+        << QList<double>{850, 161.5, 0, 1011.5, 0, 1011.5, 1011.5} << "Mille onze virgule cinquante";
+    QTest::newRow("global tax 50") << I << s1210 << adjustments(0, 0, 50) << kTerm
+        << QList<double>{1000, 190, 20, 1260, 0, 1260, 1260} << "Mille deux cent soixante";
+    QTest::newRow("global tax 30 then discount 100") << I << sums(1000, 190, 0) << adjustments(100, 0, 30) << kTerm
+        << QList<double>{900, 171, 0, 1101, 0, 1101, 1101} << "Mille cent un";
+    QTest::newRow("commission 200") << I << sums(1000, 190, 0) << adjustments(0, 200) << kTerm
+        << QList<double>{1200, 228, 0, 1428, 0, 1428, 1428} << "Mille quatre cent vingt-huit";
+    QTest::newRow("discount and commission") << I << sums(1000, 190, 0) << adjustments(100, 300) << kTerm
+        << QList<double>{1200, 228, 0, 1428, 0, 1428, 1428} << "Mille quatre cent vingt-huit";
+    QTest::newRow("no lines, cash") << I << LineSums() << Adjustments() << kCash
+        << QList<double>{0, 0, 0, 0, 5, 5, 5} << "Cinq";
+    QTest::newRow("no lines, A terme") << I << LineSums() << Adjustments() << kTerm
+        << QList<double>{0, 0, 0, 0, 0, 0, 0} << "Zéro ";
+    QTest::newRow("estimate 1210 cash: no m_reste") << E << s1210 << Adjustments() << kCash
+        << QList<double>{1000, 190, 20, 1210, 12, 1222, 0} << "Mille deux cent vingt-deux";
+    QTest::newRow("estimate discount 100 cash") << E << s1210 << adjustments(100) << kCash
+        << QList<double>{900, 171, 20, 1071, 11, 1082, 0} << "Mille quatre-vingt-deux";
+    QTest::newRow("estimate 3 x 100") << E << sums(300, 57, 10) << Adjustments() << kTerm
+        << QList<double>{300, 57, 10, 367, 0, 367, 0} << "Trois cent soixante-sept";
+    QTest::newRow("delivery note: no stamp, no adjustments")
+        << DocumentKind::DeliveryNote << sums(300, 57, 10) << adjustments(100, 0, 50) << kCash
+        << QList<double>{300, 57, 10, 367, 0, 367, 0} << "";
+    QTest::newRow("purchase order: amountHT only")
+        << DocumentKind::PurchaseOrder << sums(600, 0, 0, std::nullopt) << Adjustments() << kCash
+        << QList<double>{600, 0, 0, 0, 0, 0, 0} << "";
+}
+
+void TestTotals::documentTotals()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(LineSums, lines);
+    QFETCH(Adjustments, adj);
+    QFETCH(QString, mode);
+    QFETCH(QList<double>, expected);
+    QFETCH(QString, words);
+
+    const rules::DocumentTotals t = rules::RecalcDocumentTotals(kind, lines, adj, mode);
+    QCOMPARE((QList<double>{t.amountHT.toDouble(), t.totalTVA.toDouble(), t.taxes.toDouble(),
+                            t.amount.toDouble(), t.stamp.toDouble(), t.total_p.toDouble(),
+                            t.m_reste.toDouble()}),
+             expected);
+    QCOMPARE(t.footerText, words);
+}
+
+void TestTotals::headerColumnsOfEachKind_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<QStringList>("columns");
+
+    QTest::newRow("invoice") << DocumentKind::Invoice
+        << QStringList{"amountHT", "totalTVA", "taxes", "amount", "discount", "commission",
+                       "taxes_G", "stamp", "total_p", "footerText", "m_reste"};
+    QTest::newRow("estimate") << DocumentKind::Estimate
+        << QStringList{"amountHT", "totalTVA", "taxes", "amount", "discount", "commission",
+                       "taxes_G", "stamp", "total_p", "footerText"};
+    QTest::newRow("delivery note") << DocumentKind::DeliveryNote
+        << QStringList{"amountHT", "totalTVA", "taxes", "amount", "stamp", "total_p"};
+    QTest::newRow("purchase order") << DocumentKind::PurchaseOrder << QStringList{"amountHT"};
+}
+
+void TestTotals::headerColumnsOfEachKind()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(QStringList, columns);
+
+    const rules::DocumentTotals t = rules::RecalcDocumentTotals(kind, sums(300, 57, 10), {}, kCash);
+    QCOMPARE(columnsOf(t.headerValues()), columns);
+    // Every column named exists in the kind's header table.
+    QStringList tableColumns;
+    for (const auto &column : db().tableColumns(rules::headerTable(kind)))
+        tableColumns << column.name;
+    for (const QString &column : columns)
+        QVERIFY2(tableColumns.contains(column), qPrintable(column));
+}
+
+void TestTotals::adjustmentsAccumulate()
+{
+    Adjustments adj = Adjustments::fromStored(QVariant(), QVariant(), QVariant());
+    QCOMPARE(adj.discount, Cents());
+
+    adj.add(Adjustment::Discount, 100);
+    adj.add(Adjustment::Discount, 50);
+    QCOMPARE(adj.discount, money(150));
+
+    adj.add(Adjustment::GlobalTax, 25.125); // stored rounded, half away from zero
+    QCOMPARE(adj.taxes_G.toDouble(), 25.13);
+    const rules::DocumentTotals t = rules::RecalcDocumentTotals(DocumentKind::Invoice, sums(1000, 190, 20), {{}, {}, adj.taxes_G}, kTerm);
+    QCOMPARE(t.amount.toDouble(), 1235.13);
+
+    adj.add(Adjustment::Commission, 10.10);
+    adj.add(Adjustment::Commission, -2.5); // a negative entry lowers it
+    QCOMPARE(adj.commission.toDouble(), 7.6);
+
+    adj.remove(Adjustment::Discount);
+    QCOMPARE(adj.discount, Cents());
+    QCOMPARE(adj.value(Adjustment::Commission), money(7.6));
+
+    QCOMPARE(rules::adjustmentColumn(*rules::adjustmentFromKind("remise")), QStringLiteral("discount"));
+    QCOMPARE(rules::adjustmentColumn(*rules::adjustmentFromKind("commission")), QStringLiteral("commission"));
+    QCOMPARE(rules::adjustmentColumn(*rules::adjustmentFromKind("taxes")), QStringLiteral("taxes_G"));
+    QVERIFY(!rules::adjustmentFromKind("facture"));
+}
+
+void TestTotals::adjustmentRefusal_data()
+{
+    QTest::addColumn<LineSums>("lines");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("commission");
+
+    const QString noDiscount = "Vous devez choisir une seule valeur de TVA pour utiliser la remise générale";
+    const QString noCommission = "Vous devez choisir une seule valeur de TVA pour utiliser la commission";
+    LineSums mixed = sums(1000, 150, 0);
+    mixed.singleVatRate = false;
+
+    QTest::newRow("one rate") << sums(1000, 190, 0) << QString() << QString();
+    QTest::newRow("19 and 9") << mixed << noDiscount << noCommission;
+    QTest::newRow("no lines") << LineSums() << noDiscount << noCommission;
+}
+
+void TestTotals::adjustmentRefusal()
+{
+    QFETCH(LineSums, lines);
+    QFETCH(QString, discount);
+    QFETCH(QString, commission);
+
+    QCOMPARE(rules::adjustmentRefusal(Adjustment::Discount, lines), discount);
+    QCOMPARE(rules::adjustmentRefusal(Adjustment::Commission, lines), commission);
+    QCOMPARE(rules::adjustmentRefusal(Adjustment::GlobalTax, lines), QString());
+}
+
+void TestTotals::paymentModeChange_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<double>("stamp");
+    QTest::addColumn<double>("total_p");
+
+    QTest::newRow("to cash") << DocumentKind::Invoice << kTerm << kCash << 1210.0 << true << 12.0 << 1222.0;
+    QTest::newRow("back from cash") << DocumentKind::Invoice << kCash << kTerm << 1210.0 << true << 0.0 << 1210.0;
+    QTest::newRow("cash of 0") << DocumentKind::Invoice << kTerm << kCash << 0.0 << true << 5.0 << 5.0;
+    QTest::newRow("estimate to cash") << DocumentKind::Estimate << QStringLiteral("Virement") << kCash
+                                      << 1071.0 << true << 11.0 << 1082.0;
+    QTest::newRow("term to cheque") << DocumentKind::Invoice << kTerm << QStringLiteral("Chèque") << 1210.0 << false << 0.0 << 0.0;
+    QTest::newRow("cash to cash") << DocumentKind::Invoice << kCash << kCash << 1210.0 << false << 0.0 << 0.0;
+    QTest::newRow("delivery note has no mode") << DocumentKind::DeliveryNote << kTerm << kCash << 1210.0 << false << 0.0 << 0.0;
+}
+
+void TestTotals::paymentModeChange()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(double, amount);
+    QFETCH(bool, changes);
+    QFETCH(double, stamp);
+    QFETCH(double, total_p);
+
+    const std::optional<rules::PaymentModeChange> change =
+        rules::paymentModeChange(kind, from, to, money(amount));
+    QCOMPARE(change.has_value(), changes);
+    if (!change)
+        return;
+    QCOMPARE(change->stamp.toDouble(), stamp);
+    QCOMPARE(change->total_p.toDouble(), total_p);
+    QCOMPARE(change->stampRowsShown, to == kCash);
+    QCOMPARE(valueOf(change->headerValues, "paymentMode"), QVariant(to));
+    QCOMPARE(valueOf(change->headerValues, "stamp"), QVariant(stamp));
+    QCOMPARE(valueOf(change->headerValues, "total_p"), QVariant(total_p));
+    // The words always follow the total to pay.
+    QCOMPARE(valueOf(change->headerValues, "footerText"), QVariant(rules::footerTextFor(total_p)));
+    QCOMPARE(valueOf(change->headerValues, "m_reste"),
+             kind == DocumentKind::Invoice ? QVariant(total_p) : QVariant("<not written>"));
+}
+
+void TestTotals::summaryRows_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("null counts as not 0") << QVariant() << true;
+    QTest::newRow("empty text counts as not 0") << QVariant(QString()) << true;
+    QTest::newRow("0") << QVariant(0.0) << false;
+    QTest::newRow("integer 0") << QVariant(qlonglong(0)) << false;
+    QTest::newRow("text 0") << QVariant(QStringLiteral("0")) << false;
+    QTest::newRow("12") << QVariant(12.0) << true;
+    QTest::newRow("negative") << QVariant(-3.5) << true;
+}
+
+void TestTotals::summaryRows()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, shown);
+
+    QCOMPARE(rules::summaryRowShown(value), shown);
+    // Each row reads its own value; the total to pay follows the stamp.
+    const QVariant zero(0.0);
+    const rules::SummaryRows stamp = rules::summaryRows(value, zero, zero, zero, zero);
+    QCOMPARE((QList<bool>{stamp.stamp, stamp.totalToPay, stamp.globalTax, stamp.commission,
+                          stamp.discount, stamp.productTaxes}),
+             (QList<bool>{shown, shown, false, false, false, false}));
+    const rules::SummaryRows others = rules::summaryRows(zero, value, value, value, value);
+    QCOMPARE((QList<bool>{others.stamp, others.totalToPay, others.globalTax, others.commission,
+                          others.discount, others.productTaxes}),
+             (QList<bool>{false, false, shown, shown, shown, shown}));
+}
+
+void TestTotals::footerText_data()
+{
+    QTest::addColumn<QVariant>("total_p");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("not computed reads as 0") << QVariant() << "Zéro ";
+    QTest::newRow("1222") << QVariant(1222.0) << "Mille deux cent vingt-deux";
+    QTest::newRow("1011.5") << QVariant(1011.5) << "Mille onze virgule cinquante";
+}
+
+void TestTotals::footerText()
+{
+    QFETCH(QVariant, total_p);
+    QFETCH(QString, words);
+    QCOMPARE(rules::footerTextFor(total_p), words);
+}
+
+void TestTotals::newDocumentStartsAtZero()
+{
+    const rules::ColumnValues invoice = rules::newDocumentValues(DocumentKind::Invoice);
+    for (const char *column : {"discount", "commission", "taxes_G", "stamp", "amountHT", "amount",
+                               "total_p", "m_reste", "m_verse"})
+        QCOMPARE(valueOf(invoice, column), QVariant(0.0));
+    QCOMPARE(valueOf(invoice, "footerText"), QVariant("Zéro "));
+    const rules::ColumnValues delivery = rules::newDocumentValues(DocumentKind::DeliveryNote);
+    QCOMPARE(valueOf(delivery, "stamp"), QVariant(0.0));
+    QCOMPARE(valueOf(delivery, "discount"), QVariant("<not written>"));
+}
+
+// --- Stored documents -----------------------------------------------------------------------
+
+void TestTotals::sumsReachOnlyTheDocumentsLines_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::newRow("invoice") << DocumentKind::Invoice;
+    QTest::newRow("estimate") << DocumentKind::Estimate;
+    QTest::newRow("delivery note") << DocumentKind::DeliveryNote;
+    QTest::newRow("purchase order") << DocumentKind::PurchaseOrder;
+}
+
+void TestTotals::sumsReachOnlyTheDocumentsLines()
+{
+    QFETCH(DocumentKind, kind);
+
+    // Document 1 beside 10 and 11, whose ids a text match on "1" would also find.
+    addLine(kind, 10, 7, 1000, 9);
+    addLine(kind, 1, 3, 100, 19, 10);
+    addLine(kind, 11, 1, 555.55, 0);
+    addLine(kind, 1, 2, 0.1, 19, 0);
+    addLine(kind, 10, 1, 1);
+
+    const LineSums s = rules::readLineSums(db(), kind, 1);
+    QCOMPARE(s.lineCount, 2);
+    QCOMPARE(s.total_HT.toDouble(), 300.2);
+    if (kind == DocumentKind::PurchaseOrder) {
+        QCOMPARE(s.total_TTC, Cents());
+        QVERIFY(!s.vatRate);
+        return;
+    }
+    QCOMPARE(s.total_tva.toDouble(), 57.04);
+    QCOMPARE(s.taxes.toDouble(), 10.0);
+    QCOMPARE(s.total_TTC.toDouble(), 367.24);
+    QCOMPARE(s.vatRate, std::optional<double>(19));
+    QVERIFY(s.singleVatRate);
+    QCOMPARE(rules::readLineSums(db(), kind, 10).singleVatRate, false);
+    QCOMPARE(rules::readLineSums(db(), kind, 2).lineCount, 0);
+}
+
+void TestTotals::storedInvoiceWithAdjustments()
+{
+    const auto I = DocumentKind::Invoice;
+    addHeader(I, 1, kCash);
+    addLine(I, 1, 1, 1000, 19, 2);
+    addLine(I, 2, 5, 10, 19);
+
+    rules::storeDocumentTotals(db(), 1, rules::recalcStoredDocument(db(), I, 1));
+    QCOMPARE(stored(I, 1, "amount").toDouble(), 1210.0);
+    QCOMPARE(stored(I, 1, "stamp").toDouble(), 12.0);
+    QCOMPARE(stored(I, 1, "total_p").toDouble(), 1222.0);
+    QCOMPARE(stored(I, 1, "m_reste").toDouble(), 1222.0);
+    QCOMPARE(stored(I, 1, "footerText").toString(), QStringLiteral("Mille deux cent vingt-deux"));
+
+    // Discount of 100, then 50: each entry rebuilds from the stored lines.
+    for (double entry : {100.0, 50.0}) {
+        Adjustments adj = Adjustments::fromStored(stored(I, 1, "discount"), stored(I, 1, "commission"),
+                                                  stored(I, 1, "taxes_G"));
+        adj.add(Adjustment::Discount, entry);
+        rules::storeDocumentTotals(db(), 1, rules::RecalcDocumentTotals(I, rules::readLineSums(db(), I, 1), adj, kCash));
+    }
+    const QStringList columns{"discount", "amountHT", "totalTVA", "amount", "stamp", "total_p", "m_reste"};
+    auto row = [&] {
+        QList<double> values;
+        for (const QString &column : columns)
+            values << stored(I, 1, column).toDouble();
+        return values;
+    };
+    const QList<double> afterDiscounts{150, 850, 161.5, 1011.5, 10, 1021.5, 1021.5};
+    QCOMPARE(row(), afterDiscounts);
+    // A following recalculation leaves them as they are.
+    rules::storeDocumentTotals(db(), 1, rules::recalcStoredDocument(db(), I, 1));
+    QCOMPARE(row(), afterDiscounts);
+    QCOMPARE(stored(I, 1, "footerText").toString(), QStringLiteral("Mille vingt et un virgule cinquante"));
+
+    // Removing it rebuilds everything from the lines.
+    db().execute("UPDATE Invoices SET discount = 0 WHERE id = 1");
+    rules::storeDocumentTotals(db(), 1, rules::recalcStoredDocument(db(), I, 1));
+    QCOMPARE(row(), (QList<double>{0, 1000, 190, 1210, 12, 1222, 1222}));
+}
+
+void TestTotals::vatRateComesFromTheStoredLines()
+{
+    // The discount's VAT is at the lines' rate, whatever line an editor has pending.
+    const auto E = DocumentKind::Estimate;
+    addHeader(E, 4, kTerm, adjustments(100));
+    addLine(E, 4, 1, 600, 9);
+    addLine(E, 4, 2, 200, 9);
+    const rules::DocumentTotals t = rules::recalcStoredDocument(db(), E, 4);
+    QCOMPARE(t.amountHT.toDouble(), 900.0);
+    QCOMPARE(t.totalTVA.toDouble(), 81.0);
+    QCOMPARE(t.amount.toDouble(), 981.0);
+}
+
+void TestTotals::lastLineDeleted()
+{
+    const auto I = DocumentKind::Invoice;
+    addHeader(I, 3, kCash);
+    addLine(I, 3, 2, 500);
+    rules::storeDocumentTotals(db(), 3, rules::recalcStoredDocument(db(), I, 3));
+    QCOMPARE(stored(I, 3, "total_p").toDouble(), 1190.0 + 12);
+
+    db().execute("DELETE FROM InvoiceProducts WHERE invoice_id = 3");
+    rules::storeDocumentTotals(db(), 3, rules::recalcStoredDocument(db(), I, 3));
+    QCOMPARE(stored(I, 3, "amount").toDouble(), 0.0);
+    QCOMPARE(stored(I, 3, "stamp").toDouble(), 5.0);
+    QCOMPARE(stored(I, 3, "total_p").toDouble(), 5.0);
+    QCOMPARE(stored(I, 3, "footerText").toString(), QStringLiteral("Cinq"));
+}
+
+void TestTotals::estimateAndDeliveryNoteOfOneLine()
+{
+    for (DocumentKind kind : {DocumentKind::Estimate, DocumentKind::DeliveryNote}) {
+        addHeader(kind, 7, kCash);
+        addLine(kind, 7, 3, 100, 19, 10);
+        rules::storeDocumentTotals(db(), 7, rules::recalcStoredDocument(db(), kind, 7));
+        QCOMPARE(stored(kind, 7, "amountHT").toDouble(), 300.0);
+        QCOMPARE(stored(kind, 7, "totalTVA").toDouble(), 57.0);
+        QCOMPARE(stored(kind, 7, "taxes").toDouble(), 10.0);
+        QCOMPARE(stored(kind, 7, "amount").toDouble(), 367.0);
+    }
+    QCOMPARE(stored(DocumentKind::Estimate, 7, "stamp").toDouble(), 4.0);
+    QCOMPARE(stored(DocumentKind::Estimate, 7, "total_p").toDouble(), 371.0);
+    QCOMPARE(stored(DocumentKind::DeliveryNote, 7, "stamp").toDouble(), 0.0);
+    QCOMPARE(stored(DocumentKind::DeliveryNote, 7, "total_p").toDouble(), 367.0);
+    QVERIFY(stored(DocumentKind::DeliveryNote, 7, "footerText").isNull());
+}
+
+void TestTotals::purchaseOrderLines_data()
+{
+    QTest::addColumn<QList<double>>("quantities");
+    QTest::addColumn<QList<double>>("prices");
+    QTest::addColumn<double>("amountHT");
+
+    QTest::newRow("3 x 33.333") << QList<double>{3} << QList<double>{33.333} << 100.0;
+    QTest::newRow("100 + 200 + 300") << QList<double>{1, 2, 3} << QList<double>{100, 100, 100} << 600.0;
+    QTest::newRow("no line") << QList<double>{} << QList<double>{} << 0.0;
+}
+
+void TestTotals::purchaseOrderLines()
+{
+    QFETCH(QList<double>, quantities);
+    QFETCH(QList<double>, prices);
+    QFETCH(double, amountHT);
+
+    const auto O = DocumentKind::PurchaseOrder;
+    addHeader(O, 2);
+    for (int i = 0; i < quantities.size(); ++i)
+        addLine(O, 2, quantities[i], prices[i]);
+    addLine(O, 3, 1, 999); // another order's line
+    rules::storeDocumentTotals(db(), 2, rules::recalcStoredDocument(db(), O, 2));
+    QCOMPARE(stored(O, 2, "amountHT").toDouble(), amountHT);
+    QCOMPARE(db().scalar("SELECT typeof(amountHT) FROM orders WHERE id = 2").toString(), QStringLiteral("real"));
+}
+
+void TestTotals::missingHeaderIsAnError()
+{
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             rules::RecalcDocumentTotals(DocumentKind::Expense, {}));
+    QVERIFY_THROWS_EXCEPTION(db::Error, rules::recalcStoredDocument(db(), DocumentKind::Invoice, 42));
+}
+
+void TestTotals::linkIndexes()
+{
+    const QString schema = TempDatabase::schemaScript();
+    const QStringList statements = rules::linkIndexStatements();
+    QCOMPARE(statements.size(), 6);
+    auto indexCount = [this] {
+        return db().scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE INDEX%'").toInt();
+    };
+    // A fresh database has them from the schema; one made before them gets them.
+    for (const QString &statement : statements)
+        QVERIFY2(schema.contains(statement), qPrintable(statement));
+    QCOMPARE(indexCount(), 6);
+    db().execute("DROP INDEX InvoiceProducts_invoice_id");
+    db().execute("DROP INDEX Paiment_id_dep");
+    QCOMPARE(indexCount(), 4);
+    rules::ensureLinkIndexes(db());
+    rules::ensureLinkIndexes(db());
+    QCOMPARE(indexCount(), 6);
+}
+
+// Every statement the sums run searches the line table by its link index, never scans it.
+void TestTotals::linesAreReadThroughTheIndex()
+{
+    QStringList ran;
+    sqlite3_trace_v2(
+        db().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *statement, void *) {
+            static_cast<QStringList *>(context)->append(
+                QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
+            return 0;
+        },
+        &ran);
+    for (DocumentKind kind : {DocumentKind::Invoice, DocumentKind::Estimate,
+                              DocumentKind::DeliveryNote, DocumentKind::PurchaseOrder})
+        rules::readLineSums(db(), kind, 1);
+    sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+
+    QCOMPARE(ran.size(), 4);
+    for (const QString &sql : ran) {
+        db::Statement plan(db(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        plan.bindTyped({1});
+        QStringList details;
+        while (plan.step())
+            details << plan.column(3).toString();
+        QVERIFY2(details.join(' ').contains(QRegularExpression("SEARCH \\w+ USING INDEX \\w+")),
+                 qPrintable(sql + " -> " + details.join(" | ")));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestTotals)
+#include "tst_totals.moc"
