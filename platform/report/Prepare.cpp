@@ -1,0 +1,436 @@
+// Laying a template out on pages: the bands in their order, filled from the bound datasets.
+
+#include "Format.h"
+#include "Report.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <memory>
+#include <vector>
+
+namespace report {
+
+namespace {
+
+// Stands for the number of pages until the last page is known.
+const QString totalPagesMark = QStringLiteral("\uE000");
+
+struct Source
+{
+    QString name;
+    std::shared_ptr<const Dataset> rows;
+    QHash<QString, int> fields; // lower-case name -> column
+    int rowCount = 0;
+    int cursor = 0;
+
+    QVariant value(const QString &field) const
+    {
+        return rows->value(cursor, fields.value(field.toLower(), -1));
+    }
+};
+
+struct LaidBand
+{
+    QList<PreparedItem> items; // rects relative to the band's top left
+    double height = 0;
+};
+
+class Builder
+{
+public:
+    explicit Builder(const Report &report) : m_report(report) {}
+    PreparedReport run();
+
+private:
+    [[noreturn]] void fail(const QString &what) const;
+    const Band *bandNamed(const QString &name) const;
+    Source &source(const QString &name, const QString &forBand);
+    Source *findSource(const QString &name);
+
+    QVariant evaluate(const QString &expression, const QString &context, const QString &objectName);
+    QString fillText(const QString &text, const QString &format, const QString &context,
+                     const QString &objectName);
+    double sum(const QString &expression, const QString &bandName, const QString &objectName);
+
+    LaidBand layout(const Band &band, const QString &context);
+    void place(const Band &band, const QString &context);
+    void printData(const Band &band, const QList<int> &rows);
+    void startPage();
+    void endPage();
+
+    const Report &m_report;
+    PreparedReport m_out;
+    std::vector<std::unique_ptr<Source>> m_sources; // stable addresses: bands keep references
+    QVariantMap m_variables; // lower-case names
+    QHash<QString, QList<QPair<QString, int>>> m_printed; // band (lower-case) -> (dataset, row)
+    const Band *m_header = nullptr;
+    const Band *m_footer = nullptr;
+    LaidBand m_footerLaid;
+    double m_y = 0;           // mm from the top of the printable area
+    double m_bottom = 0;      // where the body of the current page ends
+    bool m_pageHasBody = false;
+    bool m_usesTotalPages = false;
+};
+
+void Builder::fail(const QString &what) const
+{
+    const QString name = m_report.title.isEmpty() ? QStringLiteral("sans titre") : m_report.title;
+    throw Error(QStringLiteral("Impression « %1 » : %2").arg(name, what));
+}
+
+const Band *Builder::bandNamed(const QString &name) const
+{
+    return name.isEmpty() ? nullptr : m_report.band(name);
+}
+
+Source *Builder::findSource(const QString &name)
+{
+    for (const auto &s : m_sources) {
+        if (s->name.compare(name, Qt::CaseInsensitive) == 0)
+            return s.get();
+    }
+    std::shared_ptr<const Dataset> rows = m_report.dataset(name);
+    if (!rows)
+        return nullptr;
+    auto s = std::make_unique<Source>();
+    s->name = name;
+    s->rows = rows;
+    const QStringList names = rows->fieldNames();
+    for (int i = 0; i < names.size(); ++i) {
+        if (!s->fields.contains(names.at(i).toLower()))
+            s->fields.insert(names.at(i).toLower(), i);
+    }
+    s->rowCount = rows->rowCount();
+    m_sources.push_back(std::move(s));
+    return m_sources.back().get();
+}
+
+Source &Builder::source(const QString &name, const QString &forBand)
+{
+    Source *s = findSource(name);
+    if (!s)
+        fail(QStringLiteral("le jeu de données « %1 » de la bande « %2 » n'est pas fourni").arg(name, forBand));
+    return *s;
+}
+
+QVariant Builder::evaluate(const QString &expression, const QString &context, const QString &objectName)
+{
+    const QString e = expression.trimmed();
+    static const QRegularExpression sumCall(QStringLiteral("^sum\\s*\\((.+),\\s*([A-Za-z_][\\w]*)\\s*\\)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sumCall.match(e);
+    if (m.hasMatch())
+        return sum(m.captured(1), m.captured(2), objectName);
+    if (e.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
+        return m_out.pageCount();
+    if (e.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) {
+        m_usesTotalPages = true;
+        return totalPagesMark;
+    }
+    if (m_variables.contains(e.toLower()))
+        return m_variables.value(e.toLower());
+
+    const int dot = int(e.indexOf(QLatin1Char('.')));
+    if (dot > 0) {
+        const QString datasetName = e.left(dot);
+        const QString field = e.mid(dot + 1);
+        Source *s = findSource(datasetName);
+        if (!s)
+            fail(QStringLiteral("le jeu de données « %1 » lu par « %2 » n'est pas fourni").arg(datasetName, objectName));
+        if (!s->fields.contains(field.toLower()))
+            fail(QStringLiteral("le champ « %1 » lu par « %2 » n'existe pas dans « %3 »").arg(field, objectName, datasetName));
+        return s->value(field);
+    }
+    QStringList order;
+    if (!context.isEmpty())
+        order << context;
+    order << m_report.datasets;
+    for (const QString &name : std::as_const(order)) {
+        Source *s = findSource(name);
+        if (s && s->fields.contains(e.toLower()))
+            return s->value(e);
+    }
+    fail(QStringLiteral("« %1 » lu par « %2 » n'est ni un champ ni une variable").arg(e, objectName));
+}
+
+double Builder::sum(const QString &expression, const QString &bandName, const QString &objectName)
+{
+    const Band *band = bandNamed(bandName);
+    if (!band)
+        fail(QStringLiteral("« %1 » fait la somme d'une bande « %2 » qui n'existe pas").arg(objectName, bandName));
+    double total = 0;
+    for (const auto &[datasetName, row] : m_printed.value(band->name.toLower())) {
+        Source *s = findSource(datasetName);
+        const int kept = s->cursor;
+        s->cursor = row;
+        bool ok = false;
+        QString text = evaluate(expression, datasetName, objectName).toString().trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        const double value = text.toDouble(&ok);
+        s->cursor = kept;
+        if (ok)
+            total += value;
+    }
+    return total;
+}
+
+QString Builder::fillText(const QString &text, const QString &format, const QString &context,
+                          const QString &objectName)
+{
+    QString out;
+    int i = 0;
+    while (i < text.size()) {
+        const int open = int(text.indexOf(QLatin1Char('['), i));
+        const int close = open < 0 ? -1 : int(text.indexOf(QLatin1Char(']'), open + 1));
+        if (open < 0 || close < 0) {
+            out += text.mid(i);
+            break;
+        }
+        out += text.mid(i, open - i);
+        const QVariant value = evaluate(text.mid(open + 1, close - open - 1), context, objectName);
+        out += formatValue(value, format, m_report.locale);
+        i = close + 1;
+    }
+    return out;
+}
+
+LaidBand Builder::layout(const Band &band, const QString &context)
+{
+    LaidBand laid;
+    laid.height = band.height;
+    for (const ReportObject &o : band.objects) {
+        if (!o.visible)
+            continue;
+        PreparedItem item;
+        item.name = o.name;
+        item.rect = o.geometry;
+        item.style = o.style;
+        switch (o.kind) {
+        case ReportObject::Kind::Text: {
+            item.kind = PreparedItem::Kind::Text;
+            const QString text = fillText(o.text, o.format, context, o.name);
+            const double width = o.geometry.width() - o.style.padding.left() - o.style.padding.right();
+            item.lines = breakLines(text, o.style.font(), width, o.style.wordWrap, &item.lineHeight);
+            if (o.grow) {
+                const double needed = item.lines.size() * item.lineHeight + o.style.padding.top()
+                    + o.style.padding.bottom();
+                if (needed > item.rect.height())
+                    item.rect.setHeight(needed);
+                laid.height = qMax(laid.height, item.rect.bottom());
+            }
+            break;
+        }
+        case ReportObject::Kind::Picture: {
+            item.kind = PreparedItem::Kind::Picture;
+            const QVariant data = evaluate(o.field, context, o.name);
+            if (data.typeId() == QMetaType::QImage)
+                item.image = data.value<QImage>();
+            else
+                item.image = QImage::fromData(data.toByteArray());
+            break;
+        }
+        case ReportObject::Kind::Shape:
+            item.kind = PreparedItem::Kind::Shape;
+            break;
+        }
+        laid.items.append(item);
+    }
+    int i = 0;
+    for (const ReportObject &o : band.objects) {
+        if (!o.visible)
+            continue;
+        PreparedItem &item = laid.items[i++];
+        if (o.stretch && laid.height > item.rect.bottom())
+            item.rect.setBottom(laid.height);
+    }
+    return laid;
+}
+
+void Builder::startPage()
+{
+    m_out.pages.append(PreparedPage());
+    m_y = 0;
+    m_pageHasBody = false;
+    const QMarginsF &margins = m_report.page.margins;
+    if (m_header && m_header->visible) {
+        const LaidBand laid = layout(*m_header, m_header->dataset);
+        for (PreparedItem item : laid.items) {
+            item.rect.translate(margins.left(), margins.top());
+            m_out.pages.last().items.append(item);
+        }
+        m_y = laid.height;
+    }
+    m_footerLaid = LaidBand();
+    if (m_footer && m_footer->visible)
+        m_footerLaid = layout(*m_footer, m_footer->dataset);
+    m_bottom = m_report.page.printableHeight() - m_footerLaid.height;
+}
+
+void Builder::endPage()
+{
+    const QMarginsF &margins = m_report.page.margins;
+    for (PreparedItem item : std::as_const(m_footerLaid.items)) {
+        item.rect.translate(margins.left(), margins.top() + m_bottom);
+        m_out.pages.last().items.append(item);
+    }
+}
+
+void Builder::place(const Band &band, const QString &context)
+{
+    if (!band.visible)
+        return;
+    for (const Accumulation &a : band.beforePrint) {
+        QString text = evaluate(a.expression, context, band.name).toString().trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        const double add = text.toDouble();
+        const QString key = a.variable.toLower();
+        m_variables.insert(key, m_variables.value(key).toDouble() + add);
+    }
+    const LaidBand laid = layout(band, context);
+    if (m_pageHasBody && m_y + laid.height > m_bottom + 1e-6) {
+        endPage();
+        startPage();
+    }
+    const QMarginsF &margins = m_report.page.margins;
+    for (PreparedItem item : laid.items) {
+        item.rect.translate(margins.left(), margins.top() + m_y);
+        m_out.pages.last().items.append(item);
+    }
+    m_y += laid.height;
+    m_pageHasBody = m_pageHasBody || laid.height > 0;
+    if (!context.isEmpty()) {
+        if (Source *s = findSource(context))
+            m_printed[band.name.toLower()].append({s->name, s->cursor});
+    }
+    if (const Band *child = bandNamed(band.child))
+        place(*child, child->dataset.isEmpty() ? context : child->dataset);
+}
+
+void Builder::printData(const Band &band, const QList<int> &rows)
+{
+    if (!band.visible)
+        return;
+    Source &s = source(band.dataset, band.name);
+    const Band *detail = bandNamed(band.detail);
+    int i = 0;
+    while (i < rows.size()) {
+        // One record: a run of rows with the same key (a single row without a key).
+        int end = i + 1;
+        if (!band.key.isEmpty()) {
+            auto keyOf = [&](int row) {
+                s.cursor = row;
+                QVariantList k;
+                for (const QString &field : band.key) {
+                    if (!s.fields.contains(field.toLower()))
+                        fail(QStringLiteral("la clé « %1 » de « %2 » n'existe pas dans « %3 »").arg(field, band.name, s.name));
+                    k << s.value(field);
+                }
+                return k;
+            };
+            const QVariantList first = keyOf(rows.at(i));
+            while (end < rows.size() && keyOf(rows.at(end)) == first)
+                ++end;
+        }
+        s.cursor = rows.at(i);
+        place(band, s.name);
+        if (detail) {
+            Source &d = source(detail->dataset, detail->name);
+            QList<int> detailRows;
+            if (d.name.compare(s.name, Qt::CaseInsensitive) == 0) {
+                detailRows = rows.mid(i, end - i);
+            } else {
+                for (int r = 0; r < d.rowCount; ++r) {
+                    bool match = true;
+                    for (const auto &[detailField, masterField] : detail->link) {
+                        const int kept = d.cursor;
+                        d.cursor = r;
+                        match = match && d.value(detailField).toString() == s.value(masterField).toString();
+                        d.cursor = kept;
+                    }
+                    if (match)
+                        detailRows << r;
+                }
+            }
+            printData(*detail, detailRows);
+            s.cursor = rows.at(end - 1);
+        }
+        i = end;
+    }
+}
+
+PreparedReport Builder::run()
+{
+    m_out.title = m_report.title;
+    m_out.paperSize = m_report.page.size;
+    for (auto it = m_report.variables.begin(); it != m_report.variables.end(); ++it)
+        m_variables.insert(it.key().toLower(), it.value());
+    const Band *summary = nullptr;
+    QList<const Band *> masters;
+    for (const Band &band : m_report.bands) {
+        switch (band.kind) {
+        case BandKind::PageHeader:
+            m_header = &band;
+            break;
+        case BandKind::PageFooter:
+            m_footer = &band;
+            break;
+        case BandKind::ReportSummary:
+            summary = &band;
+            break;
+        case BandKind::MasterData:
+            masters << &band;
+            break;
+        case BandKind::DetailData:
+        case BandKind::Child:
+            break;
+        }
+    }
+    // Every dataset a band iterates must be there before anything is laid out.
+    for (const Band &band : m_report.bands) {
+        if (!band.dataset.isEmpty())
+            source(band.dataset, band.name);
+    }
+
+    startPage();
+    for (const Band *master : std::as_const(masters)) {
+        if (!master->visible)
+            continue;
+        Source &s = source(master->dataset, master->name);
+        QList<int> rows;
+        for (int r = 0; r < s.rowCount; ++r)
+            rows << r;
+        printData(*master, rows);
+    }
+    if (summary)
+        place(*summary, summary->dataset);
+    endPage();
+
+    if (m_usesTotalPages) {
+        const QString total = QString::number(m_out.pageCount());
+        for (PreparedPage &page : m_out.pages) {
+            for (PreparedItem &item : page.items) {
+                for (QString &line : item.lines)
+                    line.replace(totalPagesMark, total);
+            }
+        }
+    }
+    for (auto it = m_variables.begin(); it != m_variables.end(); ++it) {
+        QString name = it.key();
+        for (auto v = m_report.variables.begin(); v != m_report.variables.end(); ++v) {
+            if (v.key().toLower() == it.key())
+                name = v.key();
+        }
+        m_out.variables.insert(name, it.value());
+    }
+    return m_out;
+}
+
+} // namespace
+
+PreparedReport Report::prepare() const
+{
+    return Builder(*this).run();
+}
+
+} // namespace report

@@ -1,0 +1,631 @@
+// The report engine on small templates: pages with their header and footer, growing rows,
+// bands and objects found by name, the running total, formats, template files and their
+// mistakes, pictures, frames, the PDF read back as text, query rows and the preview window.
+
+#include <report/Format.h>
+#include <report/PreviewWidget.h>
+#include <report/PreviewWindow.h>
+#include <report/Report.h>
+
+#include <db/Connection.h>
+#include <db/Query.h>
+#include <ui/Dialogs.h>
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using report::PreparedReport;
+using report::Report;
+using report::TableDataset;
+
+namespace {
+
+// A list of rows on 100 x 100 mm pages with 10 mm margins: header, rows (10 mm each), a totals
+// band, the summary and the footer take 10 mm each, so 6 bands fit between header and footer.
+const char *const kListing = R"({
+  "title": "Liste",
+  "page": {"width": 100, "height": 100, "margins": [10, 10, 10, 10]},
+  "datasets": ["rows", "totals"],
+  "variables": {"Total": 0},
+  "styles": {"cell": {"font": {"family": "DejaVu Sans", "size": 8}, "frame": "all", "valign": "center"}},
+  "bands": [
+    {"name": "PageHeader1", "kind": "pageHeader", "height": 10, "objects": [
+      {"name": "Head", "x": 0, "y": 0, "w": 80, "h": 10, "text": "EN-TÊTE [Page]"}]},
+    {"name": "MasterData1", "kind": "masterData", "dataset": "rows", "height": 0, "key": ["doc"],
+     "detail": "DetailData1"},
+    {"name": "DetailData1", "kind": "detailData", "dataset": "rows", "height": 10, "child": "Child1",
+     "beforePrint": [{"variable": "Total", "add": "amount"}],
+     "objects": [
+      {"name": "Label", "style": "cell", "x": 0, "y": 0, "w": 50, "h": 10, "text": "[label]",
+       "grow": true, "stretch": true},
+      {"name": "Amount", "style": "cell", "x": 50, "y": 0, "w": 30, "h": 10, "text": "[amount]",
+       "format": "%2.2f", "align": "right", "grow": true, "stretch": true}]},
+    {"name": "Child1", "kind": "child", "height": 10, "visible": false, "objects": [
+      {"name": "Running", "style": "cell", "x": 50, "y": 0, "w": 30, "h": 10, "text": "[Total] [currency]",
+       "format": "%2.2f"}]},
+    {"name": "MasterData2", "kind": "masterData", "dataset": "totals", "height": 10, "objects": [
+      {"name": "NetCaption", "x": 0, "y": 0, "w": 50, "h": 10, "text": "Net :", "align": "right"},
+      {"name": "NetValue", "x": 50, "y": 0, "w": 30, "h": 10, "text": "[net] [currency]", "format": "%2.2f"}]},
+    {"name": "ReportSummary1", "kind": "reportSummary", "height": 10, "objects": [
+      {"name": "Sum", "x": 0, "y": 0, "w": 80, "h": 10, "text": "Somme [sum(amount, DetailData1)]",
+       "format": "%2.2f"}]},
+    {"name": "PageFooter1", "kind": "pageFooter", "height": 10, "objects": [
+      {"name": "PageNo", "x": 0, "y": 0, "w": 80, "h": 10, "text": "Page [Page]/[TotalPages]", "align": "center"}]}
+  ]
+})";
+
+QString label(int i)
+{
+    return QStringLiteral("Ligne %1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// `count` rows of one document; amounts 1, 2, 3 ... unless given.
+std::shared_ptr<TableDataset> rows(int count, const QList<QVariant> &amounts = {},
+                                   const QStringList &labels = {})
+{
+    auto t = std::make_shared<TableDataset>(QStringList{QStringLiteral("doc"), QStringLiteral("label"),
+                                                        QStringLiteral("amount"), QStringLiteral("currency")});
+    for (int i = 0; i < count; ++i) {
+        t->addRow({7, i < labels.size() ? labels.at(i) : label(i + 1),
+                   i < amounts.size() ? amounts.at(i) : QVariant(i + 1), QStringLiteral("DZD")});
+    }
+    return t;
+}
+
+Report listing(int count, const QList<QVariant> &amounts = {}, const QStringList &labels = {})
+{
+    Report r = Report::fromJson(kListing);
+    r.setDataset(QStringLiteral("rows"), rows(count, amounts, labels));
+    r.setDataset(QStringLiteral("totals"), std::make_shared<TableDataset>(
+        QStringList{QStringLiteral("net")}, QList<QVariantList>{{QVariant(1234.5)}}));
+    return r;
+}
+
+QStringList textsOf(const PreparedReport &p, const QString &name)
+{
+    QStringList out;
+    for (int i = 0; i < p.pageCount(); ++i) {
+        for (const report::PreparedItem *item : p.itemsNamed(i, name))
+            out << item->lines.join(QLatin1Char('\n'));
+    }
+    return out;
+}
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ui::Dialogs::clearShown(); }
+
+    void pagesRepeatHeaderAndFooter_data();
+    void pagesRepeatHeaderAndFooter();
+    void tallCellGrowsItsRow();
+    void hiddenByName_data();
+    void hiddenByName();
+    void runningTotal();
+    void formats_data();
+    void formats();
+    void derivedTemplate();
+    void mistakes_data();
+    void mistakes();
+    void pictureFromBlob();
+    void framesAndAlignment_data();
+    void framesAndAlignment();
+    void pdfKeepsTextAndFonts();
+    void queryRows();
+    void previewWindow();
+};
+
+void TestReport::pagesRepeatHeaderAndFooter_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QList<int>>("linesPerPage");
+    QTest::newRow("no row") << 0 << 1 << QList<int>{0};
+    QTest::newRow("one page, full") << 4 << 1 << QList<int>{4};
+    QTest::newRow("summary alone on the next page") << 5 << 2 << QList<int>{5, 0};
+    QTest::newRow("three pages") << 14 << 3 << QList<int>{6, 6, 2};
+}
+
+void TestReport::pagesRepeatHeaderAndFooter()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, pages);
+    QFETCH(QList<int>, linesPerPage);
+
+    const PreparedReport p = listing(rowCount).prepare();
+    QCOMPARE(p.pageCount(), pages);
+
+    QStringList printed;
+    for (int page = 0; page < pages; ++page) {
+        const QStringList texts = p.texts(page);
+        QCOMPARE(texts.first(), QStringLiteral("EN-TÊTE %1").arg(page + 1));
+        QCOMPARE(texts.last(), QStringLiteral("Page %1/%2").arg(page + 1).arg(pages));
+        const QList<const report::PreparedItem *> lines = p.itemsNamed(page, QStringLiteral("Label"));
+        QCOMPARE(lines.size(), linesPerPage.at(page));
+        const report::PreparedItem *footer = p.item(page, QStringLiteral("PageNo"));
+        QCOMPARE(footer->rect.top(), 80.0); // at the bottom of the printable area
+        for (const report::PreparedItem &item : p.pages.at(page).items) {
+            if (item.name != QLatin1String("PageNo"))
+                QVERIFY2(item.rect.bottom() <= footer->rect.top() + 1e-9, qPrintable(item.name));
+        }
+        for (const report::PreparedItem *line : lines)
+            printed << line->lines.join(QString());
+    }
+    QStringList expected;
+    for (int i = 1; i <= rowCount; ++i)
+        expected << label(i);
+    QCOMPARE(printed, expected);
+
+    // The totals and the summary once, on the last page, below the last line.
+    QCOMPARE(textsOf(p, QStringLiteral("Sum")),
+             QStringList{QStringLiteral("Somme %1,00").arg(rowCount * (rowCount + 1) / 2)});
+    // Without a row, the currency that the rows carry is empty.
+    QCOMPARE(textsOf(p, QStringLiteral("NetValue")),
+             QStringList{rowCount ? QStringLiteral("1234,50 DZD") : QStringLiteral("1234,50 ")});
+    const report::PreparedItem *sum = p.item(pages - 1, QStringLiteral("Sum"));
+    QVERIFY(sum);
+    const QList<const report::PreparedItem *> lastLines = p.itemsNamed(pages - 1, QStringLiteral("Label"));
+    if (!lastLines.isEmpty())
+        QVERIFY(sum->rect.top() >= lastLines.last()->rect.bottom());
+}
+
+void TestReport::tallCellGrowsItsRow()
+{
+    const QString tall = QStringLiteral("Une désignation bien trop longue pour tenir sur une seule ligne "
+                                        "de cette cellule étroite, qui doit donc grandir");
+    const PreparedReport p = listing(3, {}, {QStringLiteral("Court"), tall, QStringLiteral("Après")}).prepare();
+    const QList<const report::PreparedItem *> labels = p.itemsNamed(0, QStringLiteral("Label"));
+    const QList<const report::PreparedItem *> amounts = p.itemsNamed(0, QStringLiteral("Amount"));
+    QCOMPARE(labels.size(), 3);
+
+    QCOMPARE(labels.at(0)->rect.height(), 10.0);
+    QVERIFY2(labels.at(1)->lines.size() >= 3, qPrintable(labels.at(1)->lines.join(QLatin1Char('|'))));
+    QCOMPARE(labels.at(1)->lines.join(QLatin1Char(' ')), tall);
+    const double grown = labels.at(1)->rect.height();
+    QVERIFY(grown > 10.0);
+    QVERIFY(grown >= labels.at(1)->lines.size() * labels.at(1)->lineHeight);
+    // The row's other cell is stretched to the tallest; the next row starts below it.
+    QCOMPARE(amounts.at(1)->rect.height(), grown);
+    QCOMPARE(amounts.at(1)->rect.top(), labels.at(1)->rect.top());
+    QCOMPARE(labels.at(2)->rect.top(), labels.at(1)->rect.bottom());
+    QCOMPARE(labels.at(2)->rect.height(), 10.0);
+}
+
+void TestReport::hiddenByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isBand");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("totals band") << QStringLiteral("MasterData2") << true
+                                 << QStringList{QStringLiteral("NetCaption"), QStringLiteral("NetValue")}
+                                 << QStringList{QStringLiteral("Label"), QStringLiteral("Sum")};
+    QTest::newRow("line band") << QStringLiteral("DetailData1") << true
+                               << QStringList{QStringLiteral("Label"), QStringLiteral("Amount")}
+                               << QStringList{QStringLiteral("NetValue"), QStringLiteral("Sum")};
+    QTest::newRow("master hides its detail") << QStringLiteral("MasterData1") << true
+                                             << QStringList{QStringLiteral("Label")}
+                                             << QStringList{QStringLiteral("NetValue")};
+    QTest::newRow("page footer") << QStringLiteral("PageFooter1") << true
+                                 << QStringList{QStringLiteral("PageNo")}
+                                 << QStringList{QStringLiteral("Head"), QStringLiteral("Sum")};
+    QTest::newRow("one object") << QStringLiteral("NetCaption") << false
+                                << QStringList{QStringLiteral("NetCaption")}
+                                << QStringList{QStringLiteral("NetValue")};
+}
+
+void TestReport::hiddenByName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isBand);
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, kept);
+
+    Report r = listing(3);
+    QVERIFY(isBand ? r.setBandVisible(name, false) : r.setObjectVisible(name, false));
+    const PreparedReport p = r.prepare();
+    for (const QString &g : gone)
+        QVERIFY2(textsOf(p, g).isEmpty(), qPrintable(g));
+    for (const QString &k : kept)
+        QVERIFY2(!textsOf(p, k).isEmpty(), qPrintable(k));
+
+    // Shown again, it prints again: visibility is read at each preparation.
+    QVERIFY(isBand ? r.setBandVisible(name, true) : r.setObjectVisible(name, true));
+    for (const QString &g : gone)
+        QVERIFY(!textsOf(r.prepare(), g).isEmpty());
+
+    QVERIFY(!r.setBandVisible(QStringLiteral("NoSuchBand"), false));
+    QVERIFY(!r.setObjectVisible(QStringLiteral("NoSuchObject"), false));
+    QVERIFY(r.band(QStringLiteral("DetailData1"))->object(QStringLiteral("Amount")));
+    QVERIFY(!r.band(QStringLiteral("DetailData1"))->object(QStringLiteral("NetValue")));
+}
+
+void TestReport::runningTotal()
+{
+    Report r = listing(3, {10, QStringLiteral("20,5"), 30.25});
+    r.setBandVisible(QStringLiteral("Child1"), true);
+    const QStringList expected = {QStringLiteral("10,00 DZD"), QStringLiteral("30,50 DZD"),
+                                  QStringLiteral("60,75 DZD")};
+    const PreparedReport first = r.prepare();
+    QCOMPARE(textsOf(first, QStringLiteral("Running")), expected);
+    QCOMPARE(first.variables.value(QStringLiteral("Total")).toDouble(), 60.75);
+    // Each child row right under its line.
+    const auto lines = first.itemsNamed(0, QStringLiteral("Amount"));
+    const auto running = first.itemsNamed(0, QStringLiteral("Running"));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(running.at(i)->rect.top(), lines.at(i)->rect.bottom());
+
+    // Starts again from 0 at every preparation.
+    QCOMPARE(textsOf(r.prepare(), QStringLiteral("Running")), expected);
+
+    // A child that no band names never prints, while the total still runs.
+    r.band(QStringLiteral("DetailData1"))->child.clear();
+    const PreparedReport orphan = r.prepare();
+    QVERIFY(textsOf(orphan, QStringLiteral("Running")).isEmpty());
+    QCOMPARE(orphan.variables.value(QStringLiteral("Total")).toDouble(), 60.75);
+}
+
+void TestReport::formats_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two decimals") << QVariant(1234.5) << "%2.2f" << "1234,50";
+    QTest::newRow("whole number") << QVariant(7) << "%2.2f" << "7,00";
+    QTest::newRow("rounded on the decimal digits") << QVariant(1.005) << "%2.2f" << "1,01";
+    QTest::newRow("half away from zero") << QVariant(-2.675) << "%2.2f" << "-2,68";
+    QTest::newRow("nothing left is not negative") << QVariant(-0.004) << "%2.2f" << "0,00";
+    QTest::newRow("carry into the units") << QVariant(9.999) << "%2.2f" << "10,00";
+    QTest::newRow("number stored as text") << QVariant(QStringLiteral("12.3")) << "%2.2f" << "12,30";
+    QTest::newRow("text left alone") << QVariant(QStringLiteral("DZD")) << "%2.2f" << "DZD";
+    QTest::newRow("width pads") << QVariant(5) << "%6.1f" << "   5,0";
+    QTest::newRow("grouped") << QVariant(1234567.891) << "%2.2n" << QStringLiteral("1\u202f234\u202f567,89");
+    QTest::newRow("no format, decimal comma") << QVariant(2.5) << "" << "2,5";
+    QTest::newRow("no format, whole") << QVariant(qlonglong(3)) << "" << "3";
+    QTest::newRow("null") << QVariant() << "%2.2f" << "";
+    QTest::newRow("date text") << QVariant(QStringLiteral("2025-01-05 10:20:00")) << "dd mmm yyyy" << "05 janv. 2025";
+    QTest::newRow("date") << QVariant(QDate(2025, 2, 14)) << "dd mmm yyyy" << "14 févr. 2025";
+    QTest::newRow("august") << QVariant(QStringLiteral("2025-08-01")) << "dd mmm yyyy" << "01 août 2025";
+    QTest::newRow("december") << QVariant(QStringLiteral("2024-12-09T08:00:00")) << "dd mmm yyyy" << "09 déc. 2024";
+    QTest::newRow("minutes after hours") << QVariant(QStringLiteral("2025-12-31 23:59:00")) << "dd/mm/yyyy hh:mm"
+                                        << "31/12/2025 23:59";
+    QTest::newRow("long month, quoted text") << QVariant(QDate(2025, 3, 1)) << "d mmmm yyyy 'à Alger'"
+                                             << "1 mars 2025 à Alger";
+    QTest::newRow("not a date") << QVariant(QStringLiteral("bientôt")) << "dd mmm yyyy" << "bientôt";
+}
+
+void TestReport::formats()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(report::formatValue(value, format, QLocale(QLocale::French, QLocale::France)), expected);
+}
+
+void TestReport::derivedTemplate()
+{
+    QTemporaryDir dir;
+    QFile base(dir.filePath(QStringLiteral("base.json")));
+    QVERIFY(base.open(QIODevice::WriteOnly));
+    base.write(kListing);
+    base.close();
+    QFile derived(dir.filePath(QStringLiteral("derived.json")));
+    QVERIFY(derived.open(QIODevice::WriteOnly));
+    derived.write(R"({
+      "base": "base",
+      "title": "Liste dérivée",
+      "styles": {"cell": {"font": {"size": 12}}},
+      "override": {"Head": {"text": "AUTRE EN-TÊTE"}, "DetailData1": {"height": 12}},
+      "remove": ["NetCaption", "PageFooter1"]
+    })");
+    derived.close();
+
+    Report::setTemplateFolder(dir.path());
+    const Report r = Report::load(QStringLiteral("derived"));
+    Report::setTemplateFolder(QString());
+    QCOMPARE(r.title, QStringLiteral("Liste dérivée"));
+    QCOMPARE(r.object(QStringLiteral("Head"))->text, QStringLiteral("AUTRE EN-TÊTE"));
+    QCOMPARE(r.band(QStringLiteral("DetailData1"))->height, 12.0);
+    QVERIFY(!r.object(QStringLiteral("NetCaption")));
+    QVERIFY(r.object(QStringLiteral("NetValue")));
+    QVERIFY(!r.band(QStringLiteral("PageFooter1")));
+    // The style is merged, not replaced: the size changes, the frame stays.
+    const report::Style &cell = r.object(QStringLiteral("Label"))->style;
+    QCOMPARE(cell.fontSize, 12.0);
+    QCOMPARE(cell.frame, Qt::Edges(Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge));
+    // The base itself is untouched.
+    QCOMPARE(Report::fromFile(base.fileName()).object(QStringLiteral("Head"))->text, QStringLiteral("EN-TÊTE [Page]"));
+}
+
+void TestReport::mistakes_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("bindRows");
+    QTest::addColumn<QString>("message");
+    const QByteArray listing(kListing);
+    auto changed = [&](const char *from, const char *to) { return QByteArray(listing).replace(from, to); };
+    QTest::newRow("not JSON") << QByteArray("{\"bands\": [") << true << "position";
+    QTest::newRow("unknown property") << changed("\"grow\": true, \"stretch\": true},", "\"grwo\": true},")
+                                      << true << "propriété inconnue « grwo »";
+    QTest::newRow("a name twice") << changed("\"name\": \"NetCaption\"", "\"name\": \"Label\"") << true
+                                  << "« Label » est porté deux fois";
+    QTest::newRow("unknown band kind") << changed("\"kind\": \"child\"", "\"kind\": \"enfant\"") << true
+                                       << "genre « enfant » inconnu";
+    QTest::newRow("detail that is not one") << changed("\"detail\": \"DetailData1\"", "\"detail\": \"Child1\"") << true
+                                            << "« Child1 » n'est pas une bande de détail";
+    QTest::newRow("unknown colour") << changed("\"frame\": \"all\"", "\"frame\": \"all\", \"fill\": \"#12345\"") << true
+                                    << "couleur inconnue « #12345 »";
+    QTest::newRow("unknown style") << changed("\"style\": \"cell\", \"x\": 50, \"y\": 0, \"w\": 30, \"h\": 10, \"text\": \"[Total]",
+                                              "\"style\": \"cellule\", \"x\": 50, \"y\": 0, \"w\": 30, \"h\": 10, \"text\": \"[Total]")
+                                   << true << "style inconnu « cellule »";
+    QTest::newRow("missing base") << QByteArray(R"({"base": "absent"})") << true << "introuvable";
+    QTest::newRow("field no dataset has") << changed("[label]", "[libelle]") << true
+                                          << "« libelle » lu par « Label » n'est ni un champ ni une variable";
+    QTest::newRow("dataset not bound") << listing << false << "« rows » de la bande « MasterData1 » n'est pas fourni";
+}
+
+void TestReport::mistakes()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, bindRows);
+    QFETCH(QString, message);
+    try {
+        Report r = Report::fromJson(json);
+        if (bindRows)
+            r.setDataset(QStringLiteral("rows"), rows(2));
+        r.setDataset(QStringLiteral("totals"), std::make_shared<TableDataset>(QStringList{QStringLiteral("net")}));
+        r.prepare();
+        QFAIL("no error");
+    } catch (const report::Error &e) {
+        QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+    }
+}
+
+void TestReport::pictureFromBlob()
+{
+    Report r = Report::fromJson(R"({
+      "page": {"width": 50, "height": 50, "margins": [5, 5, 5, 5]},
+      "datasets": ["profile"],
+      "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 20, "objects": [
+        {"name": "Logo", "type": "picture", "field": "logo", "x": 0, "y": 0, "w": 20, "h": 10}]}]
+    })");
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    r.setDataset(QStringLiteral("profile"), std::make_shared<TableDataset>(
+        QStringList{QStringLiteral("logo")}, QList<QVariantList>{{png(red)}}));
+    const PreparedReport p = r.prepare();
+    const report::PreparedItem *logo = p.item(0, QStringLiteral("Logo"));
+    QVERIFY(logo);
+    QCOMPARE(logo->image.size(), QSize(40, 40));
+
+    // Drawn whole and centred: a 10 mm square in the middle of the 20 x 10 mm box.
+    const QImage page = p.pageImage(0, 254); // 10 pixels a millimetre
+    // The box runs from (5, 5) to (25, 15) mm, the square from x 10 to 20 mm.
+    QCOMPARE(page.pixelColor(150, 100), QColor(Qt::red));   // its middle
+    QCOMPARE(page.pixelColor(102, 52), QColor(Qt::red));    // near its top left corner
+    QCOMPARE(page.pixelColor(197, 147), QColor(Qt::red));   // near its bottom right corner
+    QCOMPARE(page.pixelColor(80, 100), QColor(Qt::white));  // beside it, left
+    QCOMPARE(page.pixelColor(220, 100), QColor(Qt::white)); // beside it, right
+
+    // No logo stored: nothing drawn, nothing fails.
+    r.setDataset(QStringLiteral("profile"), std::make_shared<TableDataset>(
+        QStringList{QStringLiteral("logo")}, QList<QVariantList>{{QVariant()}}));
+    QVERIFY(r.prepare().item(0, QStringLiteral("Logo"))->image.isNull());
+}
+
+void TestReport::framesAndAlignment_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("align");
+    QTest::addColumn<bool>("topLine");
+    QTest::addColumn<bool>("leftLine");
+    QTest::newRow("all sides, left") << "all" << "left" << true << true;
+    QTest::newRow("bottom only, centred") << "bottom" << "center" << false << false;
+    QTest::newRow("no frame, right") << "none" << "right" << false << false;
+}
+
+void TestReport::framesAndAlignment()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, align);
+    QFETCH(bool, topLine);
+    QFETCH(bool, leftLine);
+
+    const QString json = QStringLiteral(R"({
+      "page": {"width": 80, "height": 30, "margins": [10, 10, 10, 10]},
+      "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 10, "objects": [
+        {"name": "Cell", "x": 0, "y": 0, "w": 60, "h": 10, "text": "MMMMM", "frame": "%1", "frameWidth": 0.5,
+         "frameColor": "#0000FF", "fill": "#FFFF00", "align": "%2", "valign": "center",
+         "font": {"family": "DejaVu Sans", "size": 12}}]}]
+    })").arg(frame, align);
+    const QImage page = Report::fromJson(json.toUtf8()).prepare().pageImage(0, 254);
+    const QColor blue(Qt::blue);
+    // Cell from (100, 100) to (700, 200) pixels.
+    QCOMPARE(page.pixelColor(400, 200) == blue, frame != QLatin1String("none"));
+    QCOMPARE(page.pixelColor(400, 100) == blue, topLine);
+    QCOMPARE(page.pixelColor(100, 150) == blue, leftLine);
+    QCOMPARE(page.pixelColor(650, 120), QColor(Qt::yellow));
+
+    int first = -1;
+    int last = -1;
+    for (int x = 103; x < 697; ++x) {
+        for (int y = 110; y < 190; ++y) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() < 128 && c.green() < 128 && c.blue() < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+    }
+    // The text's ink, in pixels from the cell's left edge (10 a millimetre; padding 0.5 mm).
+    QVERIFY(first > 0);
+    const QByteArray ink = QStringLiteral("ink from %1 to %2").arg(first - 100).arg(last - 100).toLatin1();
+    if (align == QLatin1String("left"))
+        QVERIFY2(first - 100 >= 4 && first - 100 <= 12, ink.constData());
+    else if (align == QLatin1String("center"))
+        QVERIFY2(qAbs((first + last) / 2 - 400) <= 6, ink.constData());
+    else
+        QVERIFY2(700 - last >= 4 && 700 - last <= 12, ink.constData());
+}
+
+void TestReport::pdfKeepsTextAndFonts()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.pdf"));
+    listing(14, {}, {QStringLiteral("Accents é è à ç ÉÈÀ")}).prepare().writePdf(path);
+
+    const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Accents é è à ç ÉÈÀ")), qPrintable(text));
+    for (const QString &expected : {QStringLiteral("EN-TÊTE 1"), QStringLiteral("EN-TÊTE 3"), QStringLiteral("Ligne 14"),
+                                    QStringLiteral("Page 3/3"), QStringLiteral("Somme 105,00"),
+                                    QStringLiteral("1234,50 DZD")})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+    QCOMPARE(text.count(QLatin1Char('\f')), 3); // one form feed a page
+
+    // Every font embedded: pdffonts lists "yes" in its "emb" column for each.
+    const QStringList fonts = runTool(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(fonts.size() > 2, qPrintable(fonts.join(QLatin1Char('\n'))));
+    const int emb = int(fonts.first().indexOf(QStringLiteral("emb")));
+    for (const QString &line : fonts.mid(2))
+        QVERIFY2(line.mid(emb, 3) == QLatin1String("yes"), qPrintable(line));
+
+    // A file that cannot be written is an error, not a silent success.
+    try {
+        listing(1).prepare().writePdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
+        QFAIL("no error");
+    } catch (const report::Error &e) {
+        QVERIFY(e.text().contains(QStringLiteral("x.pdf")));
+    }
+}
+
+void TestReport::queryRows()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rows.db"));
+    db::Connection::createFromScript(file, QStringLiteral(
+        "CREATE TABLE lines (doc INTEGER, label TEXT, amount REAL, currency TEXT);"
+        "INSERT INTO lines VALUES (1, 'Un', 1.5, 'DZD');"
+        "INSERT INTO lines VALUES (2, 'Deux', 2, 'DZD');"
+        "INSERT INTO lines VALUES (1, 'L''autre', 3, 'DZD');"));
+    db::Connection connection;
+    connection.setDatabaseName(file);
+    connection.open();
+    db::Query query(connection, QStringLiteral("lines"));
+    query.setSql(QStringLiteral("select * from lines order by rowid"));
+
+    Report r = Report::fromJson(kListing);
+    r.setDataset(QStringLiteral("rows"), query);
+    r.setDataset(QStringLiteral("totals"), std::make_shared<TableDataset>(
+        QStringList{QStringLiteral("net")}, QList<QVariantList>{{QVariant(4.5)}}));
+    try {
+        r.prepare();
+        QFAIL("a closed query was read");
+    } catch (const report::Error &e) {
+        QVERIFY2(e.text().contains(QStringLiteral("n'est pas ouvert")), qPrintable(e.text()));
+    }
+
+    query.open();
+    query.setFilter(QStringLiteral("doc=1"));
+    query.setFiltered(true);
+    // Only the rows the filter lets through, read when the report is prepared.
+    PreparedReport p = r.prepare();
+    QCOMPARE(textsOf(p, QStringLiteral("Label")), (QStringList{QStringLiteral("Un"), QStringLiteral("L'autre")}));
+    QCOMPARE(textsOf(p, QStringLiteral("Sum")), QStringList{QStringLiteral("Somme 4,50")});
+    query.setFiltered(false);
+    QCOMPARE(textsOf(r.prepare(), QStringLiteral("Label")).size(), 3);
+}
+
+void TestReport::previewWindow()
+{
+    const PreparedReport p = listing(14).prepare();
+    report::PreviewWindow *window = report::PreviewWindow::showReport(p);
+    QPointer<report::PreviewWindow> guard(window);
+    auto *pageNumber = window->findChild<QSpinBox *>(QStringLiteral("pageNumber"));
+    auto click = [&](const char *name) {
+        auto *button = window->findChild<QToolButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QCOMPARE(window->preview()->zoom(), 1.0);
+    QCOMPARE(pageNumber->value(), 1);
+    QCOMPARE(pageNumber->maximum(), 3);
+
+    click("nextPage");
+    QCOMPARE(window->preview()->currentPage(), 1);
+    QCOMPARE(pageNumber->value(), 2);
+    click("lastPage");
+    QCOMPARE(pageNumber->value(), 3);
+    click("priorPage");
+    QCOMPARE(pageNumber->value(), 2);
+    click("firstPage");
+    QCOMPARE(window->preview()->currentPage(), 0);
+    pageNumber->setValue(3);
+    QCOMPARE(window->preview()->currentPage(), 2);
+
+    click("zoomIn");
+    QCOMPARE(window->preview()->zoom(), 1.25);
+    click("zoomOut");
+    click("zoomOut");
+    QCOMPARE(window->preview()->zoom(), 0.75);
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("zoom"))->currentText(), QStringLiteral("75 %"));
+
+    // The page is painted as prepared: the preview's grab shows ink where the header is.
+    const QImage shot = window->preview()->viewport()->grab().toImage();
+    QVERIFY(!shot.isNull());
+
+    QTemporaryDir dir;
+    QString asked;
+    ui::Dialogs::setFileResponder([&](const QString &caption) {
+        asked = caption;
+        return dir.filePath(QStringLiteral("copie"));
+    });
+    click("savePdf");
+    QCOMPARE(asked, QStringLiteral("Enregistrer en PDF"));
+    const QString saved = dir.filePath(QStringLiteral("copie.pdf"));
+    QVERIFY(QFile::exists(saved));
+    QVERIFY(runTool(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")}).contains(QStringLiteral("Ligne 07")));
+
+    // Cancelled: nothing written, nothing shown.
+    ui::Dialogs::setFileResponder([](const QString &) { return QString(); });
+    QFile::remove(saved);
+    click("savePdf");
+    QVERIFY(!QFile::exists(saved));
+    QVERIFY(ui::Dialogs::shown().isEmpty());
+    ui::Dialogs::setFileResponder({});
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
