@@ -31,9 +31,28 @@ PaymentEntry entry(const QString &amount, const QDateTime &date = kPaidOn)
     return {amount, date, QStringLiteral("Cheque"), QStringLiteral("CHQ 0042")};
 }
 
+struct NamedBook
+{
+    const char *name;
+    const PaymentBook *book;
+};
+
+QList<NamedBook> books()
+{
+    return {{"invoice", &rules::clientPayments()}, {"expense", &rules::supplierPayments()}};
+}
+
 void addBooks()
 {
     QTest::addColumn<const PaymentBook *>("book");
+}
+
+// One row per book, for the tests that run the same steps on both.
+void addBookRows()
+{
+    addBooks();
+    for (const NamedBook &b : books())
+        QTest::newRow(b.name) << b.book;
 }
 
 } // namespace
@@ -131,9 +150,7 @@ void TestPayments::instalments_data()
     QTest::addColumn<QStringList>("amounts");
     QTest::addColumn<QList<double>>("remaining"); // after each payment
 
-    const struct { const char *name; const PaymentBook *book; } books[] = {
-        {"invoice", &rules::clientPayments()}, {"expense", &rules::supplierPayments()}};
-    for (const auto &b : books) {
+    for (const NamedBook &b : books()) {
         QTest::addRow("%s: 1210 paid 500 then 710", b.name)
             << b.book << 1210.0 << QStringList{"500", "710"} << QList<double>{710, 0};
         QTest::addRow("%s: 1071.10 paid 1000.05 then 71.05", b.name)
@@ -217,10 +234,8 @@ void TestPayments::refusals_data()
 
     const QString empty = "Saisissez les champs vide !";
     const QString above = "le montant doit etre inférieure aux montant restant à payer";
-    const struct { const char *name; const PaymentBook *book; } books[] = {
-        {"invoice", &rules::clientPayments()}, {"expense", &rules::supplierPayments()}};
     // The document: 1210, already paid 500 (710 left).
-    for (const auto &b : books) {
+    for (const NamedBook &b : books()) {
         QTest::addRow("%s: 711 above what remains", b.name) << b.book << "711" << true << Outcome::Refused << above << Fields::Unchanged;
         QTest::addRow("%s: a cent above", b.name) << b.book << "710,01" << true << Outcome::Refused << above << Fields::Unchanged;
         QTest::addRow("%s: empty amount", b.name) << b.book << "" << true << Outcome::Refused << empty << Fields::Red;
@@ -265,9 +280,7 @@ void TestPayments::refusals()
 
 void TestPayments::deletionGivesTheAmountBack_data()
 {
-    addBooks();
-    QTest::newRow("invoice") << &rules::clientPayments();
-    QTest::newRow("expense") << &rules::supplierPayments();
+    addBookRows();
 }
 
 void TestPayments::deletionGivesTheAmountBack()
@@ -323,9 +336,7 @@ void TestPayments::cancelledStaysCancelled()
 
 void TestPayments::idsOverAllDocumentsLabelsPerDocument_data()
 {
-    addBooks();
-    QTest::newRow("invoice") << &rules::clientPayments();
-    QTest::newRow("expense") << &rules::supplierPayments();
+    addBookRows();
 }
 
 void TestPayments::idsOverAllDocumentsLabelsPerDocument()
@@ -352,9 +363,7 @@ void TestPayments::idsOverAllDocumentsLabelsPerDocument()
 
 void TestPayments::failureLeavesNothingHalfWritten_data()
 {
-    addBooks();
-    QTest::newRow("invoice") << &rules::clientPayments();
-    QTest::newRow("expense") << &rules::supplierPayments();
+    addBookRows();
 }
 
 void TestPayments::failureLeavesNothingHalfWritten()
