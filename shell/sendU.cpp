@@ -1,8 +1,227 @@
 #include "sendU.h"
 
+#include "dmU.h"
+
+#include <mail/Account.h>
+#include <mail/Error.h>
+#include <mail/Message.h>
+#include <mail/Smtp.h>
+#include <ui/Application.h>
+#include <ui/Dialogs.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+const QString kDefaultBody = QStringLiteral("Please find the attached orders .");
+const QString kSent = QStringLiteral("The report has been saved automatically and the email has been sent successfully.");
+
+// What each mail kind sends: the document's PDF file name and the message's subject.
+struct MailKind
+{
+    QString kind;
+    QString fileName;
+    QString subject;
+    QString document; // for messages
+};
+
+const MailKind *findMailKind(const QString &kind)
+{
+    static const QList<MailKind> kinds = {
+        {QStringLiteral("commande"), QStringLiteral("bon_commande.pdf"), QStringLiteral("Bon de Commande"),
+         QStringLiteral("purchase order")},
+        {QStringLiteral("livraison"), QStringLiteral("bon_livraison.pdf"), QStringLiteral("Bon de Livraison"),
+         QStringLiteral("delivery note")},
+        {QStringLiteral("devis"), QStringLiteral("Devis.pdf"), QStringLiteral("Devis"), QStringLiteral("estimate")},
+        {QStringLiteral("facture"), QStringLiteral("Facture.pdf"), QStringLiteral("Facture"), QStringLiteral("invoice")},
+        {QStringLiteral("facture avoir"), QStringLiteral("Facture_avoir.pdf"), QStringLiteral("Facture Avoir"),
+         QStringLiteral("credit note")},
+    };
+    for (const MailKind &k : kinds) {
+        if (k.kind == kind)
+            return &k;
+    }
+    return nullptr;
+}
+
+struct RegisteredExport
+{
+    QPointer<QObject> owner;
+    TsendF::DocumentExport write;
+};
+
+QHash<QString, RegisteredExport> &documentExports()
+{
+    static QHash<QString, RegisteredExport> exports;
+    return exports;
+}
+
+TsendF::Responder &responder()
+{
+    static TsendF::Responder r;
+    return r;
+}
+
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Writes the document of this kind as PDF at path, replacing an earlier file, and makes sure a
+// file really was written: an old PDF left in place must never be mailed as the new document.
+void writeDocumentPdf(const MailKind &kind, const QString &path)
+{
+    const RegisteredExport found = documentExports().value(kind.kind);
+    if (!found.owner || !found.write)
+        throw mail::Error(QStringLiteral("The %1 cannot be written as PDF: no view of it is open.").arg(kind.document));
+    if (QFile::exists(path) && !QFile::remove(path))
+        throw mail::Error(QStringLiteral("The file %1 could not be replaced.").arg(QDir::toNativeSeparators(path)));
+    found.write(path);
+    if (QFileInfo(path).size() <= 0)
+        throw mail::Error(QStringLiteral("The %1 could not be written as PDF to %2.")
+                              .arg(kind.document, QDir::toNativeSeparators(path)));
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const char *look, const QRect &geometry)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setProperty(look, true);
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
 TsendF::TsendF(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("sendF"));
     setWindowTitle(QStringLiteral("Send"));
+    setModal(true);
+    setFixedSize(309, 530);
+
+    AdvPanel1 = new QFrame(this);
+    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    AdvPanel1->setGeometry(rect());
+    AdvPanel1->setStyleSheet(QStringLiteral(
+        "QFrame#AdvPanel1 { background: #f7f8fa; border: 1px solid #2d5c8a; }"
+        "QLabel { font-weight: bold; color: #1f2d3d; }"));
+
+    RzLabel1 = label(AdvPanel1, "RzLabel1", QStringLiteral("Destinataire"), QRect(26, 26, 257, 20));
+    RzEdit1 = new QLineEdit(AdvPanel1);
+    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    RzEdit1->setGeometry(26, 48, 257, 28);
+    RzLabel1->setBuddy(RzEdit1);
+    RzLabel2 = label(AdvPanel1, "RzLabel2", QStringLiteral("Text"), QRect(26, 92, 257, 20));
+    RzMemo1 = new QPlainTextEdit(AdvPanel1);
+    RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
+    RzMemo1->setGeometry(26, 114, 257, 305);
+    RzLabel2->setBuddy(RzMemo1);
+    Label1 = label(AdvPanel1, "Label1", QString(), QRect(26, 424, 257, 16));
+    Label1->hide();
+
+    AdvSmoothButton2 = button(AdvPanel1, "AdvSmoothButton2", QStringLiteral("Annuler"), "glass", QRect(26, 462, 118, 40));
+    AdvSmoothButton1 = button(AdvPanel1, "AdvSmoothButton1", QStringLiteral("Envoyer"), "primary", QRect(165, 462, 118, 40));
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &TsendF::AdvSmoothButton1Click);
+    connect(AdvSmoothButton2, &QPushButton::clicked, this, &TsendF::AdvSmoothButton2Click);
+}
+
+int TsendF::openFor(const QString &mailKind, const QVariant &email)
+{
+    if (!email.isNull())
+        RzEdit1->setText(email.toString());
+    setMailKind(mailKind);
+    const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
+                                                      : std::function<void()>();
+    return ui::Dialogs::execute(*this, standIn);
+}
+
+void TsendF::setMailKind(const QString &kind)
+{
+    m_kind = kind;
+    Label1->setText(kind);
+}
+
+void TsendF::AdvSmoothButton1Click()
+{
+    ui::Application::runGuarded([this] { SendDocumentByMail(); });
+}
+
+void TsendF::AdvSmoothButton2Click()
+{
+    reject();
+}
+
+void TsendF::SendDocumentByMail()
+{
+    const MailKind *kind = findMailKind(m_kind);
+    if (!kind)
+        return;
+    // Blanks alone are no address either.
+    if (RzEdit1->text().trimmed().isEmpty()) {
+        ui::Dialogs::inform(QStringLiteral("select un distinataire!"));
+        return;
+    }
+
+    const mail::Account account = mail::readAccountFile(settingsFile());
+    mail::Message message;
+    message.subject = kind->subject;
+    message.fromAddress = account.senderAddress;
+    message.fromName = account.senderName;
+    message.to = mail::parseAddresses(RzEdit1->text());
+    message.body = RzMemo1->toPlainText().isEmpty() ? kDefaultBody : RzMemo1->toPlainText();
+
+    {
+        const WaitCursor wait; // the window does not answer while the PDF is written and sent
+        const QString pdf = QDir(TDM::programFolder()).filePath(kind->fileName);
+        writeDocumentPdf(*kind, pdf);
+        message.attachments << mail::Attachment::fromFile(pdf, "application/pdf");
+        mail::send(account, message);
+    }
+    ui::Dialogs::inform(kSent);
+    accept();
+}
+
+QString TsendF::settingsFile()
+{
+    return QDir(TDM::programFolder()).filePath(QStringLiteral("tarvento-mail.ini"));
+}
+
+void TsendF::setDocumentExport(const QString &mailKind, QObject *owner, DocumentExport exporter)
+{
+    documentExports().insert(mailKind, {owner, std::move(exporter)});
+}
+
+void TsendF::setResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+void TsendF::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }

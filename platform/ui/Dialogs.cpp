@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -102,6 +103,21 @@ QString Dialogs::saveFileName(QWidget *parent, const QString &caption, const QSt
     if (windowsCannotBeAnswered())
         return {};
     return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+}
+
+int Dialogs::execute(QDialog &dialog, const std::function<void()> &standIn)
+{
+    if (standIn) {
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        standIn();
+        if (dialog.isVisible())
+            dialog.reject();
+        return dialog.result();
+    }
+    if (windowsCannotBeAnswered())
+        return QDialog::Rejected;
+    return dialog.exec();
 }
 
 void Dialogs::setResponder(Responder responder)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace ui {
@@ -35,6 +36,12 @@ public:
     static QString openFileName(QWidget *parent, const QString &caption, const QString &filter);
     static QString saveFileName(QWidget *parent, const QString &caption, const QString &fileName,
                                 const QString &filter);
+
+    // Shows one of the program's own dialogs modally and returns its result. With a stand-in
+    // (tests), the dialog is shown without blocking and the stand-in acts for the user; a dialog
+    // it leaves open is closed as by its title bar (rejected). Under the offscreen platform
+    // without a stand-in the dialog is rejected at once: nobody could answer it.
+    static int execute(QDialog &dialog, const std::function<void()> &standIn);
 
     // --- for tests --------------------------------------------------------------------------
     using Responder = std::function<Answer(const Message &)>;
