@@ -26,7 +26,7 @@ public:
     Views()
     {
         for (const QString kind : {"commande", "livraison", "devis", "facture", "facture avoir"}) {
-            TsendF::setDocumentExport(kind, &m_owner, [this, kind](const QString &path) {
+            TsendF::setDocumentExport(kind, m_owner.get(), [this, kind](const QString &path) {
                 if (m_writeNothing)
                     return;
                 QPdfWriter writer(path);
@@ -36,9 +36,10 @@ public:
         }
     }
     void writeNothing() { m_writeNothing = true; }
+    void close() { m_owner.reset(); }
 
 private:
-    QObject m_owner;
+    std::unique_ptr<QObject> m_owner = std::make_unique<QObject>();
     int m_exports = 0;
     bool m_writeNothing = false;
 };
@@ -279,6 +280,8 @@ void TestSend::failureIsShownAndTheDialogStays_data()
            "mailbox). Nothing was sent.";
     QTest::newRow("view writes no PDF: the old file is not mailed") << "no PDF" << kClient
         << "The invoice could not be written as PDF to %folder/Facture.pdf.";
+    QTest::newRow("no view registered") << "no view" << kClient
+        << "The invoice cannot be written as PDF: no view of it is open.";
 }
 
 void TestSend::failureIsShownAndTheDialogStays()
@@ -300,6 +303,8 @@ void TestSend::failureIsShownAndTheDialogStays()
     } else if (failure == QLatin1String("no PDF")) {
         writeFile(s.pdf(QStringLiteral("Facture.pdf")), "%PDF- an older invoice");
         s.views.writeNothing();
+    } else if (failure == QLatin1String("no view")) {
+        s.views.close();
     }
 
     const int result = openAs(QStringLiteral("facture"), QVariant(), [&](TsendF &d) {

@@ -80,6 +80,8 @@ public:
         for (const QString &r : m_options.refused)
             arguments << QStringLiteral("--refuse") << r;
 
+        // Its warnings go to a file: a full pipe nobody reads would stop the server mid-test.
+        m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("server.err")));
         // Debian's Python: the one on PATH may not see Debian's aiosmtpd.
         m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
         if (!m_process.waitForStarted(5000))
@@ -90,7 +92,8 @@ public:
             m_process.waitForReadyRead(500);
         const QByteArray line = m_process.readLine().trimmed();
         if (!line.startsWith("PORT "))
-            return fail(QStringLiteral("the server did not start: ") + QString::fromUtf8(line + m_process.readAllStandardError()));
+            return fail(QStringLiteral("the server did not start: ")
+                        + QString::fromUtf8(line + readFile(m_dir.filePath(QStringLiteral("server.err")))));
         m_port = line.mid(5).toInt();
         return true;
     }
