@@ -302,32 +302,23 @@ void TC_produitF::showTaxLinesOf(const QString &productId)
 void TC_produitF::RzShapeButton2Click()
 {
     db::Query *products = DM->Products;
-    const bool inserting = products->state() == db::Query::State::Insert;
-    if (inserting) {
-        if (!requireFilled(DBEditEh1))
-            return;
-        const qint64 id = stampNewRow(products, QStringLiteral("Products"));
-        takeVatFromBoxes();
-        storePriceAsNumber();
-        products->post();
-        AdvSmoothButton2->show();
-        showTaxLinesOf(QString::number(id));
-    }
-
-    if (RzLabel1->text() == QLatin1String("edit")) {
-        if (!requireFilled(DBEditEh1))
-            return;
-        stampEditedRow(products);
-        takeVatFromBoxes();
-        storePriceAsNumber();
-        products->post();
-        showTaxLinesOf(products->text(QStringLiteral("id")));
-        AdvSmoothButton2->setVisible(DM->relation_pro->isEmpty());
-    }
-
+    SaveSteps steps;
     // The page stays open on the stored product: from now on a save stores its changes.
-    if (inserting)
-        RzLabel1->setText(QStringLiteral("edit"));
+    steps.closePage = false;
+    steps.beforePost = [this](Mode) {
+        takeVatFromBoxes();
+        storePriceAsNumber();
+    };
+    steps.afterPost = [this, products](Mode saved) {
+        showTaxLinesOf(products->text(QStringLiteral("id")));
+        if (saved == Mode::Insert) {
+            AdvSmoothButton2->show();
+            setMode(Mode::Edit);
+        } else {
+            AdvSmoothButton2->setVisible(DM->relation_pro->isEmpty());
+        }
+    };
+    saveRow(products, QStringLiteral("Products"), DBEditEh1, steps);
 }
 
 void TC_produitF::AdvSmoothButton1Click()

@@ -64,12 +64,14 @@ void TC_texesF::RzShapeButton2Click()
 {
     db::Query *taxes = DM->taxes;
     // A rate typed with a comma is stored as the number it means.
-    saveRow(taxes, QStringLiteral("taxes"), DBEditEh1, [taxes] {
+    SaveSteps steps;
+    steps.beforePost = [taxes](Mode) {
         bool ok = false;
         const double rate = rules::amountFromText(taxes->text(QStringLiteral("value")), &ok);
         if (ok)
             taxes->setValue(QStringLiteral("value"), rate);
-    });
+    };
+    saveRow(taxes, QStringLiteral("taxes"), DBEditEh1, steps);
 }
 
 void TC_texesF::xezClick()

@@ -1,6 +1,7 @@
 #include "PartyEditPage.h"
 
-#include "../shell/AllWindows.h"
+#include "show_frU.h"
+
 #include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 
@@ -104,7 +105,7 @@ void PartyEditPage::openNew(const QString &largestIdSql)
 {
     readLargestId(largestIdSql);
     ShowPage(this, m_party.captionRoot + QLatin1Char('/') + m_party.newCaption);
-    RzLabel1->setText(QStringLiteral("insert"));
+    setMode(EditPage::Mode::Insert);
     paintMissing(m_name, false);
     m_name->setFocus();
     dataset()->insert();
@@ -116,7 +117,7 @@ void PartyEditPage::openEdit()
     if (!row->isActive() || row->recNo() < 0)
         return;
     ShowPage(this, m_party.captionRoot + QLatin1Char('/') + row->text(QStringLiteral("name")) + QStringLiteral("/ Modifier"));
-    RzLabel1->setText(QStringLiteral("edit"));
+    setMode(EditPage::Mode::Edit);
     paintMissing(m_name, false);
     row->edit();
 }

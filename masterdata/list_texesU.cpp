@@ -72,7 +72,7 @@ Tlist_texesF::Tlist_texesF(QWidget *parent)
 void Tlist_texesF::RzShapeButton1Click()
 {
     ShowPage(C_texesF, QStringLiteral("Taxes/Nouveau Taxe"));
-    C_texesF->RzLabel1->setText(QStringLiteral("insert"));
+    C_texesF->setMode(EditPage::Mode::Insert);
     C_texesF->DBEditEh1->setFocus();
     DM->taxes->insert();
 }
@@ -83,7 +83,7 @@ void Tlist_texesF::DBGridEh1Columns0CellButtons0Click()
     if (taxes->isEmpty())
         return;
     ShowPage(C_texesF, QStringLiteral("Taxe/") + taxes->text(QStringLiteral("label")) + QStringLiteral("/ Modifier"));
-    C_texesF->RzLabel1->setText(QStringLiteral("edit"));
+    C_texesF->setMode(EditPage::Mode::Edit);
     taxes->edit();
 }
 

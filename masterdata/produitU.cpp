@@ -51,7 +51,7 @@ void TproduitF::RzShapeButton1Click()
     C_produitF->resetTaxLines();
     C_produitF->paintLabelField(false);
     ShowPage(C_produitF, QStringLiteral("Produits/Nouveau Produit"));
-    C_produitF->RzLabel1->setText(QStringLiteral("insert"));
+    C_produitF->setMode(EditPage::Mode::Insert);
     C_produitF->DBEditEh1->setFocus();
     DM->Products->insert();
 }
@@ -80,7 +80,7 @@ void TproduitF::DBGridEh1Columns0CellButtons1Click()
     }
 
     ShowPage(C_produitF, QStringLiteral("Produits/") + products->text(QStringLiteral("label")) + QStringLiteral("/ Modifier"));
-    C_produitF->RzLabel1->setText(QStringLiteral("edit"));
+    C_produitF->setMode(EditPage::Mode::Edit);
     C_produitF->paintLabelField(false);
     products->edit();
 }

@@ -1,9 +1,9 @@
 #include "show_frU.h"
 
-#include "../shell/AllWindows.h"
 #include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 
+#include <db/Values.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
 
@@ -102,7 +102,7 @@ void AmountTile::refresh()
     if (m_wholeNumber)
         m_value->setText(QString::number(v.isNull() ? 0 : v.toLongLong()));
     else
-        m_value->setText(ui::DBGrid::displayText(QVariant(v.isNull() ? 0.0 : v.toDouble())));
+        m_value->setText(db::formatAmount(v.isNull() ? 0.0 : v.toDouble()));
 }
 
 // --- shared pieces ---------------------------------------------------------------------------------
@@ -135,7 +135,7 @@ ui::DBText *addInfoRow(QFormLayout *form, const QString &caption, ui::DataSource
     form->addRow(label, value);
     if (column.compare(QLatin1String("updatedAt"), Qt::CaseInsensitive) == 0) {
         // A stored date-time reads as the grids show it; the binding has just written it raw.
-        const auto readable = [value] { value->setText(ui::DBGrid::displayText(value->text())); };
+        const auto readable = [value] { value->setText(db::formatStoredDateTime(value->text())); };
         QObject::connect(source->dataset(), &db::Query::currentChanged, value, readable);
         QObject::connect(source->dataset(), &db::Query::stateChanged, value, readable);
         readable();

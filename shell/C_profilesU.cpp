@@ -1,7 +1,7 @@
 #include "C_profilesU.h"
 
-#include "AllWindows.h"
 #include "PageHost.h"
+#include "Windows.h"
 #include "dmU.h"
 #include "menuU.h"
 
@@ -347,41 +347,33 @@ void TC_profilesF::AdvGlassButton4Click()
 void TC_profilesF::RzShapeButton2Click()
 {
     db::Query *profile = DM->Profilesx;
-    if (profile->state() == db::Query::State::Insert) {
-        if (!requireFilled(DBEditEh1))
-            return;
-        const qint64 id = stampNewRow(profile, QStringLiteral("profiles"));
+    // The first profile saved while none is active becomes the active one; any other new
+    // profile waits to be chosen in the chooser.
+    const bool becomesActive = DM->activeProfileId().isEmpty();
+    SaveSteps steps;
+    steps.beforePost = [this, profile](Mode saved) {
         if (kindDown() >= 0)
             profile->setValue(QStringLiteral("type"), kindDown());
-        // The first profile saved while none is active becomes the active one; any other new
-        // profile waits to be chosen in the chooser.
-        const bool becomesActive = MenuF->activeProfileId().isEmpty();
-        profile->setValue(QStringLiteral("selected"), QStringLiteral("Non"));
-        profile->post();
-        if (becomesActive)
-            MenuF->markActiveProfile(QString::number(id));
-        else
-            DM->profiles->refresh();
-        MenuF->setNoProfileLock(false);
-        profile->setFiltered(false);
-        close();
-    }
-
-    if (RzLabel1->text() == QLatin1String("edit")) {
-        if (!requireFilled(DBEditEh1))
-            return;
-        stampEditedRow(profile);
-        if (kindDown() >= 0)
-            profile->setValue(QStringLiteral("type"), kindDown());
+        if (saved == Mode::Insert)
+            profile->setValue(QStringLiteral("selected"), QStringLiteral("Non"));
+    };
+    steps.afterPost = [profile, becomesActive](Mode saved) {
         const QString id = profile->text(QStringLiteral("id"));
-        profile->post();
-        DM->profiles->refresh();
+        if (saved == Mode::Insert) {
+            if (becomesActive)
+                MenuF->markActiveProfile(id);
+            else
+                DM->profiles->refresh();
+            MenuF->setNoProfileLock(false);
+        } else {
+            DM->profiles->refresh();
+            // A renamed active profile shows its new name in the chooser.
+            if (id == DM->activeProfileId())
+                MenuF->RzDBLookupComboBox1->setKeyValue(id);
+        }
         profile->setFiltered(false);
-        // A renamed active profile shows its new name in the chooser.
-        if (id == MenuF->activeProfileId())
-            MenuF->RzDBLookupComboBox1->setKeyValue(id);
-        close();
-    }
+    };
+    saveRow(profile, QStringLiteral("profiles"), DBEditEh1, steps);
 }
 
 void TC_profilesF::RzShapeButton1Click()

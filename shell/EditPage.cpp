@@ -1,6 +1,5 @@
 #include "EditPage.h"
 
-#include "Windows.h"
 #include "dmU.h"
 
 #include <rules/Numbering.h>
@@ -20,8 +19,15 @@
 EditPage::EditPage(const QString &windowName, Title title, QWidget *parent)
     : PageWindow(windowName, title, parent)
 {
-    RzLabel1 = named(new QLabel(QStringLiteral("insert"), this), "RzLabel1");
+    RzLabel1 = named(new QLabel(this), "RzLabel1");
     RzLabel1->hide();
+    setMode(Mode::Insert);
+}
+
+void EditPage::setMode(Mode mode)
+{
+    m_mode = mode;
+    RzLabel1->setText(mode == Mode::Insert ? QStringLiteral("insert") : QStringLiteral("edit"));
 }
 
 void EditPage::paintMissing(QWidget *field, bool missing)
@@ -101,28 +107,36 @@ void EditPage::stampEditedRow(db::Query *row)
     row->setValue(QStringLiteral("updatedAt"), QDate::currentDate());
 }
 
-void EditPage::saveRow(db::Query *row, const QString &table, QLineEdit *required,
-                       const std::function<void()> &beforePost)
+bool EditPage::saveRow(db::Query *row, const QString &table, QLineEdit *required, const SaveSteps &steps)
 {
-    if (row->state() == db::Query::State::Insert) {
-        if (!requireFilled(required))
-            return;
-        stampNewRow(row, table);
-        if (beforePost)
-            beforePost();
-        row->post();
-        close();
-    }
+    // One decision, one post: a row being inserted is a new record whatever the mode says.
+    Mode saved;
+    if (row->state() == db::Query::State::Insert)
+        saved = Mode::Insert;
+    else if (m_mode == Mode::Edit)
+        saved = Mode::Edit;
+    else
+        return false;
+    if (!requireFilled(required))
+        return false;
 
-    if (RzLabel1->text() == QLatin1String("edit")) {
-        if (!requireFilled(required))
-            return;
+    if (saved == Mode::Insert)
+        stampNewRow(row, table);
+    else
         stampEditedRow(row);
-        if (beforePost)
-            beforePost();
-        row->post();
+    if (steps.beforePost)
+        steps.beforePost(saved);
+    row->post();
+    if (steps.afterPost)
+        steps.afterPost(saved);
+    if (steps.closePage)
         close();
-    }
+    return true;
+}
+
+bool EditPage::saveRow(db::Query *row, const QString &table, QLineEdit *required)
+{
+    return saveRow(row, table, required, SaveSteps());
 }
 
 void EditPage::cancelAndClose(db::Query *row, QWidget *required)

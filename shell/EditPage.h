@@ -14,14 +14,21 @@ namespace db {
 class Query;
 }
 
-// What the edit pages share: the hidden mode label, their layout pieces (group-box columns in a
-// scroll area, the bottom bar with the save button), the check of the field a row cannot be
-// stored without, and the stamps a row gets when it is stored.
+// What the edit pages share: the mode, their layout pieces (group-box columns in a scroll area,
+// the bottom bar with the save button), the check of the field a row cannot be stored without,
+// the stamps a row gets when it is stored, and the save itself.
 class EditPage : public PageWindow
 {
     Q_OBJECT
 public:
-    QLabel *RzLabel1; // mode: "insert" or "edit"
+    // Whether the page holds a new record or an existing one. Its opener sets it (the page's
+    // list, a document editor, a conversion, the duplicate dialog); a save of a new record
+    // that keeps the page open turns it to Edit.
+    enum class Mode { Insert, Edit };
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+
+    QLabel *RzLabel1; // hidden; shows the mode as "insert" or "edit", nothing more
 
     // The red of a field left blank, or none.
     static void paintMissing(QWidget *field, bool missing);
@@ -60,11 +67,23 @@ protected:
     // An edited row goes (back) into edit with the day of the change.
     static void stampEditedRow(db::Query *row);
 
-    // The save of a page on one row: a new row is stamped and stored, and so is the row the mode
-    // label says is edited; then the page closes. Nothing is stored while required is blank.
-    // beforePost runs on the row just before it is stored.
-    void saveRow(db::Query *row, const QString &table, QLineEdit *required,
-                 const std::function<void()> &beforePost = {});
+    // What a page adds to the save of its row. Each step is told what was saved: Insert for a
+    // new row, Edit for an existing one.
+    struct SaveSteps
+    {
+        std::function<void(Mode)> beforePost; // on the row, just before it is stored
+        std::function<void(Mode)> afterPost;  // once it is stored
+        bool closePage = true;                // the page closes after the save
+    };
+    // The save of a page on one row, posted once: a row being inserted is stamped (next key,
+    // created and updated now) and stored; otherwise, in Edit mode, the row gets the day of
+    // its change and is stored. Nothing is stored while `required` is blank. False when
+    // nothing was stored.
+    bool saveRow(db::Query *row, const QString &table, QLineEdit *required, const SaveSteps &steps);
+    bool saveRow(db::Query *row, const QString &table, QLineEdit *required);
     // Back without saving: the pending change is dropped, the red cleared, the page closed.
     void cancelAndClose(db::Query *row, QWidget *required);
+
+private:
+    Mode m_mode = Mode::Insert;
 };

@@ -1,17 +1,15 @@
 #include "ExportListToXlsx.h"
 
-#include "AllWindows.h"
 
 #include <db/Query.h>
+#include <db/Values.h>
 #include <ui/DBGrid.h>
 #include <ui/Desktop.h>
 #include <ui/Dialogs.h>
 #include <xlsx/XlsxWriter.h>
 
-#include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QTableView>
 
 namespace {
@@ -27,25 +25,10 @@ const QString kWholeFormat = QStringLiteral("0");
 const QString kDateTimeFormat = QStringLiteral("dd/mm/yyyy hh:mm");
 const QString kDateFormat = QStringLiteral("dd/mm/yyyy");
 
-struct Options
+ExportOptionsAsker &optionsAsker()
 {
-    bool titles, displayFormat, fontFormat, fillColours, autoFilter, freeze;
-    QString textBefore, textAfter, sheetName;
-};
-
-Options readOptions(const TFormXlsxExportOptions &d)
-{
-    // The grid has no footer rows and no grouping: "Grid Footer", "Footer sums as Formula" and
-    // "Data grouping" have nothing to act on.
-    return {d.cbExportTitle->isChecked(),
-            d.cbDisplayFormat->isChecked(),
-            d.cbFontFormat->isChecked(),
-            d.cbFillColors->isChecked(),
-            d.cbAutoFilter->isChecked(),
-            d.cbFreezeTitleRow->isChecked(),
-            d.cbGridCaption->isChecked() ? d.EditCaption->text() : QString(),
-            d.cbSubcation->isChecked() ? d.EditSubcaption->text() : QString(),
-            d.EditSheetName->text()};
+    static ExportOptionsAsker asker;
+    return asker;
 }
 
 double pointSize(const QFont &font)
@@ -63,28 +46,6 @@ xlsx::Style fontStyle(const QFont &font)
     s.bold = font.bold();
     s.italic = font.italic();
     return s;
-}
-
-// A stored text that the grid shows as a date ("yyyy-MM-dd", with " HH:mm:ss", " HH:mm" or a
-// "T" between): its day and time. False for any other text.
-bool storedDateTime(const QString &text, QDate &date, QTime &time)
-{
-    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
-        return false;
-    date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        return false;
-    time = QTime();
-    if (text.size() == 10)
-        return true;
-    if (text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T'))
-        return false;
-    for (const char *format : {"HH:mm:ss", "HH:mm", "HH:mm:ss.zzz"}) {
-        time = QTime::fromString(text.mid(11), QString::fromLatin1(format));
-        if (time.isValid())
-            return true;
-    }
-    return false;
 }
 
 // One cell by the type of its value: numbers stay numbers, stored date-times become dates,
@@ -120,7 +81,7 @@ xlsx::Cell cellOf(const QVariant &value, xlsx::Style style, bool displayFormat)
         const QString text = value.toString();
         QDate date;
         QTime time;
-        if (storedDateTime(text, date, time)) {
+        if (db::readStoredDateTime(text, &date, &time)) {
             if (displayFormat)
                 style.numberFormat = time.isValid() ? kDateTimeFormat : kDateFormat;
             return xlsx::dateTimeCell(date, time, style);
@@ -130,7 +91,7 @@ xlsx::Cell cellOf(const QVariant &value, xlsx::Style style, bool displayFormat)
     }
 }
 
-xlsx::Table tableOf(ui::DBGrid *grid, int frozenColumns, const Options &options)
+xlsx::Table tableOf(ui::DBGrid *grid, int frozenColumns, const XlsxExportOptions &options)
 {
     xlsx::Table table;
     table.sheetName = options.sheetName;
@@ -204,15 +165,19 @@ xlsx::Table tableOf(ui::DBGrid *grid, int frozenColumns, const Options &options)
 
 } // namespace
 
+void SetExportOptionsAsker(ExportOptionsAsker asker)
+{
+    optionsAsker() = std::move(asker);
+}
+
 void ExportListToXlsx(ui::DBGrid *grid, int frozenColumns)
 {
-    if (!FormXlsxExportOptions)
-        FormXlsxExportOptions = new TFormXlsxExportOptions();
-    if (FormXlsxExportOptions->execute() != QDialog::Accepted)
+    const std::optional<XlsxExportOptions> options = optionsAsker() ? optionsAsker()() : std::nullopt;
+    if (!options)
         return;
 
     const QString fileName = QDir::currentPath() + QStringLiteral("/DBGridEhAsXlsx.Xlsx");
-    xlsx::write(fileName, tableOf(grid, frozenColumns, readOptions(*FormXlsxExportOptions)));
+    xlsx::write(fileName, tableOf(grid, frozenColumns, *options));
 
     switch (ui::Desktop::openDocument(fileName)) {
     case ui::Desktop::Opened::Yes:

@@ -1,8 +1,7 @@
 #include "ListPage.h"
 
-#include "AllWindows.h"
-#include "StateColours.h"
 #include "ExportListToXlsx.h"
+#include "StateColours.h"
 #include "dmU.h"
 
 #include <ui/Application.h>
@@ -38,6 +37,18 @@ QPair<QString, QString> ListPage::deleteButton()
 }
 
 namespace {
+
+ListPage::ColumnChooser &columnChooser()
+{
+    static ListPage::ColumnChooser chooser;
+    return chooser;
+}
+
+QHash<QString, ListPage *> &pagesByChooserKey()
+{
+    static QHash<QString, ListPage *> pages;
+    return pages;
+}
 
 // The part document and master lists share: one key for the column set and the chooser,
 // show/edit/delete row buttons.
@@ -77,6 +88,8 @@ ListPage::Setup ListPage::masterList(const QString &windowName, ui::DataSource *
 ListPage::ListPage(const Setup &setup, QWidget *parent)
     : PageWindow(setup.windowName, Title::UpperX, parent), m_setup(setup)
 {
+    if (!setup.chooserKey.isEmpty())
+        pagesByChooserKey().insert(setup.chooserKey, this);
     Label1 = new QLabel(setup.columnSetKey, this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
@@ -215,6 +228,22 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
     body()->addWidget(m_bottomBar);
 }
 
+ListPage::~ListPage()
+{
+    if (pagesByChooserKey().value(m_setup.chooserKey) == this)
+        pagesByChooserKey().remove(m_setup.chooserKey);
+}
+
+void ListPage::setColumnChooser(ColumnChooser chooser)
+{
+    columnChooser() = std::move(chooser);
+}
+
+ListPage *ListPage::pageOfChooserKey(const QString &key)
+{
+    return pagesByChooserKey().value(key);
+}
+
 bool ListPage::hasCurrentRow() const
 {
     db::Query *dataset = DBGridEh1->dataset();
@@ -261,10 +290,8 @@ void ListPage::ApplyColumnSet()
 
 void ListPage::RzShapeButton4Click()
 {
-    list_chek_clientF->Label1->setText(m_setup.chooserKey);
-    list_chek_clientF->show();
-    list_chek_clientF->raise();
-    list_chek_clientF->activateWindow();
+    if (columnChooser())
+        columnChooser()(m_setup.chooserKey);
 }
 
 void ListPage::RzShapeButton3Click()

@@ -55,6 +55,14 @@ public:
                             const QString &newCaption = QStringLiteral("Nouveau"));
 
     explicit ListPage(const Setup &setup, QWidget *parent = nullptr);
+    ~ListPage() override;
+
+    // The column chooser, which the column chooser button opens with the page's key. The
+    // chooser names itself here when it is created (a list page knows no other window).
+    using ColumnChooser = std::function<void(const QString &key)>;
+    static void setColumnChooser(ColumnChooser chooser);
+    // The list page whose column chooser button hands over `key`, or none.
+    static ListPage *pageOfChooserKey(const QString &key);
 
     ui::DBGrid *DBGridEh1;
     QLabel *Label1;              // column set key

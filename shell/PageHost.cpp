@@ -1,11 +1,29 @@
 #include "PageHost.h"
 
 #include "PageWindow.h"
-#include "Windows.h"
 #include "dmU.h"
-#include "menuU.h"
 
 #include <ui/Layout.h>
+
+#include <QPointer>
+
+namespace {
+QPointer<QWidget> &host()
+{
+    static QPointer<QWidget> widget;
+    return widget;
+}
+} // namespace
+
+void SetPageHost(QWidget *widget)
+{
+    host() = widget;
+}
+
+QWidget *PageHost()
+{
+    return host();
+}
 
 void ShowPageIn(PageWindow *page, QWidget *container, const QString &captionPath)
 {
@@ -17,7 +35,8 @@ void ShowPageIn(PageWindow *page, QWidget *container, const QString &captionPath
 
 void ShowPage(PageWindow *page, const QString &captionPath)
 {
-    ShowPageIn(page, MenuF->ScrollBox2, captionPath);
+    Q_ASSERT(host());
+    ShowPageIn(page, host(), captionPath);
 }
 
 void CancelPendingEdits()
@@ -33,7 +52,7 @@ void CancelPendingEdits()
 
 QString ActiveProfileId()
 {
-    return MenuF->activeProfileId();
+    return DM->activeProfileId();
 }
 
 void FillEmptyTile(QWidget *page, const char *tileName)

@@ -5,8 +5,12 @@
 class PageWindow;
 class QWidget;
 
-// Shows a page embedded in the main window's page host, filling it and lying over what was
-// shown before, with its caption path in its title label.
+// The page host: the widget of the main window in which every page is shown (ScrollBox2). The
+// main window names it once, when it is built.
+void SetPageHost(QWidget *host);
+QWidget *PageHost();
+// Shows a page embedded in the page host, filling it and lying over what was shown before, with
+// its caption path in its title label.
 void ShowPage(PageWindow *page, const QString &captionPath);
 // The same inside another container (a tab of the settings page).
 void ShowPageIn(PageWindow *page, QWidget *container, const QString &captionPath);

@@ -99,6 +99,30 @@ TFormXlsxExportOptions::TFormXlsxExportOptions(QWidget *parent)
     layout->addLayout(buttons);
 
     setFixedSize(sizeHint());
+
+    SetExportOptionsAsker([this] { return ask(); });
+}
+
+TFormXlsxExportOptions::~TFormXlsxExportOptions()
+{
+    SetExportOptionsAsker({});
+}
+
+std::optional<XlsxExportOptions> TFormXlsxExportOptions::ask()
+{
+    if (execute() != QDialog::Accepted)
+        return std::nullopt;
+    XlsxExportOptions options;
+    options.titles = cbExportTitle->isChecked();
+    options.displayFormat = cbDisplayFormat->isChecked();
+    options.fontFormat = cbFontFormat->isChecked();
+    options.fillColours = cbFillColors->isChecked();
+    options.autoFilter = cbAutoFilter->isChecked();
+    options.freeze = cbFreezeTitleRow->isChecked();
+    options.textBefore = cbGridCaption->isChecked() ? EditCaption->text() : QString();
+    options.textAfter = cbSubcation->isChecked() ? EditSubcaption->text() : QString();
+    options.sheetName = EditSheetName->text();
+    return options;
 }
 
 int TFormXlsxExportOptions::execute()

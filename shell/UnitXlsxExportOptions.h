@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExportListToXlsx.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -14,6 +16,7 @@ class TFormXlsxExportOptions : public QDialog
     Q_OBJECT
 public:
     explicit TFormXlsxExportOptions(QWidget *parent = nullptr);
+    ~TFormXlsxExportOptions() override;
 
     QCheckBox *cbExportTitle;
     QCheckBox *cbDisplayFormat;
@@ -34,6 +37,8 @@ public:
 
     // Shows the dialog modally; QDialog::Accepted when closed with "Ok".
     int execute();
+    // Shows it and reads the choices; nothing when the user cancels. What the export asks.
+    std::optional<XlsxExportOptions> ask();
 
     // --- for tests --------------------------------------------------------------------------
     // Stands in for the user while the dialog is shown (not modal): it sets the controls and

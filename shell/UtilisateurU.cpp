@@ -43,7 +43,7 @@ void TUtilisateurF::RzShapeButton1Click()
         return;
     }
     ShowPageIn(C_utilisateurF, parametreF->AdvTabSheet2, QStringLiteral("Utilisateurs/Nouveau Utilisateur"));
-    C_utilisateurF->RzLabel1->setText(QStringLiteral("insert"));
+    C_utilisateurF->setMode(EditPage::Mode::Insert);
     C_utilisateurF->DBEditEh1->setStyleSheet(QString());
     C_utilisateurF->DBEditEh1->setFocus();
     DM->Users->insert();
@@ -55,7 +55,7 @@ void TUtilisateurF::DBGridEh1Columns0CellButtons1Click()
         return;
     ShowPageIn(C_utilisateurF, parametreF->AdvTabSheet2,
                QStringLiteral("Utilisateurs/") + DM->Users->text(QStringLiteral("username")) + QStringLiteral("/ Modifier"));
-    C_utilisateurF->RzLabel1->setText(QStringLiteral("edit"));
+    C_utilisateurF->setMode(EditPage::Mode::Edit);
     C_utilisateurF->DBEditEh1->setStyleSheet(QString());
     DM->Users->edit();
 }

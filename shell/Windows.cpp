@@ -1,211 +1,57 @@
 #include "AllWindows.h"
 
-TMenuF *MenuF = nullptr;
-TDM *DM = nullptr;
-Tlist_clientF *list_clientF = nullptr;
-TproduitF *produitF = nullptr;
-Tlist_chek_clientF *list_chek_clientF = nullptr;
-TFormXlsxExportOptions *FormXlsxExportOptions = nullptr;
-Tlist_fourniseurF *list_fourniseurF = nullptr;
-TC_clientF *C_clientF = nullptr;
-TC_fournisseurF *C_fournisseurF = nullptr;
-Tlist_texesF *list_texesF = nullptr;
-TC_texesF *C_texesF = nullptr;
-TparametreF *parametreF = nullptr;
-Tlist_profilesF *list_profilesF = nullptr;
-TC_profilesF *C_profilesF = nullptr;
-TUtilisateurF *UtilisateurF = nullptr;
-TC_utilisateurF *C_utilisateurF = nullptr;
-TC_produitF *C_produitF = nullptr;
-TShow_clF *Show_clF = nullptr;
-Tshow_frF *show_frF = nullptr;
-Tlist_bon_livraisonF *list_bon_livraisonF = nullptr;
-Tlist_depenceF *list_depenceF = nullptr;
-TC_depF *C_depF = nullptr;
-Tshw_blF *shw_blF = nullptr;
-Tshw_depf *shw_depf = nullptr;
-TPaimentF *PaimentF = nullptr;
-Tselect_profilF *select_profilF = nullptr;
-TC_bcF *C_bcF = nullptr;
-Tlist_comF *list_comF = nullptr;
-Tshw_comF *shw_comF = nullptr;
-TsendF *sendF = nullptr;
-TC_livraisonF *C_livraisonF = nullptr;
-TList_devisF *List_devisF = nullptr;
-TC_devisF *C_devisF = nullptr;
-Tshw_devisF *shw_devisF = nullptr;
-Tlist_factF *list_factF = nullptr;
-Tc_factF *c_factF = nullptr;
-Tshw_factF *shw_factF = nullptr;
-Tpaiment_factF *paiment_factF = nullptr;
-TremiseF *remiseF = nullptr;
-TaproposF *aproposF = nullptr;
-Tlist_avoirF *list_avoirF = nullptr;
-Tshow_avoirF *show_avoirF = nullptr;
+#define TARVENTO_DEFINE_WINDOW(Class, name, role) Class *name = nullptr;
+TARVENTO_WINDOWS(TARVENTO_DEFINE_WINDOW)
+#undef TARVENTO_DEFINE_WINDOW
+
+namespace {
+
+enum class Role { Main, Data, Page, Inner, Dialog };
+
+// What the loops below need of one row of the table.
+struct Window
+{
+    Role role;
+    void (*create)();
+    QObject *(*object)();
+    void (*forget)();
+};
+
+#define TARVENTO_WINDOW_ROW(Class, name, role) \
+    {Role::role, [] { name = new Class(); }, []() -> QObject * { return name; }, [] { name = nullptr; }},
+const Window kWindows[] = {TARVENTO_WINDOWS(TARVENTO_WINDOW_ROW)};
+#undef TARVENTO_WINDOW_ROW
+
+} // namespace
 
 void CreateWindows()
 {
-    MenuF = new TMenuF();
-    DM = new TDM();
-    list_clientF = new Tlist_clientF();
-    produitF = new TproduitF();
-    list_chek_clientF = new Tlist_chek_clientF();
-    FormXlsxExportOptions = new TFormXlsxExportOptions();
-    list_fourniseurF = new Tlist_fourniseurF();
-    C_clientF = new TC_clientF();
-    C_fournisseurF = new TC_fournisseurF();
-    list_texesF = new Tlist_texesF();
-    C_texesF = new TC_texesF();
-    parametreF = new TparametreF();
-    list_profilesF = new Tlist_profilesF();
-    C_profilesF = new TC_profilesF();
-    UtilisateurF = new TUtilisateurF();
-    C_utilisateurF = new TC_utilisateurF();
-    C_produitF = new TC_produitF();
-    Show_clF = new TShow_clF();
-    show_frF = new Tshow_frF();
-    list_bon_livraisonF = new Tlist_bon_livraisonF();
-    list_depenceF = new Tlist_depenceF();
-    C_depF = new TC_depF();
-    shw_blF = new Tshw_blF();
-    shw_depf = new Tshw_depf();
-    PaimentF = new TPaimentF();
-    select_profilF = new Tselect_profilF();
-    C_bcF = new TC_bcF();
-    list_comF = new Tlist_comF();
-    shw_comF = new Tshw_comF();
-    sendF = new TsendF();
-    C_livraisonF = new TC_livraisonF();
-    List_devisF = new TList_devisF();
-    C_devisF = new TC_devisF();
-    shw_devisF = new Tshw_devisF();
-    list_factF = new Tlist_factF();
-    c_factF = new Tc_factF();
-    shw_factF = new Tshw_factF();
-    paiment_factF = new Tpaiment_factF();
-    remiseF = new TremiseF();
-    aproposF = new TaproposF();
-    list_avoirF = new Tlist_avoirF();
-    show_avoirF = new Tshow_avoirF();
+    for (const Window &window : kWindows)
+        window.create();
 }
 
 void DestroyWindows()
 {
     // Pages may sit inside other windows: take them out first so each is deleted once.
-    if (show_avoirF) show_avoirF->setParent(nullptr);
-    if (list_avoirF) list_avoirF->setParent(nullptr);
-    if (shw_factF) shw_factF->setParent(nullptr);
-    if (c_factF) c_factF->setParent(nullptr);
-    if (list_factF) list_factF->setParent(nullptr);
-    if (shw_devisF) shw_devisF->setParent(nullptr);
-    if (C_devisF) C_devisF->setParent(nullptr);
-    if (List_devisF) List_devisF->setParent(nullptr);
-    if (C_livraisonF) C_livraisonF->setParent(nullptr);
-    if (shw_comF) shw_comF->setParent(nullptr);
-    if (list_comF) list_comF->setParent(nullptr);
-    if (C_bcF) C_bcF->setParent(nullptr);
-    if (shw_depf) shw_depf->setParent(nullptr);
-    if (shw_blF) shw_blF->setParent(nullptr);
-    if (C_depF) C_depF->setParent(nullptr);
-    if (list_depenceF) list_depenceF->setParent(nullptr);
-    if (list_bon_livraisonF) list_bon_livraisonF->setParent(nullptr);
-    if (show_frF) show_frF->setParent(nullptr);
-    if (Show_clF) Show_clF->setParent(nullptr);
-    if (C_produitF) C_produitF->setParent(nullptr);
-    if (C_utilisateurF) C_utilisateurF->setParent(nullptr);
-    if (UtilisateurF) UtilisateurF->setParent(nullptr);
-    if (C_profilesF) C_profilesF->setParent(nullptr);
-    if (list_profilesF) list_profilesF->setParent(nullptr);
-    if (parametreF) parametreF->setParent(nullptr);
-    if (C_texesF) C_texesF->setParent(nullptr);
-    if (list_texesF) list_texesF->setParent(nullptr);
-    if (C_fournisseurF) C_fournisseurF->setParent(nullptr);
-    if (C_clientF) C_clientF->setParent(nullptr);
-    if (list_fourniseurF) list_fourniseurF->setParent(nullptr);
-    if (produitF) produitF->setParent(nullptr);
-    if (list_clientF) list_clientF->setParent(nullptr);
-    delete show_avoirF;
-    show_avoirF = nullptr;
-    delete list_avoirF;
-    list_avoirF = nullptr;
-    delete aproposF;
-    aproposF = nullptr;
-    delete remiseF;
-    remiseF = nullptr;
-    delete paiment_factF;
-    paiment_factF = nullptr;
-    delete shw_factF;
-    shw_factF = nullptr;
-    delete c_factF;
-    c_factF = nullptr;
-    delete list_factF;
-    list_factF = nullptr;
-    delete shw_devisF;
-    shw_devisF = nullptr;
-    delete C_devisF;
-    C_devisF = nullptr;
-    delete List_devisF;
-    List_devisF = nullptr;
-    delete C_livraisonF;
-    C_livraisonF = nullptr;
-    delete sendF;
-    sendF = nullptr;
-    delete shw_comF;
-    shw_comF = nullptr;
-    delete list_comF;
-    list_comF = nullptr;
-    delete C_bcF;
-    C_bcF = nullptr;
-    delete select_profilF;
-    select_profilF = nullptr;
-    delete PaimentF;
-    PaimentF = nullptr;
-    delete shw_depf;
-    shw_depf = nullptr;
-    delete shw_blF;
-    shw_blF = nullptr;
-    delete C_depF;
-    C_depF = nullptr;
-    delete list_depenceF;
-    list_depenceF = nullptr;
-    delete list_bon_livraisonF;
-    list_bon_livraisonF = nullptr;
-    delete show_frF;
-    show_frF = nullptr;
-    delete Show_clF;
-    Show_clF = nullptr;
-    delete C_produitF;
-    C_produitF = nullptr;
-    delete C_utilisateurF;
-    C_utilisateurF = nullptr;
-    delete UtilisateurF;
-    UtilisateurF = nullptr;
-    delete C_profilesF;
-    C_profilesF = nullptr;
-    delete list_profilesF;
-    list_profilesF = nullptr;
-    delete parametreF;
-    parametreF = nullptr;
-    delete C_texesF;
-    C_texesF = nullptr;
-    delete list_texesF;
-    list_texesF = nullptr;
-    delete C_fournisseurF;
-    C_fournisseurF = nullptr;
-    delete C_clientF;
-    C_clientF = nullptr;
-    delete list_fourniseurF;
-    list_fourniseurF = nullptr;
-    delete FormXlsxExportOptions;
-    FormXlsxExportOptions = nullptr;
-    delete list_chek_clientF;
-    list_chek_clientF = nullptr;
-    delete produitF;
-    produitF = nullptr;
-    delete list_clientF;
-    list_clientF = nullptr;
-    delete DM;
-    DM = nullptr;
-    delete MenuF;
-    MenuF = nullptr;
+    for (const Window &window : kWindows) {
+        if (window.role == Role::Main)
+            continue;
+        if (auto *widget = qobject_cast<QWidget *>(window.object()))
+            widget->setParent(nullptr);
+    }
+    for (auto it = std::rbegin(kWindows); it != std::rend(kWindows); ++it) {
+        delete it->object();
+        it->forget();
+    }
+}
+
+void ClosePages(const std::function<bool(QWidget *page)> &keep)
+{
+    for (const Window &window : kWindows) {
+        if (window.role != Role::Page)
+            continue;
+        auto *page = qobject_cast<QWidget *>(window.object());
+        if (page && !(keep && keep(page)))
+            page->close();
+    }
 }

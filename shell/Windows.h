@@ -1,95 +1,71 @@
 #pragma once
 
-// Every window of the program, created once at start-up in this order and reached by its name.
+#include <functional>
 
-class TMenuF;
-class TDM;
-class Tlist_clientF;
-class TproduitF;
-class Tlist_chek_clientF;
-class TFormXlsxExportOptions;
-class Tlist_fourniseurF;
-class TC_clientF;
-class TC_fournisseurF;
-class Tlist_texesF;
-class TC_texesF;
-class TparametreF;
-class Tlist_profilesF;
-class TC_profilesF;
-class TUtilisateurF;
-class TC_utilisateurF;
-class TC_produitF;
-class TShow_clF;
-class Tshow_frF;
-class Tlist_bon_livraisonF;
-class Tlist_depenceF;
-class TC_depF;
-class Tshw_blF;
-class Tshw_depf;
-class TPaimentF;
-class Tselect_profilF;
-class TC_bcF;
-class Tlist_comF;
-class Tshw_comF;
-class TsendF;
-class TC_livraisonF;
-class TList_devisF;
-class TC_devisF;
-class Tshw_devisF;
-class Tlist_factF;
-class Tc_factF;
-class Tshw_factF;
-class Tpaiment_factF;
-class TremiseF;
-class TaproposF;
-class Tlist_avoirF;
-class Tshow_avoirF;
+class QWidget;
 
-extern TMenuF *MenuF;
-extern TDM *DM;
-extern Tlist_clientF *list_clientF;
-extern TproduitF *produitF;
-extern Tlist_chek_clientF *list_chek_clientF;
-extern TFormXlsxExportOptions *FormXlsxExportOptions;
-extern Tlist_fourniseurF *list_fourniseurF;
-extern TC_clientF *C_clientF;
-extern TC_fournisseurF *C_fournisseurF;
-extern Tlist_texesF *list_texesF;
-extern TC_texesF *C_texesF;
-extern TparametreF *parametreF;
-extern Tlist_profilesF *list_profilesF;
-extern TC_profilesF *C_profilesF;
-extern TUtilisateurF *UtilisateurF;
-extern TC_utilisateurF *C_utilisateurF;
-extern TC_produitF *C_produitF;
-extern TShow_clF *Show_clF;
-extern Tshow_frF *show_frF;
-extern Tlist_bon_livraisonF *list_bon_livraisonF;
-extern Tlist_depenceF *list_depenceF;
-extern TC_depF *C_depF;
-extern Tshw_blF *shw_blF;
-extern Tshw_depf *shw_depf;
-extern TPaimentF *PaimentF;
-extern Tselect_profilF *select_profilF;
-extern TC_bcF *C_bcF;
-extern Tlist_comF *list_comF;
-extern Tshw_comF *shw_comF;
-extern TsendF *sendF;
-extern TC_livraisonF *C_livraisonF;
-extern TList_devisF *List_devisF;
-extern TC_devisF *C_devisF;
-extern Tshw_devisF *shw_devisF;
-extern Tlist_factF *list_factF;
-extern Tc_factF *c_factF;
-extern Tshw_factF *shw_factF;
-extern Tpaiment_factF *paiment_factF;
-extern TremiseF *remiseF;
-extern TaproposF *aproposF;
-extern Tlist_avoirF *list_avoirF;
-extern Tshow_avoirF *show_avoirF;
+// The page table: every window of the program, one row each, in the order start-up creates
+// them (the main window first, so it is the main window; then the data module; then the pages
+// and dialogs). A row gives the window's class, the global name under which every other window
+// reaches it, and its role:
+//   Main, Data    the main window and the data module;
+//   Page          a page of the page host, closed by the home action;
+//   Inner         a page living inside another page, which goes with it;
+//   Dialog        a window of its own, left alone by the home action.
+// Adding a window is one row here (with its header in AllWindows.h).
+#define TARVENTO_WINDOWS(ROW)                          \
+    ROW(TMenuF, MenuF, Main)                           \
+    ROW(TDM, DM, Data)                                 \
+    ROW(Tlist_clientF, list_clientF, Page)             \
+    ROW(TproduitF, produitF, Page)                     \
+    ROW(Tlist_chek_clientF, list_chek_clientF, Dialog) \
+    ROW(TFormXlsxExportOptions, FormXlsxExportOptions, Dialog) \
+    ROW(Tlist_fourniseurF, list_fourniseurF, Page)     \
+    ROW(TC_clientF, C_clientF, Page)                   \
+    ROW(TC_fournisseurF, C_fournisseurF, Page)         \
+    ROW(Tlist_texesF, list_texesF, Page)               \
+    ROW(TC_texesF, C_texesF, Page)                     \
+    ROW(TparametreF, parametreF, Page)                 \
+    ROW(Tlist_profilesF, list_profilesF, Page)         \
+    ROW(TC_profilesF, C_profilesF, Page)               \
+    ROW(TUtilisateurF, UtilisateurF, Page)             \
+    ROW(TC_utilisateurF, C_utilisateurF, Inner)        \
+    ROW(TC_produitF, C_produitF, Page)                 \
+    ROW(TShow_clF, Show_clF, Page)                     \
+    ROW(Tshow_frF, show_frF, Page)                     \
+    ROW(Tlist_bon_livraisonF, list_bon_livraisonF, Page) \
+    ROW(Tlist_depenceF, list_depenceF, Page)           \
+    ROW(TC_depF, C_depF, Page)                         \
+    ROW(Tshw_blF, shw_blF, Page)                       \
+    ROW(Tshw_depf, shw_depf, Page)                     \
+    ROW(TPaimentF, PaimentF, Dialog)                   \
+    ROW(Tselect_profilF, select_profilF, Dialog)       \
+    ROW(TC_bcF, C_bcF, Page)                           \
+    ROW(Tlist_comF, list_comF, Page)                   \
+    ROW(Tshw_comF, shw_comF, Page)                     \
+    ROW(TsendF, sendF, Dialog)                         \
+    ROW(TC_livraisonF, C_livraisonF, Page)             \
+    ROW(TList_devisF, List_devisF, Page)               \
+    ROW(TC_devisF, C_devisF, Page)                     \
+    ROW(Tshw_devisF, shw_devisF, Page)                 \
+    ROW(Tlist_factF, list_factF, Page)                 \
+    ROW(Tc_factF, c_factF, Page)                       \
+    ROW(Tshw_factF, shw_factF, Page)                   \
+    ROW(Tpaiment_factF, paiment_factF, Dialog)         \
+    ROW(TremiseF, remiseF, Dialog)                     \
+    ROW(TaproposF, aproposF, Dialog)                   \
+    ROW(Tlist_avoirF, list_avoirF, Page)               \
+    ROW(Tshow_avoirF, show_avoirF, Page)
 
-// Creates the windows in their order (the main window first, then the data module, then the
-// pages and dialogs). Nothing is opened and no handler of the program runs.
+#define TARVENTO_DECLARE_WINDOW(Class, name, role) \
+    class Class;                                   \
+    extern Class *name;
+TARVENTO_WINDOWS(TARVENTO_DECLARE_WINDOW)
+#undef TARVENTO_DECLARE_WINDOW
+
+// Creates the windows in the table's order. Nothing is opened and no handler of the program runs.
 void CreateWindows();
 // Destroys them again (the program itself never does; tests start afresh with it).
 void DestroyWindows();
+// Closes (hides) every page of the table, in its order, except those `keep` holds on to.
+void ClosePages(const std::function<bool(QWidget *page)> &keep = {});

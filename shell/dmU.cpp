@@ -191,10 +191,25 @@ void TDM::reopenForProfile(db::Query *dataset, const QString &profileId)
     dataset->open();
 }
 
+void TDM::setActiveProfileId(const QString &id)
+{
+    m_activeProfileId = id;
+    if (!FDConnection1.isOpen())
+        return;
+    for (db::Query *dataset : profileFilteredDatasets())
+        reopenForProfile(dataset, m_activeProfileId);
+}
+
+void TDM::reopenForActiveProfile(db::Query *dataset)
+{
+    Q_ASSERT(profileFilteredDatasets().contains(dataset));
+    reopenForProfile(dataset, m_activeProfileId);
+}
+
 QList<db::Query *> TDM::profileFilteredDatasets() const
 {
-    return {Invoices, avoir_fact, Estimates, Deliveries, orders, Expenses, S1, S2, SS1, SS2, SSS1,
-            SSS3, X2, x1, A, retard_fact, Retard_dep, TTC, HT, TTCD, HTD};
+    return {avoir_fact, A, Retard_dep, retard_fact, TTC, HT, Deliveries, TTCD, HTD, Invoices, Estimates,
+            Expenses, orders, S1, S2, SS1, SSS1, SSS3, SS2, X2, x1};
 }
 
 db::Query *TDM::dataset(const QString &name) const

@@ -27,9 +27,17 @@ public:
     void FDConnection1BeforeConnect();
     void FDConnection1AfterConnect();
 
-    // Close, set the profile parameter `C` to the active profile's id as text, open.
-    static void reopenForProfile(db::Query *dataset, const QString &profileId);
-    // The 21 datasets whose SQL carries the profile filter "profileid like :c".
+    // --- the active profile ----------------------------------------------------------------
+    // The profile whose documents the lists and statistics show: its id as text, "" while no
+    // profile is active. Every profile-filtered dataset is opened with it.
+    QString activeProfileId() const { return m_activeProfileId; }
+    // Makes `id` the active profile and reopens every profile-filtered dataset for it (start-up,
+    // the profile switch). The mark in the profiles table is the caller's.
+    void setActiveProfileId(const QString &id);
+    // Reopens one profile-filtered dataset for the active profile (navigation to its list).
+    void reopenForActiveProfile(db::Query *dataset);
+    // The 21 datasets whose SQL carries the profile filter "profileid like :c", in the order
+    // they are reopened.
     QList<db::Query *> profileFilteredDatasets() const;
     // Every dataset, in the order they were declared.
     QList<db::Query *> allDatasets() const { return m_all; }
@@ -165,6 +173,14 @@ public:
 
 private:
     db::Query *makeQuery(const QString &name, const QStringList &sql);
+    // Close, set the profile parameter `C`, open.
+    static void reopenForProfile(db::Query *dataset, const QString &profileId);
+
     QList<db::Query *> m_all;
+    QString m_activeProfileId;
 };
+
+// The data module, created second at start-up (see the page table); the pages and their bases
+// reach the shared datasets through it.
+extern TDM *DM;
 

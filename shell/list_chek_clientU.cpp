@@ -1,6 +1,5 @@
 #include "list_chek_clientU.h"
 
-#include "AllWindows.h"
 #include "ListPage.h"
 #include "dmU.h"
 
@@ -66,6 +65,19 @@ Tlist_chek_clientF::Tlist_chek_clientF(QWidget *parent)
     });
     connect(RzShapeButton1, &QPushButton::clicked, this,
             [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
+
+    // The list pages' column chooser button: the key into Label1, then shown (not modal).
+    ListPage::setColumnChooser([this](const QString &key) {
+        Label1->setText(key);
+        show();
+        raise();
+        activateWindow();
+    });
+}
+
+Tlist_chek_clientF::~Tlist_chek_clientF()
+{
+    ListPage::setColumnChooser({});
 }
 
 QString Tlist_chek_clientF::tableNameOfKey(const QString &key)
@@ -144,24 +156,9 @@ void Tlist_chek_clientF::moveRow(int step)
 void Tlist_chek_clientF::RzShapeButton1Click()
 {
     DM->tables->checkBrowseMode();
-    const QString key = Label1->text();
-    ListPage *page = nullptr;
-    if (key == QLatin1String("clients"))
-        page = list_clientF;
-    else if (key == QLatin1String("produits"))
-        page = produitF;
-    else if (key == QLatin1String("Suppliers"))
-        page = list_fourniseurF;
-    else if (key == QLatin1String("Deliveries"))
-        page = list_bon_livraisonF;
-    else if (key == QLatin1String("expenses"))
-        page = list_depenceF;
-    else if (key == QLatin1String("orders"))
-        page = list_comF;
-    else if (key == QLatin1String("estimates"))
-        page = List_devisF;
-    else if (key == QLatin1String("invoices"))
-        page = list_factF;
+    // The list page that handed this key over: clients, produits, Suppliers, Deliveries,
+    // expenses, orders, estimates or invoices. Another key does nothing.
+    ListPage *page = ListPage::pageOfChooserKey(Label1->text());
     if (!page)
         return;
     page->Button1->click();

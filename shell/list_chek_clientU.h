@@ -15,6 +15,7 @@ class Tlist_chek_clientF : public QDialog
     Q_OBJECT
 public:
     explicit Tlist_chek_clientF(QWidget *parent = nullptr);
+    ~Tlist_chek_clientF() override;
 
     QLabel *Label1;              // the key handed by the list page
     ui::DBGrid *DBGridEh1;

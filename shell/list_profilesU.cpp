@@ -42,7 +42,7 @@ Tlist_profilesF::Tlist_profilesF(QWidget *parent)
 void Tlist_profilesF::RzShapeButton1Click()
 {
     ShowPageIn(C_profilesF, parametreF->AdvTabSheet1, QStringLiteral("Profiles/Nouveau Profile"));
-    C_profilesF->RzLabel1->setText(QStringLiteral("insert"));
+    C_profilesF->setMode(EditPage::Mode::Insert);
     C_profilesF->DBEditEh1->setStyleSheet(QString());
     // The new row must stay the editor's current row through its saves, whatever filter the
     // dataset had.
@@ -67,7 +67,7 @@ void Tlist_profilesF::DBGridEh1Columns0CellButtons1Click()
         return;
     ShowPageIn(C_profilesF, parametreF->AdvTabSheet1,
                QStringLiteral("Profiles/") + DM->Profilesx->text(QStringLiteral("name")) + QStringLiteral("/ Modifier"));
-    C_profilesF->RzLabel1->setText(QStringLiteral("edit"));
+    C_profilesF->setMode(EditPage::Mode::Edit);
     C_profilesF->DBEditEh1->setStyleSheet(QString());
     DM->Profilesx->edit();
     // Shows the profile's kind only: opening it must not change its tax boxes.

@@ -60,6 +60,7 @@ TMenuF::TMenuF(QWidget *parent)
     setFont(tahoma);
 
     buildFrame();
+    SetPageHost(ScrollBox2);
     buildNavigation();
     buildMenu();
     buildPageHost();
@@ -315,12 +316,16 @@ void TMenuF::buildPageHost()
 
 // --- the active profile and the lock -------------------------------------------------------
 
+QString TMenuF::activeProfileId() const
+{
+    return DM->activeProfileId();
+}
+
 void TMenuF::setActiveProfile(const QString &id)
 {
-    m_activeProfileId = id;
     xdbtext1->setText(id);
     RzDBLookupComboBox1->setKeyValue(id.isEmpty() ? QVariant() : QVariant(id));
-    reopenProfileFilteredDatasets();
+    DM->setActiveProfileId(id);
 }
 
 void TMenuF::markActiveProfile(const QString &id)
@@ -332,18 +337,6 @@ void TMenuF::markActiveProfile(const QString &id)
     if (DM->Profilesx->isActive() && !DM->Profilesx->isEditing())
         DM->Profilesx->refresh();
     setActiveProfile(id);
-}
-
-void TMenuF::reopenProfileFilteredDatasets()
-{
-    if (!DM->FDConnection1.isOpen())
-        return;
-    const QList<db::Query *> datasets = {
-        DM->A, DM->Deliveries, DM->TTC, DM->HT, DM->TTCD, DM->HTD, DM->avoir_fact, DM->Invoices,
-        DM->Estimates, DM->Expenses, DM->orders, DM->S1, DM->S2, DM->SS1, DM->SSS1, DM->SSS3,
-        DM->SS2, DM->X2, DM->x1, DM->Retard_dep, DM->retard_fact};
-    for (db::Query *dataset : datasets)
-        TDM::reopenForProfile(dataset, m_activeProfileId);
 }
 
 void TMenuF::RzDBLookupComboBox1CloseUp()
@@ -456,15 +449,8 @@ void TMenuF::FormShow()
         activeId = DM->Profilesx->text(QStringLiteral("id"));
         RzDBLookupComboBox1->setText(DM->Profilesx->text(QStringLiteral("name")));
     }
-    m_activeProfileId = activeId;
     xdbtext1->setText(activeId);
-
-    const QList<db::Query *> profileFiltered = {
-        DM->avoir_fact, DM->A, DM->Retard_dep, DM->retard_fact, DM->TTC, DM->HT, DM->Deliveries,
-        DM->TTCD, DM->HTD, DM->Invoices, DM->Estimates, DM->Expenses, DM->orders, DM->S1, DM->S2,
-        DM->SS1, DM->SSS1, DM->SSS3, DM->SS2, DM->X2, DM->x1};
-    for (db::Query *dataset : profileFiltered)
-        TDM::reopenForProfile(dataset, activeProfileId());
+    DM->setActiveProfileId(activeId);
 
     RzComboBox1->setEditText(QString::number(QDate::currentDate().year()));
     panola->setVisible(true);
@@ -532,7 +518,7 @@ void TMenuF::navigate(PageWindow *page, const QString &captionPath, db::Query *d
 {
     hideUnpaidNotice();
     if (documentList)
-        TDM::reopenForProfile(documentList, activeProfileId());
+        DM->reopenForActiveProfile(documentList);
     CancelPendingEdits();
     ShowPage(page, captionPath);
 }
@@ -598,17 +584,9 @@ void TMenuF::AdvSmoothButton3Click()
     // profile being typed: home would otherwise leave the user nowhere to lift the lock from.
     if (!m_locked)
         CancelPendingEdits();
-    const QList<QWidget *> pages = {
-        show_avoirF, list_avoirF, C_bcF, C_clientF, C_depF, shw_factF, shw_devisF, UtilisateurF,
-        c_factF, C_fournisseurF, C_livraisonF, C_produitF, C_profilesF, C_texesF, C_devisF,
-        Show_clF, show_frF, shw_blF, shw_comF, shw_depf, list_factF, list_fourniseurF,
-        list_profilesF, list_texesF, parametreF, produitF, list_bon_livraisonF, list_clientF,
-        list_comF, list_depenceF, List_devisF};
-    for (QWidget *page : pages) {
-        const bool keptUnderLock = page == parametreF || page == list_profilesF || page == C_profilesF;
-        if (!(m_locked && keptUnderLock))
-            page->close();
-    }
+    ClosePages([this](QWidget *page) {
+        return m_locked && (page == parametreF || page == list_profilesF || page == C_profilesF);
+    });
 
     for (db::Query *dataset : {DM->S1, DM->SS1, DM->SSS1, DM->S2, DM->SS2, DM->SSS3, DM->NB}) {
         if (dataset->isActive()) {

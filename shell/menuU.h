@@ -32,12 +32,12 @@ public:
     explicit TMenuF(QWidget *parent = nullptr);
     ~TMenuF() override;
 
-    // The active profile's id as text; empty while no profile is active. It is the profile
-    // marked "Oui", kept here: which row the profile editor has current does not change it.
-    QString activeProfileId() const { return m_activeProfileId; }
-    // Makes `id` the active profile as this window knows it (the chooser shows its name, the
-    // hidden label its id) and reopens the profile-filtered datasets for it. The mark in the
-    // database is the caller's: see markActiveProfile().
+    // The active profile's id as text; empty while no profile is active. The data module keeps
+    // it: which row the profile editor has current does not change it.
+    QString activeProfileId() const;
+    // Makes `id` the active profile as this window shows it (the chooser its name, the hidden
+    // label its id) and has the data module reopen the profile-filtered datasets for it. The
+    // mark in the database is the caller's: see markActiveProfile().
     void setActiveProfile(const QString &id);
     // Marks `id` "Oui" and every other profile "Non" in one statement, then setActiveProfile().
     void markActiveProfile(const QString &id);
@@ -160,9 +160,6 @@ private:
     void showSettingsWithProfileList();
     void runHandler(void (TMenuF::*handler)());
 
-    void reopenProfileFilteredDatasets();
-
-    QString m_activeProfileId;
     bool m_shown = false;
     bool m_locked = false;
     bool m_inNoProfileMessage = false;

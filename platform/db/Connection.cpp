@@ -81,11 +81,15 @@ void Connection::createFromScript(const QString &path, const QString &script)
         sqlite3_close(handle);
         throw Error(QStringLiteral("Impossible de créer \"%1\" : %2").arg(path, reason));
     }
+    // One transaction for the whole script: the file is written once at the commit rather than
+    // synced after every statement, and a script that fails half-way leaves no table behind.
     char *message = nullptr;
-    const QByteArray sql = script.toUtf8();
+    const QByteArray sql = QByteArrayLiteral("BEGIN;\n") + script.toUtf8() + QByteArrayLiteral("\n;COMMIT;");
     const int rc = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &message);
     const QString reason = message ? QString::fromUtf8(message) : QString();
     sqlite3_free(message);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(handle);
     if (rc != SQLITE_OK)
         throw Error(QStringLiteral("Erreur dans le script de la base : %1").arg(reason));

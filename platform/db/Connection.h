@@ -31,7 +31,8 @@ public:
     // Throws db::Error when the file is missing or cannot be opened.
     void open();
     // Creates a new database file (it must not exist yet) and runs the statements of a script
-    // into it. Used to lay out a fresh database; the program itself never creates its file.
+    // into it, in one transaction (all or nothing). Used to lay out a fresh database; the
+    // program itself never creates its file.
     static void createFromScript(const QString &path, const QString &script);
     void close();
     bool isOpen() const { return m_handle != nullptr; }

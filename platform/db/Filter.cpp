@@ -1,6 +1,7 @@
 #include "Filter.h"
 
 #include "Error.h"
+#include "Values.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -92,41 +93,15 @@ qint64 dateKeyOf(const QDate &date, const QTime &time)
     return date.toJulianDay() * msPerDay + (time.isValid() ? time.msecsSinceStartOfDay() : 0);
 }
 
-// yyyy-MM-dd, yyyy-MM-dd HH:mm:ss, yyyy-MM-dd HH:mm:ss.zzz (a 'T' may replace the blank).
-// Read by hand: this runs for every row of a filtered dataset.
+// A stored date-time (Values.h reads every form of it).
 bool parseDateTime(const QString &s, Operand &op)
 {
-    const QString t = s.trimmed();
-    const qsizetype n = t.size();
-    if (n != 10 && n != 19 && n != 23)
-        return false;
-    const QChar *c = t.constData();
-    auto digits = [c](int from, int count, int &value) {
-        value = 0;
-        for (int k = from; k < from + count; ++k) {
-            const ushort u = c[k].unicode();
-            if (u < '0' || u > '9')
-                return false;
-            value = value * 10 + (u - '0');
-        }
-        return true;
-    };
-    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
-    if (!digits(0, 4, y) || c[4] != QLatin1Char('-') || !digits(5, 2, mo)
-        || c[7] != QLatin1Char('-') || !digits(8, 2, d))
-        return false;
-    if (n >= 19) {
-        if ((c[10] != QLatin1Char(' ') && c[10] != QLatin1Char('T')) || !digits(11, 2, h)
-            || c[13] != QLatin1Char(':') || !digits(14, 2, mi) || c[16] != QLatin1Char(':')
-            || !digits(17, 2, sec))
-            return false;
-    }
-    if (n == 23 && (c[19] != QLatin1Char('.') || !digits(20, 3, ms)))
-        return false;
-    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec, ms))
+    QDate date;
+    QTime time;
+    if (!readStoredDateTime(s, &date, &time))
         return false;
     op.isDate = true;
-    op.dateKey = dateKeyOf(QDate(y, mo, d), QTime(h, mi, sec, ms));
+    op.dateKey = dateKeyOf(date, time);
     return true;
 }
 

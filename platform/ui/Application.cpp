@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 
-#include <db/Error.h>
+#include <base/Error.h>
 
 namespace ui {
 
@@ -25,7 +25,7 @@ bool Application::runGuarded(const std::function<void()> &work)
     try {
         work();
         return true;
-    } catch (const db::Error &e) {
+    } catch (const platform::Error &e) {
         Dialogs::error(e.text());
     } catch (const std::exception &e) {
         Dialogs::error(QString::fromLocal8Bit(e.what()));

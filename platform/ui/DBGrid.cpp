@@ -2,6 +2,8 @@
 
 #include "Application.h"
 
+#include <db/Values.h>
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDateTime>
@@ -22,7 +24,6 @@ namespace ui {
 
 namespace {
 
-const QChar kNoBreakSpace(0x00A0);
 const QChar kFieldBreak(0x1F); // between the cells of a row's search text: no typed text spans two
 
 bool isNumber(const QVariant &value)
@@ -38,49 +39,6 @@ bool isNumber(const QVariant &value)
     default:
         return false;
     }
-}
-
-// "1 250,50": two decimals, comma, no-break space between thousands.
-QString formatAmount(double value)
-{
-    if (!std::isfinite(value))
-        return QString::number(value);
-    const QString digits = QString::number(std::fabs(value), 'f', 2);
-    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
-    const QString whole = digits.left(dot);
-    QString grouped;
-    grouped.reserve(whole.size() + whole.size() / 3 + 4);
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += kNoBreakSpace;
-        grouped += whole.at(i);
-    }
-    QString text = grouped + QLatin1Char(',') + digits.mid(dot + 1);
-    if (value < 0 && text != QLatin1String("0,00"))
-        text.prepend(QLatin1Char('-'));
-    return text;
-}
-
-// Stored date-times ("yyyy-MM-dd HH:mm:ss" and near forms) as the user reads them; other texts
-// are returned as they are. Parsed by parts, so no time zone can make a stored time invalid.
-QString formatStoredDate(const QString &text)
-{
-    if (text.size() < 10 || text.size() > 23 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
-        return text;
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        return text;
-    if (text.size() == 10)
-        return date.toString(QStringLiteral("dd/MM/yyyy"));
-    if (text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T'))
-        return text;
-    const QString timeText = text.mid(11);
-    for (const char *format : {"HH:mm:ss", "HH:mm", "HH:mm:ss.zzz"}) {
-        const QTime time = QTime::fromString(timeText, QString::fromLatin1(format));
-        if (time.isValid())
-            return date.toString(QStringLiteral("dd/MM/yyyy ")) + time.toString(QStringLiteral("HH:mm"));
-    }
-    return text;
 }
 
 QIcon searchIcon(const QColor &colour)
@@ -1218,7 +1176,7 @@ QString DBGrid::displayText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return formatAmount(value.toDouble());
+        return db::formatAmount(value.toDouble());
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     case QMetaType::QDate:
@@ -1226,7 +1184,7 @@ QString DBGrid::displayText(const QVariant &value)
     case QMetaType::QByteArray:
         return {}; // pictures and other blobs
     case QMetaType::QString:
-        return formatStoredDate(value.toString());
+        return db::formatStoredDateTime(value.toString());
     default:
         return value.toString();
     }

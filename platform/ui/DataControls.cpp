@@ -1,5 +1,9 @@
 #include "DataControls.h"
 
+#include "Application.h"
+
+#include <db/Values.h>
+
 #include <QBuffer>
 #include <QHeaderView>
 #include <QTableView>
@@ -7,20 +11,6 @@
 #include <QResizeEvent>
 
 namespace ui {
-
-QDateTime dateTimeFromStored(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    const QString text = value.toString().trimmed();
-    for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
-                               "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (dt.isValid())
-            return dt;
-    }
-    return {};
-}
 
 // --- FieldBinding ---------------------------------------------------------------------------
 
@@ -61,14 +51,14 @@ bool FieldBinding::write(const QVariant &value)
     // one back over it.
     m_reloading = true;
     bool written = false;
-    try {
-        written = m_source->prepareForUserEdit();
-        if (written)
+    // A change the dataset refuses stops here, where the user's action reaches the data: its
+    // message is shown and nothing is thrown back through the control's own signal.
+    Application::runGuarded([&] {
+        if (m_source->prepareForUserEdit()) {
             dataset()->setValue(m_field, value);
-    } catch (...) {
-        m_reloading = false;
-        throw;
-    }
+            written = true;
+        }
+    });
     m_reloading = false;
     return written;
 }
@@ -78,7 +68,7 @@ void FieldBinding::reload()
     if (m_reloading)
         return;
     m_reloading = true;
-    m_reload();
+    Application::runGuarded(m_reload);
     m_reloading = false;
 }
 
@@ -90,7 +80,7 @@ DBEdit::DBEdit(QWidget *parent)
           QString text = v.isNull() || !v.isValid() ? QString() : v.toString();
           const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
           if (m_amountDisplay && number)
-              text = QString::number(v.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+              text = db::formatAmount(v.toDouble(), db::AmountStyle::AsTyped);
           if (this->text() != text)
               setText(text);
       })
@@ -301,7 +291,7 @@ void DBLookupComboBox::showValue()
 
 DBDateTimeEdit::DBDateTimeEdit(QWidget *parent)
     : QDateTimeEdit(parent), m_binding(this, [this] {
-          const QDateTime dt = dateTimeFromStored(m_binding.value());
+          const QDateTime dt = db::storedDateTime(m_binding.value());
           const QSignalBlocker blocker(this);
           setDateTime(dt.isValid() ? dt : QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
       })

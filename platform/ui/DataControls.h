@@ -178,7 +178,4 @@ private:
     QImage m_picture;
 };
 
-// Date-time texts as the data layer stores them.
-QDateTime dateTimeFromStored(const QVariant &value);
-
 } // namespace ui

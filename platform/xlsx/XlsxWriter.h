@@ -6,22 +6,15 @@
 #include <QString>
 #include <QTime>
 
-#include <stdexcept>
+#include <base/Error.h>
 
 namespace xlsx {
 
 // A failure to write a workbook (the file cannot be created, a limit of the format is passed).
-class Error : public std::runtime_error
+class Error : public platform::Error
 {
 public:
-    explicit Error(const QString &text)
-        : std::runtime_error(text.toLocal8Bit().toStdString()), m_text(text)
-    {
-    }
-    QString text() const { return m_text; }
-
-private:
-    QString m_text;
+    using platform::Error::Error;
 };
 
 // How one cell looks. Unset members leave the workbook's default.

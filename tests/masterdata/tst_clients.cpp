@@ -93,6 +93,14 @@ void replaceText(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+// One row per kind of partner, in the column "kind".
+void bothKinds()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("client") << "client";
+    QTest::newRow("supplier") << "supplier";
+}
+
 QString amount(const char *text)
 {
     // Thousands are grouped with a no-break space.
@@ -110,6 +118,8 @@ private slots:
 
     void newOneIsNumberedAtSave_data();
     void newOneIsNumberedAtSave();
+    void newRowIsPostedOnceWhateverTheMode_data();
+    void newRowIsPostedOnceWhateverTheMode();
     void editKeepsCreatedAt_data();
     void editKeepsCreatedAt();
     void vatBoxStoresTheKindsValues_data();
@@ -183,11 +193,38 @@ void TestClients::newOneIsNumberedAtSave()
     QCOMPARE(program.scalar(QStringLiteral("select id from %1 where name = 'Sarl Ben Amar'").arg(k.table)).toInt(), 8);
 }
 
+void TestClients::newRowIsPostedOnceWhateverTheMode_data()
+{
+    bothKinds();
+}
+
+void TestClients::newRowIsPostedOnceWhateverTheMode()
+{
+    QFETCH(QString, kind);
+
+    fixture::Program program;
+    program.seed(kProfiles);
+    program.start();
+    const Kind k = kindOf(kind);
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    QTest::mouseClick(k.newButton, Qt::LeftButton);
+    typeAtStart(k.name, QStringLiteral("L'Oasis"));
+    // An opener that set the page to edit a record while a new one is pending (as a document
+    // conversion does from outside): the new row is stored once, as new, and nothing else.
+    static_cast<EditPage *>(k.editPage)->setMode(EditPage::Mode::Edit);
+    QCOMPARE(k.mode->text(), QStringLiteral("edit"));
+    QTest::mouseClick(k.save, Qt::LeftButton);
+
+    QVERIFY(!k.editPage->isVisible());
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from %1").arg(k.table)).toInt(), 1);
+    const QString row = QStringLiteral("select %2 from %1 where id = 1").arg(k.table);
+    QCOMPARE(program.scalar(row.arg(QStringLiteral("updatedAt"))), program.scalar(row.arg(QStringLiteral("createdAt"))));
+    QVERIFY(!program.scalar(row.arg(QStringLiteral("createdAt"))).toString().endsWith(QLatin1String(" 00:00:00")));
+}
+
 void TestClients::editKeepsCreatedAt_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("client") << "client";
-    QTest::newRow("supplier") << "supplier";
+    bothKinds();
 }
 
 void TestClients::editKeepsCreatedAt()

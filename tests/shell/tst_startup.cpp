@@ -216,8 +216,12 @@ void TestStartup::navigationEntries()
     program.start();
 
     // Someone else left the profile parameter of the list's dataset on another profile.
-    if (!reopened.isEmpty())
-        TDM::reopenForProfile(DM->dataset(reopened), QStringLiteral("99"));
+    if (!reopened.isEmpty()) {
+        db::Query *list = DM->dataset(reopened);
+        list->close();
+        list->setParam(QStringLiteral("C"), QStringLiteral("99"));
+        list->open();
+    }
 
     if (auto *button = MenuF->findChild<QPushButton *>(entry))
         QTest::mouseClick(button, Qt::LeftButton);

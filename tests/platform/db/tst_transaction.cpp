@@ -53,6 +53,7 @@ private slots:
     void commitKeepsRollbackUndoes();
     void leavingByExceptionRollsBack();
     void transactionsDoNotNest();
+    void failedSchemaScriptLeavesNoTable();
     void tableColumnsAsDeclared();
     void batchHoldsSignalsUntilTheEnd();
     void batchInsertsUnderFilterGiveTheViewOfARefresh();
@@ -145,6 +146,18 @@ void TestTransaction::transactionsDoNotNest()
     outer.commit();
     QVERIFY(!c.inTransaction());
     QVERIFY_THROWS_EXCEPTION(db::Error, outer.commit());
+}
+
+void TestTransaction::failedSchemaScriptLeavesNoTable()
+{
+    // The layout of a fresh file is one transaction: a script failing half-way keeps nothing.
+    const QString path = m_dir->filePath(QStringLiteral("broken.db"));
+    QVERIFY_THROWS_EXCEPTION(db::Error, db::Connection::createFromScript(
+        path, QStringLiteral("CREATE TABLE a (x TEXT);\nINSERT INTO a VALUES ('kept?');\nCREATE TABLE b (;")));
+    db::Connection c;
+    c.setDatabaseName(path);
+    c.open();
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sqlite_master")).toInt(), 0);
 }
 
 void TestTransaction::tableColumnsAsDeclared()

@@ -68,6 +68,8 @@ private slots:
     void runGuardedShowsFailure_data();
     void runGuardedShowsFailure();
     void failingEventHandlerIsShown();
+    void refusedWriteStopsAtTheBinding_data();
+    void refusedWriteStopsAtTheBinding();
 
 private:
     std::unique_ptr<Query> open(const QStringList &sql)
@@ -451,6 +453,54 @@ void TestDataControls::failingEventHandlerIsShown()
     q->cancel();
     QTest::mouseClick(&save, Qt::LeftButton);
     QCOMPARE(ui::Dialogs::shownTexts().size(), 2);
+}
+
+void TestDataControls::refusedWriteStopsAtTheBinding_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("check box set by code") << "check box";
+    QTest::newRow("date edit set by code") << "date edit";
+    QTest::newRow("picture loaded from a file") << "image";
+}
+
+void TestDataControls::refusedWriteStopsAtTheBinding()
+{
+    // A control bound to a column its dataset does not have: the value the user (or a handler)
+    // gives it is refused where it reaches the data, with the message shown there, and nothing
+    // is thrown through the control's own signal.
+    QFETCH(QString, control);
+    auto q = open({"select * from clients", "order by id"});
+    ui::DataSource source(q.get());
+    const QString missing = QStringLiteral("nosuch");
+    QWidget form;
+    ui::DBCheckBox box(&form);
+    ui::DBDateTimeEdit date(&form);
+    ui::DBImage image(&form);
+    box.bind(&source, missing);
+    date.bind(&source, missing);
+    image.bind(&source, missing);
+    const QString picture = m_dir->filePath(QStringLiteral("logo.png"));
+    {
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png(Qt::red, QSize(4, 4)));
+    }
+
+    bool loaded = true;
+    QVERIFY_THROWS_NO_EXCEPTION([&] {
+        if (control == QLatin1String("check box"))
+            box.setChecked(true);
+        else if (control == QLatin1String("date edit"))
+            date.setDateTime(QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
+        else
+            loaded = image.loadFromFile(picture);
+    }());
+    QCOMPARE(ui::Dialogs::shownTexts().size(), 1);
+    QVERIFY2(ui::Dialogs::shownTexts().first().contains(missing), qPrintable(ui::Dialogs::shownTexts().first()));
+    QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
+    QVERIFY(!loaded || control != QLatin1String("image"));
+    q->cancel();
+    QCOMPARE(stored("select count(*) from clients").toInt(), 3);
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <QTime>
+#include <QVariant>
+
+// Stored values as the user reads them: the one reader of stored date-times and the one way an
+// amount is written for the user.
+namespace db {
+
+// A stored date-time text: "yyyy-MM-dd", or that with " HH:mm", " HH:mm:ss" or " HH:mm:ss.zzz"
+// ("T" may stand for the blank). Sets the day and the time (an invalid time for a bare date).
+// False for any other text, a day or time that does not exist included. Read by hand: filters
+// call it for every row.
+bool readStoredDateTime(QStringView text, QDate *date, QTime *time);
+
+// A date-time held by a field: a date-time or date value as it is, a stored text read as above;
+// an invalid QDateTime for anything else.
+QDateTime storedDateTime(const QVariant &value);
+
+// A stored date-time text as the user reads it, "dd/MM/yyyy HH:mm" ("dd/MM/yyyy" for a bare
+// date); any other text comes back unchanged.
+QString formatStoredDateTime(const QString &text);
+
+// An amount with two decimals after a comma. Grouped (the lists, the tiles): thousands
+// separated by a no-break space, "1 250,50". As typed (an amount the user edits): "1250,50".
+enum class AmountStyle { Grouped, AsTyped };
+QString formatAmount(double value, AmountStyle style = AmountStyle::Grouped);
+
+} // namespace db
