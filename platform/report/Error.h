@@ -1,17 +1,17 @@
 #pragma once
 
-#include <db/Error.h>
+#include <base/Error.h>
 
 namespace report {
 
 // Every failure of the report engine (a template that cannot be read, a dataset that is not
 // bound, a field that no dataset has, a PDF that cannot be written) throws this; text() is the
-// message to show. It is the data layer's error, so the one handler of the event loop shows
-// both alike.
-class Error : public db::Error
+// message to show. It is a platform error, so the one handler of the event loop shows it like
+// the data layer's.
+class Error : public platform::Error
 {
 public:
-    using db::Error::Error;
+    using platform::Error::Error;
 };
 
 } // namespace report

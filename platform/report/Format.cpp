@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include <db/Values.h>
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -151,16 +153,7 @@ QString formatNumber(double value, const QString &format, const QLocale &locale)
 
 QDateTime dateFromText(const QString &text)
 {
-    const QString t = text.trimmed();
-    static const char *const forms[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
-                                        "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
-                                        "yyyy-MM-dd HH:mm", "yyyy-MM-dd"};
-    for (const char *form : forms) {
-        const QDateTime d = QDateTime::fromString(t, QLatin1String(form));
-        if (d.isValid())
-            return d;
-    }
-    return {};
+    return db::storedDateTime(text);
 }
 
 QString formatDate(const QDateTime &value, const QString &format, const QLocale &locale)
