@@ -236,12 +236,33 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         }
         laid.items.append(item);
     }
-    int i = 0;
+    // What lies below a cell that grew moves down with it (when they overlap side to side).
+    QList<const ReportObject *> shown;
     for (const ReportObject &o : band.objects) {
-        if (!o.visible)
+        if (o.visible)
+            shown << &o;
+    }
+    QList<double> shifts(shown.size(), 0.0);
+    for (int g = 0; g < shown.size(); ++g) {
+        const double growth = laid.items.at(g).rect.height() - shown.at(g)->geometry.height();
+        if (growth <= 1e-9)
             continue;
-        PreparedItem &item = laid.items[i++];
-        if (o.stretch && laid.height > item.rect.bottom())
+        const QRectF grown = shown.at(g)->geometry;
+        for (int o = 0; o < shown.size(); ++o) {
+            const QRectF r = shown.at(o)->geometry;
+            if (o != g && r.top() >= grown.bottom() - 1e-9 && r.left() < grown.right() && r.right() > grown.left())
+                shifts[o] = qMax(shifts.at(o), growth);
+        }
+    }
+    for (int i = 0; i < laid.items.size(); ++i) {
+        if (shifts.at(i) > 0) {
+            laid.items[i].rect.translate(0, shifts.at(i));
+            laid.height = qMax(laid.height, laid.items.at(i).rect.bottom());
+        }
+    }
+    for (int i = 0; i < laid.items.size(); ++i) {
+        PreparedItem &item = laid.items[i];
+        if (shown.at(i)->stretch && laid.height > item.rect.bottom())
             item.rect.setBottom(laid.height);
     }
     return laid;

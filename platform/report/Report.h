@@ -20,8 +20,11 @@
 //
 // The template file (JSON, one object):
 //
-//   "base"       name of another template in the same folder to start from (optional); then
+//   "base"       name of another template in the same folder to start from (optional): the
+//                keys below replace the base's, except "styles", merged style by style, and
+//                "bands", each replacing the base's band of the same name or coming after them;
 //   "override"   { "<band or object name>": { properties merged into it } }
+//   "add"        { "<band name>": [ objects appended to it ] }
 //   "remove"     [ "<band or object name>", ... ]
 //   "title"      the document's name (window title, PDF title)
 //   "page"       { "width": 210, "height": 290, "margins": [left, top, right, bottom] } in mm
@@ -55,7 +58,8 @@
 //   "valign" (top, center, bottom), "frame" ("all", "bottom", "none" or a list of sides),
 //   "frameColor", "frameWidth" (mm), "wordWrap", "padding": [x, y] (mm)
 // text     "text": literal text with [expressions]; "format" (see Format.h) for the values;
-//          "grow": grows downwards to hold its text (the band grows with it);
+//          "grow": grows downwards to hold its text (the band grows with it, and the
+//          objects below it that overlap it side to side move down as much);
 //          "stretch": reaches down to the band's bottom as printed, so a row's cells end level
 // picture  "field": an expression giving the image's bytes (a blob); drawn whole, centred
 // shape    a rectangle: fill or gradient and frame

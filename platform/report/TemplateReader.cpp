@@ -96,8 +96,9 @@ QJsonObject resolveBase(const QJsonObject &derived, const QString &folder, const
 {
     const bool hasBase = derived.contains(QStringLiteral("base"));
     if (!hasBase) {
-        if (derived.contains(QStringLiteral("override")) || derived.contains(QStringLiteral("remove")))
-            fail(origin, QStringLiteral("« override » et « remove » demandent un « base »"));
+        if (derived.contains(QStringLiteral("override")) || derived.contains(QStringLiteral("remove"))
+            || derived.contains(QStringLiteral("add")))
+            fail(origin, QStringLiteral("« override », « add » et « remove » demandent un « base »"));
         return derived;
     }
     const QString baseName = derived.value(QStringLiteral("base")).toString();
@@ -111,7 +112,8 @@ QJsonObject resolveBase(const QJsonObject &derived, const QString &folder, const
 
     for (auto it = derived.begin(); it != derived.end(); ++it) {
         const QString key = it.key();
-        if (key == QLatin1String("base") || key == QLatin1String("override") || key == QLatin1String("remove"))
+        if (key == QLatin1String("base") || key == QLatin1String("override") || key == QLatin1String("remove")
+            || key == QLatin1String("add"))
             continue;
         if (key == QLatin1String("styles")) {
             result[key] = deepMerge(result.value(key).toObject(), it.value().toObject());
@@ -143,6 +145,23 @@ QJsonObject resolveBase(const QJsonObject &derived, const QString &folder, const
         const QJsonObject props = it.value().toObject();
         if (!changeNamed(bands, it.key(), [&](QJsonValue &v) { v = deepMerge(v.toObject(), props); }))
             fail(origin, QStringLiteral("« override » : « %1 » n'existe pas dans la base").arg(it.key()));
+    }
+    const QJsonObject additions = derived.value(QStringLiteral("add")).toObject();
+    for (auto it = additions.begin(); it != additions.end(); ++it) {
+        bool found = false;
+        for (int i = 0; i < bands.size() && !found; ++i) {
+            if (!named(bands.at(i), it.key()))
+                continue;
+            found = true;
+            QJsonObject band = bands.at(i).toObject();
+            QJsonArray objects = band.value(QStringLiteral("objects")).toArray();
+            for (const QJsonValue &o : it.value().toArray())
+                objects.append(o);
+            band[QStringLiteral("objects")] = objects;
+            bands[i] = band;
+        }
+        if (!found)
+            fail(origin, QStringLiteral("« add » : pas de bande « %1 » dans la base").arg(it.key()));
     }
     for (const QJsonValue &name : derived.value(QStringLiteral("remove")).toArray()) {
         if (!changeNamed(bands, name.toString(), [](QJsonValue &v) { v = QJsonValue(); }))

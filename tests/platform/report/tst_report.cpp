@@ -127,6 +127,7 @@ private slots:
     void pagesRepeatHeaderAndFooter_data();
     void pagesRepeatHeaderAndFooter();
     void tallCellGrowsItsRow();
+    void growthPushesDownWhatIsBelow();
     void hiddenByName_data();
     void hiddenByName();
     void runningTotal();
@@ -217,6 +218,33 @@ void TestReport::tallCellGrowsItsRow()
     QCOMPARE(amounts.at(1)->rect.top(), labels.at(1)->rect.top());
     QCOMPARE(labels.at(2)->rect.top(), labels.at(1)->rect.bottom());
     QCOMPARE(labels.at(2)->rect.height(), 10.0);
+}
+
+void TestReport::growthPushesDownWhatIsBelow()
+{
+    // A note that grows in a header: the table headings under it move down, the block beside
+    // it stays, and the band grows by as much.
+    Report r = Report::fromJson(R"({
+      "page": {"width": 100, "height": 100, "margins": [10, 10, 10, 10]},
+      "datasets": ["doc"],
+      "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 20, "objects": [
+        {"name": "Note", "x": 40, "y": 0, "w": 30, "h": 6, "text": "[note]", "grow": true},
+        {"name": "Beside", "x": 0, "y": 8, "w": 30, "h": 5, "text": "à côté"},
+        {"name": "Heading", "x": 0, "y": 14, "w": 80, "h": 6, "text": "Désignation"}]}]
+    })");
+    auto doc = [](const QString &note) {
+        return std::make_shared<TableDataset>(QStringList{QStringLiteral("note")}, QList<QVariantList>{{note}});
+    };
+    r.setDataset(QStringLiteral("doc"), doc(QStringLiteral("court")));
+    PreparedReport p = r.prepare();
+    QCOMPARE(p.item(0, QStringLiteral("Heading"))->rect.top(), 24.0);
+
+    r.setDataset(QStringLiteral("doc"), doc(QStringLiteral("une remarque de plusieurs lignes qui fait grandir la cellule")));
+    p = r.prepare();
+    const double growth = p.item(0, QStringLiteral("Note"))->rect.height() - 6;
+    QVERIFY(growth > 3);
+    QCOMPARE(p.item(0, QStringLiteral("Heading"))->rect.top(), 24.0 + growth);
+    QCOMPARE(p.item(0, QStringLiteral("Beside"))->rect.top(), 18.0);
 }
 
 void TestReport::hiddenByName_data()
@@ -344,6 +372,9 @@ void TestReport::derivedTemplate()
       "title": "Liste dérivée",
       "styles": {"cell": {"font": {"size": 12}}},
       "override": {"Head": {"text": "AUTRE EN-TÊTE"}, "DetailData1": {"height": 12}},
+      "add": {"PageHeader1": [{"name": "Added", "x": 0, "y": 5, "w": 20, "h": 5, "text": "ajouté"}]},
+      "bands": [{"name": "ReportSummary1", "kind": "reportSummary", "height": 5, "objects": []},
+                {"name": "ReportTail", "kind": "masterData", "dataset": "totals", "height": 5, "objects": []}],
       "remove": ["NetCaption", "PageFooter1"]
     })");
     derived.close();
@@ -357,6 +388,13 @@ void TestReport::derivedTemplate()
     QVERIFY(!r.object(QStringLiteral("NetCaption")));
     QVERIFY(r.object(QStringLiteral("NetValue")));
     QVERIFY(!r.band(QStringLiteral("PageFooter1")));
+    QCOMPARE(r.object(QStringLiteral("Added"))->text, QStringLiteral("ajouté"));
+    QCOMPARE(r.band(QStringLiteral("PageHeader1"))->objects.size(), 2);
+    // A band of the same name replaces the base's where it stands; a new one comes last.
+    QCOMPARE(r.band(QStringLiteral("ReportSummary1"))->height, 5.0);
+    QVERIFY(!r.object(QStringLiteral("Sum")));
+    QCOMPARE(r.bands.last().name, QStringLiteral("ReportTail"));
+    QCOMPARE(r.bands.at(r.bands.size() - 2).name, QStringLiteral("ReportSummary1"));
     // The style is merged, not replaced: the size changes, the frame stays.
     const report::Style &cell = r.object(QStringLiteral("Label"))->style;
     QCOMPARE(cell.fontSize, 12.0);
@@ -387,6 +425,7 @@ void TestReport::mistakes_data()
                                               "\"style\": \"cellule\", \"x\": 50, \"y\": 0, \"w\": 30, \"h\": 10, \"text\": \"[Total]")
                                    << true << "style inconnu « cellule »";
     QTest::newRow("missing base") << QByteArray(R"({"base": "absent"})") << true << "introuvable";
+    QTest::newRow("override without a base") << QByteArray(R"({"override": {"Head": {}}})") << true << "demandent un « base »";
     QTest::newRow("field no dataset has") << changed("[label]", "[libelle]") << true
                                           << "« libelle » lu par « Label » n'est ni un champ ni une variable";
     QTest::newRow("dataset not bound") << listing << false << "« rows » de la bande « MasterData1 » n'est pas fourni";
