@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace report {
@@ -236,22 +238,29 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         }
         laid.items.append(item);
     }
-    // What lies below a cell that grew moves down with it (when they overlap side to side).
+    // What lies wholly below a cell that grew moves down as much, and so on down, so that
+    // what stood on one line still does (a row of headings under a note that grew).
     QList<const ReportObject *> shown;
     for (const ReportObject &o : band.objects) {
         if (o.visible)
             shown << &o;
     }
+    QList<int> byTop(shown.size());
+    std::iota(byTop.begin(), byTop.end(), 0);
+    std::stable_sort(byTop.begin(), byTop.end(), [&](int a, int b) {
+        return shown.at(a)->geometry.top() < shown.at(b)->geometry.top();
+    });
     QList<double> shifts(shown.size(), 0.0);
-    for (int g = 0; g < shown.size(); ++g) {
-        const double growth = laid.items.at(g).rect.height() - shown.at(g)->geometry.height();
-        if (growth <= 1e-9)
-            continue;
-        const QRectF grown = shown.at(g)->geometry;
-        for (int o = 0; o < shown.size(); ++o) {
-            const QRectF r = shown.at(o)->geometry;
-            if (o != g && r.top() >= grown.bottom() - 1e-9 && r.left() < grown.right() && r.right() > grown.left())
-                shifts[o] = qMax(shifts.at(o), growth);
+    for (int k = 0; k < byTop.size(); ++k) {
+        const int o = byTop.at(k);
+        const QRectF r = shown.at(o)->geometry;
+        for (int m = 0; m < k; ++m) {
+            const int p = byTop.at(m);
+            const QRectF above = shown.at(p)->geometry;
+            const double growth = laid.items.at(p).rect.height() - above.height();
+            const double pushed = shifts.at(p) + qMax(growth, 0.0);
+            if (pushed > 1e-9 && r.top() >= above.bottom() - 1e-9)
+                shifts[o] = qMax(shifts.at(o), pushed);
         }
     }
     for (int i = 0; i < laid.items.size(); ++i) {
@@ -309,7 +318,12 @@ void Builder::place(const Band &band, const QString &context)
         m_variables.insert(key, m_variables.value(key).toDouble() + add);
     }
     const LaidBand laid = layout(band, context);
-    if (m_pageHasBody && m_y + laid.height > m_bottom + 1e-6) {
+    // A band and its child stay on one page (a line and its running total).
+    double needed = laid.height;
+    const Band *child = bandNamed(band.child);
+    if (child && child->visible)
+        needed += layout(*child, child->dataset.isEmpty() ? context : child->dataset).height;
+    if (m_pageHasBody && m_y + needed > m_bottom + 1e-6) {
         endPage();
         startPage();
     }
@@ -324,7 +338,7 @@ void Builder::place(const Band &band, const QString &context)
         if (Source *s = findSource(context))
             m_printed[band.name.toLower()].append({s->name, s->cursor});
     }
-    if (const Band *child = bandNamed(band.child))
+    if (child)
         place(*child, child->dataset.isEmpty() ? context : child->dataset);
 }
 

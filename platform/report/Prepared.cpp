@@ -139,9 +139,10 @@ QFont Style::font() const
     f.setBold(bold);
     f.setItalic(italic);
     f.setUnderline(underline);
-    // Unhinted outlines scale with the resolution, so a line measured once fits everywhere.
+    // Unhinted outlines scale with the resolution, so a line measured once fits everywhere;
+    // without ligatures a PDF reader finds "fil" where "ﬁl" would have been drawn.
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferOutline);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
 }
 

@@ -19,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        painter.fillRect(event->rect(), palette().color(QPalette::Window));
+        painter.fillRect(event->rect(), m_owner->palette().color(m_owner->backgroundRole()));
         const double zoom = m_owner->m_zoom;
         for (int i = 0; i < m_owner->pageCount(); ++i) {
             const QRect r = m_owner->pageRect(i);

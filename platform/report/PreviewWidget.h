@@ -8,7 +8,8 @@ namespace report {
 
 // Pages of a prepared report one below the other, as on paper: the embedded preview of a
 // document page, and the body of the preview window. Zoom 1 shows the paper at its real size
-// on the screen.
+// on the screen. Around the pages it shows its background role (dark grey; set QPalette::Base
+// and QFrame::NoFrame for a plain white preview inside a page).
 class PreviewWidget : public QScrollArea
 {
     Q_OBJECT

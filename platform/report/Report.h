@@ -44,7 +44,8 @@
 //   detailData  "dataset": prints once per row of the master's record: the rows of its run when
 //               both read the same dataset, else the rows whose "link" fields
 //               ({ "detailField": "masterField" }) equal the master row's, else every row
-//   any band    "child": a child band printed right after it each time it prints;
+//   any band    "child": a child band printed right after it each time it prints, on the
+//               same page;
 //               "beforePrint": [{ "variable": "Total", "add": "expression" }] runs before each
 //               print (a running total)
 // Page header and footer print on every page, the top-level masterData bands in their order
@@ -58,8 +59,8 @@
 //   "valign" (top, center, bottom), "frame" ("all", "bottom", "none" or a list of sides),
 //   "frameColor", "frameWidth" (mm), "wordWrap", "padding": [x, y] (mm)
 // text     "text": literal text with [expressions]; "format" (see Format.h) for the values;
-//          "grow": grows downwards to hold its text (the band grows with it, and the
-//          objects below it that overlap it side to side move down as much);
+//          "grow": grows downwards to hold its text; the objects wholly below it move down
+//          as much (so a row stays a row) and the band grows with them;
 //          "stretch": reaches down to the band's bottom as printed, so a row's cells end level
 // picture  "field": an expression giving the image's bytes (a blob); drawn whole, centred
 // shape    a rectangle: fill or gradient and frame

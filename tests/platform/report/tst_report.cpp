@@ -222,14 +222,15 @@ void TestReport::tallCellGrowsItsRow()
 
 void TestReport::growthPushesDownWhatIsBelow()
 {
-    // A note that grows in a header: the table headings under it move down, the block beside
-    // it stays, and the band grows by as much.
+    // A note that grows in a header: what lies below it moves down, the headings by the growth
+    // of both cells above them, and what starts beside the note stays.
     Report r = Report::fromJson(R"({
       "page": {"width": 100, "height": 100, "margins": [10, 10, 10, 10]},
       "datasets": ["doc"],
       "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 20, "objects": [
         {"name": "Note", "x": 40, "y": 0, "w": 30, "h": 6, "text": "[note]", "grow": true},
-        {"name": "Beside", "x": 0, "y": 8, "w": 30, "h": 5, "text": "à côté"},
+        {"name": "Beside", "x": 0, "y": 3, "w": 30, "h": 5, "text": "à côté"},
+        {"name": "Under", "x": 40, "y": 7, "w": 30, "h": 5, "text": "[note]", "grow": true},
         {"name": "Heading", "x": 0, "y": 14, "w": 80, "h": 6, "text": "Désignation"}]}]
     })");
     auto doc = [](const QString &note) {
@@ -237,14 +238,19 @@ void TestReport::growthPushesDownWhatIsBelow()
     };
     r.setDataset(QStringLiteral("doc"), doc(QStringLiteral("court")));
     PreparedReport p = r.prepare();
+    QCOMPARE(p.item(0, QStringLiteral("Under"))->rect.top(), 17.0);
     QCOMPARE(p.item(0, QStringLiteral("Heading"))->rect.top(), 24.0);
 
     r.setDataset(QStringLiteral("doc"), doc(QStringLiteral("une remarque de plusieurs lignes qui fait grandir la cellule")));
     p = r.prepare();
+    // The note grows, the cell under it moves down and grows as well, and the headings move
+    // down by both.
     const double growth = p.item(0, QStringLiteral("Note"))->rect.height() - 6;
-    QVERIFY(growth > 3);
-    QCOMPARE(p.item(0, QStringLiteral("Heading"))->rect.top(), 24.0 + growth);
-    QCOMPARE(p.item(0, QStringLiteral("Beside"))->rect.top(), 18.0);
+    const double underGrowth = p.item(0, QStringLiteral("Under"))->rect.height() - 5;
+    QVERIFY(growth > 3 && underGrowth > 3);
+    QCOMPARE(p.item(0, QStringLiteral("Under"))->rect.top(), 17.0 + growth);
+    QCOMPARE(p.item(0, QStringLiteral("Heading"))->rect.top(), 24.0 + growth + underGrowth);
+    QCOMPARE(p.item(0, QStringLiteral("Beside"))->rect.top(), 13.0);
 }
 
 void TestReport::hiddenByName_data()
@@ -310,6 +316,22 @@ void TestReport::runningTotal()
     const auto running = first.itemsNamed(0, QStringLiteral("Running"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(running.at(i)->rect.top(), lines.at(i)->rect.bottom());
+
+    // A line whose child would not fit on the page goes to the next page with it: with 25 mm
+    // a row, two rows fill 50 of the 60 mm and the third row's line alone would still fit.
+    Report tall = listing(5);
+    tall.setBandVisible(QStringLiteral("Child1"), true);
+    tall.band(QStringLiteral("Child1"))->height = 15;
+    tall.object(QStringLiteral("Running"))->geometry.setHeight(15);
+    const PreparedReport paged = tall.prepare();
+    QCOMPARE(paged.pageCount(), 3);
+    for (int page = 0; page < paged.pageCount(); ++page) {
+        const auto pageLines = paged.itemsNamed(page, QStringLiteral("Label"));
+        const auto pageRunning = paged.itemsNamed(page, QStringLiteral("Running"));
+        QCOMPARE(pageRunning.size(), pageLines.size());
+        for (int i = 0; i < pageLines.size(); ++i)
+            QCOMPARE(pageRunning.at(i)->rect.top(), pageLines.at(i)->rect.bottom());
+    }
 
     // Starts again from 0 at every preparation.
     QCOMPARE(textsOf(r.prepare(), QStringLiteral("Running")), expected);

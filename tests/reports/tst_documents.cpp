@@ -1,0 +1,565 @@
+// The print templates in reports/, filled from a database laid out from the schema through the
+// data module's own report joins: what the PDF says (read back with pdftotext), the summary
+// bands the views hide, several pages, the logo, and for every template that nothing printed
+// overlaps or is cut. TARVENTO_REPORT_OUTPUT=<folder> keeps the PDFs for a look.
+
+#include <dmU.h>
+
+#include <db/Connection.h>
+#include <db/Query.h>
+#include <report/Report.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using report::PreparedReport;
+using report::Report;
+
+namespace {
+
+QString schemaScript()
+{
+    QFile schema(QStringLiteral(TARVENTO_SOURCE_DIR "/shell/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        qFatal("the repository's shell/schema.sql is missing");
+    return QString::fromUtf8(schema.readAll());
+}
+
+// A logo as the profile editor stores it: a bitmap.
+QByteArray logoBitmap()
+{
+    QImage image(240, 160, QImage::Format_RGB32);
+    image.fill(QColor(0x1F, 0x4E, 0x9A));
+    QPainter p(&image);
+    p.fillRect(20, 20, 200, 120, QColor(0xF2, 0xB7, 0x05));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+const char *const kSeed = R"(
+INSERT INTO profiles (id, name, currency, address, nif, ai, rc, nis, email, mobile, bankAccount, selected)
+  VALUES (1, 'SARL Tarvento Équipement', 'DZD', '12 rue Didouche Mourad, Alger-Centre 16000', '000116012345678',
+          '16011234567', '16/00-1234567B21', '000116019876543', 'contact@tarvento.dz', '0550 12 34 56',
+          'BNA Agence 601 - 00100601030000123456', 'Oui');
+INSERT INTO profiles (id, name, currency, selected) VALUES (2, 'Autre profil', 'EUR', 'Non');
+INSERT INTO clients (id, name, address, rc, nif, nis, ai, email, createdAt, updatedAt)
+  VALUES (1, 'Établissements Benali & Fils', '5 boulevard de la Soummam, Oran 31000', '31/00-7654321B19',
+          '000231098765432', '000231011223344', '31052345678', 'achats@benali.dz', '2025-01-01 08:00:00',
+          '2025-01-01 08:00:00');
+INSERT INTO Suppliers (id, name, address, rc, nif, nis, ai, email)
+  VALUES (1, 'Fournitures Kaci SPA', 'Zone industrielle, Sétif 19000', '19/00-1112223B05', '000519011122233',
+          '000519044455566', '19014445556', 'ventes@kaci.dz');
+INSERT INTO Products (id, label, unit, prix, tva) VALUES (1, 'Ordinateur portable HP ProBook 450 G9', 'U', 85000, '19');
+INSERT INTO Products (id, label, unit, prix, tva) VALUES (2, 'Souris sans fil Logitech M185', 'U', 1250.5, '19');
+INSERT INTO Products (id, label, unit, prix, tva) VALUES (3, 'Câble HDMI 2 m', 'U', 800, '19');
+)";
+
+// One invoice (id 1) and one estimate (id 1) with the same three lines and totals.
+QString documentSeed(bool adjustments, int lineCount)
+{
+    struct Line { const char *label; double prix; const char *quantity; double total; };
+    const Line lines[] = {{"Ordinateur portable HP ProBook 450 G9", 85000, "2", 170000},
+                          {"Souris sans fil Logitech M185", 1250.5, "3", 3751.5},
+                          {"Câble HDMI 2 m", 800, "5", 4000}};
+    QString sql;
+    double amountHT = 0;
+    for (int i = 0; i < lineCount; ++i) {
+        const Line &l = lines[i % 3];
+        const QString label = lineCount > 3 ? QStringLiteral("%1 (%2)").arg(QString::fromUtf8(l.label)).arg(i + 1)
+                                            : QString::fromUtf8(l.label);
+        amountHT += l.total;
+        for (const char *table : {"InvoiceProducts", "EstimateProducts"}) {
+            const bool invoice = QLatin1String(table) == QLatin1String("InvoiceProducts");
+            sql += QStringLiteral("INSERT INTO %1 (id, label, prix, quantity, unit, total_HT, productId, %2) "
+                                  "VALUES (%3, '%4', %5, %6, 'U', %7, %8, 1);\n")
+                       .arg(QLatin1String(table), invoice ? QStringLiteral("invoice_id") : QStringLiteral("estimateId"))
+                       .arg(i + 1).arg(label).arg(l.prix).arg(QLatin1String(l.quantity)).arg(l.total).arg(i % 3 + 1);
+        }
+    }
+    const double discount = adjustments ? 1000 : 0;
+    const double commission = adjustments ? 300 : 0;
+    const double taxesG = adjustments ? 200 : 0;
+    const double taxes = adjustments ? 500 : 0;
+    const double stamp = adjustments ? 2110.34 : 0;
+    for (const char *table : {"Invoices", "Estimates"}) {
+        sql += QStringLiteral(
+                   "INSERT INTO %1 (id, No, profileId, clientId, reference, createDate, paymentMode, headerText, "
+                   "footerText, updatedByUser, amountHT, totalTVA, amount, discount, commission, taxes_G, taxes, "
+                   "stamp, total_p, etat) VALUES (1, 12, 1, 1, '%2', '2025-01-05 10:00:00', 'Espèces', "
+                   "'Commande n° 45 du 02/01/2025, livraison à Oran', "
+                   "'deux cent treize mille cent quarante-quatre dinars et soixante-trois centimes', "
+                   "'Marchandise livrée en bon état. Garantie un an pièces et main-d''œuvre.', "
+                   "%3, %4, %5, %6, %7, %8, %9, %10, %11, 'Non payé');\n")
+                   .arg(QLatin1String(table),
+                        QLatin1String(table) == QLatin1String("Invoices") ? QStringLiteral("FAC0012/25") : QStringLiteral("DEV0012/25"))
+                   .arg(amountHT - discount, 0, 'f', 2).arg(QStringLiteral("33582.79"), QStringLiteral("211034.29"))
+                   .arg(discount).arg(commission).arg(taxesG).arg(taxes).arg(stamp, 0, 'f', 2)
+                   .arg(211034.29 + stamp, 0, 'f', 2);
+    }
+    return sql;
+}
+
+const char *const kDeliveryAndOrder = R"(
+INSERT INTO Deliveries (id, No, profileId, clientId, reference, createDate, headerText, etat)
+  VALUES (1, 3, 1, 1, 'BDL0003/25', '2025-02-14 09:00:00', 'Livré par camion, reçu par M. Benali', 'Normal');
+INSERT INTO DeliveryProducts (id, label, prix, quantity, unit, total_HT, deliveryId, productId)
+  VALUES (1, 'Ordinateur portable HP ProBook 450 G9', 85000, 2.5, 'U', 212500, 1, 1);
+INSERT INTO DeliveryProducts (id, label, prix, quantity, unit, total_HT, deliveryId, productId)
+  VALUES (2, 'Câble HDMI 2 m', 800, 4, 'U', 3200, 1, 3);
+INSERT INTO orders (id, No, profileId, supplierId, reference, createDate, headerText, amountHT, etat)
+  VALUES (1, 7, 1, 1, 'BDC0007/25', '2025-08-01 11:00:00', 'À livrer avant fin août', 600, 'Normal');
+INSERT INTO R_orders (id, id_commande, produit, qte_com, prix, total) VALUES (1, 1, 'Ramette papier A4', 10, 10, 100);
+INSERT INTO R_orders (id, id_commande, produit, qte_com, prix, total) VALUES (2, 1, 'Toner HP 05A', 2, 100, 200);
+INSERT INTO R_orders (id, id_commande, produit, qte_com, prix, total) VALUES (3, 1, 'Classeurs à levier', 30, 10, 300);
+INSERT INTO paiment_fact (id, label, date_paiment, montant, id_fact, type)
+  VALUES (1, 'Tranche 1', '2025-01-10 09:00:00', 100000, 1, 'Cheque');
+INSERT INTO paiment_fact (id, label, date_paiment, montant, id_fact, type)
+  VALUES (2, 'Tranche 2', '2025-02-03 15:30:00', 50000.5, 1, 'Virment');
+INSERT INTO paiment_fact (id, label, date_paiment, montant, id_fact, type)
+  VALUES (3, 'Tranche 1', '2025-02-03 15:30:00', 7, 99, 'Virment');
+UPDATE Invoices SET m_reste = 61034.29 WHERE id = 1;
+)";
+
+// Texts longer than their cells: they wrap and push down what is below them.
+const char *const kLongTexts = R"(
+UPDATE profiles SET address = 'Zone d''activités de Oued Smar, lot 112, route nationale 5, 16270 Bab Ezzouar, wilaya d''Alger' WHERE id = 1;
+UPDATE clients SET name = 'Société Nationale de Commercialisation des Produits Pétroliers et Dérivés, Direction Ouest',
+  address = 'Lotissement 245 logements, bâtiment C, escalier 3, appartement 12, cité des Oliviers, 31000 Oran' WHERE id = 1;
+UPDATE Suppliers SET name = 'Entreprise Publique Économique de Fabrication de Fournitures de Bureau et Papeterie de l''Est' WHERE id = 1;
+UPDATE Invoices SET headerText = 'Commande n° 45 du 02/01/2025, livraison à Oran par transporteur agréé, franco de port, paiement à trente jours fin de mois',
+  updatedByUser = 'Marchandise livrée en bon état. Garantie un an pièces et main-d''œuvre. Toute réclamation doit être faite par écrit dans les huit jours suivant la livraison; passé ce délai, aucune réclamation ne sera acceptée. Pénalités de retard au taux légal.';
+UPDATE Estimates SET headerText = (SELECT headerText FROM Invoices WHERE id = 1), updatedByUser = (SELECT updatedByUser FROM Invoices WHERE id = 1);
+UPDATE Deliveries SET headerText = 'Livré par camion frigorifique immatriculé 01234-119-31, reçu et vérifié par M. Benali, chef de dépôt, en présence du chauffeur';
+UPDATE InvoiceProducts SET label = 'Ordinateur portable HP ProBook 450 G9, Intel Core i7-1255U, 16 Go de mémoire, disque SSD de 512 Go, écran 15,6 pouces Full HD, Windows 11 Professionnel' WHERE id = 1;
+UPDATE EstimateProducts SET label = (SELECT label FROM InvoiceProducts WHERE id = 1) WHERE id = 1;
+UPDATE DeliveryProducts SET label = (SELECT label FROM InvoiceProducts WHERE id = 1) WHERE id = 1;
+UPDATE R_orders SET produit = (SELECT label FROM InvoiceProducts WHERE id = 1) WHERE id = 1;
+UPDATE paiment_fact SET label = 'Tranche 1 : chèque n° 0012345 tiré sur la BNA, agence 601 Didouche Mourad, remis le 10 janvier' WHERE id = 1;
+)";
+
+QString normalised(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    // -layout keeps each printed row on one line of text.
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The band rules of the document views: each summary band is shown only while its amount is
+// not 0 (the running "Total  :" line while the discount or the commission is not 0).
+void applyBandRules(Report &r, const db::Query &document)
+{
+    struct Rule { const char *band; const char *first; const char *second; QStringList columns; };
+    const Rule rules[] = {
+        {"Child1", "Memo67", "SysMemo27", {QStringLiteral("commission"), QStringLiteral("discount")}},
+        {"MasterData8", "Memo65", "Memo64", {QStringLiteral("stamp")}},
+        {"MasterData2", "Memo61", "Memo62", {QStringLiteral("stamp")}},
+        {"MasterData4", "Memo38", "Memo55", {QStringLiteral("discount")}},
+        {"MasterData5", "Memo39", "Memo56", {QStringLiteral("commission")}},
+        {"MasterData6", "Memo57", "Memo58", {QStringLiteral("taxes")}},
+        {"MasterData7", "Memo59", "Memo60", {QStringLiteral("taxes_G")}}};
+    for (const Rule &rule : rules) {
+        report::Band *band = r.band(QLatin1String(rule.band));
+        QVERIFY2(band && band->object(QLatin1String(rule.first)) && band->object(QLatin1String(rule.second)), rule.band);
+        bool any = false;
+        for (const QString &column : rule.columns)
+            any = any || document.value(column).toDouble() != 0;
+        band->visible = any;
+    }
+}
+
+struct Expect
+{
+    QStringList present;
+    QStringList absent;
+};
+
+} // namespace
+
+class TestDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fullLayout_data();
+    void fullLayout();
+    void severalPages();
+    void simpleLayout_data();
+    void simpleLayout();
+    void logoInTheCorner();
+    void nothingOverlapsOrIsCut_data();
+    void nothingOverlapsOrIsCut();
+
+private:
+    void lay(bool adjustments, int lineCount = 3, bool longTexts = false);
+    Report filled(const QString &name);
+    QString writePdf(const PreparedReport &p, const QString &name);
+
+    QTemporaryDir m_cache;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TDM> m_dm;
+};
+
+void TestDocuments::init()
+{
+    Report::setTemplateFolder(QStringLiteral(TARVENTO_SOURCE_DIR "/reports"));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestDocuments::cleanup()
+{
+    m_dm.reset();
+    m_dir.reset();
+}
+
+void TestDocuments::lay(bool adjustments, int lineCount, bool longTexts)
+{
+    // Laying out a database costs a disk sync per table: each variant is laid out once and
+    // copied for every test that uses it.
+    const QString key = QStringLiteral("seed-%1-%2-%3.db").arg(adjustments).arg(lineCount).arg(longTexts);
+    const QString laid = m_cache.filePath(key);
+    if (!QFile::exists(laid)) {
+        db::Connection::createFromScript(laid, QStringLiteral("BEGIN;\n") + schemaScript() + QStringLiteral("\nCOMMIT;"));
+        db::Connection c;
+        c.setDatabaseName(laid);
+        c.open();
+        c.executeScript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(kSeed) + documentSeed(adjustments, lineCount)
+                        + QString::fromUtf8(kDeliveryAndOrder) + (longTexts ? QString::fromUtf8(kLongTexts) : QString())
+                        + QStringLiteral("\nCOMMIT;"));
+        // Stored through a dataset, as the profile editor stores it (a blob, not text).
+        db::Query profiles(c, QStringLiteral("profiles"));
+        profiles.setSql(QStringLiteral("select * from profiles"));
+        profiles.open();
+        QVERIFY(profiles.locate(QStringLiteral("id"), 1));
+        profiles.edit();
+        profiles.setValue(QStringLiteral("logo"), logoBitmap());
+        profiles.post();
+    }
+    QVERIFY(QFile::copy(laid, m_dir->filePath(QStringLiteral("bddok.db"))));
+    TDM::setProgramFolder(m_dir->path());
+    m_dm = std::make_unique<TDM>();
+    m_dm->FDConnection1.open();
+}
+
+// A template with its report datasets restricted to document 1, as the views do.
+Report TestDocuments::filled(const QString &name)
+{
+    auto restrict = [](db::Query *q, const QString &filter) {
+        q->close();
+        q->open();
+        q->setFiltered(false);
+        q->setFilter(filter);
+        q->setFiltered(true);
+    };
+    Report r = Report::load(name);
+    if (name.startsWith(QLatin1String("invoice")) || name.startsWith(QLatin1String("credit-note"))
+        || name == QLatin1String("full-layout")) {
+        restrict(m_dm->imp_facture, QStringLiteral("id='1'"));
+        restrict(m_dm->Facture, QStringLiteral("id='1'"));
+        r.setDataset(QStringLiteral("frxDBDataset2"), *m_dm->imp_facture);
+        r.setDataset(QStringLiteral("frxDBDataset4"), *m_dm->Facture);
+        applyBandRules(r, *m_dm->Facture);
+    } else if (name.startsWith(QLatin1String("estimate"))) {
+        restrict(m_dm->imp_devis, QStringLiteral("id='1'"));
+        restrict(m_dm->Devis, QStringLiteral("id='1'"));
+        r.setDataset(QStringLiteral("frxDBDataset2"), *m_dm->imp_devis);
+        r.setDataset(QStringLiteral("frxDBDataset4"), *m_dm->Devis);
+        applyBandRules(r, *m_dm->Devis);
+    } else if (name.startsWith(QLatin1String("delivery-note")) || name == QLatin1String("simple-layout")) {
+        restrict(m_dm->imp_livraison, QStringLiteral("id='1'"));
+        r.setDataset(QStringLiteral("frxDBDataset2"), *m_dm->imp_livraison);
+    } else if (name.startsWith(QLatin1String("purchase-order"))) {
+        restrict(m_dm->imp_commande, QStringLiteral("id='1'"));
+        r.setDataset(QStringLiteral("frxDBDataset2"), *m_dm->imp_commande);
+    } else if (name == QLatin1String("payment-receipt")) {
+        restrict(m_dm->imp_paiment_fact, QStringLiteral("id='1'"));
+        r.setDataset(QStringLiteral("frxDBDataset3"), *m_dm->imp_paiment_fact);
+    }
+    return r;
+}
+
+QString TestDocuments::writePdf(const PreparedReport &p, const QString &name)
+{
+    const QString keep = qEnvironmentVariable("TARVENTO_REPORT_OUTPUT");
+    const QString folder = keep.isEmpty() ? m_dir->path() : keep;
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    p.writePdf(path);
+    return path;
+}
+
+void TestDocuments::fullLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("adjustments");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("wording");
+    QTest::addColumn<bool>("runningTotal");
+
+    const QString invoice = QStringLiteral("ARRÊTÉ LE PRESENT FACTURE A LA SOMME DE");
+    const QString estimate = QStringLiteral("ARRÊTÉ LE PRESENT DEVIS A LA SOMME DE");
+    QTest::newRow("invoice print") << "invoice-print" << true << "Facture" << invoice << true;
+    QTest::newRow("invoice print, nothing added") << "invoice-print" << false << "Facture" << invoice << false;
+    QTest::newRow("invoice preview") << "invoice-preview" << true << "Facture" << invoice << false;
+    QTest::newRow("invoice preview, nothing added") << "invoice-preview" << false << "Facture" << invoice << false;
+    QTest::newRow("credit note print") << "credit-note-print" << true << "Facture Avoir" << invoice << true;
+    QTest::newRow("credit note preview") << "credit-note-preview" << true << "Facture Avoir" << invoice << false;
+    QTest::newRow("estimate print") << "estimate-print" << true << "Devis" << estimate << true;
+    QTest::newRow("estimate preview, nothing added") << "estimate-preview" << false << "Devis" << estimate << false;
+}
+
+void TestDocuments::fullLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, adjustments);
+    QFETCH(QString, title);
+    QFETCH(QString, wording);
+    QFETCH(bool, runningTotal);
+
+    lay(adjustments);
+    const PreparedReport p = filled(name).prepare();
+    QCOMPARE(p.pageCount(), 1);
+    const QString text = normalised(pdfText(writePdf(p, QTest::currentDataTag())));
+    const bool estimate = name.startsWith(QLatin1String("estimate"));
+
+    QStringList present = {
+        title, estimate ? QStringLiteral("DEV0012/25") : QStringLiteral("FAC0012/25"),
+        // the issuer's numbers, then the client's
+        QStringLiteral("12 rue Didouche Mourad, Alger-Centre 16000"), QStringLiteral("RC: 16/00-1234567B21"),
+        QStringLiteral("NIF : 000116012345678"), QStringLiteral("AI : 16011234567"), QStringLiteral("NIS : 000116019876543"),
+        QStringLiteral("TEL : 0550 12 34 56"), QStringLiteral("EMAIL: contact@tarvento.dz"),
+        QStringLiteral("BANQUE: BNA Agence 601 - 00100601030000123456"),
+        QStringLiteral("Destinataire"), QStringLiteral("Établissements Benali & Fils"),
+        QStringLiteral("5 boulevard de la Soummam, Oran 31000"), QStringLiteral("RC: 31/00-7654321B19"),
+        QStringLiteral("NIF : 000231098765432"), QStringLiteral("AI : 31052345678"), QStringLiteral("NIS : 000231011223344"),
+        QStringLiteral("Date : 05 janv. 2025"), QStringLiteral("Paiment : Espèces"),
+        QStringLiteral("Commande n° 45 du 02/01/2025,"), QStringLiteral("livraison à Oran"),
+        // every line
+        QStringLiteral("Ordinateur portable HP ProBook 450 G9 85000,00 2 U 170000,00"),
+        QStringLiteral("Souris sans fil Logitech M185 1250,50 3 U 3751,50"),
+        QStringLiteral("Câble HDMI 2 m 800,00 5 U 4000,00"),
+        // the totals always printed
+        QStringLiteral("Total HT : %1 DZD").arg(adjustments ? QStringLiteral("176751,50") : QStringLiteral("177751,50")),
+        QStringLiteral("Total TVA : 33582,79 DZD"), QStringLiteral("Total TTC : 211034,29 DZD"),
+        // the amount in words
+        wording, QStringLiteral("deux cent treize mille cent quarante-quatre dinars et soixante-trois centimes dinar alégrien"),
+        QStringLiteral("Marchandise livrée en bon état. Garantie un an pièces et main-d'œuvre."),
+        QStringLiteral("Signature:"), QStringLiteral("Page 1/1")};
+    const QStringList adjusted = {QStringLiteral("Remise : 1000,00 DZD"), QStringLiteral("Commission: 300,00 DZD"),
+                                  QStringLiteral("Taxe.Globale : 200,00 DZD"), QStringLiteral("Taxes.Produit : 500,00 DZD"),
+                                  QStringLiteral("Timbre : 2110,34 DZD"), QStringLiteral("Total de paiment : 213144,63 DZD")};
+    const QStringList running = {QStringLiteral("Total : 170000,00 DZD"), QStringLiteral("Total : 173751,50 DZD"),
+                                 QStringLiteral("Total : 177751,50 DZD")};
+    QStringList absent;
+    (adjustments ? present : absent) << adjusted;
+    if (!adjustments)
+        absent << QStringLiteral("Remise") << QStringLiteral("Commission") << QStringLiteral("Timbre")
+               << QStringLiteral("Taxe") << QStringLiteral("paiment  :");
+    (runningTotal ? present : absent) << running;
+
+    for (const QString &s : present)
+        QVERIFY2(text.contains(s), qPrintable(QStringLiteral("missing «%1» in: %2").arg(s, text)));
+    for (const QString &s : absent)
+        QVERIFY2(!text.contains(s), qPrintable(QStringLiteral("unexpected «%1» in: %2").arg(s, text)));
+
+    // The totals come once, in the order of the bands, after the last line.
+    QVERIFY(text.indexOf(QStringLiteral("Total HT")) > text.indexOf(QStringLiteral("Câble HDMI")));
+    QVERIFY(text.indexOf(QStringLiteral("Total TTC")) > text.indexOf(QStringLiteral("Total TVA")));
+    QCOMPARE(text.count(QStringLiteral("Total TTC")), 1);
+    QVERIFY(text.indexOf(wording) > text.indexOf(QStringLiteral("Total TTC")));
+}
+
+void TestDocuments::severalPages()
+{
+    lay(true, 45);
+    const PreparedReport p = filled(QStringLiteral("invoice-print")).prepare();
+    QVERIFY2(p.pageCount() >= 3, qPrintable(QString::number(p.pageCount())));
+    const QString path = writePdf(p, QStringLiteral("invoice-print-45-lines"));
+    const QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), p.pageCount());
+
+    int linesSeen = 0;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString page = normalised(pages.at(i));
+        QVERIFY2(page.contains(QStringLiteral("RC: 16/00-1234567B21")), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("Établissements Benali & Fils")));
+        QVERIFY(page.contains(QStringLiteral("Désignation")));
+        QVERIFY(page.contains(QStringLiteral("Page %1/%2").arg(i + 1).arg(pages.size())));
+        QVERIFY(page.contains(QStringLiteral("Signature:")));
+        const bool last = i == pages.size() - 1;
+        QCOMPARE(page.contains(QStringLiteral("Total TTC")), last);
+        QCOMPARE(page.contains(QStringLiteral("dinar alégrien")), last);
+        linesSeen += int(page.count(QRegularExpression(QStringLiteral("\\(\\d+\\)"))));
+    }
+    QCOMPARE(linesSeen, 45);
+    // Each line printed once, in order, and the running total ends on the whole sum.
+    const QString all = normalised(pages.join(QLatin1Char(' ')));
+    int from = 0;
+    for (int i = 1; i <= 45; ++i) {
+        const int at = int(all.indexOf(QStringLiteral("(%1)").arg(i), from));
+        QVERIFY2(at >= from, qPrintable(QString::number(i)));
+        from = at;
+    }
+    QVERIFY(all.contains(QStringLiteral("Total : 2666272,50 DZD")));
+}
+
+void TestDocuments::simpleLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+
+    const QStringList delivery = {
+        QStringLiteral("Bon De Livraison"), QStringLiteral("BDL0003/25"), QStringLiteral("Date : 14 févr. 2025"),
+        QStringLiteral("RC: 16/00-1234567B21"), QStringLiteral("NIF : 000231098765432"),
+        QStringLiteral("Établissements Benali & Fils"), QStringLiteral("Désignation Quantité P.U Total"),
+        QStringLiteral("Total : 215700,00 DZD"), QStringLiteral("Livré par camion, reçu par M. Benali"),
+        QStringLiteral("Signature:")};
+    QTest::newRow("delivery note preview")
+        << "delivery-note-preview"
+        << delivery + QStringList{QStringLiteral("Ordinateur portable HP ProBook 450 G9 2,5 85000,00 DZD 212500,00 DZD"),
+                                  QStringLiteral("Câble HDMI 2 m 4 800,00 DZD 3200,00 DZD")}
+        << QStringList{QStringLiteral("Paiment"), QStringLiteral("2,50")};
+    QTest::newRow("delivery note print")
+        << "delivery-note-print"
+        << delivery + QStringList{QStringLiteral("Ordinateur portable HP ProBook 450 G9 2,50 85000,00 DZD 212500,00 DZD"),
+                                  QStringLiteral("Câble HDMI 2 m 4,00 800,00 DZD 3200,00 DZD")}
+        << QStringList{QStringLiteral("Paiment")};
+
+    // The order's profile at the top right, the supplier under "Destinataire".
+    const QStringList order = {
+        QStringLiteral("Bon De Commande"), QStringLiteral("BDC0007/25"), QStringLiteral("Date : 01 août 2025"),
+        QStringLiteral("12 rue Didouche Mourad, Alger-Centre 16000"), QStringLiteral("RC: 16/00-1234567B21"),
+        QStringLiteral("NIS : 000116019876543"), QStringLiteral("EMAIL: contact@tarvento.dz"),
+        QStringLiteral("Fournitures Kaci SPA"), QStringLiteral("Zone industrielle, Sétif 19000"),
+        QStringLiteral("RC: 19/00-1112223B05"), QStringLiteral("NIF : 000519011122233"), QStringLiteral("AI : 19014445556"),
+        QStringLiteral("NIS : 000519044455566"), QStringLiteral("Désignation P.U Quantité Total"),
+        QStringLiteral("Ramette papier A4 10,00 10 100,00 DZD"), QStringLiteral("Toner HP 05A 100,00 2 200,00 DZD"),
+        QStringLiteral("Classeurs à levier 10,00 30 300,00 DZD"), QStringLiteral("Total : 600,00 DZD"),
+        QStringLiteral("À livrer avant fin août"), QStringLiteral("Signatue:")};
+    QTest::newRow("purchase order preview") << "purchase-order-preview" << order << QStringList{QStringLiteral("Benali")};
+    QTest::newRow("purchase order print") << "purchase-order-print" << order << QStringList{QStringLiteral("Benali")};
+
+    // Every payment of the invoice, not those of another invoice.
+    QTest::newRow("payment receipt")
+        << "payment-receipt"
+        << QStringList{QStringLiteral("Reçu De Paiement"), QStringLiteral("FAC0012/25"), QStringLiteral("Paiment : Espèces"),
+                       QStringLiteral("Établissements Benali & Fils"), QStringLiteral("Désignation Montant Date"),
+                       QStringLiteral("Tranche 1 100000,00 10 janv. 2025"), QStringLiteral("Tranche 2 50000,50 03 févr. 2025"),
+                       QStringLiteral("Total TTC : 211034,29 DZD"), QStringLiteral("Total de paiment : 150000,50 DZD"),
+                       QStringLiteral("Reste à payer : 61034,29 DZD"), QStringLiteral("Signature:")}
+        << QStringList{QStringLiteral("7,00"), QStringLiteral("Quantité")};
+}
+
+void TestDocuments::simpleLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+
+    lay(true);
+    const QString text = normalised(pdfText(writePdf(filled(name).prepare(), name)));
+    for (const QString &s : present)
+        QVERIFY2(text.contains(s), qPrintable(QStringLiteral("missing «%1» in: %2").arg(s, text)));
+    for (const QString &s : absent)
+        QVERIFY2(!text.contains(s), qPrintable(QStringLiteral("unexpected «%1» in: %2").arg(s, text)));
+}
+
+void TestDocuments::logoInTheCorner()
+{
+    lay(true);
+    for (const QString &name : {QStringLiteral("invoice-print"), QStringLiteral("delivery-note-print"),
+                                QStringLiteral("purchase-order-print"), QStringLiteral("payment-receipt")}) {
+        const PreparedReport p = filled(name).prepare();
+        const report::PreparedItem *logo = p.item(0, QStringLiteral("Picture1"));
+        QVERIFY(logo);
+        QCOMPARE(logo->image.size(), QSize(240, 160));
+        // In the top left corner, clear of the bars and of every text.
+        QVERIFY(logo->rect.left() >= 10 && logo->rect.top() >= 10 && logo->rect.right() <= 35 && logo->rect.bottom() <= 40);
+        for (const report::PreparedItem &item : p.pages.at(0).items) {
+            if (&item != logo && !item.lines.join(QString()).isEmpty())
+                QVERIFY2(!item.rect.intersects(logo->rect), qPrintable(item.name));
+            if (item.name.startsWith(QLatin1String("Shape")))
+                QVERIFY2(!item.rect.intersects(logo->rect), qPrintable(item.name));
+        }
+        // Drawn as a picture in the PDF.
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), writePdf(p, name + QStringLiteral("-logo"))});
+        QVERIFY(images.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+    }
+}
+
+void TestDocuments::nothingOverlapsOrIsCut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("longTexts");
+    for (const char *name : {"full-layout", "invoice-print", "invoice-preview", "credit-note-print", "credit-note-preview",
+                             "estimate-print", "estimate-preview", "simple-layout", "delivery-note-preview",
+                             "delivery-note-print", "purchase-order-preview", "purchase-order-print", "payment-receipt"}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, long texts").arg(QLatin1String(name)))) << QString::fromLatin1(name) << true;
+    }
+}
+
+void TestDocuments::nothingOverlapsOrIsCut()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, longTexts);
+    lay(true, 3, longTexts);
+    const PreparedReport p = filled(name).prepare();
+    writePdf(p, longTexts ? name + QStringLiteral("-long") : name);
+    QVERIFY(p.pageCount() >= 1);
+    const QRectF paper(QPointF(0, 0), p.paperSize);
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const QList<report::PreparedItem> &items = p.pages.at(page).items;
+        for (int i = 0; i < items.size(); ++i) {
+            const report::PreparedItem &a = items.at(i);
+            QVERIFY2(paper.marginsRemoved(QMarginsF(9.9, 9.9, 9.9, 9.9)).contains(a.rect), qPrintable(a.name));
+            if (a.kind != report::PreparedItem::Kind::Text || a.lines.join(QString()).isEmpty())
+                continue;
+            // Every line fits the width, and every line fits the height.
+            const QString text = a.lines.join(QLatin1Char('\n'));
+            double lineHeight = 0;
+            const QStringList wrapped = report::breakLines(text, a.style.font(), a.rect.width() - a.style.padding.left()
+                                                                                   - a.style.padding.right(), true, &lineHeight);
+            QVERIFY2(wrapped.size() == a.lines.size(),
+                     qPrintable(QStringLiteral("%1 is cut on the side: %2").arg(a.name, text)));
+            QVERIFY2(a.lines.size() * lineHeight <= a.rect.height() - a.style.padding.top() - a.style.padding.bottom() + 0.35,
+                     qPrintable(QStringLiteral("%1 is cut at the bottom: %2").arg(a.name, text)));
+            for (int j = i + 1; j < items.size(); ++j) {
+                const report::PreparedItem &b = items.at(j);
+                if (b.kind != report::PreparedItem::Kind::Text || b.lines.join(QString()).isEmpty())
+                    continue;
+                const QRectF overlap = a.rect.intersected(b.rect);
+                QVERIFY2(overlap.width() < 0.01 || overlap.height() < 0.01,
+                         qPrintable(QStringLiteral("%1 overlaps %2 on page %3").arg(a.name, b.name).arg(page + 1)));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
