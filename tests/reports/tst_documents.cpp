@@ -236,12 +236,12 @@ void TestDocuments::cleanup()
 
 void TestDocuments::lay(bool adjustments, int lineCount, bool longTexts)
 {
-    // Laying out a database costs a disk sync per table: each variant is laid out once and
-    // copied for every test that uses it.
+    // Each variant is laid out once (in one transaction, one disk sync) and copied for every
+    // test that uses it.
     const QString key = QStringLiteral("seed-%1-%2-%3.db").arg(adjustments).arg(lineCount).arg(longTexts);
     const QString laid = m_cache.filePath(key);
     if (!QFile::exists(laid)) {
-        db::Connection::createFromScript(laid, QStringLiteral("BEGIN;\n") + schemaScript() + QStringLiteral("\nCOMMIT;"));
+        db::Connection::createFromScript(laid, schemaScript());
         db::Connection c;
         c.setDatabaseName(laid);
         c.open();
