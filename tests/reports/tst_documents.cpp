@@ -3,6 +3,8 @@
 // bands the views hide, several pages, the logo, and for every template that nothing printed
 // overlaps or is cut. TARVENTO_REPORT_OUTPUT=<folder> keeps the PDFs for a look.
 
+#include "../rules/TempDatabase.h"
+
 #include <dmU.h>
 
 #include <db/Connection.h>
@@ -12,6 +14,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -23,14 +26,6 @@ using report::PreparedReport;
 using report::Report;
 
 namespace {
-
-QString schemaScript()
-{
-    QFile schema(QStringLiteral(TARVENTO_SOURCE_DIR "/shell/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("the repository's shell/schema.sql is missing");
-    return QString::fromUtf8(schema.readAll());
-}
 
 // A logo as the profile editor stores it: a bitmap.
 QByteArray logoBitmap()
@@ -216,8 +211,8 @@ private:
     Report filled(const QString &name);
     QString writePdf(const PreparedReport &p, const QString &name);
 
-    QTemporaryDir m_cache;
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDatabase> m_database;
     std::unique_ptr<TDM> m_dm;
 };
 
@@ -231,34 +226,27 @@ void TestDocuments::init()
 void TestDocuments::cleanup()
 {
     m_dm.reset();
+    m_database.reset();
     m_dir.reset();
 }
 
 void TestDocuments::lay(bool adjustments, int lineCount, bool longTexts)
 {
-    // Each variant is laid out once (in one transaction, one disk sync) and copied for every
-    // test that uses it.
-    const QString key = QStringLiteral("seed-%1-%2-%3.db").arg(adjustments).arg(lineCount).arg(longTexts);
-    const QString laid = m_cache.filePath(key);
-    if (!QFile::exists(laid)) {
-        db::Connection::createFromScript(laid, schemaScript());
-        db::Connection c;
-        c.setDatabaseName(laid);
-        c.open();
-        c.executeScript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(kSeed) + documentSeed(adjustments, lineCount)
-                        + QString::fromUtf8(kDeliveryAndOrder) + (longTexts ? QString::fromUtf8(kLongTexts) : QString())
-                        + QStringLiteral("\nCOMMIT;"));
-        // Stored through a dataset, as the profile editor stores it (a blob, not text).
-        db::Query profiles(c, QStringLiteral("profiles"));
-        profiles.setSql(QStringLiteral("select * from profiles"));
-        profiles.open();
-        QVERIFY(profiles.locate(QStringLiteral("id"), 1));
-        profiles.edit();
-        profiles.setValue(QStringLiteral("logo"), logoBitmap());
-        profiles.post();
-    }
-    QVERIFY(QFile::copy(laid, m_dir->filePath(QStringLiteral("bddok.db"))));
-    TDM::setProgramFolder(m_dir->path());
+    m_database = std::make_unique<TempDatabase>();
+    db::Connection &c = m_database->connection();
+    c.executeScript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(kSeed) + documentSeed(adjustments, lineCount)
+                    + QString::fromUtf8(kDeliveryAndOrder) + (longTexts ? QString::fromUtf8(kLongTexts) : QString())
+                    + QStringLiteral("\nCOMMIT;"));
+    // Stored through a dataset, as the profile editor stores it (a blob, not text).
+    db::Query profiles(c, QStringLiteral("profiles"));
+    profiles.setSql(QStringLiteral("select * from profiles"));
+    profiles.open();
+    QVERIFY(profiles.locate(QStringLiteral("id"), 1));
+    profiles.edit();
+    profiles.setValue(QStringLiteral("logo"), logoBitmap());
+    profiles.post();
+
+    TDM::setProgramFolder(QFileInfo(m_database->path()).absolutePath());
     m_dm = std::make_unique<TDM>();
     m_dm->FDConnection1.open();
 }
