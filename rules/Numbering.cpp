@@ -150,4 +150,16 @@ QString lineKeyColumn(DocumentKind kind)
     return QString();
 }
 
+QString lineDateColumn(DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::Invoice: return QStringLiteral("date_facture");
+    case DocumentKind::Estimate: return QStringLiteral("date_devis");
+    case DocumentKind::DeliveryNote: return QStringLiteral("date_livraison");
+    case DocumentKind::PurchaseOrder: return QStringLiteral("date_commande");
+    case DocumentKind::Expense: return QString();
+    }
+    return QString();
+}
+
 } // namespace rules

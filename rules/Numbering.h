@@ -57,5 +57,6 @@ QString headerTable(DocumentKind kind);   // "Invoices", "Estimates", "Deliverie
 QString referencePrefix(DocumentKind kind); // "FAC", "DEV", "BDL", "BDC"; "DEP0" for expenses
 QString lineTable(DocumentKind kind);     // "InvoiceProducts" ... "R_orders"; "" for expenses
 QString lineKeyColumn(DocumentKind kind); // "invoice_id", "estimateId", "deliveryId", "id_commande"; ""
+QString lineDateColumn(DocumentKind kind); // "date_facture", "date_devis", "date_livraison", "date_commande"; ""
 
 } // namespace rules
