@@ -72,7 +72,8 @@ class Connection;
 //               total_p = m_reste = the source's total_p (amount + stamp when it has none);
 //               footerText the words of that total when the source has none; m_verse 0;
 //               etat "Non payé" whatever the source had paid; J, M, A of now.
-//     estimate: the same columns and total_p copied; etat "Normal"; J, M, A of now.
+//     estimate: the same columns copied, footerText and total_p as they are; etat "Normal";
+//               J, M, A of now.
 //     delivery note: clientId, Client, headerText, amount, amountHT, totalTVA, taxes,
 //               footerText copied; total_p = amount; stamp 0; etat "Normal".
 //     purchase order: products, supplierId, nom_fournisseur, amountHT copied; etat "Normal".
