@@ -173,6 +173,22 @@ QJsonObject resolveBase(const QJsonObject &derived, const QString &folder, const
 
 // --- values ------------------------------------------------------------------------------------
 
+// Asking the font database is slow (milliseconds a family): each answer is kept for the run.
+// Registering a font file may change the answers, so it forgets them.
+QHash<QString, bool> &knownFamilies()
+{
+    static QHash<QString, bool> known;
+    return known;
+}
+
+bool hasFamily(const QString &family)
+{
+    auto it = knownFamilies().constFind(family);
+    if (it == knownFamilies().constEnd())
+        it = knownFamilies().insert(family, QFontDatabase::hasFamily(family));
+    return it.value();
+}
+
 class Reader
 {
 public:
@@ -264,6 +280,7 @@ void Reader::readFonts(const QJsonObject &fonts)
             continue;
         loaded.insert(path);
         QFontDatabase::addApplicationFont(path);
+        knownFamilies().clear();
     }
     const QJsonObject substitutes = fonts.value(QStringLiteral("substitutes")).toObject();
     for (auto it = substitutes.begin(); it != substitutes.end(); ++it) {
@@ -276,10 +293,10 @@ void Reader::readFonts(const QJsonObject &fonts)
 
 QString Reader::family(const QString &wanted) const
 {
-    if (QFontDatabase::hasFamily(wanted))
+    if (hasFamily(wanted))
         return wanted;
     for (const QString &choice : m_substitutes.value(wanted.toLower())) {
-        if (QFontDatabase::hasFamily(choice))
+        if (hasFamily(choice))
             return choice;
     }
     return wanted;
