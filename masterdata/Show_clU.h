@@ -3,8 +3,7 @@
 #include "show_frU.h"
 
 // The supplier card: the supplier's identity, its expenses and purchase orders over all profiles,
-// and the active profile's expenses and orders of that supplier. The supplier list sets its
-// filters and texts; its back button switches them off (all but the order count's).
+// and the active profile's expenses and orders of that supplier.
 class TShow_clF : public CardPage
 {
     Q_OBJECT
@@ -12,7 +11,7 @@ public:
     explicit TShow_clF(QWidget *parent = nullptr);
 
     QPushButton *AdvSmoothButton1; // "<"
-    AmountTile *NBR;               // "NBR": TDM.nbr.C, purchase orders (totals: TDM.FR)
+    AmountTile *NBR;               // "NBR": purchase orders over every profile, as TDM.nbr counts them
     ui::DBGrid *DBGridEh1;         // expenses
     ui::DBGrid *DBGridEh2;         // purchase orders
 

@@ -34,11 +34,8 @@ void Tlist_clientF::RzShapeButton1Click()
 
 void Tlist_clientF::DBGridEh1Columns0CellButtons0Click()
 {
-    DM->CL->close();
-    DM->CL->open();
     if (!hasCurrentRow())
         return;
-    cards::filterAll({DM->Invoices, DM->Estimates, DM->CL}, QStringLiteral("clientId=") + db::quoted(DBText1->text()));
     show_frF->showParty(QStringLiteral("Clients"), DM->clients, QStringLiteral("1"));
 }
 

@@ -34,14 +34,8 @@ void Tlist_fourniseurF::RzShapeButton1Click()
 
 void Tlist_fourniseurF::DBGridEh1Columns0CellButtons0Click()
 {
-    DM->FR->close();
-    DM->FR->open();
-    DM->nbr->close();
-    DM->nbr->open();
     if (!hasCurrentRow())
         return;
-    cards::filterAll({DM->Expenses, DM->orders, DM->FR, DM->nbr},
-                     QStringLiteral("supplierId=") + db::quoted(DBText1->text()));
     Show_clF->showParty(QStringLiteral("Fournisseurs"), DM->Suppliers, QStringLiteral("19"));
 }
 

@@ -154,23 +154,15 @@ ui::DBGrid *documentGrid(const char *name, ui::DataSource *source, const QString
     return grid;
 }
 
-void filterAll(const QList<db::Query *> &datasets, const QString &filter)
-{
-    for (db::Query *dataset : datasets) {
-        dataset->setFiltered(false);
-        dataset->setFilter(filter);
-        dataset->setFiltered(true);
-    }
-}
-
 } // namespace cards
 
 // --- CardPage ------------------------------------------------------------------------------------
 
-CardPage::CardPage(const QString &windowName, const char *backName, ui::DataSource *source, db::Query *totals,
+CardPage::CardPage(const QString &windowName, const char *backName, ui::DataSource *source, const QString &totalsSql,
                    QWidget *parent)
     : PageWindow(windowName, Title::LowerX, parent), m_source(source)
 {
+    db::Query *totals = partyQuery(QStringLiteral("totals"), totalsSql);
     m_back = cards::backButton(backName, this);
     titleBar()->insertWidget(0, m_back);
 
@@ -238,8 +230,36 @@ void CardPage::setColumnStretch(int left, int right)
     m_columns->setStretch(1, right);
 }
 
+db::Query *CardPage::partyQuery(const QString &name, const QString &sql)
+{
+    auto *query = new db::Query(DM->FDConnection1, objectName() + QLatin1Char('.') + name, this);
+    query->setSql(sql);
+    m_queries << query;
+    return query;
+}
+
+ui::DBGrid *CardPage::addDocumentsTab(const char *gridName, const QString &title, const QString &sql,
+                                      const QStringList &columns)
+{
+    db::Query *documents = partyQuery(QString::fromLatin1(gridName), sql);
+    auto *source = new ui::DataSource(documents, QString(), this);
+    source->setAutoEdit(false);
+    ui::DBGrid *grid = cards::documentGrid(gridName, source, columns, AdvPageControl1);
+    AdvPageControl1->addTab(grid, title);
+    return grid;
+}
+
 void CardPage::showParty(const QString &captionRoot, db::Query *party, const QString &subjectValue)
 {
+    const QString id = party->text(QStringLiteral("id"));
+    for (db::Query *query : std::as_const(m_queries)) {
+        query->close();
+        query->setParam(QStringLiteral("id"), id);
+        if (query->sql().contains(QLatin1String(":c")))
+            query->setParam(QStringLiteral("c"), DM->activeProfileId().isEmpty() ? QVariant() : QVariant(DM->activeProfileId()));
+        query->open();
+    }
+
     const QString name = party->text(QStringLiteral("name"));
     ShowPage(this, captionRoot + QLatin1Char('/') + name);
     AdvBadgeLabel1->setText(name);
@@ -250,17 +270,13 @@ void CardPage::showParty(const QString &captionRoot, db::Query *party, const QSt
         AdvBadgeLabel1->setBadge(QStringLiteral(" Non Assujetti à la tva"));
 }
 
-void CardPage::leave(const QList<db::Query *> &filtered)
-{
-    for (db::Query *dataset : filtered)
-        dataset->setFiltered(false);
-    close();
-}
-
 // --- Tshow_frF -------------------------------------------------------------------------------------
 
 Tshow_frF::Tshow_frF(QWidget *parent)
-    : CardPage(QStringLiteral("show_frF"), "xez", DM->DataSourceClients, DM->CL, parent)
+    : CardPage(QStringLiteral("show_frF"), "xez", DM->DataSourceClients,
+               QStringLiteral("SELECT sum(amount) as G, sum(m_verse) as GG, sum(m_reste) as GGG, clientId"
+                              " FROM invoices where clientId = :id group by clientId"),
+               parent)
 {
     xez = backButton();
 
@@ -280,15 +296,18 @@ Tshow_frF::Tshow_frF(QWidget *parent)
     const QStringList columnsShown = {QStringLiteral("reference"), QStringLiteral("amount"), QStringLiteral("amountHT"),
                                       QStringLiteral("stamp"),     QStringLiteral("totalTVA"), QStringLiteral("createDate"),
                                       QStringLiteral("taxes"),     QStringLiteral("commission"), QStringLiteral("discount")};
-    DBGridEh1 = cards::documentGrid("DBGridEh1", DM->DataSourceInvoices, columnsShown, AdvPageControl1);
-    DBGridEh2 = cards::documentGrid("DBGridEh2", DM->DataSourceEstimates, columnsShown, AdvPageControl1);
-    AdvPageControl1->addTab(DBGridEh1, QStringLiteral("FACTURES") + QString(11, QLatin1Char(' ')));
-    AdvPageControl1->addTab(DBGridEh2, QStringLiteral("DEVIS") + QString(25, QLatin1Char(' ')));
+    // The active profile's documents of the client, credit notes included.
+    DBGridEh1 = addDocumentsTab("DBGridEh1", QStringLiteral("FACTURES") + QString(11, QLatin1Char(' ')),
+                                QStringLiteral("select * from Invoices where profileid like :c and clientId = :id order by id"),
+                                columnsShown);
+    DBGridEh2 = addDocumentsTab("DBGridEh2", QStringLiteral("DEVIS") + QString(25, QLatin1Char(' ')),
+                                QStringLiteral("select * from Estimates where profileid like :c and clientId = :id order by id"),
+                                columnsShown);
 
     onClicked(xez, [this] { xezClick(); });
 }
 
 void Tshow_frF::xezClick()
 {
-    leave({DM->Invoices, DM->CL, DM->Estimates});
+    close();
 }

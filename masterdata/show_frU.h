@@ -54,9 +54,10 @@ private:
 };
 
 // What both cards share: the back button "<" before the caption path, the head (the name with
-// its VAT badge, the address), the totals over every profile (from G, GG and GGG of a statistics
-// dataset), the identity in two columns and the tabs of the active profile's documents. The
-// party's list sets the filters and the texts; the back button switches the filters off.
+// its VAT badge, the address), the totals over every profile (G, GG and GGG), the identity in
+// two columns and the tabs of the active profile's documents. The card reads its totals and
+// documents through queries of its own, for the party it shows: the shared datasets that the
+// lists show keep no filter of the card's, whatever page the user goes to next.
 class CardPage : public PageWindow
 {
     Q_OBJECT
@@ -69,11 +70,13 @@ public:
     QTabWidget *AdvPageControl1;
 
     // Shows the card of the current row of party under captionRoot/name, its VAT badge from tva:
-    // subjectValue is subject, "0" is not, any other value leaves the badge as it was.
+    // subjectValue is subject, "0" is not, any other value leaves the badge as it was. Its
+    // totals and documents are read again for that party (documents: the active profile's).
     void showParty(const QString &captionRoot, db::Query *party, const QString &subjectValue);
 
 protected:
-    CardPage(const QString &windowName, const char *backName, ui::DataSource *source, db::Query *totals,
+    // totalsSql gives G, GG and GGG for the party :id over every profile.
+    CardPage(const QString &windowName, const char *backName, ui::DataSource *source, const QString &totalsSql,
              QWidget *parent);
 
     QPushButton *backButton() const { return m_back; }
@@ -84,8 +87,13 @@ protected:
     QFormLayout *rightColumn() const { return m_right; }
     void addInfoRow(QFormLayout *column, const QString &caption, const QString &field);
     void setColumnStretch(int left, int right);
-    // Back to the list: the filters the list set go off, the card closes.
-    void leave(const QList<db::Query *> &filtered);
+    // A query of the card's own, read again for each party shown: its SQL names the party :id
+    // and, for documents, the active profile :c.
+    db::Query *partyQuery(const QString &name, const QString &sql);
+    // A tab of the party's documents: a read-only grid over partyQuery(sql) with these
+    // columns, titled by their names.
+    ui::DBGrid *addDocumentsTab(const char *gridName, const QString &title, const QString &sql,
+                                const QStringList &columns);
 
 private:
     ui::DataSource *m_source;
@@ -95,10 +103,11 @@ private:
     QHBoxLayout *m_columns;
     QFormLayout *m_left;
     QFormLayout *m_right;
+    QList<db::Query *> m_queries;
 };
 
-// The client card: the client's identity, what was invoiced to it over all profiles (TDM.CL), and
-// the active profile's invoices and estimates of that client.
+// The client card: the client's identity, what was invoiced to it over all profiles (the sums
+// TDM.CL gives per client), and the active profile's invoices and estimates of that client.
 class Tshow_frF : public CardPage
 {
     Q_OBJECT
@@ -114,12 +123,10 @@ public slots:
 };
 
 namespace cards {
-// What both cards share: a bar button "<", a caption row with a data-aware value, a read-only
-// grid of named columns titled by their names.
+// What both cards and the party edit pages share: a bar button "<", a caption row with a
+// data-aware value, a read-only grid of named columns titled by their names.
 QPushButton *backButton(const char *name, QWidget *parent);
 ui::DBText *addInfoRow(QFormLayout *form, const QString &caption, ui::DataSource *source,
                        const QString &column, QWidget *parent);
 ui::DBGrid *documentGrid(const char *name, ui::DataSource *source, const QStringList &columns, QWidget *parent);
-// Shows only the rows filter lets through in each of datasets.
-void filterAll(const QList<db::Query *> &datasets, const QString &filter);
 } // namespace cards

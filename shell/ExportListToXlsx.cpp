@@ -48,9 +48,10 @@ xlsx::Style fontStyle(const QFont &font)
     return s;
 }
 
-// One cell by the type of its value: numbers stay numbers, stored date-times become dates,
-// other texts stay texts (a NIF keeps its leading zeros).
-xlsx::Cell cellOf(const QVariant &value, xlsx::Style style, bool displayFormat)
+// One cell by the type of its value: numbers stay numbers, the stored date-times of a date
+// column become dates, other texts stay texts (a NIF keeps its leading zeros, a reference that
+// reads like a date stays a reference).
+xlsx::Cell cellOf(const QVariant &value, xlsx::Style style, bool displayFormat, bool dateColumn)
 {
     if (!value.isValid() || value.isNull())
         return xlsx::emptyCell(style);
@@ -81,7 +82,7 @@ xlsx::Cell cellOf(const QVariant &value, xlsx::Style style, bool displayFormat)
         const QString text = value.toString();
         QDate date;
         QTime time;
-        if (db::readStoredDateTime(text, &date, &time)) {
+        if (dateColumn && db::readStoredDateTime(text, &date, &time)) {
             if (displayFormat)
                 style.numberFormat = time.isValid() ? kDateTimeFormat : kDateFormat;
             return xlsx::dateTimeCell(date, time, style);
@@ -156,7 +157,7 @@ xlsx::Table tableOf(ui::DBGrid *grid, int frozenColumns, const XlsxExportOptions
                 if (options.fontFormat && foreground.isValid())
                     style.fontColour = foreground;
             }
-            cells << cellOf(value, style, options.displayFormat);
+            cells << cellOf(value, style, options.displayFormat, grid->isDateTimeColumn(shown.at(k)));
         }
         table.rows << cells;
     }

@@ -263,14 +263,19 @@ void ListPage::onNew(std::function<void()> handler)
     onGuarded(this, &ListPage::newClicked, std::move(handler));
 }
 
+bool ListPage::refuseWhileReferenced(const QString &id, const QString &countSql, const QString &refusal)
+{
+    const int documents = DM->FDConnection1.scalar(countSql, {{QStringLiteral("id"), id}}).toInt();
+    if (documents <= 0)
+        return false;
+    ui::Dialogs::warn(refusal.arg(documents), QStringLiteral("Suppression impossible"));
+    return true;
+}
+
 void ListPage::removeUnlessReferenced(db::Query *dataset, const QString &countSql, const QString &refusal)
 {
-    const int documents =
-        DM->FDConnection1.scalar(countSql, {{QStringLiteral("id"), dataset->text(QStringLiteral("id"))}}).toInt();
-    if (documents > 0) {
-        ui::Dialogs::warn(refusal.arg(documents), QStringLiteral("Suppression impossible"));
+    if (refuseWhileReferenced(dataset->text(QStringLiteral("id")), countSql, refusal))
         return;
-    }
     if (ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer"), QStringLiteral("confirmation")))
         dataset->remove();
 }

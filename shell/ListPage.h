@@ -94,9 +94,11 @@ protected:
     void onRowButtons(const QList<std::function<void()>> &handlers);
     // What every "new" button of the page does, run guarded.
     void onNew(std::function<void()> handler);
-    // The delete row button of a list whose rows documents name: while countSql (the row's id as
-    // :id) counts documents, the row stays and refusal (%1: the count) says why; otherwise the
-    // current row of dataset goes once the user confirms.
+    // Whether documents name the row `id`: countSql counts them (the id as :id); when it counts
+    // any, refusal (%1: the count) is shown as a warning and true returned.
+    static bool refuseWhileReferenced(const QString &id, const QString &countSql, const QString &refusal);
+    // The delete row button of a list whose rows documents name: the current row of dataset
+    // goes once the user confirms, unless refuseWhileReferenced() refuses it.
     static void removeUnlessReferenced(db::Query *dataset, const QString &countSql, const QString &refusal);
     // The bottom bar, for the totals tiles of some lists (between the period filter and the
     // "new" buttons).

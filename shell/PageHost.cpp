@@ -41,11 +41,13 @@ void ShowPage(PageWindow *page, const QString &captionPath)
 
 void CancelPendingEdits()
 {
+    // With the profile editor's record: a profile left half-typed would otherwise be posted by
+    // the next filter switch, without its key or with changes nobody saved.
     const QList<db::Query *> datasets = {
         DM->Invoices, DM->InvoiceProducts, DM->paiment_fact, DM->Expenses, DM->Paiment,
         DM->orders, DM->R_orders, DM->Deliveries, DM->DeliveryProducts, DM->Estimates,
         DM->EstimateProducts, DM->taxes, DM->Suppliers, DM->clients, DM->Products,
-        DM->profiles, DM->Users};
+        DM->profiles, DM->Users, DM->Profilesx};
     for (db::Query *dataset : datasets)
         dataset->cancel();
 }

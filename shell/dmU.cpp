@@ -17,6 +17,14 @@ TDM::TDM(QObject *parent)
     setObjectName(QStringLiteral("DM"));
     FDConnection1.beforeConnect = [this](db::Connection &) { FDConnection1BeforeConnect(); };
     FDConnection1.afterConnect = [this](db::Connection &) { FDConnection1AfterConnect(); };
+    // The schema's date and time columns, all stored as text.
+    FDConnection1.setDateTimeColumns(
+        {QStringLiteral("createdAt"), QStringLiteral("updatedAt"), QStringLiteral("deletedAt"),
+         QStringLiteral("syncedAt"), QStringLiteral("migratedAt"), QStringLiteral("readAt"),
+         QStringLiteral("resolvedAt"), QStringLiteral("createDate"), QStringLiteral("dueDate"),
+         QStringLiteral("paidAt"), QStringLiteral("date_commande"), QStringLiteral("date_facture"),
+         QStringLiteral("date_devis"), QStringLiteral("date_livraison"), QStringLiteral("date_paiment"),
+         QStringLiteral("data_paiment")});
 
     clients = makeQuery(QStringLiteral("clients"), {QStringLiteral("select * from clients"), QStringLiteral("order by id")});
     Suppliers = makeQuery(QStringLiteral("Suppliers"), {QStringLiteral("select * from Suppliers")});
@@ -187,7 +195,9 @@ void TDM::FDConnection1AfterConnect()
 void TDM::reopenForProfile(db::Query *dataset, const QString &profileId)
 {
     dataset->close();
-    dataset->setParam(QStringLiteral("C"), profileId);
+    // No active profile selects nothing: NULL matches no profileId, where an empty text would
+    // match the rows whose profileId is empty.
+    dataset->setParam(QStringLiteral("C"), profileId.isEmpty() ? QVariant() : QVariant(profileId));
     dataset->open();
 }
 

@@ -3,6 +3,7 @@
 #include "ListPage.h"
 #include "dmU.h"
 
+#include <db/Connection.h>
 #include <db/Filter.h>
 #include <ui/Application.h>
 #include <ui/DBGrid.h>
@@ -45,7 +46,12 @@ Tlist_chek_clientF::Tlist_chek_clientF(QWidget *parent)
     DBGridEh1->addRowButton(QStringLiteral("up"), style()->standardIcon(QStyle::SP_ArrowUp),
                             QStringLiteral("Monter"));
     DBGridEh1->setColumnReadOnly(DBGridEh1->addColumn(QStringLiteral("colums"), QStringLiteral("colums"), 300), true);
-    DBGridEh1->addColumn(QStringLiteral("size"), QStringLiteral("size"), 64);
+    ui::DBGrid::Column width;
+    width.field = QStringLiteral("size");
+    width.title = QStringLiteral("size");
+    width.width = 64;
+    width.wholeNumber = true; // a width in pixels; anything else would hide the column
+    DBGridEh1->addColumn(width);
     ui::DBGrid::Column shown;
     shown.field = QStringLiteral("etat");
     shown.title = QStringLiteral("etat");
@@ -111,44 +117,48 @@ void Tlist_chek_clientF::moveRow(int step)
     const int neighbour = row + step;
     if (row < 0 || neighbour < 0 || neighbour >= sets->recordCount())
         return; // the first row does not go up, nor the last one down
-
-    // Number the rows shown 1, 2, 3 ... in their order first: stored orders may have gaps or
-    // repeats, and swapping two equal numbers would move nothing.
-    const int orderField = sets->fieldIndex(QStringLiteral("n_"));
-    QVector<int> orders;
-    for (int i = 0; i < sets->recordCount(); ++i)
-        orders << sets->valueAt(i, orderField).toInt();
-    bool consecutive = true;
-    for (int i = 0; i < orders.size(); ++i)
-        consecutive = consecutive && orders.at(i) == orders.value(0) + i;
-    if (!consecutive) {
-        for (int i = 0; i < sets->recordCount(); ++i) {
-            sets->moveTo(i);
-            sets->edit();
-            sets->setValue(QStringLiteral("n_"), i + 1);
-            sets->post();
-        }
-        for (int i = 0; i < orders.size(); ++i)
-            orders[i] = i + 1;
-    }
-
-    sets->moveTo(row);
-    const QString movedField = sets->text(QStringLiteral("colums"));
-    const QString movedSet = sets->text(QStringLiteral("table_name"));
-    sets->edit();
-    sets->setValue(QStringLiteral("n_"), orders.at(neighbour));
-    sets->post();
+    const QString key = sets->text(QStringLiteral("table_name"));
+    const QString moved = sets->text(QStringLiteral("colums"));
     sets->moveTo(neighbour);
-    sets->edit();
-    sets->setValue(QStringLiteral("n_"), orders.at(row));
-    sets->post();
+    const QString other = sets->text(QStringLiteral("colums"));
+    if (sets->text(QStringLiteral("table_name")) != key)
+        return; // the neighbour shown belongs to another list's set
+
+    // The rows shown may be only some of the set's (a list shown meanwhile leaves the visible
+    // ones), and stored orders may have gaps or repeats: the whole set is numbered 1, 2, 3 ... in
+    // its order first, so no two of its columns share a number, then the two neighbours shown
+    // exchange theirs. All of it is stored or nothing.
+    db::Connection &connection = DM->FDConnection1;
+    db::Transaction transaction(connection);
+    db::Query set(connection, QStringLiteral("columnSetOrder"));
+    set.setSql(QStringLiteral("select rowid as r, colums from tables_ where table_name = :t order by n_, rowid"));
+    set.setParam(QStringLiteral("t"), key);
+    set.open();
+    QHash<QString, int> orderOf;
+    QHash<QString, qint64> rowIdOf;
+    int order = 0;
+    for (set.first(); !set.eof(); set.next()) {
+        const QString field = set.text(QStringLiteral("colums"));
+        const qint64 rowId = set.value(QStringLiteral("r")).toLongLong();
+        connection.execute(QStringLiteral("update tables_ set n_ = :n where rowid = :r"),
+                           {{QStringLiteral("n"), ++order}, {QStringLiteral("r"), rowId}});
+        if (!rowIdOf.contains(field)) {
+            rowIdOf.insert(field, rowId);
+            orderOf.insert(field, order);
+        }
+    }
+    connection.execute(QStringLiteral("update tables_ set n_ = :n where rowid = :r"),
+                       {{QStringLiteral("n"), orderOf.value(other)}, {QStringLiteral("r"), rowIdOf.value(moved)}});
+    connection.execute(QStringLiteral("update tables_ set n_ = :n where rowid = :r"),
+                       {{QStringLiteral("n"), orderOf.value(moved)}, {QStringLiteral("r"), rowIdOf.value(other)}});
+    transaction.commit();
 
     sets->close();
     sets->open();
     // Stay on the row that moved, so it can be moved again.
     for (int i = 0; i < sets->recordCount(); ++i) {
         sets->moveTo(i);
-        if (sets->text(QStringLiteral("colums")) == movedField && sets->text(QStringLiteral("table_name")) == movedSet)
+        if (sets->text(QStringLiteral("colums")) == moved && sets->text(QStringLiteral("table_name")) == key)
             break;
     }
 }

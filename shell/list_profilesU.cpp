@@ -44,8 +44,10 @@ void Tlist_profilesF::RzShapeButton1Click()
     ShowPageIn(C_profilesF, parametreF->AdvTabSheet1, QStringLiteral("Profiles/Nouveau Profile"));
     C_profilesF->setMode(EditPage::Mode::Insert);
     C_profilesF->DBEditEh1->setStyleSheet(QString());
-    // The new row must stay the editor's current row through its saves, whatever filter the
-    // dataset had.
+    // A profile left pending by an earlier "new" or edit is dropped, not posted by the filter
+    // switch below. The new row must stay the editor's current row through its saves, whatever
+    // filter the dataset had.
+    DM->Profilesx->cancel();
     DM->Profilesx->setFiltered(false);
     DM->Profilesx->insert();
     DM->Profilesx->setValue(QStringLiteral("currency"), QStringLiteral("Dinars algériens"));
@@ -60,6 +62,8 @@ void Tlist_profilesF::DBGridEh1Columns0CellButtons1Click()
     if (clicked->isEmpty())
         return;
     const QString id = clicked->text(QStringLiteral("id"));
+    // As for "new": an abandoned change of another profile goes, it is not stored now.
+    DM->Profilesx->cancel();
     DM->Profilesx->setFiltered(false);
     DM->Profilesx->setFilter(QStringLiteral("id=") + db::quoted(id));
     DM->Profilesx->setFiltered(true);
@@ -81,6 +85,17 @@ void Tlist_profilesF::DBGridEh1Columns0CellButtons2Click()
     if (clicked->isEmpty())
         return;
     const QString id = clicked->text(QStringLiteral("id"));
+    // A profile's documents are shown by its id alone: deleted under them, they would vanish
+    // from every list.
+    if (refuseWhileReferenced(id,
+                              QStringLiteral("select (select count(*) from Invoices where profileId = :id)"
+                                             " + (select count(*) from Estimates where profileId = :id)"
+                                             " + (select count(*) from Deliveries where profileId = :id)"
+                                             " + (select count(*) from orders where profileId = :id)"
+                                             " + (select count(*) from Expenses where profileId = :id)"),
+                              QStringLiteral("Ce profil ne peut pas être supprimé : %1 document(s) (factures, devis, "
+                                             "bons de livraison, bons de commande, dépenses) lui sont rattachés.")))
+        return;
     if (!ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer"), QStringLiteral("confirmation")))
         return;
 

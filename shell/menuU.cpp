@@ -447,7 +447,8 @@ void TMenuF::FormShow()
         DM->Profilesx->setFilter(QStringLiteral("selected=") + db::quoted(QStringLiteral("Oui")));
         DM->Profilesx->setFiltered(true);
         activeId = DM->Profilesx->text(QStringLiteral("id"));
-        RzDBLookupComboBox1->setText(DM->Profilesx->text(QStringLiteral("name")));
+        // By its key: two profiles may bear the same name.
+        RzDBLookupComboBox1->setKeyValue(activeId.isEmpty() ? QVariant() : QVariant(activeId));
     }
     xdbtext1->setText(activeId);
     DM->setActiveProfileId(activeId);

@@ -95,6 +95,18 @@ void Connection::createFromScript(const QString &path, const QString &script)
         throw Error(QStringLiteral("Erreur dans le script de la base : %1").arg(reason));
 }
 
+void Connection::setDateTimeColumns(const QStringList &names)
+{
+    m_dateTimeColumns.clear();
+    for (const QString &name : names)
+        m_dateTimeColumns.insert(name.toLower());
+}
+
+bool Connection::isDateTimeColumn(const QString &name) const
+{
+    return m_dateTimeColumns.contains(name.toLower());
+}
+
 void Connection::close()
 {
     if (m_handle) {

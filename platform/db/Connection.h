@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +60,12 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // The columns that hold stored date-times, by name (any letter case), as the program knows
+    // its schema (SQLite declares them TEXT). Grids show them as dates and exports write them as
+    // dates; a text in any other column stays a text, even one that reads like a date.
+    void setDateTimeColumns(const QStringList &names);
+    bool isDateTimeColumn(const QString &name) const;
+
     // The columns of a table as declared (PRAGMA table_info), in the table's order.
     struct ColumnInfo
     {
@@ -71,6 +78,7 @@ public:
 private:
     sqlite3 *m_handle = nullptr;
     QString m_databaseName;
+    QSet<QString> m_dateTimeColumns; // lower-case
 };
 
 // A transaction for one block of work: rolled back when the block is left without commit(),

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolTip>
@@ -39,6 +41,12 @@ bool isNumber(const QVariant &value)
     default:
         return false;
     }
+}
+
+bool isWholeNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    return digits.match(text.trimmed()).hasMatch();
 }
 
 QIcon searchIcon(const QColor &colour)
@@ -118,7 +126,7 @@ public:
         const bool check = column.kind == DBGrid::Column::Kind::CheckBox;
         switch (role) {
         case Qt::DisplayRole:
-            return check ? QVariant() : QVariant(DBGrid::displayText(rawValue(index.row(), c)));
+            return check ? QVariant() : QVariant(DBGrid::displayText(rawValue(index.row(), c), m_grid->isDateTimeColumn(c)));
         case Qt::EditRole:
             return rawValue(index.row(), c);
         case Qt::CheckStateRole:
@@ -187,6 +195,8 @@ public:
         else if (column.kind == DBGrid::Column::Kind::Text && role == Qt::EditRole)
             stored = value;
         else
+            return false;
+        if (column.wholeNumber && !isWholeNumber(stored.toString()))
             return false;
         return m_grid->writeCell(index.row(), c, stored);
     }
@@ -298,7 +308,7 @@ private:
                 if (field < 0 || !m_grid->m_columns.at(c).visible)
                     continue;
                 const QVariant value = q->valueAt(row, field);
-                const QString shown = DBGrid::displayText(value);
+                const QString shown = DBGrid::displayText(value, m_grid->isDateTimeColumn(c));
                 text += shown;
                 text += kFieldBreak;
                 if (value.typeId() != QMetaType::QByteArray) {
@@ -397,6 +407,16 @@ public:
         painter->drawText(textRect, int(opt.displayAlignment),
                           opt.fontMetrics.elidedText(opt.text, opt.textElideMode, textRect.width()));
         painter->restore();
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const int c = m_grid->m_model->dataColumn(index.column());
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && c >= 0 && m_grid->m_columns.at(c).wholeNumber)
+            line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,9}")), line));
+        return editor;
     }
 
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -1162,14 +1182,22 @@ QString DBGrid::cellText(int datasetRow, int columnIndex) const
         return {};
     // Rows hidden by the search are still the dataset's rows: read them directly.
     if (gridRow >= 0)
-        return displayText(m_model->rawValue(gridRow, columnIndex));
+        return displayText(m_model->rawValue(gridRow, columnIndex), isDateTimeColumn(columnIndex));
     const db::Query *q = dataset();
     if (!q || !q->isActive() || !q->hasField(m_columns.at(columnIndex).field))
         return {};
-    return displayText(q->valueAt(datasetRow, q->fieldIndex(m_columns.at(columnIndex).field)));
+    return displayText(q->valueAt(datasetRow, q->fieldIndex(m_columns.at(columnIndex).field)),
+                       isDateTimeColumn(columnIndex));
 }
 
-QString DBGrid::displayText(const QVariant &value)
+bool DBGrid::isDateTimeColumn(int columnIndex) const
+{
+    const db::Query *q = dataset();
+    return q && columnIndex >= 0 && columnIndex < m_columns.size()
+        && q->connection().isDateTimeColumn(m_columns.at(columnIndex).field);
+}
+
+QString DBGrid::displayText(const QVariant &value, bool dateTime)
 {
     if (!value.isValid() || value.isNull())
         return {};
@@ -1184,7 +1212,7 @@ QString DBGrid::displayText(const QVariant &value)
     case QMetaType::QByteArray:
         return {}; // pictures and other blobs
     case QMetaType::QString:
-        return db::formatStoredDateTime(value.toString());
+        return dateTime ? db::formatStoredDateTime(value.toString()) : value.toString();
     default:
         return value.toString();
     }

@@ -57,6 +57,9 @@ public:
         QString uncheckedValue = QStringLiteral("0");
         // Empty: numbers right, check boxes centred, the rest left.
         Qt::Alignment alignment;
+        // The cell takes digits only (a width, an order): its editor refuses anything else, and
+        // so does the grid when a value is written into it.
+        bool wholeNumber = false;
     };
 
     // Colours one cell: return true with the colours set to apply them. Called for every painted
@@ -127,8 +130,11 @@ public:
 
     // A dataset row's cell as the grid shows it (empty for a check-box column).
     QString cellText(int datasetRow, int columnIndex) const;
-    // A value as the grid shows it.
-    static QString displayText(const QVariant &value);
+    // A value as the grid shows it; a stored date-time text is shown as a date only in a column
+    // of date-times (dateTime), as the dataset's connection names them.
+    static QString displayText(const QVariant &value, bool dateTime = false);
+    // Whether a data column shows a column of date-times.
+    bool isDateTimeColumn(int columnIndex) const;
     // Text folded for searching: lower case, accents removed.
     static QString foldForSearch(const QString &text);
 

@@ -93,6 +93,34 @@ void replaceText(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+// A client and a supplier (id 10, a quote in the name) with documents in profiles 1 (the active
+// one) and 2, and a neighbour (id 9) with documents of its own in profile 1.
+QString clientDocuments()
+{
+    return QStringLiteral(
+        "insert into clients (id, name, address, code, phone, tva) values "
+        "(10, 'L''Oasis', '12 rue Didouche Mourad, Alger', 'C10', '0550 12 34 56', 1), (9, 'Autre', '', '', '', 0);"
+        "insert into Invoices (id, No, profileId, clientId, reference, amount, m_verse, m_reste, etat) values "
+        "(1, 1, 1, 10, 'FAC0001/26', 1000, 400, 600, 'PART PAYÉE'),"
+        "(2, 1, 2, 10, 'FAC0001/26-B', 2500.5, 0, 2500.5, 'Annulée'),"
+        "(3, 2, 1, 9, 'FAC0002/26', 99, 99, 0, 'Payé');"
+        "insert into Estimates (id, No, profileId, clientId, reference, amount) values "
+        "(1, 1, 1, 10, 'DEV0001/26', 300), (2, 1, 2, 10, 'DEV0001/26-B', 400), (3, 2, 1, 9, 'DEV0002/26', 5);");
+}
+
+QString supplierDocuments()
+{
+    return QStringLiteral(
+        "insert into Suppliers (id, name, address, code, phone, tva) values "
+        "(10, 'L''Oasis', 'Zone industrielle, Oran', 'F10', '041 00 00 00', '19'), (9, 'Autre', '', '', '', '0');"
+        "insert into Expenses (id, No, profileId, supplierId, reference, amount, m_verse, m_reste) values "
+        "(1, 1, 1, 10, 'DEP01', 1200, 1200, 0), (2, 1, 2, 10, 'DEP01-B', 800.25, 300, 500.25),"
+        "(3, 2, 1, 9, 'DEP02', 50, 0, 50);"
+        "insert into orders (id, No, profileId, supplierId, reference) values "
+        "(1, 1, 1, 10, 'BDC0001/26'), (2, 1, 2, 10, 'BDC0001/26-B'), (3, 2, 2, 10, 'BDC0002/26-B'),"
+        "(4, 2, 1, 9, 'BDC0002/26');");
+}
+
 // One row per kind of partner, in the column "kind".
 void bothKinds()
 {
@@ -126,6 +154,8 @@ private slots:
     void vatBoxStoresTheKindsValues();
     void cardTotalsCoverAllProfiles_data();
     void cardTotalsCoverAllProfiles();
+    void cardLeavesNoFilterBehind_data();
+    void cardLeavesNoFilterBehind();
     void deleteAsksAndKeepsReferencedOnes_data();
     void deleteAsksAndKeepsReferencedOnes();
 };
@@ -348,28 +378,12 @@ void TestClients::cardTotalsCoverAllProfiles_data()
     // The partner is id 10 and its name has a quote; id 9 has documents of its own that must
     // not leak into the card (its totals come first in the unfiltered statistics). Profile 1 is the active one.
     QTest::newRow("client") << "client"
-        << QStringLiteral(
-               "insert into clients (id, name, address, code, phone, tva) values "
-               "(10, 'L''Oasis', '12 rue Didouche Mourad, Alger', 'C10', '0550 12 34 56', 1), (9, 'Autre', '', '', '', 0);"
-               "insert into Invoices (id, No, profileId, clientId, reference, amount, m_verse, m_reste, etat) values "
-               "(1, 1, 1, 10, 'FAC0001/26', 1000, 400, 600, 'PART PAYÉE'),"
-               "(2, 1, 2, 10, 'FAC0001/26-B', 2500.5, 0, 2500.5, 'Annulée'),"
-               "(3, 2, 1, 9, 'FAC0002/26', 99, 99, 0, 'Payé');"
-               "insert into Estimates (id, No, profileId, clientId, reference, amount) values "
-               "(1, 1, 1, 10, 'DEV0001/26', 300), (2, 1, 2, 10, 'DEV0001/26-B', 400), (3, 2, 1, 9, 'DEV0002/26', 5);")
+        << clientDocuments()
         << "Clients/L'Oasis" << amount("3 500,50") << amount("400,00") << amount("3 100,50") << QString()
         << QStringList{QStringLiteral("FAC0001/26")} << QStringList{QStringLiteral("DEV0001/26")};
 
     QTest::newRow("supplier") << "supplier"
-        << QStringLiteral(
-               "insert into Suppliers (id, name, address, code, phone, tva) values "
-               "(10, 'L''Oasis', 'Zone industrielle, Oran', 'F10', '041 00 00 00', '19'), (9, 'Autre', '', '', '', '0');"
-               "insert into Expenses (id, No, profileId, supplierId, reference, amount, m_verse, m_reste) values "
-               "(1, 1, 1, 10, 'DEP01', 1200, 1200, 0), (2, 1, 2, 10, 'DEP01-B', 800.25, 300, 500.25),"
-               "(3, 2, 1, 9, 'DEP02', 50, 0, 50);"
-               "insert into orders (id, No, profileId, supplierId, reference) values "
-               "(1, 1, 1, 10, 'BDC0001/26'), (2, 1, 2, 10, 'BDC0001/26-B'), (3, 2, 2, 10, 'BDC0002/26-B'),"
-               "(4, 2, 1, 9, 'BDC0002/26');")
+        << supplierDocuments()
         << "Fournisseurs/L'Oasis" << amount("2 000,25") << amount("1 500,00") << amount("500,25") << "3"
         << QStringList{QStringLiteral("DEP01")} << QStringList{QStringLiteral("BDC0001/26")};
 }
@@ -431,6 +445,57 @@ void TestClients::cardTotalsCoverAllProfiles()
     for (db::Query *dataset : released)
         QVERIFY2(!dataset->isFiltered(), qPrintable(dataset->name()));
     QCOMPARE(DM->dataset(client ? QStringLiteral("Invoices") : QStringLiteral("Expenses"))->recordCount(), 2);
+}
+
+void TestClients::cardLeavesNoFilterBehind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("entry");   // the navigation entry pressed while the card shows
+    QTest::addColumn<QString>("dataset"); // what that entry's list shows
+    QTest::addColumn<QStringList>("references");
+
+    QTest::newRow("client card, then Factures") << "client" << "AdvSmoothButton11" << "Invoices"
+                                                << QStringList{QStringLiteral("FAC0001/26"), QStringLiteral("FAC0002/26")};
+    QTest::newRow("client card, then Devis") << "client" << "AdvSmoothButton10" << "Estimates"
+                                             << QStringList{QStringLiteral("DEV0001/26"), QStringLiteral("DEV0002/26")};
+    QTest::newRow("supplier card, then Dépenses") << "supplier" << "AdvSmoothButton5" << "Expenses"
+                                                  << QStringList{QStringLiteral("DEP01"), QStringLiteral("DEP02")};
+    QTest::newRow("supplier card, then Commande") << "supplier" << "AdvSmoothButton6" << "orders"
+                                                  << QStringList{QStringLiteral("BDC0001/26"), QStringLiteral("BDC0002/26")};
+}
+
+void TestClients::cardLeavesNoFilterBehind()
+{
+    // The card shows one partner's documents; the lists reached from the bar afterwards, and
+    // again after "Accueil", show all of the active profile's.
+    QFETCH(QString, kind);
+    QFETCH(QString, entry);
+    QFETCH(QString, dataset);
+    QFETCH(QStringList, references);
+
+    fixture::Program program;
+    program.seed(kProfiles);
+    program.seed(kind == QLatin1String("client") ? clientDocuments() : supplierDocuments());
+    program.start();
+    const Kind k = kindOf(kind);
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, QStringLiteral("L'Oasis")), 0);
+    QVERIFY((kind == QLatin1String("client") ? static_cast<QWidget *>(show_frF) : Show_clF)->isVisible());
+
+    auto *list = MenuF->findChild<QPushButton *>(entry);
+    for (QPushButton *leaveBy : {list, MenuF->AdvSmoothButton3}) {
+        QTest::mouseClick(leaveBy, Qt::LeftButton);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QVERIFY2(!DM->dataset(dataset)->isFiltered(), qPrintable(DM->dataset(dataset)->filter()));
+        const QList<ListPage *> pages = MenuF->ScrollBox2->findChildren<ListPage *>(QString(), Qt::FindDirectChildrenOnly);
+        ListPage *shown = nullptr;
+        for (ListPage *candidate : pages) {
+            if (candidate->isVisible() && candidate->DBGridEh1->dataset() == DM->dataset(dataset))
+                shown = candidate;
+        }
+        QVERIFY(shown);
+        QCOMPARE(fixture::gridColumn(shown->DBGridEh1, QStringLiteral("reference")), references);
+    }
 }
 
 void TestClients::deleteAsksAndKeepsReferencedOnes_data()

@@ -94,6 +94,7 @@ private slots:
     void notOkWritesNothing();
     void filteredListWritesItsRowsAsTheGridShowsThem();
     void searchPanelRowsAndLeadingZeros();
+    void onlyDateColumnsBecomeDates();
     void uncheckedOptionsLeaveTheirPartOut();
     void sheetNameStaysForTheNextExport();
     void workbookHandedToTheDesktop_data();
@@ -272,6 +273,30 @@ void TestExport::searchPanelRowsAndLeadingZeros()
              QStringLiteral("Sarl Atlas"));
     // The client list keeps no column in view: only the title row is frozen.
     QCOMPARE(book.value(QStringLiteral("freeze")).toString(), QStringLiteral("A3"));
+}
+
+void TestExport::onlyDateColumnsBecomeDates()
+{
+    // A reference that reads like a date stays the text it is, in the grid and in the workbook;
+    // the date column is a date in both.
+    fixture::Program program;
+    program.seed(kSeed + QStringLiteral(
+        "update tables_ set etat = '1' where table_name = 'Products' and colums = 'createdAt';"
+        "insert into Products (id, label, reference, createdAt) values (1, 'Ciment', '2024-01-15', '2025-03-01 10:00:00');"));
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton); // "Produits"
+    ui::DBGrid *grid = produitF->DBGridEh1;
+    QCOMPARE(fixture::gridColumn(grid, QStringLiteral("reference")), QStringList{QStringLiteral("2024-01-15")});
+    QCOMPARE(fixture::gridColumn(grid, QStringLiteral("createdAt")), QStringList{QStringLiteral("01/03/2025 10:00")});
+
+    exportList(produitF, pressOk);
+    const QJsonObject book = readback::read(exportFile(program));
+    const QJsonObject reference = readback::cell(book, 2, columnOf(book, 1, QStringLiteral("reference")));
+    QCOMPARE(reference.value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
+    QCOMPARE(reference.value(QStringLiteral("value")).toString(), QStringLiteral("2024-01-15"));
+    const QJsonObject created = readback::cell(book, 2, columnOf(book, 1, QStringLiteral("createdAt")));
+    QCOMPARE(created.value(QStringLiteral("kind")).toString(), QStringLiteral("date"));
+    QCOMPARE(created.value(QStringLiteral("value")).toString(), QStringLiteral("2025-03-01 10:00:00"));
 }
 
 void TestExport::uncheckedOptionsLeaveTheirPartOut()

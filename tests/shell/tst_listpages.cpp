@@ -36,6 +36,21 @@ QStringList chooserFieldsInOrder()
     return gridColumn(list_chek_clientF->DBGridEh1, QStringLiteral("colums"));
 }
 
+// Types over a cell of the chooser (the row of `field`, the column `column`) and commits it.
+void typeIntoChooser(const QString &field, const QString &column, const QString &text)
+{
+    ui::DBGrid *grid = list_chek_clientF->DBGridEh1;
+    const QModelIndex at = cell(grid, chooserRow(field), column);
+    grid->view()->setCurrentIndex(at);
+    grid->view()->edit(at);
+    auto *editor = grid->view()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits on the next turn of the loop
+}
+
 const QString kInvoiceSet = QStringLiteral(
     "delete from tables_ where table_name = 'invoices';"
     "insert into tables_ values ('invoices', 'reference', 'Référence', 110, '1', 1);"
@@ -59,6 +74,9 @@ private slots:
     void changedTitleFollowsExceptOnProducts();
     void moveSwapsNeighboursEvenWithGapsAndRepeats();
     void firstUpAndLastDownChangeNothing();
+    void moveRenumbersTheWholeSetWhileAListShowsItsVisibleRows();
+    void sizeTakesWholeNumbersOnly_data();
+    void sizeTakesWholeNumbersOnly();
     void periodFilterBoundsAreInclusive();
     void stateCellsTakeTheirStateColour_data();
     void stateCellsTakeTheirStateColour();
@@ -135,16 +153,7 @@ void TestListPages::changedTitleFollowsExceptOnProducts()
 
     const auto retitle = [](ListPage *page, const QString &field, const QString &title) {
         QTest::mouseClick(page->RzShapeButton4, Qt::LeftButton);
-        ui::DBGrid *grid = list_chek_clientF->DBGridEh1;
-        const QModelIndex at = cell(grid, chooserRow(field), QStringLiteral("label"));
-        grid->view()->setCurrentIndex(at);
-        grid->view()->edit(at);
-        auto *editor = grid->view()->viewport()->findChild<QLineEdit *>();
-        QVERIFY(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, title);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents(); // the editor commits on the next turn of the loop
+        typeIntoChooser(field, QStringLiteral("label"), title);
         QTest::mouseClick(list_chek_clientF->RzShapeButton1, Qt::LeftButton);
     };
 
@@ -203,6 +212,74 @@ void TestListPages::firstUpAndLastDownChangeNothing()
     clickRowButton(list_chek_clientF->DBGridEh1, before.size() - 1, 0); // last row down
     QCOMPARE(chooserFieldsInOrder(), before);
     QCOMPARE(program.scalar(QStringLiteral("select group_concat(n_) from tables_ where table_name = 'invoices'")).toString(), orders);
+}
+
+void TestListPages::moveRenumbersTheWholeSetWhileAListShowsItsVisibleRows()
+{
+    // "Fournisseur" is hidden between the first and the second visible column.
+    fixture::Program program;
+    program.seed(QStringLiteral(
+        "delete from tables_ where table_name = 'orders';"
+        "insert into tables_ values ('orders', 'reference', 'Référence', 100, '1', 1);"
+        "insert into tables_ values ('orders', 'nom_fournisseur', 'Fournisseur', 100, '0', 2);"
+        "insert into tables_ values ('orders', 'amountHT', 'Montant', 100, '1', 3);"
+        "insert into tables_ values ('orders', 'createDate', 'Date', 100, '1', 4);"
+        "insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"));
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton6, Qt::LeftButton); // "Commande   "
+    QTest::mouseClick(list_comF->RzShapeButton4, Qt::LeftButton);
+    // The chooser stays open while the list is shown again: the list re-filters the column sets
+    // to its visible rows, which the chooser then shows.
+    QTest::mouseClick(MenuF->AdvSmoothButton3, Qt::LeftButton);
+    QTest::mouseClick(MenuF->AdvSmoothButton6, Qt::LeftButton);
+    QVERIFY(list_chek_clientF->isVisible());
+    QCOMPARE(chooserFieldsInOrder(), (QStringList{QStringLiteral("reference"), QStringLiteral("amountHT"),
+                                                  QStringLiteral("createDate")}));
+
+    clickRowButton(list_chek_clientF->DBGridEh1, 0, 0); // first row down
+    const QString orders = QStringLiteral("select group_concat(colums || '=' || n_, ' ') from "
+                                          "(select colums, n_ from tables_ where table_name = 'orders' order by n_)");
+    QCOMPARE(program.scalar(orders).toString(),
+             QStringLiteral("amountHT=1 nom_fournisseur=2 reference=3 createDate=4"));
+    QTest::mouseClick(list_chek_clientF->RzShapeButton1, Qt::LeftButton);
+    QCOMPARE(visibleTitles(list_comF->DBGridEh1),
+             (QStringList{QStringLiteral("Montant"), QStringLiteral("Référence"), QStringLiteral("Date")}));
+}
+
+void TestListPages::sizeTakesWholeNumbersOnly_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("a width") << "150" << 150;
+    QTest::newRow("letters") << "abc" << 200;
+    QTest::newRow("digits and a letter") << "12a" << 12;
+    QTest::newRow("a decimal") << "9,5" << 95;
+    QTest::newRow("a minus sign") << "-40" << 40;
+}
+
+void TestListPages::sizeTakesWholeNumbersOnly()
+{
+    // A width that is not a whole number would shrink the column to nothing, in the list and
+    // in its workbook.
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+
+    fixture::Program program;
+    program.seed(kInvoiceSet);
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
+    QTest::mouseClick(list_factF->RzShapeButton4, Qt::LeftButton);
+    typeIntoChooser(QStringLiteral("client"), QStringLiteral("size"), typed);
+    QTest::mouseClick(list_chek_clientF->RzShapeButton1, Qt::LeftButton); // validate
+
+    QCOMPARE(program.scalar(QStringLiteral("select size from tables_ where table_name = 'invoices' and colums = 'client'")),
+             QVariant(stored));
+    int width = -1;
+    for (const ui::DBGrid::Column &c : list_factF->DBGridEh1->columns()) {
+        if (c.visible && c.field == QLatin1String("client"))
+            width = c.width;
+    }
+    QCOMPARE(width, stored);
 }
 
 void TestListPages::periodFilterBoundsAreInclusive()

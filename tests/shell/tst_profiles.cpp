@@ -67,6 +67,11 @@ private slots:
     void deleteLeavesAnActiveProfile_data();
     void deleteLeavesAnActiveProfile();
     void switchResolvesByKey();
+    void chooserShowsTheActiveProfileByKey();
+    void abandonedProfileChangeIsDropped_data();
+    void abandonedProfileChangeIsDropped();
+    void deleteRefusedWhileDocumentsNameIt_data();
+    void deleteRefusedWhileDocumentsNameIt();
     void newUserNeedsAnActiveProfile();
     void usersAreKept();
 };
@@ -388,6 +393,121 @@ void TestProfiles::switchResolvesByKey()
              QStringLiteral("3"));
     QCOMPARE(DM->Invoices->recordCount(), 0);
     QCOMPARE(chooser->currentIndex(), 2);
+}
+
+void TestProfiles::chooserShowsTheActiveProfileByKey()
+{
+    // Two profiles named alike, the second one active: the chooser shows that one.
+    fixture::Program program;
+    program.seed(QStringLiteral(
+        "insert into profiles (id, name, selected) values (1, 'Alpha', 'Non');"
+        "insert into profiles (id, name, selected) values (2, 'Alpha', 'Oui');"));
+    program.start();
+    QCOMPARE(MenuF->activeProfileId(), QStringLiteral("2"));
+    QCOMPARE(MenuF->RzDBLookupComboBox1->keyValue().toString(), QStringLiteral("2"));
+    QCOMPARE(MenuF->RzDBLookupComboBox1->text(), QStringLiteral("Alpha"));
+}
+
+void TestProfiles::abandonedProfileChangeIsDropped_data()
+{
+    QTest::addColumn<QString>("first");  // "new" or "edit Beta"
+    QTest::addColumn<QString>("leave");  // the navigation entry the user leaves by
+    QTest::addColumn<QString>("second"); // "new" or "edit Alpha"
+
+    QTest::newRow("new, home, new") << "new" << "AdvSmoothButton3" << "new";
+    QTest::newRow("new, clients, edit") << "new" << "AdvSmoothButton7" << "edit Alpha";
+    QTest::newRow("edit, home, edit") << "edit Beta" << "AdvSmoothButton3" << "edit Alpha";
+    QTest::newRow("edit, settings, new") << "edit Beta" << "AdvSmoothButton2" << "new";
+}
+
+void TestProfiles::abandonedProfileChangeIsDropped()
+{
+    // A profile typed into and left by the navigation is dropped, not stored later by what the
+    // user does next (a row without key or time stamps, or an edit nobody saved).
+    QFETCH(QString, first);
+    QFETCH(QString, leave);
+    QFETCH(QString, second);
+
+    fixture::Program program;
+    startWithProfiles(program, QStringLiteral(
+        "insert into profiles (id, name, selected, createdAt, updatedAt) values "
+        "(1, 'Alpha', 'Oui', '2024-01-01 08:00:00', '2024-01-01 08:00:00'),"
+        "(2, 'Beta', 'Non', '2024-01-01 08:00:00', '2024-01-01 08:00:00');"));
+    ui::DBGrid *grid = list_profilesF->DBGridEh1;
+    const auto open = [grid](const QString &action) {
+        if (action == QLatin1String("new"))
+            QTest::mouseClick(list_profilesF->RzShapeButton1, Qt::LeftButton);
+        else
+            clickRowButton(grid, rowOf(grid, QStringLiteral("name"), action.mid(5)), 0);
+        QVERIFY(C_profilesF->isVisible());
+    };
+
+    open(first);
+    C_profilesF->DBEditEh1->selectAll();
+    typeInto(C_profilesF->DBEditEh1, QStringLiteral("Abandonne"));
+    QTest::mouseClick(MenuF->findChild<QPushButton *>(leave), Qt::LeftButton);
+    QTest::mouseClick(MenuF->AdvSmoothButton2, Qt::LeftButton); // "Paramètres" again
+    open(second);
+
+    const QString rows = QStringLiteral("select group_concat(id || ':' || name || ':' || updatedAt, ' | ') from profiles");
+    const QString untouched = QStringLiteral("1:Alpha:2024-01-01 08:00:00 | 2:Beta:2024-01-01 08:00:00");
+    QCOMPARE(program.scalar(rows).toString(), untouched);
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from profiles where id is null")).toInt(), 0);
+
+    // What the user does now is stored as such.
+    if (second == QLatin1String("new")) {
+        typeInto(C_profilesF->DBEditEh1, QStringLiteral("Gamma"));
+        QTest::mouseClick(C_profilesF->RzShapeButton2, Qt::LeftButton);
+        QCOMPARE(stored(program, QStringLiteral("name"), 3), QStringLiteral("Gamma"));
+    } else {
+        QTest::mouseClick(C_profilesF->RzShapeButton1, Qt::LeftButton); // back
+        QCOMPARE(program.scalar(rows).toString(), untouched);
+    }
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from profiles where id is null")).toInt(), 0);
+}
+
+void TestProfiles::deleteRefusedWhileDocumentsNameIt_data()
+{
+    QTest::addColumn<QString>("documents");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("an invoice") << "insert into Invoices (id, No, profileId) values (1, 1, 2);" << 1;
+    QTest::newRow("one of each kind")
+        << "insert into Invoices (id, No, profileId, etat) values (1, 1, 2, 'Annulée');"
+           "insert into Estimates (id, No, profileId) values (1, 1, 2);"
+           "insert into Deliveries (id, No, profileId) values (1, 1, 2);"
+           "insert into orders (id, No, profileId) values (1, 1, 2);"
+           "insert into Expenses (id, No, profileId) values (1, 1, 2);"
+        << 5;
+    QTest::newRow("none: documents of another profile") << "insert into Invoices (id, No, profileId) values (1, 1, 20);" << 0;
+}
+
+void TestProfiles::deleteRefusedWhileDocumentsNameIt()
+{
+    // Deleting a profile under its documents would leave them in no list at all.
+    QFETCH(QString, documents);
+    QFETCH(int, count);
+
+    fixture::Program program;
+    startWithProfiles(program, QStringLiteral(
+        "insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"
+        "insert into profiles (id, name, selected) values (2, 'Beta', 'Non');") + documents);
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+    ui::DBGrid *grid = list_profilesF->DBGridEh1;
+    clickRowButton(grid, rowOf(grid, QStringLiteral("name"), QStringLiteral("Beta")), 1);
+
+    const int left = program.scalar(QStringLiteral("select count(*) from profiles where id = 2")).toInt();
+    if (count == 0) {
+        QCOMPARE(left, 0);
+        return;
+    }
+    QCOMPARE(left, 1);
+    QCOMPARE(ui::Dialogs::shownTexts(),
+             QStringList{QStringLiteral("Ce profil ne peut pas être supprimé : %1 document(s) (factures, devis, bons de "
+                                        "livraison, bons de commande, dépenses) lui sont rattachés.").arg(count)});
+    QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Warning);
+    QVERIFY(rowOf(grid, QStringLiteral("name"), QStringLiteral("Beta")) >= 0);
+    QCOMPARE(MenuF->activeProfileId(), QStringLiteral("1"));
 }
 
 void TestProfiles::newUserNeedsAnActiveProfile()

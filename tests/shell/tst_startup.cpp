@@ -53,6 +53,7 @@ class TestStartup : public QObject
 private slots:
     void emptyDatabaseLocksAndAsksForAProfile();
     void lockSurvivesTheHomeTimer();
+    void noActiveProfileSelectsNoDocument();
     void profilesWithoutActiveOneLocks();
     void activeProfileFiltersTheLists();
     void firstOfTwoActiveProfilesWins();
@@ -91,6 +92,39 @@ void TestStartup::emptyDatabaseLocksAndAsksForAProfile()
     QCoreApplication::sendEvent(MenuF, &activate);
     QCOMPARE(ui::Dialogs::shownTexts(), (QStringList{kNoProfileMessage, kNoProfileMessage}));
     verifyLock(true);
+}
+
+void TestStartup::noActiveProfileSelectsNoDocument()
+{
+    // Documents whose profileId is empty, and no active profile: the empty parameter selects
+    // none of them in any of the profile-filtered datasets.
+    fixture::Program program;
+    program.seed(QStringLiteral(
+        "insert into profiles (id, name, selected) values (1, 'Un', 'Non');"
+        "insert into Invoices (id, No, profileId, etat, A, amount, amountHT, total_p, m_verse, m_reste, createdAt) values "
+        "(1, 1, '', 'Non payé', '2025', 100, 90, 100, 40, 60, '2025-01-02 08:00:00'),"
+        "(2, 2, '', 'Annulée', '2025', 50, 45, 50, 0, 50, '2025-01-02 08:00:00');"
+        "insert into paiment_fact (id, id_fact, montant) values (1, 1, 40);"
+        "insert into Estimates (id, No, profileId) values (1, 1, '');"
+        "insert into Deliveries (id, No, profileId) values (1, 1, '');"
+        "insert into orders (id, No, profileId) values (1, 1, '');"
+        "insert into Expenses (id, No, profileId, A, amount, amountHT, m_verse, m_reste, dueDate) values "
+        "(1, 1, '', '2025', 80, 70, 20, 60, '2025-01-02 08:00:00');"
+        "insert into Paiment (id, id_dep, montant) values (1, 1, 20);"));
+    program.start();
+    QVERIFY(MenuF->activeProfileId().isEmpty());
+
+    for (db::Query *dataset : DM->profileFilteredDatasets()) {
+        // A sum over no row still gives one row, of NULLs.
+        QStringList selected;
+        for (int row = 0; row < dataset->recordCount(); ++row) {
+            for (int field = 0; field < dataset->fieldNames().size(); ++field) {
+                if (!dataset->valueAt(row, field).isNull())
+                    selected << dataset->fieldNames().at(field) + QLatin1Char('=') + dataset->valueAt(row, field).toString();
+            }
+        }
+        QVERIFY2(selected.isEmpty(), qPrintable(dataset->name() + QStringLiteral(": ") + selected.join(QLatin1Char(' '))));
+    }
 }
 
 void TestStartup::lockSurvivesTheHomeTimer()

@@ -37,6 +37,7 @@ struct Fixture
         db::Connection::createFromScript(path, kSchema + rows);
         connection.setDatabaseName(path);
         connection.open();
+        connection.setDateTimeColumns({QStringLiteral("createdAt")});
         query = std::make_unique<db::Query>(connection, QStringLiteral("clients"));
         query->setSql(QStringLiteral("select * from clients order by id"));
         query->open();
@@ -116,30 +117,33 @@ private slots:
 void TestDBGrid::displayText_data()
 {
     QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("dateTime"); // shown in a column of date-times
     QTest::addColumn<QString>("expected");
     // "_" stands for the no-break space between thousands.
     auto french = [](const char *text) { return QString::fromLatin1(text).replace(QLatin1Char('_'), QChar(0x00A0)); };
 
-    QTest::newRow("amount grouped") << QVariant(1250.5) << french("1_250,50");
-    QTest::newRow("million") << QVariant(1000000.0) << french("1_000_000,00");
-    QTest::newRow("negative") << QVariant(-1234.5) << french("-1_234,50");
-    QTest::newRow("below a cent") << QVariant(-0.001) << QStringLiteral("0,00");
-    QTest::newRow("rounds up a group") << QVariant(999.999) << french("1_000,00");
-    QTest::newRow("small") << QVariant(7.0) << QStringLiteral("7,00");
-    QTest::newRow("whole number") << QVariant(qlonglong(125000)) << QStringLiteral("125000");
-    QTest::newRow("stored date-time") << QVariant(QStringLiteral("2025-01-31 23:59:59")) << QStringLiteral("31/01/2025 23:59");
-    QTest::newRow("T separator") << QVariant(QStringLiteral("2025-02-01T08:05:00")) << QStringLiteral("01/02/2025 08:05");
-    QTest::newRow("date only") << QVariant(QStringLiteral("2024-12-01")) << QStringLiteral("01/12/2024");
-    QTest::newRow("impossible day") << QVariant(QStringLiteral("2025-02-30 10:00:00")) << QStringLiteral("2025-02-30 10:00:00");
-    QTest::newRow("reference") << QVariant(QStringLiteral("FAC0001/25")) << QStringLiteral("FAC0001/25");
-    QTest::newRow("null") << QVariant() << QString();
+    QTest::newRow("amount grouped") << QVariant(1250.5) << false << french("1_250,50");
+    QTest::newRow("million") << QVariant(1000000.0) << false << french("1_000_000,00");
+    QTest::newRow("negative") << QVariant(-1234.5) << false << french("-1_234,50");
+    QTest::newRow("below a cent") << QVariant(-0.001) << false << QStringLiteral("0,00");
+    QTest::newRow("rounds up a group") << QVariant(999.999) << false << french("1_000,00");
+    QTest::newRow("small") << QVariant(7.0) << false << QStringLiteral("7,00");
+    QTest::newRow("whole number") << QVariant(qlonglong(125000)) << false << QStringLiteral("125000");
+    QTest::newRow("stored date-time") << QVariant(QStringLiteral("2025-01-31 23:59:59")) << true << QStringLiteral("31/01/2025 23:59");
+    QTest::newRow("T separator") << QVariant(QStringLiteral("2025-02-01T08:05:00")) << true << QStringLiteral("01/02/2025 08:05");
+    QTest::newRow("date only") << QVariant(QStringLiteral("2024-12-01")) << true << QStringLiteral("01/12/2024");
+    QTest::newRow("impossible day") << QVariant(QStringLiteral("2025-02-30 10:00:00")) << true << QStringLiteral("2025-02-30 10:00:00");
+    QTest::newRow("date-like text elsewhere") << QVariant(QStringLiteral("2024-12-01")) << false << QStringLiteral("2024-12-01");
+    QTest::newRow("reference") << QVariant(QStringLiteral("FAC0001/25")) << false << QStringLiteral("FAC0001/25");
+    QTest::newRow("null") << QVariant() << true << QString();
 }
 
 void TestDBGrid::displayText()
 {
     QFETCH(QVariant, value);
+    QFETCH(bool, dateTime);
     QFETCH(QString, expected);
-    QCOMPARE(DBGrid::displayText(value), expected);
+    QCOMPARE(DBGrid::displayText(value, dateTime), expected);
 }
 
 void TestDBGrid::columnsTitlesOrderAndCells()
