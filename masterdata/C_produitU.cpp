@@ -297,6 +297,31 @@ void TC_produitF::showTaxLinesOf(const QString &productId)
     lines->setFiltered(true);
 }
 
+void TC_produitF::recomputeTaxLines(const QString &productId)
+{
+    // Each stored line's amount follows the stored price: a line fixed for the old price would
+    // give the documents a wrong tax. The amounts stay unrounded, as a line's save gives them.
+    const double price = numberOf(DM->Products->value(QStringLiteral("prix")));
+    db::Connection &connection = DM->FDConnection1;
+    db::Query stored(connection, QStringLiteral("productTaxLines"));
+    stored.setSql(QStringLiteral("select id_relation, valeur from relation_pro where id_produit = :id"));
+    stored.setParam(QStringLiteral("id"), productId);
+    stored.open();
+    if (stored.isEmpty())
+        return;
+    db::Transaction transaction(connection);
+    for (stored.first(); !stored.eof(); stored.next()) {
+        connection.execute(QStringLiteral("update relation_pro set total_taxes = :total where id_relation = :line"),
+                           {{QStringLiteral("total"), numberOf(stored.value(QStringLiteral("valeur"))) * price / 100},
+                            {QStringLiteral("line"), stored.value(QStringLiteral("id_relation"))}});
+    }
+    transaction.commit();
+    // A line being added keeps its pending values; the grid catches up with the stored ones
+    // once it is saved or dropped.
+    if (!DM->relation_pro->isEditing())
+        DM->relation_pro->refresh();
+}
+
 // --- Save and back --------------------------------------------------------------------------------
 
 void TC_produitF::RzShapeButton2Click()
@@ -310,6 +335,7 @@ void TC_produitF::RzShapeButton2Click()
         storePriceAsNumber();
     };
     steps.afterPost = [this, products](Mode saved) {
+        recomputeTaxLines(products->text(QStringLiteral("id")));
         showTaxLinesOf(products->text(QStringLiteral("id")));
         if (saved == Mode::Insert) {
             AdvSmoothButton2->show();

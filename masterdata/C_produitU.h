@@ -79,5 +79,6 @@ private:
     void takeVatFromBoxes();
     void storePriceAsNumber();
     void showTaxLinesOf(const QString &productId);
+    void recomputeTaxLines(const QString &productId);
     void updateEmptyRowAdd();
 };

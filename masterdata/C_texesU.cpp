@@ -6,6 +6,7 @@
 #include <rules/Money.h>
 
 #include <ui/DataControls.h>
+#include <ui/Dialogs.h>
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -63,11 +64,19 @@ TC_texesF::TC_texesF(QWidget *parent)
 void TC_texesF::RzShapeButton2Click()
 {
     db::Query *taxes = DM->taxes;
-    // A rate typed with a comma is stored as the number it means.
+    // A rate is a number: "-" or "," alone, which the field lets through on the way to a
+    // number, is not one. A rate typed with a comma is stored as the number it means.
+    bool ok = false;
+    const QString rateText = taxes->isEditing() ? taxes->text(QStringLiteral("value")) : QString();
+    const double rate = rules::amountFromText(rateText, &ok);
+    if (!rateText.trimmed().isEmpty() && !ok) {
+        ui::Dialogs::inform(QStringLiteral("La valeur de la taxe doit être un nombre !"));
+        paintMissing(DBEditEh2, true);
+        return;
+    }
+    paintMissing(DBEditEh2, false);
     SaveSteps steps;
-    steps.beforePost = [taxes](Mode) {
-        bool ok = false;
-        const double rate = rules::amountFromText(taxes->text(QStringLiteral("value")), &ok);
+    steps.beforePost = [taxes, ok, rate](Mode) {
         if (ok)
             taxes->setValue(QStringLiteral("value"), rate);
     };
@@ -76,5 +85,6 @@ void TC_texesF::RzShapeButton2Click()
 
 void TC_texesF::xezClick()
 {
+    paintMissing(DBEditEh2, false);
     cancelAndClose(DM->taxes, DBEditEh1);
 }

@@ -4,7 +4,6 @@
 #include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 
-#include <db/Error.h>
 #include <ui/Application.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
@@ -103,9 +102,10 @@ void Tlist_texesF::DBGridEh1DblClick()
     if (Label3->text() != QLatin1String("pour taxas"))
         return;
     db::Query *line = DM->relation_pro;
-    // The list is shown from the bar after the picker was used: there is no pending line.
+    // The list is shown from the bar after the picker was used: the mode stays, but no line of
+    // the product page waits for a tax, and a double click has nothing to fill.
     if (!line->isEditing())
-        throw db::Error(QStringLiteral("L'ensemble de données n'est pas en mode Edition ou Insertion"));
+        return;
     db::Query *taxes = DM->taxes;
     line->setValue(QStringLiteral("label"), taxes->value(QStringLiteral("label")));
     line->setValue(QStringLiteral("valeur"), taxes->value(QStringLiteral("value")));

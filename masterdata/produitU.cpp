@@ -21,6 +21,8 @@ ListPage::Setup setup()
     s.chooserKey = QStringLiteral("produits");
     s.titleFromField = true;
     s.rowButtons = {ListPage::editButton(), ListPage::deleteButton()};
+    // A VAT rate, kept as text ("19", "9", "0") for the page's three boxes.
+    s.importKinds = {{QStringLiteral("tva"), csv::Kind::Rate}};
     return s;
 }
 

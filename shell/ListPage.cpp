@@ -10,6 +10,7 @@
 #include <ui/DBGrid.h>
 #include <ui/ImportWizard.h>
 #include <ui/PeriodFilter.h>
+#include <db/Error.h>
 #include <db/Query.h>
 #include <rules/Numbering.h>
 
@@ -19,7 +20,10 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <QSet>
+
 #include <memory>
+#include <optional>
 
 QPair<QString, QString> ListPage::showButton()
 {
@@ -108,63 +112,7 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
         RzShapeButton2->setToolTip(QStringLiteral("Importer un fichier CSV"));
         titleBar()->addWidget(RzShapeButton2);
         connect(RzShapeButton2, &QPushButton::clicked, this, &ListPage::importClicked);
-        // The CSV import runs on the page's own dataset, so the grid shows the new rows at once.
-        // Rows the file gives no key or time stamps get them as a new row from an edit page
-        // does: the next id and the current time.
-        connect(this, &ListPage::importClicked, this, [this] {
-            ui::Application::runGuarded([this] {
-                db::Query *dataset = DBGridEh1->dataset();
-                if (!dataset)
-                    return;
-                const QString table = dataset->updateTable();
-                ui::ImportWizard wizard(dataset, table, this);
-                wizard.setObjectName(QStringLiteral("QImportWizard1"));
-                QString title = captionPath();
-                while (title.endsWith(QLatin1Char('/')))
-                    title.chop(1);
-                wizard.setListTitle(title.isEmpty() ? table : title);
-
-                // A file saved from this list carries the list's column titles.
-                QHash<QString, QString> titles;
-                db::Query columnSet(dataset->connection(), QStringLiteral("importTitles"));
-                columnSet.setSql(QStringLiteral("select colums, label from tables_ where table_name = :t"));
-                columnSet.setParam(QStringLiteral("t"), Label1->text());
-                columnSet.open();
-                for (columnSet.first(); !columnSet.eof(); columnSet.next()) {
-                    if (!columnSet.text(QStringLiteral("label")).trimmed().isEmpty())
-                        titles.insert(columnSet.text(QStringLiteral("label")).trimmed(), columnSet.text(QStringLiteral("colums")));
-                }
-                wizard.setColumnTitles(titles);
-
-                // The first key comes from rules::nextId; the rows after it take the following
-                // keys, which is what asking nextId again after each post would give (the
-                // transaction's rows are the only new ones), without reading the table again.
-                auto nextKey = std::make_shared<std::optional<qint64>>();
-                wizard.beforeImport = [nextKey] { nextKey->reset(); };
-                wizard.setFilledColumns({QStringLiteral("id"), QStringLiteral("createdAt"), QStringLiteral("updatedAt")});
-                wizard.prepareRow = [nextKey, table](db::Query &row) {
-                    if (row.hasField(QStringLiteral("id"))) {
-                        if (row.text(QStringLiteral("id")).isEmpty()) {
-                            if (!*nextKey)
-                                *nextKey = rules::nextId(row.connection(), table);
-                            row.setValue(QStringLiteral("id"), **nextKey);
-                            ++**nextKey;
-                        } else if (*nextKey) {
-                            bool whole = false;
-                            const qint64 given = row.value(QStringLiteral("id")).toLongLong(&whole);
-                            if (whole && given >= **nextKey)
-                                *nextKey = given + 1;
-                        }
-                    }
-                    const QString now = QDateTime::currentDateTime().toString(QString::fromLatin1(db::kDateTimeFormat));
-                    for (const QString &column : {QStringLiteral("createdAt"), QStringLiteral("updatedAt")}) {
-                        if (row.hasField(column) && row.text(column).isEmpty())
-                            row.setValue(column, now);
-                    }
-                };
-                wizard.Execute();
-            });
-        });
+        onGuarded(this, &ListPage::importClicked, [this] { importFile(); });
     }
     if (setup.exportButton) {
         RzShapeButton3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Excel"), this);
@@ -242,6 +190,82 @@ void ListPage::setColumnChooser(ColumnChooser chooser)
 ListPage *ListPage::pageOfChooserKey(const QString &key)
 {
     return pagesByChooserKey().value(key);
+}
+
+void ListPage::importFile()
+{
+    db::Query *dataset = DBGridEh1->dataset();
+    if (!dataset)
+        return;
+    const QString table = dataset->updateTable();
+    ui::ImportWizard wizard(dataset, table, this);
+    wizard.setObjectName(QStringLiteral("QImportWizard1"));
+    QString title = captionPath();
+    while (title.endsWith(QLatin1Char('/')))
+        title.chop(1);
+    wizard.setListTitle(title.isEmpty() ? table : title);
+    for (const auto &[column, kind] : std::as_const(m_setup.importKinds))
+        wizard.setColumnKind(column, kind);
+
+    // A file saved from this list carries the list's column titles.
+    QHash<QString, QString> titles;
+    db::Query columnSet(dataset->connection(), QStringLiteral("importTitles"));
+    columnSet.setSql(QStringLiteral("select colums, label from tables_ where table_name = :t"));
+    columnSet.setParam(QStringLiteral("t"), Label1->text());
+    columnSet.open();
+    for (columnSet.first(); !columnSet.eof(); columnSet.next()) {
+        if (!columnSet.text(QStringLiteral("label")).trimmed().isEmpty())
+            titles.insert(columnSet.text(QStringLiteral("label")).trimmed(), columnSet.text(QStringLiteral("colums")));
+    }
+    wizard.setColumnTitles(titles);
+
+    // Rows the file gives no key or time stamps get them as a new row from an edit page does:
+    // the next id and the current time. A key the file gives must be a new one: two rows with
+    // one key would share what names them (a product's tax lines) and go when either is
+    // deleted. The keys taken are read once per run and kept up to date as rows go in; the
+    // first key handed out comes from rules::nextId, the next ones follow it (the run's rows
+    // are the only new ones), without reading the table again.
+    struct Keys
+    {
+        QSet<qint64> taken;
+        std::optional<qint64> next;
+    };
+    auto keys = std::make_shared<Keys>();
+    const bool keyed = dataset->hasField(QStringLiteral("id"));
+    wizard.beforeImport = [keys, keyed, dataset, table] {
+        *keys = Keys();
+        if (!keyed)
+            return;
+        db::Query stored(dataset->connection(), QStringLiteral("importKeys"));
+        stored.setSql(QStringLiteral("select id from %1 where id is not null").arg(table));
+        stored.open();
+        for (stored.first(); !stored.eof(); stored.next())
+            keys->taken.insert(stored.value(QStringLiteral("id")).toLongLong());
+    };
+    wizard.setFilledColumns({QStringLiteral("id"), QStringLiteral("createdAt"), QStringLiteral("updatedAt")});
+    wizard.prepareRow = [keys, keyed, table](db::Query &row) {
+        if (keyed) {
+            if (row.text(QStringLiteral("id")).isEmpty()) {
+                if (!keys->next)
+                    keys->next = rules::nextId(row.connection(), table);
+                row.setValue(QStringLiteral("id"), *keys->next);
+                keys->taken.insert((*keys->next)++);
+            } else {
+                const qint64 given = row.value(QStringLiteral("id")).toLongLong();
+                if (keys->taken.contains(given))
+                    throw db::Error(QStringLiteral("colonne « id » : la clé « %1 » est déjà prise").arg(given));
+                keys->taken.insert(given);
+                if (keys->next && given >= *keys->next)
+                    keys->next = given + 1;
+            }
+        }
+        const QString now = QDateTime::currentDateTime().toString(QString::fromLatin1(db::kDateTimeFormat));
+        for (const QString &column : {QStringLiteral("createdAt"), QStringLiteral("updatedAt")}) {
+            if (row.hasField(column) && row.text(column).isEmpty())
+                row.setValue(column, now);
+        }
+    };
+    wizard.Execute();
 }
 
 bool ListPage::hasCurrentRow() const

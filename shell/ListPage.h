@@ -2,6 +2,8 @@
 
 #include "PageWindow.h"
 
+#include <csv/Values.h>
+
 #include <functional>
 
 class QLabel;
@@ -38,6 +40,8 @@ public:
         QList<QPair<QString, QString>> rowButtons; // name and hint, in order
         QStringList newButtons;   // objectNames of the "new" buttons
         QString newCaption = QStringLiteral("Nouveau"); // their hint, and the first one's text after "+  "
+        // What the CSV import reads some columns as, where their name and type do not say it.
+        QList<QPair<QString, csv::Kind>> importKinds;
     };
 
     // The "Options" row buttons, name and hint (the hint picks the icon).
@@ -105,6 +109,9 @@ protected:
     QWidget *bottomBar() const { return m_bottomBar; }
 
 private:
+    // The CSV import into the page's own dataset, so the grid shows the new rows at once.
+    void importFile();
+
     Setup m_setup;
     QWidget *m_bottomBar;
 };

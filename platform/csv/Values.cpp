@@ -136,6 +136,19 @@ Value toDateTime(const QString &text)
                 .arg(text.trimmed())};
 }
 
+Value toRate(const QString &text)
+{
+    // A spreadsheet's percentage cell comes as "19 %" (a no-break space before the sign in
+    // French): the sign, once, goes.
+    QString number = text.trimmed();
+    if (number.endsWith(QLatin1Char('%')))
+        number.chop(1);
+    const Value v = toNumber(number);
+    if (!v.ok())
+        return {QVariant(), QStringLiteral("« %1 » n'est pas un taux (écrivez par exemple 19 ou 19 %)").arg(text.trimmed())};
+    return {QString::number(v.value.toDouble(), 'g', 15), {}};
+}
+
 Value convert(const QString &text, Kind kind)
 {
     if (isNullText(text))
@@ -152,6 +165,8 @@ Value convert(const QString &text, Kind kind)
         return kind == Kind::Integer ? toInteger(text) : toNumber(text);
     case Kind::DateTime:
         return toDateTime(text);
+    case Kind::Rate:
+        return toRate(text);
     case Kind::Text:
         break;
     }

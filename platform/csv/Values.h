@@ -17,6 +17,7 @@ enum class Kind {
     Integer,  // whole number
     Number,   // decimal number
     DateTime, // stored as text "yyyy-MM-dd HH:mm:ss"
+    Rate,     // a percentage, "19" or "19 %": stored as the number's text ("19", "5.5")
 };
 
 // The kind of a table column from its name and its declared SQL type. Time stamps are declared
@@ -43,6 +44,7 @@ std::optional<bool> toBoolean(const QString &text);
 Value toNumber(const QString &text);   // a double: "1 250,50" -> 1250.5
 Value toInteger(const QString &text);  // a qlonglong: "1 250" -> 1250; "12,5" is refused
 Value toDateTime(const QString &text); // "05/03/2024" -> "2024-03-05 00:00:00"
+Value toRate(const QString &text);     // "19 %" -> "19", "5,5" -> "5.5"
 
 // The value to store for a field of a column of this kind. An empty field and "Null" give a
 // null value; numbers also take "True" (1) and "False" (0); text is kept as it is.

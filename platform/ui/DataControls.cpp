@@ -85,7 +85,44 @@ DBEdit::DBEdit(QWidget *parent)
               setText(text);
       })
 {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_binding.write(text); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &) { m_binding.write(typedText()); });
+}
+
+QString DBEdit::typedText() const
+{
+    QString mask = inputMask();
+    if (mask.isEmpty())
+        return text();
+    // Which positions of the shown text the mask fills with literals of its own.
+    static const QString placeholders = QStringLiteral("AaNnXx90Dd#HhBb");
+    QChar blank = QLatin1Char(' ');
+    QVector<bool> literal;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < mask.size()) {
+            literal << true;
+            ++i;
+        } else if (c == QLatin1Char(';')) {
+            if (i + 1 < mask.size())
+                blank = mask.at(i + 1);
+            break;
+        } else if (c != QLatin1Char('>') && c != QLatin1Char('<') && c != QLatin1Char('!')) {
+            literal << !placeholders.contains(c);
+        }
+    }
+    const QString shown = displayText();
+    const qsizetype length = qMin(shown.size(), literal.size());
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!literal.at(i) && shown.at(i) != blank)
+            last = i;
+    }
+    QString typed;
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (literal.at(i) || shown.at(i) != blank)
+            typed += shown.at(i);
+    }
+    return typed;
 }
 
 void DBEdit::setAmountDisplay(bool on)

@@ -49,6 +49,10 @@ public:
     // Shows a stored amount with two decimals after a comma ("1250,50"), as a French user types
     // it. What the user types is written as typed: the page reads it as a number when it saves.
     void setAmountDisplay(bool on);
+    // What the field stores of the text: with an input mask, the user's characters with the
+    // mask's literals between them, but none of the literals that follow nothing typed (a field
+    // typed into and cleared stores an empty text, not "-/").
+    QString typedText() const;
 
 private:
     FieldBinding m_binding;

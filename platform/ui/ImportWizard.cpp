@@ -206,6 +206,11 @@ void ImportWizard::setDriver(Driver driver)
     driverSlot() = std::move(driver);
 }
 
+void ImportWizard::setColumnKind(const QString &column, csv::Kind kind)
+{
+    m_kinds.insert(column.toLower(), int(kind));
+}
+
 void ImportWizard::setFilledColumns(const QStringList &columns)
 {
     m_filledColumns = columns;
@@ -801,6 +806,14 @@ ImportWizard::Result ImportWizard::importFile(const QString &path, const Options
     const QList<csv::Record> records = csv::parse(csv::decode(bytes, encoding), options.separator);
     const QList<csv::Record> data = dataRecords(records, options.hasTitles);
     const int columnCount = int(fileTitles(records, options.hasTitles).size());
+    // The values every row must give: one per title, up to the last title that is not blank.
+    int titledColumns = 0;
+    if (options.hasTitles && !records.isEmpty()) {
+        for (int i = 0; i < records.first().fields.size(); ++i) {
+            if (!records.first().fields.at(i).trimmed().isEmpty())
+                titledColumns = i + 1;
+        }
+    }
 
     // The mapping names columns of this table, each once.
     struct Target
@@ -877,6 +890,12 @@ ImportWizard::Result ImportWizard::importFile(const QString &path, const Options
                     break;
                 }
             }
+            // A row that gives fewer values than the file has titles has lost a separator
+            // somewhere: its values would land in the wrong columns, or none.
+            if (record.fields.size() < titledColumns)
+                reasons << QStringLiteral("%1 valeurs pour %2 colonnes (une valeur manque ?)")
+                               .arg(record.fields.size())
+                               .arg(titledColumns);
             QList<std::pair<QString, QVariant>> values;
             for (const Target &t : std::as_const(targets)) {
                 const QString text = t.fileColumn < record.fields.size() ? record.fields.at(t.fileColumn) : QString();

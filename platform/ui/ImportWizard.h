@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csv/Reader.h>
+#include <csv/Values.h>
 
 #include <QDialog>
 #include <QHash>
@@ -75,6 +76,8 @@ public:
     // Titles a file may give a column besides its name (the list's column titles), title ->
     // column; used to pre-map the file's titles and shown beside the column names.
     void setColumnTitles(const QHash<QString, QString> &titleToColumn);
+    // What a column holds when its name and declared type do not say it (a rate kept as text).
+    void setColumnKind(const QString &column, csv::Kind kind);
     // The list's name, for the window title and texts ("Fournisseurs").
     void setListTitle(const QString &title);
 

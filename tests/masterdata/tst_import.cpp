@@ -125,6 +125,12 @@ void chooseColumn(ui::ImportWizard *w, int fileColumn, const QString &tableColum
     box->setCurrentIndex(index);
 }
 
+// "Click to Edit" on the product list's row of this label.
+void clickRowButtonOn(ListPage *list, const QString &label)
+{
+    fixture::clickRowButton(list->DBGridEh1, fixture::rowOf(list->DBGridEh1, QStringLiteral("label"), label), 0);
+}
+
 QStringList chosenColumns(ui::ImportWizard *w)
 {
     return w->mapping();
@@ -144,6 +150,9 @@ private slots:
     void windows1252ClientsKeepLeadingZeros();
     void productPricesAndDates();
     void badRowsLeaveTheTableAsBefore();
+    void refusedFiles_data();
+    void refusedFiles();
+    void productVatIsARate();
     void cancelledRunStoresNothing();
     void tenThousandProducts();
 };
@@ -385,6 +394,87 @@ void TestImport::badRowsLeaveTheTableAsBefore()
              QStringLiteral("1,2,3,4,5,6,7"));
     QCOMPARE(dump(program, QStringLiteral("Products")).mid(0, 2), before);
     QCOMPARE(DM->Products->recordCount(), 7);
+}
+
+void TestImport::refusedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("reported"); // "line: reason", in order
+
+    // The table holds products 1 and 2.
+    QTest::newRow("a key the table holds")
+        << "id;label\n5;Sucre\n1;Sel\n"
+        << QStringList{QStringLiteral("3: colonne « id » : la clé « 1 » est déjà prise")};
+    QTest::newRow("a key given twice in the file")
+        << "id;label\n7;Sucre\n;Sel\n7;Farine\n"
+        << QStringList{QStringLiteral("4: colonne « id » : la clé « 7 » est déjà prise")};
+    QTest::newRow("a key given after a row that took it")
+        << "id;label\n;Sucre\n3;Sel\n"
+        << QStringList{QStringLiteral("3: colonne « id » : la clé « 3 » est déjà prise")};
+    QTest::newRow("fewer values than titles")
+        << "label;prix;reference\nSucre;95;S1\nSel;30\nRiz\n"
+        << QStringList{QStringLiteral("3: 2 valeurs pour 3 colonnes (une valeur manque ?)"),
+                       QStringLiteral("4: 1 valeurs pour 3 colonnes (une valeur manque ?)")};
+    QTest::newRow("a VAT that is no rate")
+        << "label;tva\nSucre;19 %\nSel;dix-neuf\nRiz;9 %%\n"
+        << QStringList{QStringLiteral("3: colonne « tva » : « dix-neuf » n'est pas un taux (écrivez par exemple 19 ou 19 %)"),
+                       QStringLiteral("4: colonne « tva » : « 9 %% » n'est pas un taux (écrivez par exemple 19 ou 19 %)")};
+}
+
+void TestImport::refusedFiles()
+{
+    // A file with such rows imports nothing, and says which lines and why.
+    QFETCH(QString, file);
+    QFETCH(QStringList, reported);
+
+    fixture::Program program;
+    program.seed(kProfiles
+                 + QStringLiteral("insert into Products (id, label, prix, createdAt, updatedAt) values "
+                                  "(1, 'Pain', 20, '2024-01-01 08:00:00', '2024-01-01 08:00:00'),"
+                                  "(2, 'Lait', 60, '2024-01-01 08:00:00', '2024-01-01 08:00:00');"));
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton); // "Produits"
+    const QStringList before = dump(program, QStringLiteral("Products"));
+    const QString path = writeFile(program, QStringLiteral("produits.csv"), file.toUtf8());
+    const Outcome outcome = importThroughList(produitF, path, {
+        nullptr,
+        [](ui::ImportWizard *w) {
+            const QStringList titles = w->mapping();
+            for (int i = 0; i < titles.size(); ++i) {
+                if (titles.at(i).isEmpty())
+                    chooseColumn(w, i, i == 0 ? QStringLiteral("id") : QStringLiteral("label"));
+            }
+        },
+        nullptr,
+    });
+
+    QCOMPARE(outcome.result.imported, 0);
+    QCOMPARE(outcome.reported, reported);
+    QCOMPARE(outcome.pageAfterRun, outcome.reportPage);
+    QCOMPARE(dump(program, QStringLiteral("Products")), before);
+    QCOMPARE(DM->Products->recordCount(), 2);
+}
+
+void TestImport::productVatIsARate()
+{
+    // A spreadsheet's percentage cell arrives as "19 %": stored as the rate the product page
+    // ticks.
+    fixture::Program program;
+    program.seed(kProfiles);
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton);
+    const QString path = writeFile(program, QStringLiteral("produits.csv"),
+                                   QStringLiteral("label;tva\nSucre;19 %\nSel;9%\nEau;0\nThé;\n").toUtf8());
+    const Outcome outcome = importThroughList(produitF, path);
+
+    QCOMPARE(outcome.result.imported, 4);
+    QCOMPARE(program.scalar(QStringLiteral("select group_concat(ifnull(tva, '<null>'), ' ') from "
+                                           "(select tva from Products order by id)")).toString(),
+             QStringLiteral("19 9 0 <null>"));
+    QCOMPARE(program.scalar(QStringLiteral("select typeof(tva) from Products where id = 1")).toString(),
+             QStringLiteral("text"));
+    clickRowButtonOn(produitF, QStringLiteral("Sucre"));
+    QVERIFY(C_produitF->RzDBCheckBox3->isChecked()); // "19%"
 }
 
 // "Annuler" while the rows are going in: the rows posted so far are taken back.

@@ -107,6 +107,8 @@ private slots:
     void init() { ui::Dialogs::clearShown(); }
 
     void taxesNewEditDelete();
+    void taxRateMustBeANumber_data();
+    void taxRateMustBeANumber();
     void taxLineFixesItsAmountAtSave();
     void pickerActsOnlyForAPendingLine();
     void vatBoxesExcludeEachOther_data();
@@ -190,6 +192,45 @@ void TestProducts::taxesNewEditDelete()
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from taxes where id = 2")).toInt(), 0);
 }
 
+void TestProducts::taxRateMustBeANumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored"); // an invalid QVariant: nothing stored
+
+    QTest::newRow("minus sign alone") << "-" << QVariant();
+    QTest::newRow("comma alone") << "," << QVariant();
+    QTest::newRow("minus and comma") << "-," << QVariant();
+    QTest::newRow("decimal comma") << "12,5" << QVariant(12.5);
+    QTest::newRow("whole") << "7" << QVariant(7.0);
+}
+
+void TestProducts::taxRateMustBeANumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+
+    fixture::Program program;
+    program.seed(kProfile);
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton4, Qt::LeftButton); // "  Taxes      "
+    QTest::mouseClick(list_texesF->RzShapeButton1, Qt::LeftButton);
+    typeOver(C_texesF->DBEditEh1, QStringLiteral("TAP"));
+    typeOver(C_texesF->DBEditEh2, typed);
+    QTest::mouseClick(C_texesF->RzShapeButton2, Qt::LeftButton);
+
+    if (!stored.isValid()) {
+        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("La valeur de la taxe doit être un nombre !")});
+        QVERIFY(isRed(C_texesF->DBEditEh2));
+        QVERIFY(C_texesF->isVisible());
+        QCOMPARE(program.scalar(QStringLiteral("select count(*) from taxes")).toInt(), 0);
+        return;
+    }
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+    QVERIFY(!C_texesF->isVisible());
+    QCOMPARE(program.scalar(QStringLiteral("select value from taxes where id = 1")).toDouble(), stored.toDouble());
+    QVERIFY(program.scalar(QStringLiteral("select typeof(value) from taxes where id = 1")).toString() != QLatin1String("text"));
+}
+
 void TestProducts::taxLineFixesItsAmountAtSave()
 {
     fixture::Program program;
@@ -239,11 +280,16 @@ void TestProducts::taxLineFixesItsAmountAtSave()
     QCOMPARE(program.scalar(QStringLiteral("select total_taxes from relation_pro where id_relation = 2")).toDouble(),
              2.35 * 150 / 100);
 
-    // A later price leaves the stored amounts as they were.
+    // A later price, saved, gives each line its amount for the new price, in the table and in
+    // the grid.
     typeOver(C_produitF->DBEditEh4, QStringLiteral("200"));
     QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
     QCOMPARE(program.scalar(QStringLiteral("select prix from Products where id = 1")).toDouble(), 200.0);
-    QCOMPARE(program.scalar(QStringLiteral("select total_taxes from relation_pro where id_relation = 1")).toDouble(), 3.0);
+    QCOMPARE(program.scalar(QStringLiteral("select total_taxes from relation_pro where id_relation = 1")).toDouble(), 4.0);
+    QCOMPARE(program.scalar(QStringLiteral("select total_taxes from relation_pro where id_relation = 2")).toDouble(),
+             2.35 * 200 / 100);
+    QCOMPARE(fixture::gridColumn(C_produitF->DBGridEh1, QStringLiteral("total_taxes")),
+             (QStringList{QStringLiteral("4,00"), QStringLiteral("4,70")}));
     QVERIFY(!C_produitF->AdvSmoothButton2->isVisible()); // the product has tax lines now
 
     // Deleting the tax leaves the lines that copied it.
@@ -286,13 +332,15 @@ void TestProducts::pickerActsOnlyForAPendingLine()
     QCOMPARE(lineButtonsEnabled(), kNoPendingLine);
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from relation_pro")).toInt(), 0);
 
-    // The list keeps its picker mode; shown from the bar there is no line to fill.
+    // The list keeps its picker mode; shown from the bar there is no line to fill, and a
+    // double click does nothing.
     QTest::mouseClick(MenuF->AdvSmoothButton4, Qt::LeftButton);
+    QCOMPARE(list_texesF->Label3->text(), QStringLiteral("pour taxas"));
     ui::Dialogs::clearShown();
     doubleClickRow(list_texesF->DBGridEh1, 0);
-    QCOMPARE(ui::Dialogs::shownTexts(),
-             QStringList{QStringLiteral("L'ensemble de données n'est pas en mode Edition ou Insertion")});
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList());
     QVERIFY(list_texesF->isVisible());
+    QCOMPARE(DM->relation_pro->state(), db::Query::State::Browse);
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from relation_pro")).toInt(), 0);
 }
 

@@ -293,6 +293,13 @@ void TestCsvReader::convert_data()
     QTest::newRow("date") << QStringLiteral("05/03/2024") << Kind::DateTime << QVariant(QStringLiteral("2024-03-05 00:00:00")) << true;
     QTest::newRow("bad number") << QStringLiteral("abc") << Kind::Number << QVariant() << false;
     QTest::newRow("bad date") << QStringLiteral("32/01/2024") << Kind::DateTime << QVariant() << false;
+    QTest::newRow("rate") << QStringLiteral("19") << Kind::Rate << QVariant(QStringLiteral("19")) << true;
+    QTest::newRow("rate as a percentage cell") << QString(QStringLiteral("19") + nbsp + QStringLiteral("%")) << Kind::Rate
+                                               << QVariant(QStringLiteral("19")) << true;
+    QTest::newRow("rate with decimals") << QStringLiteral("5,50%") << Kind::Rate << QVariant(QStringLiteral("5.5")) << true;
+    QTest::newRow("rate in words") << QStringLiteral("dix-neuf") << Kind::Rate << QVariant() << false;
+    QTest::newRow("rate sign alone") << QStringLiteral("%") << Kind::Rate << QVariant() << false;
+    QTest::newRow("rate left empty") << QStringLiteral(" ") << Kind::Rate << QVariant() << true;
 }
 
 void TestCsvReader::convert()

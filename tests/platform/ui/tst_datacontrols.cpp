@@ -59,6 +59,8 @@ private slots:
     void cleanup();
 
     void typingIntoEditPostsTheValue();
+    void maskedEditStoresWhatWasTyped_data();
+    void maskedEditStoresWhatWasTyped();
     void movingShowsRowWithoutEditing();
     void checkBoxFromCode();
     void comboBoxStoresValues();
@@ -155,6 +157,52 @@ void TestDataControls::typingIntoEditPostsTheValue()
     QTest::keyClicks(readOnly, "x");
     QCOMPARE(join->state(), Query::State::Browse);
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList());
+}
+
+void TestDataControls::maskedEditStoresWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("cleared"); // everything then removed by the user
+    QTest::addColumn<QString>("stored");
+
+    const QString register_ = QStringLiteral("00A0000000-00/00;_");
+    const QString account = QStringLiteral("000 00000 0000000000 00;_");
+    QTest::newRow("trade register typed whole") << register_ << "16B01234560012" << false << "16B0123456-00/12";
+    QTest::newRow("trade register begun") << register_ << "12" << false << "12";
+    QTest::newRow("trade register up to a literal") << register_ << "16B0123456" << false << "16B0123456";
+    QTest::newRow("trade register typed and cleared") << register_ << "12" << true << "";
+    QTest::newRow("bank account begun") << account << "12345678" << false << "123 45678";
+    QTest::newRow("bank account cleared") << account << "123" << true << "";
+}
+
+void TestDataControls::maskedEditStoresWhatWasTyped()
+{
+    // A masked field stores the user's characters with the literals between them, not the
+    // mask's literals that follow nothing typed.
+    QFETCH(QString, mask);
+    QFETCH(QString, typed);
+    QFETCH(bool, cleared);
+    QFETCH(QString, stored);
+
+    auto q = open({"select * from clients", "order by id"});
+    ui::DataSource source(q.get());
+    QWidget form;
+    auto *edit = new ui::DBEdit(&form);
+    edit->setInputMask(mask);
+    edit->bind(&source, "code");
+    form.show();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, typed);
+    if (cleared) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    q->post();
+    QCOMPARE(this->stored("select code from clients where id = 1"), QVariant(stored));
 }
 
 void TestDataControls::movingShowsRowWithoutEditing()
