@@ -1,5 +1,7 @@
 #include "C_produitU.h"
 
+#include <db/Values.h>
+
 #include "../shell/AllWindows.h"
 #include "../shell/PageHost.h"
 #include "../shell/dmU.h"
@@ -41,41 +43,12 @@ QIcon plusIcon()
     return QIcon(pixmap);
 }
 
-// A number from a field, whether it holds a number or the text the user typed.
-double numberOf(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return value.toDouble();
-    default:
-        return rules::amountFromText(value.toString());
-    }
-}
-
 QValidator *amountValidator(QObject *parent)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,6})?")), parent);
 }
 
 } // namespace
-
-// --- DBMemoEh -------------------------------------------------------------------------------------
-
-DBMemoEh::DBMemoEh(QWidget *parent)
-    : QPlainTextEdit(parent), m_binding(this, [this] {
-          const QVariant v = m_binding.value();
-          const QString text = v.isNull() || !v.isValid() ? QString() : v.toString();
-          if (toPlainText() != text)
-              setPlainText(text);
-      })
-{
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_binding.reloading())
-            m_binding.write(toPlainText());
-    });
-}
 
 // --- TC_produitF ----------------------------------------------------------------------------------
 
@@ -120,7 +93,7 @@ TC_produitF::TC_produitF(QWidget *parent)
     DBEditEh3->bind(product, QStringLiteral("unit"));
     DBEditEh3->setMaximumWidth(160);
     form->addRow(QStringLiteral("Unité"), DBEditEh3);
-    DBMemoEh1 = named(new DBMemoEh(group), "DBMemoEh1");
+    DBMemoEh1 = named(new ui::DBMemo(group), "DBMemoEh1");
     DBMemoEh1->bind(product, QStringLiteral("description"));
     DBMemoEh1->setFixedHeight(64);
     DBMemoEh1->setTabChangesFocus(true);
@@ -399,8 +372,8 @@ void TC_produitF::DBGridEh1Columns0CellButtons1Click()
     if (!requireFilled(DBEditEh1))
         return;
     // Fixed now: a later change of the price leaves the line's amount as it is.
-    const double rate = numberOf(lines->value(QStringLiteral("valeur")));
-    const double price = numberOf(DM->Products->value(QStringLiteral("prix")));
+    const double rate = db::numberFromValue(lines->value(QStringLiteral("valeur")));
+    const double price = db::numberFromValue(DM->Products->value(QStringLiteral("prix")));
     lines->setValue(QStringLiteral("total_taxes"), rate * price / 100);
     lines->post();
     resetTaxLineButtons();

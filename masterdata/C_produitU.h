@@ -4,8 +4,6 @@
 
 #include <ui/DataControls.h>
 
-#include <QPlainTextEdit>
-
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -13,18 +11,6 @@ class QToolButton;
 namespace ui {
 class DBGrid;
 }
-
-// A multi-line text bound to a field (the product's description).
-class DBMemoEh : public QPlainTextEdit
-{
-    Q_OBJECT
-public:
-    explicit DBMemoEh(QWidget *parent = nullptr);
-    void bind(ui::DataSource *source, const QString &field) { m_binding.bind(source, field); }
-
-private:
-    ui::FieldBinding m_binding;
-};
 
 // The product edit page: one product of `TDM.Products` with its VAT rate and stamp flag, and
 // below it the product's tax lines (`TDM.relation_pro`), each a tax copied from the tax list
@@ -50,7 +36,7 @@ public:
     ui::DBEdit *DBEditEh1;          // label
     ui::DBEdit *DBEditEh2;          // reference
     ui::DBEdit *DBEditEh3;          // unit
-    DBMemoEh *DBMemoEh1;            // description
+    ui::DBMemo *DBMemoEh1;            // description
     ui::DBEdit *DBEditEh4;          // prix
     ui::DBCheckBox *RzDBCheckBox3;  // tva "19%"
     ui::DBCheckBox *RzDBCheckBox2;  // tva "9%"

@@ -1,10 +1,14 @@
 #include "produitU.h"
 
 #include "../shell/AllWindows.h"
+#include "../shell/DocumentEditPage.h"
 #include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 
 #include <db/Filter.h>
+#include <db/Statement.h>
+#include <db/Values.h>
+#include <rules/DocumentKinds.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
@@ -43,6 +47,63 @@ TproduitF::TproduitF(QWidget *parent)
 
     onNew([this] { RzShapeButton1Click(); });
     onRowButtons({[this] { DBGridEh1Columns0CellButtons1Click(); }, [this] { DBGridEh1Columns0CellButtons2Click(); }});
+    onGuarded(DBGridEh1, &ui::DBGrid::doubleClicked, [this] { DBGridEh1DblClick(); });
+    onClicked(GG, [this] { GGClick(); });
+    DocumentEditPage::setProductPicker([this](DocumentEditPage *caller) { pickFor(caller); });
+}
+
+void TproduitF::pickFor(DocumentEditPage *caller)
+{
+    m_caller = caller;
+    GG->show();
+    Label3->setText(caller->kind().pickerMode);
+    ShowPage(this, QStringLiteral("Selectionner un produit "));
+}
+
+void TproduitF::DBGridEh1DblClick()
+{
+    const rules::DocumentKindInfo *kind = rules::kindInfoByPickerMode(Label3->text());
+    if (!kind || !hasCurrentRow())
+        return;
+    // Only into a line pending in the editor that opened the picker: once it is gone, nothing.
+    if (!m_caller || m_caller->kind().pickerMode != kind->pickerMode)
+        return;
+    db::Query *products = DM->Products;
+    // The product's extra taxes as stored now: their amounts and their rates, 0 without any.
+    db::Statement sums(DM->FDConnection1,
+                       QStringLiteral("select sum(total_taxes), sum(valeur) from relation_pro where id_produit = ?"));
+    sums.bindTyped({products->value(QStringLiteral("id"))});
+    QVariant taxes = 0, rates = 0;
+    if (sums.step()) {
+        if (!sums.column(0).isNull())
+            taxes = sums.column(0);
+        if (!sums.column(1).isNull())
+            rates = sums.column(1);
+    }
+    bool number = false;
+    const double tva = db::numberFromText(products->text(QStringLiteral("tva")), &number);
+    const rules::ColumnValues values{
+        {QStringLiteral("productId"), products->value(QStringLiteral("id"))},
+        {kind->designationColumn, products->value(QStringLiteral("label"))},
+        {QStringLiteral("unit"), products->value(QStringLiteral("unit"))},
+        {QStringLiteral("tva"), number ? tva : 0.0},
+        {QStringLiteral("price"), kind->stampFlagInLine ? products->value(QStringLiteral("notApplicableToStamp")) : QVariant(0)},
+        {QStringLiteral("prix"), products->value(QStringLiteral("prix"))},
+        {kind->quantityColumn, 1},
+        {QStringLiteral("taxes"), taxes},
+        {QStringLiteral("valeur"), rates}};
+    if (m_caller->fillPickedLine(values))
+        close();
+}
+
+void TproduitF::GGClick()
+{
+    if (!rules::kindInfoByPickerMode(Label3->text()))
+        return;
+    close();
+    GG->hide();
+    if (m_caller)
+        m_caller->cancelPickedLine();
 }
 
 void TproduitF::RzShapeButton1Click()

@@ -2,6 +2,10 @@
 
 #include "../shell/ListPage.h"
 
+#include <QPointer>
+
+class DocumentEditPage;
+
 // The product list: every product with its edit and delete buttons, the "new" buttons and the
 // column set. The sales editors also open it as their product picker (Label3 holds the
 // picker mode, GG is the picker's back button).
@@ -14,8 +18,17 @@ public:
     QLabel *Label3;      // picker mode
     QPushButton *GG;     // "<": back out of the picker
 
+    // The product picker of a document editor: shown over it in the page host, in the picker
+    // mode of its kind ("pour facture"), with GG to go back.
+    void pickFor(DocumentEditPage *caller);
+
 public slots:
+    void DBGridEh1DblClick(); // pick the product into the caller's pending line
+    void GGClick();           // back to the caller, its pending line dropped
     void RzShapeButton1Click();
     void DBGridEh1Columns0CellButtons1Click(); // edit the clicked product
     void DBGridEh1Columns0CellButtons2Click(); // delete the clicked product and its tax lines
+
+private:
+    QPointer<DocumentEditPage> m_caller; // the editor that opened the picker
 };

@@ -1,5 +1,7 @@
 #include "Money.h"
 
+#include <db/Values.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,18 +139,8 @@ std::optional<qint64> scaledRound(double value, int decimals, Tie tie)
 
 double amountFromText(const QString &text, bool *ok)
 {
-    QString plain;
-    plain.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch.isSpace() || ch == QChar(0x00A0) || ch == QChar(0x202F))
-            continue;
-        plain += ch == QLatin1Char(',') ? QLatin1Char('.') : ch;
-    }
-    bool parsed = false;
-    const double value = plain.isEmpty() ? 0.0 : plain.toDouble(&parsed);
-    if (ok)
-        *ok = parsed;
-    return parsed ? value : 0.0;
+    // One reader of typed numbers for the whole program, widgets included.
+    return db::numberFromText(text, ok);
 }
 
 Cents Cents::fromAmount(double amount)

@@ -35,8 +35,8 @@ inline double roundMoney(double value) { return roundDecimal(value, 2); }
 std::optional<qint64> scaledRound(double value, int decimals, Tie tie = Tie::AwayFromZero);
 
 // A number typed by the user: either "," or "." as the decimal separator, blanks (also the
-// no-break spaces of grouped thousands) ignored. `ok` tells whether the text was a number;
-// an empty text is not one.
+// no-break spaces of grouped thousands) ignored; no exponent, "inf" or "nan" (db::numberFromText).
+// `ok` tells whether the text was a number; an empty text is not one.
 double amountFromText(const QString &text, bool *ok = nullptr);
 
 // An amount of money counted in whole cents: sums, differences and comparisons are exact

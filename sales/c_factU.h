@@ -1,11 +1,16 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/DocumentEditPage.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class Tc_factF : public PageWindow
+// The invoice editor: a document editor on the invoices, their lines and a client, with the
+// payment mode and stamp, the summary rows and the discount, commission and global tax. Its save
+// ends on the invoice view.
+class Tc_factF : public DocumentEditPage
 {
     Q_OBJECT
 public:
     explicit Tc_factF(QWidget *parent = nullptr);
+
+public slots:
+    void DBGridEh1Columns0CellButtons2Click(); // "Click to delete"
 };

@@ -1,12 +1,91 @@
 #include "list_factU.h"
 
-#include "../shell/AllWindows.h"
+#include "c_factU.h"
+
+#include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
+#include <rules/DocumentStore.h>
+#include <rules/Payments.h>
 #include <ui/DBGrid.h>
+#include <ui/Dialogs.h>
+
+namespace {
+
+DocumentListPage::Setup setup()
+{
+    DocumentListPage::Setup s;
+    s.windowName = QStringLiteral("list_factF");
+    s.kind = &rules::kindInfo(rules::DocumentKind::Invoice);
+    s.source = DM->DataSourceInvoices;
+    ui::DBGrid::Column state;
+    state.field = QStringLiteral("etat");
+    state.title = QStringLiteral("Etat ");
+    state.width = 90;
+    state.alignment = Qt::AlignCenter;
+    s.fixedColumns = {state};
+    s.totalTTC = DM->DataSourceTTC;
+    s.totalHT = DM->DataSourceHT;
+    s.editor = [] { return static_cast<DocumentEditPage *>(c_factF); };
+    return s;
+}
+
+} // namespace
 
 Tlist_factF::Tlist_factF(QWidget *parent)
-    : ListPage(documentList(QStringLiteral("list_factF"), DM->DataSourceInvoices, QStringLiteral("invoices"), 1), parent)
+    : DocumentListPage(setup(), parent)
 {
-    DBGridEh1->addColumn(QStringLiteral("etat"), QStringLiteral("Etat "), 90);
+    onNew([this] { RzShapeButton1Click(); });
+    onRowButtons({[this] { DBGridEh1Columns0CellButtons0Click(); }, [this] { DBGridEh1Columns0CellButtons1Click(); },
+                  [this] { DBGridEh1Columns0CellButtons2Click(); }});
+}
+
+void Tlist_factF::RzShapeButton1Click()
+{
+    newDocument();
+}
+
+void Tlist_factF::DBGridEh1Columns0CellButtons0Click()
+{
+    // ShowInvoiceView: the invoice view shows the row's invoice once it exists.
+}
+
+void Tlist_factF::DBGridEh1Columns0CellButtons1Click()
+{
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    if (DM->Invoices->text(QStringLiteral("etat")) == rules::cancelledState()) {
+        ui::Dialogs::inform(QStringLiteral("Cette Facture est Annulée"));
+        return;
+    }
+    if (rules::paymentCount(DM->FDConnection1, kind(), id) == 0) {
+        editDocument(id);
+        return;
+    }
+    if (!ui::Dialogs::confirm(QStringLiteral("Cette Facture est payée, si vous décidez de la modifier, elle sera "
+                                             "considérée comme non payée."),
+                              QStringLiteral("confirmation")))
+        return;
+    // Final once confirmed: payments gone, unpaid, owing its whole total, before the editor shows.
+    rules::ReopenPaidInvoice(DM->FDConnection1, id);
+    refreshDocumentSets();
+    editDocument(id);
+    c_factF->RzShapeButton2Click();
+    c_factF->enableLineButtons();
+}
+
+void Tlist_factF::DBGridEh1Columns0CellButtons2Click()
+{
+    DeleteInvoice();
+}
+
+void Tlist_factF::DeleteInvoice()
+{
+    if (currentId() == 0)
+        return;
+    QStringList questions{kind().deleteQuestion};
+    if (DM->Invoices->text(QStringLiteral("etat")) == rules::cancelledState())
+        questions << QStringLiteral("Si Oui vous etes également supprimé sur Facture Avoir");
+    deleteDocument(questions);
 }

@@ -1,8 +1,112 @@
 #include "remiseU.h"
 
+#include "../shell/DocumentEditPage.h"
+
+#include <rules/Money.h>
+#include <rules/Totals.h>
+#include <ui/Application.h>
+#include <ui/Dialogs.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TremiseF::Responder &responder()
+{
+    static TremiseF::Responder r;
+    return r;
+}
+
+} // namespace
+
 TremiseF::TremiseF(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
     setObjectName(QStringLiteral("remiseF"));
     setWindowTitle(QStringLiteral("Montant"));
+    setFixedSize(402, 184);
+    setStyleSheet(QStringLiteral("QDialog#remiseF { background: white; border: 1px solid #aab7c4; }"));
+
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->hide();
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 24, 28, 20);
+    auto *caption = new QLabel(QStringLiteral("Montant"), this);
+    caption->setObjectName(QStringLiteral("Label2"));
+    caption->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(caption);
+    RzEdit1 = new QLineEdit(this);
+    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    caption->setBuddy(RzEdit1);
+    layout->addWidget(RzEdit1);
+    layout->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    AdvSmoothButton3 = new QPushButton(QStringLiteral("Fermer                "), this);
+    AdvSmoothButton3->setObjectName(QStringLiteral("AdvSmoothButton3"));
+    AdvSmoothButton3->setProperty("glass", true);
+    AdvSmoothButton1 = new QPushButton(QStringLiteral("Enregistrer"), this);
+    AdvSmoothButton1->setObjectName(QStringLiteral("AdvSmoothButton1"));
+    AdvSmoothButton1->setProperty("primary", true);
+    AdvSmoothButton1->setDefault(true);
+    buttons->addWidget(AdvSmoothButton3);
+    buttons->addStretch(1);
+    buttons->addWidget(AdvSmoothButton1);
+    layout->addLayout(buttons);
+
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, [this] { ui::Application::runGuarded([this] { AdvSmoothButton1Click(); }); });
+    connect(AdvSmoothButton3, &QPushButton::clicked, this, &TremiseF::AdvSmoothButton3Click);
+
+    DocumentEditPage::setAmountDialog([this](const QString &target, const QString &adjustmentKind) {
+        openFor(target, adjustmentKind);
+    });
+}
+
+void TremiseF::setResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+int TremiseF::openFor(const QString &target, const QString &adjustmentKind)
+{
+    Label3->setText(target);
+    Label1->setText(adjustmentKind);
+    RzEdit1->setFocus();
+    const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
+                                                      : std::function<void()>();
+    return ui::Dialogs::execute(*this, standIn);
+}
+
+void TremiseF::AdvSmoothButton1Click()
+{
+    // Nothing happens, and the dialog stays open, without a known target and kind and an amount.
+    DocumentEditPage *editor = DocumentEditPage::adjustmentTarget(Label3->text());
+    const std::optional<rules::Adjustment> which = rules::adjustmentFromKind(Label1->text());
+    const QString typed = RzEdit1->text();
+    if (!editor || !which || typed.isEmpty())
+        return;
+    bool ok = false;
+    const double amount = rules::amountFromText(typed, &ok);
+    if (!ok) {
+        ui::Dialogs::error(QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(typed));
+        return;
+    }
+    editor->applyAdjustment(*which, amount);
+    RzEdit1->clear();
+    Label3->clear();
+    accept();
+}
+
+void TremiseF::AdvSmoothButton3Click()
+{
+    RzEdit1->clear();
+    reject();
 }

@@ -2,10 +2,35 @@
 
 #include <QDialog>
 
-// Dialog that is laid out with the work it belongs to; for now it only carries its name.
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The amount dialog of the discount, commission and global tax: its opener names the document
+// (Label3: "facture", "devis") and the adjustment (Label1: "remise", "commission", "taxes");
+// "Enregistrer" adds the amount typed to that adjustment of that document.
 class TremiseF : public QDialog
 {
     Q_OBJECT
 public:
     explicit TremiseF(QWidget *parent = nullptr);
+
+    QLabel *Label3;               // hidden: the target
+    QLabel *Label1;               // hidden: the adjustment kind
+    QLineEdit *RzEdit1;           // "Montant"
+    QPushButton *AdvSmoothButton1; // "Enregistrer"
+    QPushButton *AdvSmoothButton3; // "Fermer"
+
+    // Shown modally for `target` and `adjustmentKind`; returns when it closes.
+    int openFor(const QString &target, const QString &adjustmentKind);
+
+    // Tests act for the user while the dialog is open.
+    using Responder = std::function<void(TremiseF &)>;
+    static void setResponder(Responder responder);
+
+public slots:
+    void AdvSmoothButton1Click(); // ApplyGlobalAdjustment
+    void AdvSmoothButton3Click(); // close
 };

@@ -3,6 +3,9 @@
 #include "Windows.h"
 #include "menuU.h"
 
+#include <rules/Notice.h>
+#include <ui/Dialogs.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -23,6 +26,8 @@ void LoadApplicationLook()
 void StartUp()
 {
     QApplication::setApplicationName(QStringLiteral("Tarvento"));
+    // What the rules have to tell the user (the amount in words beyond its limit) is a message box.
+    rules::setNoticeHandler([](const QString &text) { ui::Dialogs::inform(text); });
     CreateWindows();
     // The main window fills the screen's work area, with or without a window manager to do it.
     if (QScreen *screen = QGuiApplication::primaryScreen())

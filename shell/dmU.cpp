@@ -1,5 +1,7 @@
 #include "dmU.h"
 
+#include <rules/LinkIndexes.h>
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -190,6 +192,8 @@ void TDM::FDConnection1BeforeConnect()
 void TDM::FDConnection1AfterConnect()
 {
     FDConnection1.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS Item (ShopItem  TEXT NOT NULL)"));
+    // Files made before the link indexes get them, so lines are read by their document.
+    rules::ensureLinkIndexes(FDConnection1);
 }
 
 void TDM::reopenForProfile(db::Query *dataset, const QString &profileId)

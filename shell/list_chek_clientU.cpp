@@ -46,10 +46,7 @@ Tlist_chek_clientF::Tlist_chek_clientF(QWidget *parent)
     DBGridEh1->addRowButton(QStringLiteral("up"), style()->standardIcon(QStyle::SP_ArrowUp),
                             QStringLiteral("Monter"));
     DBGridEh1->setColumnReadOnly(DBGridEh1->addColumn(QStringLiteral("colums"), QStringLiteral("colums"), 300), true);
-    ui::DBGrid::Column width;
-    width.field = QStringLiteral("size");
-    width.title = QStringLiteral("size");
-    width.width = 64;
+    ui::DBGrid::Column width = ui::DBGrid::Column::number(QStringLiteral("size"), QStringLiteral("size"), 64);
     width.wholeNumber = true; // a width in pixels; anything else would hide the column
     DBGridEh1->addColumn(width);
     ui::DBGrid::Column shown;

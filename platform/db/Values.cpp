@@ -1,5 +1,7 @@
 #include "Values.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace db {
@@ -99,6 +101,100 @@ QString formatAmount(double value, AmountStyle style)
     if (value < 0 && text != QLatin1String("0,00"))
         text.prepend(QLatin1Char('-'));
     return text;
+}
+
+namespace {
+
+// Reads text as [sign] digits [separator digits]; `complete` false accepts what a user may still
+// be typing (a lone sign or a trailing separator).
+bool scanNumber(QStringView text, bool complete, QString *plain)
+{
+    QString out;
+    out.reserve(text.size());
+    bool digits = false;
+    bool separator = false;
+    bool sign = false;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (ch.isSpace() || u == 0x00A0 || u == 0x202F)
+            continue;
+        if (u >= u'0' && u <= u'9') {
+            digits = true;
+            out += ch;
+        } else if ((u == u',' || u == u'.') && !separator) {
+            separator = true;
+            out += QLatin1Char('.');
+        } else if ((u == u'-' || u == u'+') && !sign && out.isEmpty()) {
+            sign = true;
+            if (u == u'-')
+                out += QLatin1Char('-');
+        } else {
+            return false;
+        }
+    }
+    if (plain)
+        *plain = out;
+    return complete ? digits : true;
+}
+
+} // namespace
+
+double numberFromText(QStringView text, bool *ok)
+{
+    QString plain;
+    bool parsed = scanNumber(text, true, &plain);
+    double value = 0.0;
+    if (parsed) {
+        if (plain.endsWith(QLatin1Char('.')))
+            plain.chop(1);
+        value = plain.toDouble(&parsed);
+        parsed = parsed && std::isfinite(value);
+    }
+    if (ok)
+        *ok = parsed;
+    return parsed ? value : 0.0;
+}
+
+double numberFromValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+        return numberFromText(value.toString());
+    default:
+        return 0.0;
+    }
+}
+
+bool isNumberBeingTyped(QStringView text)
+{
+    return scanNumber(text, false, nullptr);
+}
+
+QString formatNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    // The shortest text that reads back as the same double: what was typed.
+    QString text = QString::number(value, 'g', 17);
+    for (int precision = 1; precision <= 17; ++precision) {
+        const QString shorter = QString::number(value, 'g', precision);
+        if (shorter.toDouble() == value) {
+            text = shorter;
+            break;
+        }
+    }
+    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        text = QString::number(value, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 } // namespace db

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolTip>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -48,6 +50,33 @@ bool isWholeNumber(const QString &text)
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
     return digits.match(text.trimmed()).hasMatch();
 }
+
+// A number column's value as entered, with a decimal comma; a text that is no number as it is.
+QString numberText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (isNumber(value))
+        return db::formatNumber(value.toDouble());
+    bool ok = false;
+    const double number = db::numberFromText(value.toString(), &ok);
+    return ok ? db::formatNumber(number) : value.toString();
+}
+
+// Lets through what may become a number as the user types it, French style.
+class NumberValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        if (!db::isNumberBeingTyped(input))
+            return Invalid;
+        bool ok = false;
+        db::numberFromText(input, &ok);
+        return ok ? Acceptable : Intermediate;
+    }
+};
 
 QIcon searchIcon(const QColor &colour)
 {
@@ -126,7 +155,11 @@ public:
         const bool check = column.kind == DBGrid::Column::Kind::CheckBox;
         switch (role) {
         case Qt::DisplayRole:
-            return check ? QVariant() : QVariant(DBGrid::displayText(rawValue(index.row(), c), m_grid->isDateTimeColumn(c)));
+            if (check)
+                return {};
+            if (column.kind == DBGrid::Column::Kind::Number)
+                return numberText(rawValue(index.row(), c));
+            return DBGrid::displayText(rawValue(index.row(), c), m_grid->isDateTimeColumn(c));
         case Qt::EditRole:
             return rawValue(index.row(), c);
         case Qt::CheckStateRole:
@@ -194,7 +227,16 @@ public:
             stored = value.toInt() == Qt::Checked ? column.checkedValue : column.uncheckedValue;
         else if (column.kind == DBGrid::Column::Kind::Text && role == Qt::EditRole)
             stored = value;
-        else
+        else if (column.kind == DBGrid::Column::Kind::Number && role == Qt::EditRole) {
+            // Only a number (or nothing) is stored, and from a pick list only one of its values.
+            if (value.isValid() && !value.isNull()) {
+                bool ok = false;
+                const double number = isNumber(value) ? value.toDouble(&ok) : db::numberFromText(value.toString(), &ok);
+                if (!ok || (!column.pickList.isEmpty() && !column.pickList.contains(db::formatNumber(number))))
+                    return false;
+                stored = number;
+            }
+        } else
             return false;
         if (column.wholeNumber && !isWholeNumber(stored.toString()))
             return false;
@@ -411,12 +453,82 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         const int c = m_grid->m_model->dataColumn(index.column());
-        auto *line = qobject_cast<QLineEdit *>(editor);
-        if (line && c >= 0 && m_grid->m_columns.at(c).wholeNumber)
-            line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,9}")), line));
-        return editor;
+        if (c < 0 || m_grid->m_columns.at(c).kind != DBGrid::Column::Kind::Number)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        const DBGrid::Column &column = m_grid->m_columns.at(c);
+        if (!column.pickList.isEmpty()) {
+            auto *combo = new QComboBox(parent);
+            combo->setObjectName(QStringLiteral("pickList"));
+            combo->addItems(column.pickList);
+            return combo;
+        }
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("numberEdit"));
+        if (column.wholeNumber) // a width, an order: digits only
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,9}")), edit));
+        else
+            edit->setValidator(new NumberValidator(edit));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return edit;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const int c = m_grid->m_model->dataColumn(index.column());
+        if (c < 0 || m_grid->m_columns.at(c).kind != DBGrid::Column::Kind::Number) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const QString text = numberText(index.data(Qt::EditRole));
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            const int item = combo->findText(text);
+            combo->setCurrentIndex(item >= 0 ? item : 0);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            edit->setText(text);
+            edit->selectAll();
+        }
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const int c = m_grid->m_model->dataColumn(index.column());
+        if (c < 0 || m_grid->m_columns.at(c).kind != DBGrid::Column::Kind::Number) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        QString text;
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            text = combo->currentText();
+        else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            text = edit->text();
+        if (text.trimmed().isEmpty()) {
+            model->setData(index, QVariant(), Qt::EditRole);
+            return;
+        }
+        bool ok = false;
+        const double number = db::numberFromText(text, &ok);
+        if (ok) // a sign or a separator alone is not written
+            model->setData(index, number, Qt::EditRole);
+    }
+
+    bool eventFilter(QObject *editor, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Enter || key == Qt::Key_Return) {
+                // The value is written and the editor closed now (the toolkit would do it later),
+                // so a page that validates the row on Enter sees what was typed.
+                auto *widget = qobject_cast<QWidget *>(editor);
+                if (!widget)
+                    return false;
+                emit commitData(widget);
+                emit closeEditor(widget, QAbstractItemDelegate::NoHint);
+                emit m_grid->enterPressed();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
     }
 
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -550,6 +662,7 @@ DBGrid::DBGrid(QWidget *parent)
     m_view->setTabKeyNavigation(false);
     m_view->viewport()->setMouseTracking(true);
     m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
     m_view->setStyleSheet(QStringLiteral(
         "QTableView { gridline-color: #e2e6eb; alternate-background-color: #f5f7fa;"
         " selection-background-color: #cfe2f8; selection-color: #15191e; }"));
@@ -595,6 +708,12 @@ DBGrid::~DBGrid()
 {
     for (const auto &c : std::as_const(m_connections))
         disconnect(c);
+    // The view goes first: hiding it as the widget goes would ask the model for the columns
+    // after they are gone.
+    m_view->removeEventFilter(this);
+    m_view->viewport()->removeEventFilter(this);
+    delete m_view;
+    m_view = nullptr;
 }
 
 void DBGrid::setDataSource(DataSource *source)
@@ -908,8 +1027,18 @@ void DBGrid::setHovered(int gridRow, int buttonIndex)
 
 bool DBGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Enter || key == Qt::Key_Return) {
+            emit enterPressed();
+            return true;
+        }
+        return false;
+    }
     if (watched != m_view->viewport())
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Wheel)
+        emit wheelTurned();
 
     auto hit = [this](const QPoint &pos, int &row, int &button) {
         const QModelIndex index = m_view->indexAt(pos);
@@ -1180,14 +1309,17 @@ QString DBGrid::cellText(int datasetRow, int columnIndex) const
     if (columnIndex < 0 || columnIndex >= m_columns.size()
         || m_columns.at(columnIndex).kind == Column::Kind::CheckBox)
         return {};
+    const Column &column = m_columns.at(columnIndex);
+    const auto shown = [&](const QVariant &value) {
+        return column.kind == Column::Kind::Number ? numberText(value) : displayText(value, isDateTimeColumn(columnIndex));
+    };
     // Rows hidden by the search are still the dataset's rows: read them directly.
     if (gridRow >= 0)
-        return displayText(m_model->rawValue(gridRow, columnIndex), isDateTimeColumn(columnIndex));
+        return shown(m_model->rawValue(gridRow, columnIndex));
     const db::Query *q = dataset();
-    if (!q || !q->isActive() || !q->hasField(m_columns.at(columnIndex).field))
+    if (!q || !q->isActive() || !q->hasField(column.field))
         return {};
-    return displayText(q->valueAt(datasetRow, q->fieldIndex(m_columns.at(columnIndex).field)),
-                       isDateTimeColumn(columnIndex));
+    return shown(q->valueAt(datasetRow, q->fieldIndex(column.field)));
 }
 
 bool DBGrid::isDateTimeColumn(int columnIndex) const
@@ -1216,6 +1348,18 @@ QString DBGrid::displayText(const QVariant &value, bool dateTime)
     default:
         return value.toString();
     }
+}
+
+DBGrid::Column DBGrid::Column::number(const QString &field, const QString &title, int width,
+                                      const QStringList &pickList)
+{
+    Column column;
+    column.field = field;
+    column.title = title;
+    column.width = width;
+    column.kind = Kind::Number;
+    column.pickList = pickList;
+    return column;
 }
 
 } // namespace ui

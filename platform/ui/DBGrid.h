@@ -35,6 +35,11 @@ class GridDelegate;
 // - Read-only by default. When editable, a typed value goes to the dataset the way a bound
 //   control's does (edit state first, insert on an empty dataset) and is posted when the user
 //   moves to another row. A row pending insertion is shown as the last row.
+// - A number column shows its values as entered with a decimal comma ("2,5") and takes only a
+//   number, typed French style whatever the machine's locale ("12,5" or "12.5"); with a pick list
+//   it offers those values and takes nothing else. Nothing but a number reaches the dataset.
+// - Enter in the grid (also while a cell is being edited, once its value is written) and the
+//   mouse wheel over its rows are told by signals: pages validate a row on them.
 // - Failures of the dataset caused by the user (a refused post) are shown through the dialog
 //   seam, as the event loop shows them.
 class DBGrid : public QWidget
@@ -43,7 +48,7 @@ class DBGrid : public QWidget
 public:
     struct Column
     {
-        enum class Kind { Text, CheckBox };
+        enum class Kind { Text, CheckBox, Number };
 
         QString field;
         QString title;
@@ -57,9 +62,14 @@ public:
         QString uncheckedValue = QStringLiteral("0");
         // Empty: numbers right, check boxes centred, the rest left.
         Qt::Alignment alignment;
-        // The cell takes digits only (a width, an order): its editor refuses anything else, and
-        // so does the grid when a value is written into it.
+        // Number columns: the only values offered and taken ("19", "9", "0"); empty for any number.
+        QStringList pickList;
+        // A number column taking digits only (a width, an order): its editor refuses anything
+        // else, and so does the grid when a value is written into it.
         bool wholeNumber = false;
+
+        static Column number(const QString &field, const QString &title, int width,
+                             const QStringList &pickList = {});
     };
 
     // Colours one cell: return true with the colours set to apply them. Called for every painted
@@ -143,6 +153,10 @@ signals:
     void rowButtonClicked(int buttonIndex);
     // A row was double-clicked; the dataset's current row is that row.
     void doubleClicked();
+    // Enter or Return was pressed in the grid; the key goes no further.
+    void enterPressed();
+    // The mouse wheel turned over the rows (the grid scrolls as well).
+    void wheelTurned();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -136,12 +136,47 @@ void DBEdit::setAmountDisplay(bool on)
 DBText::DBText(QWidget *parent)
     : QLabel(parent), m_binding(this, [this] {
           const QVariant v = m_binding.value();
+          if (v.isNull() || !v.isValid()) {
+              setText(QString());
+              return;
+          }
+          if (m_amountDisplay) {
+              bool number = false;
+              const double amount = v.typeId() == QMetaType::QString ? db::numberFromText(v.toString(), &number)
+                                                                     : v.toDouble(&number);
+              if (number) {
+                  setText(db::formatAmount(amount));
+                  return;
+              }
+          }
           if (v.typeId() == QMetaType::Double)
               setText(QString::number(v.toDouble(), 'g', 15));
           else
-              setText(v.isNull() || !v.isValid() ? QString() : v.toString());
+              setText(v.toString());
       })
 {
+}
+
+void DBText::setAmountDisplay(bool on)
+{
+    m_amountDisplay = on;
+    m_binding.bind(m_binding.source(), m_binding.field());
+}
+
+// --- DBMemo ---------------------------------------------------------------------------------
+
+DBMemo::DBMemo(QWidget *parent)
+    : QPlainTextEdit(parent), m_binding(this, [this] {
+          const QVariant v = m_binding.value();
+          const QString text = v.isNull() || !v.isValid() ? QString() : v.toString();
+          if (toPlainText() != text)
+              setPlainText(text);
+      })
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_binding.reloading())
+            m_binding.write(toPlainText());
+    });
 }
 
 // --- DBCheckBox -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 namespace ui {
@@ -65,6 +66,24 @@ class DBText : public QLabel
     Q_OBJECT
 public:
     explicit DBText(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
+    FieldBinding &binding() { return m_binding; }
+    // Shows a number as an amount, French style whatever the machine's locale ("1 250,50");
+    // an empty field shows nothing.
+    void setAmountDisplay(bool on);
+
+private:
+    FieldBinding m_binding;
+    bool m_amountDisplay = false;
+};
+
+// A text of several lines bound to a field (a remark). What the user types goes to the field at
+// once, as a line edit's does.
+class DBMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit DBMemo(QWidget *parent = nullptr);
     void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
     FieldBinding &binding() { return m_binding; }
 

@@ -94,6 +94,12 @@ void TestMoney::readsTypedAmounts_data()
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("letters") << "abc" << false << 0.0;
     QTest::newRow("two separators") << "1,2,3" << false << 0.0;
+    QTest::newRow("exponent") << "1e5" << false << 0.0;
+    QTest::newRow("infinity") << "inf" << false << 0.0;
+    QTest::newRow("not a number") << "nan" << false << 0.0;
+    QTest::newRow("sign alone") << "-" << false << 0.0;
+    QTest::newRow("sign inside") << "1-2" << false << 0.0;
+    QTest::newRow("leading separator") << ",5" << true << 0.5;
 }
 
 void TestMoney::readsTypedAmounts()

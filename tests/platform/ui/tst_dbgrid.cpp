@@ -346,12 +346,13 @@ void TestDBGrid::editedCellIsPostedOnRowChange()
     view->setCurrentIndex(f.cell(1, 0));
     QCOMPARE(f.query->recNo(), 1);
     view->edit(f.cell(1, 0));
-    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(f.cell(1, 0)));
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Benali & fils"));
-    QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on its next turn
-    QTRY_COMPARE(f.query->state(), db::Query::State::Edit);
+    QTest::keyClick(editor, Qt::Key_Return); // committed at once: a page may validate the row on Enter
+    QCOMPARE(f.query->state(), db::Query::State::Edit);
+    QVERIFY(!view->indexWidget(f.cell(1, 0)));
     QCOMPARE(f.cell(1, 0).data().toString(), QStringLiteral("Benali & fils"));
     QCOMPARE(f.stored(QStringLiteral("select name from clients where id = 2")).toString(), QStringLiteral("Benali"));
 
@@ -364,17 +365,17 @@ void TestDBGrid::editedCellIsPostedOnRowChange()
 
     // An editor closed without a change leaves the dataset browsing.
     view->edit(f.cell(2, 0));
-    editor = view->viewport()->findChild<QLineEdit *>();
+    editor = qobject_cast<QLineEdit *>(view->indexWidget(f.cell(2, 0)));
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!view->viewport()->findChild<QLineEdit *>());
+    QVERIFY(!view->indexWidget(f.cell(2, 0)));
     QCOMPARE(f.query->state(), db::Query::State::Browse);
 
     // A refused post keeps the cursor and shows the message.
     ui::Dialogs::clearShown();
     f.query->setRequiredColumns({QStringLiteral("name")});
     view->edit(f.cell(2, 0));
-    editor = view->viewport()->findChild<QLineEdit *>();
+    editor = qobject_cast<QLineEdit *>(view->indexWidget(f.cell(2, 0)));
     QVERIFY(editor);
     editor->clear();
     QTest::keyClick(editor, Qt::Key_Return);

@@ -1,0 +1,218 @@
+#include "DocumentKinds.h"
+
+#include "Payments.h"
+
+namespace rules {
+
+namespace {
+
+// What the three sales kinds share: a client, product lines with their amounts.
+DocumentKindInfo salesKind(DocumentKind kind)
+{
+    DocumentKindInfo k;
+    k.kind = kind;
+    k.headerTable = headerTable(kind);
+    k.lineTable = lineTable(kind);
+    k.lineLink = lineKeyColumn(kind);
+    k.designationColumn = QStringLiteral("label");
+    k.quantityColumn = QStringLiteral("quantity");
+    k.partyTable = QStringLiteral("clients");
+    k.partyLink = QStringLiteral("clientId");
+    k.partyName = QStringLiteral("Client");
+    k.prefix = referencePrefix(kind);
+    k.newState = QStringLiteral("Normal");
+    return k;
+}
+
+// Invoices and estimates: paid in a mode (cash pays the stamp), totals in words, adjustments, a
+// picked product's stamp flag kept in the line.
+void withPaymentPanels(DocumentKindInfo &k)
+{
+    k.paymentMode = true;
+    k.words = true;
+    k.adjustments = true;
+    k.stampFlagInLine = true;
+}
+
+DocumentKindInfo invoice()
+{
+    DocumentKindInfo k = salesKind(DocumentKind::Invoice);
+    k.key = QStringLiteral("invoice");
+    k.lineDate = QStringLiteral("date_facture");
+    k.paymentTable = QStringLiteral("paiment_fact");
+    k.paymentLink = QStringLiteral("id_fact");
+    k.sources = {{QStringLiteral("statementId"), QStringLiteral("Estimates")},
+                 {QStringLiteral("id_livraison"), QStringLiteral("Deliveries")}};
+    k.partyName = QStringLiteral("client");
+    k.newState = unpaidState();
+    k.datePartsAtInsert = QStringLiteral("createdAt");
+    k.datePartsAtEdit = QStringLiteral("createdAt");
+    k.columnSetKey = QStringLiteral("invoices");
+    k.listCaption = QStringLiteral("Factures/");
+    k.newCaption = QStringLiteral("Factures /Nouveau Facture");
+    k.editCaption = QStringLiteral("Factures/");
+    k.viewCaption = QStringLiteral("Facture/");
+    k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Facture");
+    k.pickerMode = QStringLiteral("pour facture");
+    k.adjustmentTarget = QStringLiteral("facture");
+    withPaymentPanels(k);
+    return k;
+}
+
+DocumentKindInfo estimate()
+{
+    DocumentKindInfo k = salesKind(DocumentKind::Estimate);
+    k.key = QStringLiteral("estimate");
+    k.lineDate = QStringLiteral("date_devis");
+    k.datePartsAtInsert = QStringLiteral("createDate");
+    k.datePartsAtEdit = QStringLiteral("createdAt");
+    k.columnSetKey = QStringLiteral("estimates");
+    k.listCaption = QStringLiteral("DEVIS/");
+    k.newCaption = QStringLiteral("Devis /Nouveau Devis");
+    k.editCaption = QStringLiteral("Devis/");
+    k.viewCaption = QStringLiteral("Devis/");
+    k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Devis");
+    k.pickerMode = QStringLiteral("pour devis");
+    k.adjustmentTarget = QStringLiteral("devis");
+    withPaymentPanels(k);
+    return k;
+}
+
+DocumentKindInfo deliveryNote()
+{
+    DocumentKindInfo k = salesKind(DocumentKind::DeliveryNote);
+    k.key = QStringLiteral("deliveryNote");
+    k.lineDate = QStringLiteral("date_livraison");
+    k.columnSetKey = QStringLiteral("Deliveries");
+    k.listCaption = QStringLiteral("Bons de Livraisons/");
+    k.newCaption = QStringLiteral("Livraison /Nouveau Livraison");
+    k.editCaption = QStringLiteral("Livraison/");
+    k.viewCaption = QStringLiteral("Livraison/");
+    k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Livraison");
+    k.pickerMode = QStringLiteral("pour livraison");
+    return k;
+}
+
+// An invoice in the state "Annulée": the invoice's tables and totals, a list of its own, no editor.
+DocumentKindInfo creditNote()
+{
+    DocumentKindInfo k = invoice();
+    k.key = QStringLiteral("creditNote");
+    k.rowFilter = QStringLiteral("etat ='Annulée'");
+    k.columnSetKey.clear();
+    k.listCaption = QStringLiteral("Factures Avoir/");
+    k.newCaption.clear();
+    k.editCaption.clear();
+    k.viewCaption = QStringLiteral("Facture Avoir/");
+    k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Facture Avoir");
+    k.pickerMode.clear();
+    k.adjustmentTarget.clear();
+    return k;
+}
+
+DocumentKindInfo purchaseOrder()
+{
+    DocumentKindInfo k;
+    k.key = QStringLiteral("purchaseOrder");
+    k.kind = DocumentKind::PurchaseOrder;
+    k.headerTable = headerTable(k.kind);
+    k.lineTable = lineTable(k.kind);
+    k.lineLink = lineKeyColumn(k.kind);
+    k.lineDate = QStringLiteral("date_commande");
+    k.designationColumn = QStringLiteral("produit");
+    k.quantityColumn = QStringLiteral("qte_com");
+    k.partyTable = QStringLiteral("Suppliers");
+    k.partyLink = QStringLiteral("supplierId");
+    k.partyName = QStringLiteral("nom_fournisseur");
+    k.prefix = referencePrefix(k.kind);
+    k.newState = QStringLiteral("Normal");
+    k.columnSetKey = QStringLiteral("orders");
+    k.listCaption = QStringLiteral("Bons de commandes/");
+    k.newCaption = QStringLiteral("Commandes/Nouveau commande");
+    k.editCaption = QStringLiteral("Commandes/");
+    k.viewCaption = QStringLiteral("Commandes/");
+    k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette commande");
+    return k;
+}
+
+DocumentKindInfo expense()
+{
+    DocumentKindInfo k;
+    k.key = QStringLiteral("expense");
+    k.kind = DocumentKind::Expense;
+    k.headerTable = headerTable(k.kind);
+    k.paymentTable = QStringLiteral("Paiment");
+    k.paymentLink = QStringLiteral("id_dep");
+    k.sources = {{QStringLiteral("id_commande"), QStringLiteral("orders")}};
+    k.partyTable = QStringLiteral("Suppliers");
+    k.partyLink = QStringLiteral("supplierId");
+    k.partyName = QStringLiteral("nom_fournisseur");
+    k.prefix = referencePrefix(k.kind);
+    k.newState = unpaidState();
+    k.columnSetKey = QStringLiteral("expenses");
+    k.listCaption = QStringLiteral("Dépenses/");
+    k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette dépance");
+    return k;
+}
+
+} // namespace
+
+QString DocumentKindInfo::editCaptionFor(const QString &reference) const
+{
+    return editCaption + reference + QStringLiteral(" /Modifier");
+}
+
+QString DocumentKindInfo::viewCaptionFor(const QString &reference) const
+{
+    return viewCaption + reference;
+}
+
+const QList<DocumentKindInfo> &documentKinds()
+{
+    static const QList<DocumentKindInfo> kinds = {invoice(),    estimate(),      deliveryNote(),
+                                                  creditNote(), purchaseOrder(), expense()};
+    return kinds;
+}
+
+const DocumentKindInfo &kindInfo(DocumentKind kind)
+{
+    for (const DocumentKindInfo &k : documentKinds()) {
+        if (k.kind == kind && k.rowFilter.isEmpty())
+            return k;
+    }
+    Q_UNREACHABLE();
+}
+
+const DocumentKindInfo &creditNoteInfo()
+{
+    return *kindInfoByKey(QStringLiteral("creditNote"));
+}
+
+const DocumentKindInfo *kindInfoByKey(const QString &key)
+{
+    for (const DocumentKindInfo &k : documentKinds()) {
+        if (k.key == key)
+            return &k;
+    }
+    return nullptr;
+}
+
+const DocumentKindInfo *kindInfoByPickerMode(const QString &mode)
+{
+    for (const DocumentKindInfo &k : documentKinds()) {
+        if (!k.pickerMode.isEmpty() && k.pickerMode == mode)
+            return &k;
+    }
+    return nullptr;
+}
+
+const DocumentKindInfo *kindInfoByAdjustmentTarget(const QString &target)
+{
+    for (const DocumentKindInfo &k : documentKinds()) {
+        if (!k.adjustmentTarget.isEmpty() && k.adjustmentTarget == target)
+            return &k;
+    }
+    return nullptr;
+}
+
+} // namespace rules

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Numbering.h"
+
+#include <QList>
+#include <QString>
+
+// The six kinds of document a user writes or keeps: invoices, estimates, delivery notes, credit
+// notes, purchase orders and expenses. One row per kind says where it is stored, who it is
+// written to, how its pages are captioned and which panels and rules it has. The list, editor
+// and view pages, the cascades and the tests read this table instead of asking which kind they
+// are on.
+namespace rules {
+
+// A document another one was made from, named by a link column of the header: deleting the
+// document gives the source back its "Normal" state (an invoice converted from an estimate).
+struct SourceLink
+{
+    QString linkColumn;  // in the header: "statementId"
+    QString sourceTable; // whose row of that id goes back to "Normal": "Estimates"
+};
+
+struct DocumentKindInfo
+{
+    QString key;       // "invoice", "estimate", "deliveryNote", "creditNote", "purchaseOrder", "expense"
+    DocumentKind kind; // how it is stored, numbered and totalled: a credit note is an invoice
+
+    // --- storage ---
+    QString headerTable; // "Invoices"
+    QString rowFilter;   // which header rows are of this kind: credit notes "etat ='Annulée'"
+    QString lineTable;   // "InvoiceProducts"; empty for expenses
+    QString lineLink;    // "invoice_id": the document's id in each line
+    QString lineDate;    // "date_facture": when the line was added
+    QString designationColumn; // "label": a line without it is not computed
+    QString quantityColumn;    // "quantity"
+    QString paymentTable;      // "paiment_fact"; empty when the kind has no payments
+    QString paymentLink;       // "id_fact"
+    QList<SourceLink> sources;
+
+    // --- the party the document is written to ---
+    QString partyTable;  // "clients" / "Suppliers"
+    QString partyLink;   // "clientId": the party's id in the header
+    QString partyName;   // "client": the copy of the party's name in the header
+
+    // --- numbering and states ---
+    QString prefix;      // "FAC"
+    QString newState;    // what the header is stored with: "Non payé" / "Normal"
+    // Where the date parts J, M, A are taken from when a new header is stored and when an
+    // existing one is saved; empty when the kind keeps none.
+    QString datePartsAtInsert;
+    QString datePartsAtEdit;
+
+    // --- pages ---
+    QString columnSetKey;    // "invoices"; empty: fixed columns
+    QString listCaption;     // "Factures/"
+    QString newCaption;      // "Factures /Nouveau Facture"
+    QString editCaption;     // "Factures/": followed by the reference and " /Modifier"
+    QString viewCaption;     // "Facture/": followed by the reference
+    QString deleteQuestion;  // "Voulez-vous vraiment supprimer cette Facture"
+    QString pickerMode;      // "pour facture": the product list as this kind's picker; empty: none
+    QString adjustmentTarget; // "facture": what the amount dialog names the document by
+
+    // --- panels and rules ---
+    bool paymentMode = false; // a payment mode, and with it the cash stamp duty
+    bool words = false;       // the total to pay in words (footerText)
+    bool adjustments = false; // discount, commission and global tax ("Plus d'actions")
+    bool stampFlagInLine = false; // a picked product's stamp flag goes into the line's price
+
+    bool payments() const { return !paymentTable.isEmpty(); }
+    bool hasLines() const { return !lineTable.isEmpty(); }
+    // "Factures/FAC0001/25 /Modifier"
+    QString editCaptionFor(const QString &reference) const;
+    // "Facture/FAC0001/25"
+    QString viewCaptionFor(const QString &reference) const;
+};
+
+// Every kind, in the order above.
+const QList<DocumentKindInfo> &documentKinds();
+// The kind stored as `kind` (an invoice for DocumentKind::Invoice, never a credit note).
+const DocumentKindInfo &kindInfo(DocumentKind kind);
+const DocumentKindInfo &creditNoteInfo();
+// The kind with this key, or nullptr.
+const DocumentKindInfo *kindInfoByKey(const QString &key);
+// The kind whose product picker mode, or amount dialog target, is this text; nullptr for none.
+const DocumentKindInfo *kindInfoByPickerMode(const QString &mode);
+const DocumentKindInfo *kindInfoByAdjustmentTarget(const QString &target);
+
+} // namespace rules

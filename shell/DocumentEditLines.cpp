@@ -1,0 +1,230 @@
+// The lines of the document editor: starting, validating, picking, deleting and sweeping them.
+
+#include "DocumentEditPage.h"
+
+#include "dmU.h"
+
+#include <db/Values.h>
+#include <rules/Numbering.h>
+#include <ui/Dialogs.h>
+
+#include <QDateTime>
+
+namespace {
+
+DocumentEditPage::ProductPicker &productPicker()
+{
+    static DocumentEditPage::ProductPicker picker;
+    return picker;
+}
+
+} // namespace
+
+void DocumentEditPage::setProductPicker(ProductPicker picker)
+{
+    productPicker() = std::move(picker);
+}
+
+void DocumentEditPage::setLineButtons(bool enabled)
+{
+    if (m_pickerButton >= 0)
+        DBGridEh1->setRowButtonEnabled(m_pickerButton, enabled);
+    DBGridEh1->setRowButtonEnabled(m_deleteButton, enabled);
+}
+
+void DocumentEditPage::restrictLines()
+{
+    // The editor's own view of the shared line dataset: this document's lines, by its id.
+    db::Query *l = lines();
+    const QString filter = QStringLiteral("%1=%2").arg(kind().lineLink).arg(m_documentId);
+    if (l->isFiltered() && l->filter() == filter)
+        return;
+    l->setFiltered(false);
+    l->setFilter(filter);
+    l->setFiltered(true);
+}
+
+QString DocumentEditPage::designation() const
+{
+    return lines()->text(kind().designationColumn);
+}
+
+bool DocumentEditPage::hasCurrentLine() const
+{
+    const db::Query *l = lines();
+    return l->isActive() && (l->state() == db::Query::State::Insert || l->recNo() >= 0);
+}
+
+qint64 DocumentEditPage::startLine(bool withDefaults)
+{
+    db::Query *l = lines();
+    l->insert();
+    const qint64 id = rules::nextId(DM->FDConnection1, kind().lineTable);
+    rules::ColumnValues values{{kind().quantityColumn, 1},
+                               {QStringLiteral("id"), id},
+                               {kind().lineLink, m_documentId},
+                               {kind().lineDate, QDateTime::currentDateTime()}};
+    if (withDefaults)
+        values << std::pair{QStringLiteral("prix"), QVariant(0)} << std::pair{QStringLiteral("tva"), QVariant(19)}
+               << std::pair{QStringLiteral("taxes"), QVariant(0)} << std::pair{QStringLiteral("valeur"), QVariant(0)};
+    for (const auto &[column, value] : std::as_const(values)) {
+        if (l->hasField(column))
+            l->setValue(column, value);
+    }
+    return id;
+}
+
+void DocumentEditPage::computeLineBeforePost()
+{
+    // Whoever posts a line (the recalculation, the grid moving to another row, the sweep), a line
+    // with a designation is stored with its amounts; the totals follow once it is stored.
+    db::Query *l = lines();
+    m_postedLineDocument.reset();
+    if (!l->isEditing() || designation().isEmpty())
+        return;
+    const rules::LineAmounts amounts = rules::lineAmounts(
+        db::numberFromValue(l->value(kind().quantityColumn)), db::numberFromValue(l->value(QStringLiteral("prix"))),
+        l->hasField(QStringLiteral("tva")) ? db::numberFromValue(l->value(QStringLiteral("tva"))) : 0.0,
+        l->hasField(QStringLiteral("valeur")) ? db::numberFromValue(l->value(QStringLiteral("valeur"))) : 0.0);
+    for (const auto &[column, value] : amounts.lineValues(kind().kind)) {
+        if (l->hasField(column))
+            l->setValue(column, value);
+    }
+    m_postedLineDocument = l->value(kind().lineLink).toLongLong();
+}
+
+void DocumentEditPage::linesStateChanged()
+{
+    db::Query *l = lines();
+    if (!m_postedLineDocument || l->state() != db::Query::State::Browse)
+        return;
+    const qint64 document = *m_postedLineDocument;
+    m_postedLineDocument.reset();
+    if (m_validating || document != m_documentId)
+        return;
+    ui::Application::runGuarded([this] { recalcHeader(); });
+}
+
+bool DocumentEditPage::validateLine()
+{
+    if (!hasCurrentLine())
+        return true; // no line left: the totals are those of the stored lines
+    if (designation().isEmpty()) {
+        ui::Dialogs::inform(rules::missingDesignationMessage());
+        return false;
+    }
+    db::Query *l = lines();
+    m_validating = true;
+    try {
+        l->edit();
+        l->post();
+    } catch (...) {
+        m_validating = false;
+        throw;
+    }
+    m_validating = false;
+    return true;
+}
+
+void DocumentEditPage::AdvSmoothButton5Click()
+{
+    if (!validateLine())
+        return;
+    recalcHeader();
+}
+
+void DocumentEditPage::DBGridEh1KeyPress()
+{
+    if (lines()->isEditing())
+        AdvSmoothButton5Click();
+}
+
+void DocumentEditPage::DBGridEh1MouseWheel()
+{
+    if (lines()->isEditing())
+        AdvSmoothButton5Click();
+}
+
+void DocumentEditPage::addClick()
+{
+    // A line still pending is stored first (with its amounts when it has a designation).
+    db::Query *l = lines();
+    restrictLines();
+    l->checkBrowseMode();
+    if (!l->isEmpty())
+        l->first();
+    startLine(true);
+    DBGridEh1->setReadOnly(false);
+    setLineButtons(true);
+}
+
+void DocumentEditPage::DBGridEh1Columns0CellButtons0Click()
+{
+    if (m_pickerButton < 0)
+        return;
+    DBGridEh1->setRowButtonEnabled(m_pickerButton, false); // the recalculation enables it again
+    lines()->cancel();
+    restrictLines();
+    m_pickerLineId = startLine(false);
+    if (productPicker())
+        productPicker()(this);
+    DBGridEh1->setReadOnly(false);
+}
+
+bool DocumentEditPage::fillPickedLine(const rules::ColumnValues &values)
+{
+    db::Query *l = lines();
+    if (!isVisible() || !m_pickerLineId || !l->isEditing() || l->value(QStringLiteral("id")).toLongLong() != *m_pickerLineId)
+        return false;
+    for (const auto &[column, value] : values) {
+        if (l->hasField(column))
+            l->setValue(column, value);
+    }
+    DBGridEh1->setFocus();
+    showSummaryRows();
+    return true;
+}
+
+void DocumentEditPage::cancelPickedLine()
+{
+    db::Query *l = lines();
+    if (m_pickerLineId && l->state() == db::Query::State::Insert
+        && l->value(QStringLiteral("id")).toLongLong() == *m_pickerLineId)
+        l->cancel();
+    m_pickerLineId.reset();
+    DBGridEh1->setReadOnly(true);
+}
+
+void DocumentEditPage::deleteCurrentLine()
+{
+    if (!hasCurrentLine())
+        return;
+    if (ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer ! "), QStringLiteral("confirmation"))) {
+        lines()->remove();
+        // The totals follow the lines left, whatever line is now current (even none).
+        recalcHeader();
+        return;
+    }
+    AdvSmoothButton5Click();
+}
+
+bool DocumentEditPage::sweepEmptyLines()
+{
+    db::Query *l = lines();
+    restrictLines();
+    l->checkBrowseMode();
+    bool deleted = false;
+    int row = 0;
+    while (row < l->recordCount()) {
+        l->moveTo(row);
+        if (designation().isEmpty()) {
+            l->remove(); // the next line takes its place
+            deleted = true;
+        } else {
+            ++row;
+        }
+    }
+    if (deleted)
+        recalcHeader();
+    return deleted;
+}

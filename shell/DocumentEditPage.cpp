@@ -1,0 +1,670 @@
+#include "DocumentEditPage.h"
+
+#include "PageHost.h"
+#include "dmU.h"
+
+#include <db/Error.h>
+#include <db/Values.h>
+#include <rules/Numbering.h>
+#include <ui/DataControls.h>
+#include <ui/Dialogs.h>
+
+#include <QDateTime>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+} // namespace
+
+QColor DocumentEditPage::summaryBackground()
+{
+    return QColor(0xE1, 0xE1, 0xE1); // 14803425, the grey of the totals panel
+}
+
+QColor DocumentEditPage::removableHover()
+{
+    return QColor(255, 0, 0); // 255
+}
+
+QList<ui::DBGrid::Column> DocumentEditPage::productLineColumns()
+{
+    const auto text = [](const QString &field, const QString &title, int width, bool readOnly = false) {
+        ui::DBGrid::Column column;
+        column.field = field;
+        column.title = title;
+        column.width = width;
+        column.readOnly = readOnly;
+        return column;
+    };
+    ui::DBGrid::Column quantity = ui::DBGrid::Column::number(QStringLiteral("quantity"), QStringLiteral("Qte"), 80);
+    quantity.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return {text(QStringLiteral("label"), QStringLiteral("Nom de produit"), 300),
+            quantity,
+            text(QStringLiteral("unit"), QStringLiteral("Unité"), 80),
+            ui::DBGrid::Column::number(QStringLiteral("prix"), QStringLiteral("prix"), 110),
+            ui::DBGrid::Column::number(QStringLiteral("tva"), QStringLiteral("TVA"), 70,
+                                       {QStringLiteral("19"), QStringLiteral("9"), QStringLiteral("0")}),
+            text(QStringLiteral("total_HT"), QStringLiteral("Total"), 120, true),
+            text(QStringLiteral("taxes"), QStringLiteral("taxes"), 100, true)};
+}
+
+DocumentEditPage::DocumentEditPage(const Setup &setup, QWidget *parent)
+    : EditPage(setup.windowName, Title::UpperX, parent), m_setup(setup)
+{
+    Q_ASSERT(setup.kind && setup.header && setup.lines && setup.party);
+    buildPage();
+    registerAdjustmentTarget(this);
+
+    db::Query *lineSet = lines();
+    connect(lineSet, &db::Query::beforePost, this, [this] { computeLineBeforePost(); });
+    connect(lineSet, &db::Query::stateChanged, this, [this] { linesStateChanged(); });
+
+    onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
+    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
+    onClicked(AdvSmoothButton3, [this] { AdvSmoothButton3Click(); });
+    onClicked(okay, [this] { okayClick(); });
+    onClicked(add, [this] { addClick(); });
+    onClicked(RzShapeButton2, [this] { RzShapeButton2Click(); });
+    onClicked(AdvSmoothButton5, [this] { AdvSmoothButton5Click(); });
+    onGuarded(DBLookupComboboxEh1, &ui::DBLookupComboBox::closeUp, [this] { DBLookupComboboxEh1Change(); });
+    if (RzDBComboBox1)
+        connect(RzDBComboBox1, &QComboBox::activated, this,
+                [this] { ui::Application::runGuarded([this] { RzDBComboBox1Change(); }); });
+    connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, [this](int button) {
+        ui::Application::runGuarded([this, button] {
+            if (button == m_pickerButton)
+                DBGridEh1Columns0CellButtons0Click();
+            else if (button == m_deleteButton)
+                deleteCurrentLine();
+        });
+    });
+    onGuarded(DBGridEh1, &ui::DBGrid::enterPressed, [this] { DBGridEh1KeyPress(); });
+    onGuarded(DBGridEh1, &ui::DBGrid::wheelTurned, [this] { DBGridEh1MouseWheel(); });
+    if (Ajouterunpaiment1) {
+        onGuarded(Ajouterunpaiment1, &QAction::triggered, [this] { Ajouterunpaiment1Click(); });
+        onGuarded(Consulterladpense1, &QAction::triggered, [this] { Consulterladpense1Click(); });
+        onGuarded(Ajouteruneremisegnrale1, &QAction::triggered, [this] { Ajouteruneremisegnrale1Click(); });
+    }
+}
+
+// --- Layout ------------------------------------------------------------------------------------
+
+void DocumentEditPage::buildPage()
+{
+    AdvSmoothButton1 = named(new QPushButton(QStringLiteral("<"), this), "AdvSmoothButton1");
+    AdvSmoothButton1->setFixedWidth(40);
+    AdvSmoothButton1->setToolTip(QStringLiteral("Retour"));
+    titleBar()->insertWidget(0, AdvSmoothButton1);
+
+    // Hidden helpers: the header post and the recalculation are pressed by code.
+    RzShapeButton2 = named(new QPushButton(this), "RzShapeButton2");
+    RzShapeButton2->hide();
+    AdvSmoothButton5 = named(new QPushButton(this), "AdvSmoothButton5");
+    AdvSmoothButton5->hide();
+
+    ScrollBox1 = named(new QScrollArea(this), "ScrollBox1");
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->viewport()->installEventFilter(this);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    ScrollBox1->viewport()->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(buildPartyGroup(), 1);
+    top->addWidget(buildHeaderGroup(), 1);
+    column->addLayout(top);
+
+    auto *tools = new QHBoxLayout;
+    add = named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Ajouter un Article"),
+                                content),
+                "add");
+    add->setProperty("glass", true);
+    add->setEnabled(false);
+    tools->addWidget(add);
+    if (kind().adjustments) {
+        AdvSmoothButton6 = named(new QPushButton(QStringLiteral("Plus d'actions"), content), "AdvSmoothButton6");
+        AdvSmoothButton6->setProperty("glass", true);
+        auto *menu = new QMenu(AdvSmoothButton6);
+        menu->setObjectName(QStringLiteral("PopupMenu1"));
+        Ajouterunpaiment1 = menu->addAction(QStringLiteral("Ajouter une remise générale"));
+        Ajouterunpaiment1->setObjectName(QStringLiteral("Ajouterunpaiment1"));
+        menu->addSeparator();
+        Consulterladpense1 = menu->addAction(QStringLiteral("Ajouter une commission"));
+        Consulterladpense1->setObjectName(QStringLiteral("Consulterladpense1"));
+        menu->addSeparator();
+        Ajouteruneremisegnrale1 = menu->addAction(QStringLiteral("Ajouter un taxe générale"));
+        Ajouteruneremisegnrale1->setObjectName(QStringLiteral("Ajouteruneremisegnrale1"));
+        AdvSmoothButton6->setMenu(menu);
+        AdvSmoothButton6->setEnabled(false);
+        tools->addWidget(AdvSmoothButton6);
+    }
+    tools->addStretch(1);
+    column->addLayout(tools);
+
+    DBGridEh1 = named(new ui::DBGrid(content), "DBGridEh1");
+    DBGridEh1->setDataSource(m_setup.lines);
+    DBGridEh1->setColumns(m_setup.lineColumns);
+    DBGridEh1->setSearchPanelVisible(true);
+    DBGridEh1->setMinimumHeight(260);
+    if (!kind().pickerMode.isEmpty())
+        m_pickerButton = DBGridEh1->addRowButton(QStringLiteral("add"), style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                                 QStringLiteral("Click to Add"));
+    m_deleteButton = DBGridEh1->addRowButton(QStringLiteral("delete"), style()->standardIcon(QStyle::SP_TrashIcon),
+                                             QStringLiteral("Click to delete"));
+    setLineButtons(false);
+    column->addWidget(DBGridEh1, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(buildTotalsPanel());
+    column->addLayout(bottom);
+
+    ScrollBox1->setWidget(content);
+    body()->addWidget(ScrollBox1, 1);
+
+    auto *saveBar = new QHBoxLayout;
+    saveBar->addStretch(1);
+    okay = named(new QPushButton(QStringLiteral("SAUVEGARDER"), this), "okay");
+    okay->setProperty("primary", true);
+    okay->setEnabled(false);
+    saveBar->addWidget(okay);
+    body()->addLayout(saveBar);
+
+    setPartyControls(false);
+}
+
+QWidget *DocumentEditPage::buildPartyGroup()
+{
+    auto *group = new QGroupBox(m_setup.partyCaption);
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(14, 18, 14, 14);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+
+    grid->addWidget(caption(group, "Label2", m_setup.partyCaption), 0, 0, Qt::AlignRight);
+    auto *pick = new QHBoxLayout;
+    DBLookupComboboxEh1 = named(new ui::DBLookupComboBox(group), "DBLookupComboboxEh1");
+    DBLookupComboboxEh1->setDropDown(m_setup.partyCaption, 260, 5 * 26);
+    DBLookupComboboxEh1->setMaxVisibleItems(5);
+    DBLookupComboboxEh1->setMinimumWidth(240);
+    DBLookupComboboxEh1->bind(m_setup.header, kind().partyLink);
+    DBLookupComboboxEh1->setList(m_setup.party, QStringLiteral("id"), QStringLiteral("name"));
+    pick->addWidget(DBLookupComboboxEh1, 1);
+    AdvSmoothButton3 = named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                             QStringLiteral("Ajouter             "), group),
+                             "AdvSmoothButton3");
+    AdvSmoothButton3->setToolTip(QStringLiteral("Nouveau ") + m_setup.partyCaption.toLower());
+    pick->addWidget(AdvSmoothButton3);
+    AdvSmoothButton2 = named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), group),
+                             "AdvSmoothButton2");
+    AdvSmoothButton2->setToolTip(QStringLiteral("Modifier le ") + m_setup.partyCaption.toLower());
+    pick->addWidget(AdvSmoothButton2);
+    grid->addLayout(pick, 0, 1);
+    m_partyControls << AdvSmoothButton2;
+
+    int row = 1;
+    for (const SummaryField &field : std::as_const(m_setup.partySummary)) {
+        QLabel *label = caption(group, field.captionName, field.caption);
+        auto *value = named(new ui::DBText(group), field.valueName);
+        value->bind(m_setup.party, field.field);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(label, row, 0, Qt::AlignRight);
+        grid->addWidget(value, row, 1);
+        m_partyControls << label << value;
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+
+    DBEditEh1 = named(new ui::DBEdit(group), "DBEditEh1");
+    DBEditEh1->bind(m_setup.header, kind().partyName);
+    DBEditEh1->setEnabled(false);
+    DBEditEh1->hide();
+    return group;
+}
+
+QWidget *DocumentEditPage::buildHeaderGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Document"));
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(14, 18, 14, 14);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    int row = 0;
+    auto addRow = [&](QLabel *label, QWidget *field) {
+        grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(field, row, 1);
+        m_partyControls << label << field;
+        ++row;
+    };
+
+    DBEditEh2 = named(new ui::DBEdit(group), "DBEditEh2");
+    DBEditEh2->bind(m_setup.header, QStringLiteral("reference"));
+    DBEditEh2->setEnabled(false);
+    addRow(caption(group, "Label3", QStringLiteral("Référence")), DBEditEh2);
+
+    if (kind().paymentMode) {
+        RzDBComboBox1 = named(new ui::DBComboBox(group), "RzDBComboBox1");
+        RzDBComboBox1->setEntries({QStringLiteral("A terme"), QStringLiteral("Chèque"), QStringLiteral("Virement"),
+                                   rules::cashPaymentMode(), QStringLiteral("Versement")});
+        RzDBComboBox1->bind(m_setup.header, QStringLiteral("paymentMode"));
+        addRow(caption(group, "Label7", QStringLiteral("Mode de payment")), RzDBComboBox1);
+    }
+
+    DBDateTimeEditEh1 = named(new ui::DBDateTimeEdit(group), "DBDateTimeEditEh1");
+    DBDateTimeEditEh1->bind(m_setup.header, QStringLiteral("createDate"));
+    addRow(caption(group, "Label9", m_setup.createDateCaption), DBDateTimeEditEh1);
+    if (!m_setup.createdAtCaption.isEmpty()) {
+        DBDateTimeEditEh2 = named(new ui::DBDateTimeEdit(group), "DBDateTimeEditEh2");
+        DBDateTimeEditEh2->bind(m_setup.header, QStringLiteral("createdAt"));
+        addRow(caption(group, "Label10", m_setup.createdAtCaption), DBDateTimeEditEh2);
+    }
+
+    DBMemoEh1 = named(new ui::DBMemo(group), "DBMemoEh1");
+    DBMemoEh1->bind(m_setup.header, QStringLiteral("headerText"));
+    DBMemoEh1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBMemoEh1->setFixedHeight(64);
+    addRow(caption(group, "Label5", QStringLiteral("Remarque")), DBMemoEh1);
+
+    if (m_setup.observation) {
+        RzDBEdit1 = named(new ui::DBEdit(group), "RzDBEdit1");
+        RzDBEdit1->bind(m_setup.header, QStringLiteral("updatedByUser"));
+        RzDBEdit1->setPlaceholderText(QStringLiteral("Observation"));
+        grid->addWidget(RzDBEdit1, row++, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+
+    DBEditEh5 = named(new ui::DBEdit(group), "DBEditEh5");
+    DBEditEh5->bind(m_setup.header, QStringLiteral("id"));
+    DBEditEh5->setEnabled(false);
+    DBEditEh5->hide();
+    DBEditEh7 = named(new ui::DBEdit(group), "DBEditEh7");
+    DBEditEh7->bind(m_setup.header, QStringLiteral("No"));
+    DBEditEh7->setEnabled(false);
+    DBEditEh7->hide();
+    return group;
+}
+
+void DocumentEditPage::addSummaryRow(QGridLayout *grid, int row, const char *captionName, const QString &text,
+                                     ui::DBText *&value, const char *valueName, const QString &field,
+                                     const char *currencyName)
+{
+    QWidget *panel = grid->parentWidget();
+    QLabel *label = caption(panel, captionName, text);
+    value = named(new ui::DBText(panel), valueName);
+    value->bind(m_setup.header, field);
+    value->setAmountDisplay(true);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setMinimumWidth(130);
+    QLabel *currency = caption(panel, currencyName, QStringLiteral("DZA"));
+    grid->addWidget(label, row, 0);
+    grid->addWidget(value, row, 1);
+    grid->addWidget(currency, row, 2);
+    m_summaryRows << QList<QWidget *>{label, value, currency};
+}
+
+QWidget *DocumentEditPage::buildTotalsPanel()
+{
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("totalsPanel"));
+    panel->setStyleSheet(QStringLiteral("QFrame#totalsPanel { background: #e1e1e1; border-radius: 6px; }"
+                                        " QLabel { font-weight: bold; font-size: 13px; padding: 1px 4px; }"));
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(14, 10, 14, 10);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+
+    // amountHT, totalTVA and amount are always the first rows; TVA and TTC follow the party.
+    const auto fixedRow = [&](int row, const char *captionName, const QString &text, ui::DBText *&value,
+                              const char *valueName, const QString &field, const char *currencyName) {
+        addSummaryRow(grid, row, captionName, text, value, valueName, field, currencyName);
+        return m_summaryRows.takeLast();
+    };
+    fixedRow(0, "Label11", QStringLiteral("Total HT"), DBText5, "DBText5", QStringLiteral("amountHT"), "Label15");
+    m_partyControls << fixedRow(1, "Label12", QStringLiteral("Total TVA"), DBText7, "DBText7", QStringLiteral("totalTVA"), "Label25");
+    m_partyControls << fixedRow(2, "Label13", QStringLiteral("Total TTC\t"), DBText6, "DBText6", QStringLiteral("amount"), "Label26");
+
+    if (kind().paymentMode || kind().adjustments) {
+        addSummaryRow(grid, 3, "Label16", QStringLiteral("Timbre"), DBText8, "DBText8", QStringLiteral("stamp"), "Label24");
+        addSummaryRow(grid, 4, "Label14", QStringLiteral("Taxe.G"), DBText10, "DBText10", QStringLiteral("taxes_G"), "Label23");
+        addSummaryRow(grid, 5, "Label18", QStringLiteral("Commission"), DBText11, "DBText11", QStringLiteral("commission"), "Label22");
+        addSummaryRow(grid, 6, "Label17", QStringLiteral("Remise"), DBText9, "DBText9", QStringLiteral("discount"), "Label21");
+        addSummaryRow(grid, 7, "Label29", QStringLiteral("Taxe.P"), DBText12, "DBText12", QStringLiteral("taxes"), "Label20");
+        addSummaryRow(grid, 8, "Label19", QStringLiteral("Total Paiment"), DBText13, "DBText13", QStringLiteral("total_p"), "Label28");
+        for (ui::DBText *removable : {DBText9, DBText10, DBText11}) {
+            removable->setAutoFillBackground(true);
+            QPalette palette = removable->palette();
+            palette.setColor(QPalette::Window, summaryBackground());
+            removable->setPalette(palette);
+            removable->setToolTip(QStringLiteral("Double-cliquer pour supprimer"));
+            removable->setMouseTracking(true);
+            removable->installEventFilter(this);
+        }
+        for (int row = 0; row < m_summaryRows.size(); ++row)
+            setSummaryRow(row, false);
+    }
+    return panel;
+}
+
+bool DocumentEditPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page scrolls by 20 pixels a notch, down for a delta of 0 or less.
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        QScrollBar *bar = ScrollBox1->verticalScrollBar();
+        bar->setValue(bar->value() + (delta <= 0 ? 20 : -20));
+        return true;
+    }
+    // The three removable values: red under the pointer, removed by a double click.
+    for (ui::DBText *removable : {DBText9, DBText10, DBText11}) {
+        if (!removable || watched != removable)
+            continue;
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+        case QEvent::Leave: {
+            QPalette palette = removable->palette();
+            palette.setColor(QPalette::Window, event->type() == QEvent::Leave ? summaryBackground() : removableHover());
+            removable->setPalette(palette);
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            ui::Application::runGuarded([this, removable] {
+                if (removable == DBText9)
+                    DBText9DblClick();
+                else if (removable == DBText10)
+                    DBText10DblClick();
+                else
+                    DBText11DblClick();
+            });
+            return true;
+        default:
+            break;
+        }
+    }
+    return EditPage::eventFilter(watched, event);
+}
+
+// --- The header, kept by id ----------------------------------------------------------------------
+
+db::Query *DocumentEditPage::header() const
+{
+    return m_setup.header->dataset();
+}
+
+db::Query *DocumentEditPage::lines() const
+{
+    return m_setup.lines->dataset();
+}
+
+db::Query *DocumentEditPage::party() const
+{
+    return m_setup.party->dataset();
+}
+
+void DocumentEditPage::ensureHeaderRow()
+{
+    db::Query *h = header();
+    if (h->state() == db::Query::State::Insert)
+        return; // the new document, not stored yet
+    if (h->isActive() && h->recNo() >= 0 && h->value(QStringLiteral("id")).toLongLong() == m_documentId)
+        return;
+    // Another page moved the shared dataset (or filtered the row away): find the row again.
+    if (h->locate(QStringLiteral("id"), m_documentId))
+        return;
+    if (h->isFiltered()) {
+        h->setFiltered(false);
+        if (h->locate(QStringLiteral("id"), m_documentId))
+            return;
+    }
+    h->refresh();
+    if (!h->locate(QStringLiteral("id"), m_documentId))
+        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(kind().headerTable).arg(m_documentId));
+}
+
+void DocumentEditPage::writeHeader(const rules::ColumnValues &values)
+{
+    ensureHeaderRow();
+    db::Query *h = header();
+    h->edit();
+    for (const auto &[column, value] : values) {
+        if (h->hasField(column))
+            h->setValue(column, value);
+    }
+    h->post();
+}
+
+void DocumentEditPage::unfilterHeader()
+{
+    // The list's period filter goes, as the list expects after a header post; the document's
+    // row stays the current one.
+    db::Query *h = header();
+    if (h->isFiltered())
+        h->setFiltered(false);
+    ensureHeaderRow();
+}
+
+rules::ColumnValues DocumentEditPage::dateParts(const QString &column) const
+{
+    if (column.isEmpty())
+        return {};
+    const QDateTime date = db::storedDateTime(header()->value(column));
+    if (!date.isValid())
+        return {};
+    return {{QStringLiteral("J"), QString::number(date.date().day())},
+            {QStringLiteral("M"), QString::number(date.date().month())},
+            {QStringLiteral("A"), QString::number(date.date().year())}};
+}
+
+bool DocumentEditPage::requireParty()
+{
+    const bool chosen = !DBLookupComboboxEh1->currentText().isEmpty();
+    if (!chosen)
+        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
+    paintMissing(DBLookupComboboxEh1, !chosen);
+    return chosen;
+}
+
+void DocumentEditPage::setPartyControls(bool chosen)
+{
+    for (QWidget *control : std::as_const(m_partyControls))
+        control->setVisible(chosen);
+    okay->setEnabled(chosen);
+    add->setEnabled(chosen);
+    if (AdvSmoothButton6)
+        AdvSmoothButton6->setEnabled(chosen);
+}
+
+// --- What the openers do ---------------------------------------------------------------------------
+
+void DocumentEditPage::startNew(const rules::DocumentNumber &number)
+{
+    header()->cancel();
+    lines()->cancel();
+    m_documentId = number.id;
+    m_pickerLineId.reset();
+    ShowPage(this, kind().newCaption);
+    setMode(Mode::Insert);
+    paintMissing(DBLookupComboboxEh1, false);
+    setLineButtons(false);
+    DBGridEh1->setReadOnly(true);
+
+    db::Query *h = header();
+    h->insert();
+    const QDateTime now = QDateTime::currentDateTime();
+    rules::ColumnValues values{{QStringLiteral("id"), number.id},
+                               {QStringLiteral("No"), number.No},
+                               {QStringLiteral("reference"), number.reference},
+                               {QStringLiteral("createDate"), now}};
+    if (DBDateTimeEditEh2)
+        values << std::pair{QStringLiteral("createdAt"), QVariant(now)};
+    // A new header holds 0 in its adjustments and totals, so the first entry adds to 0.
+    values << rules::newDocumentValues(kind().kind);
+    if (kind().paymentMode)
+        values << std::pair{QStringLiteral("paymentMode"), QVariant(rules::defaultPaymentMode())};
+    for (const auto &[column, value] : std::as_const(values)) {
+        if (h->hasField(column))
+            h->setValue(column, value);
+    }
+    restrictLines();
+    DBLookupComboboxEh1Change();
+    showSummaryRows();
+    DBLookupComboboxEh1->setFocus();
+}
+
+void DocumentEditPage::openExisting(qint64 id)
+{
+    header()->cancel();
+    lines()->cancel();
+    m_documentId = id;
+    m_pickerLineId.reset();
+    ensureHeaderRow();
+    restrictLines();
+    const bool hasLines = !lines()->isEmpty();
+    setLineButtons(hasLines);
+    DBGridEh1->setReadOnly(!hasLines);
+    showSummaryRows();
+    ShowPage(this, kind().editCaptionFor(header()->text(QStringLiteral("reference"))));
+    setMode(Mode::Edit);
+    paintMissing(DBLookupComboboxEh1, false);
+    header()->edit();
+    party()->locate(QStringLiteral("id"), header()->value(kind().partyLink));
+    setPartyControls(!DBLookupComboboxEh1->currentText().isEmpty());
+}
+
+void DocumentEditPage::enableLineButtons()
+{
+    setLineButtons(true);
+}
+
+// --- Handlers --------------------------------------------------------------------------------------
+
+void DocumentEditPage::DBLookupComboboxEh1Change()
+{
+    if (DBLookupComboboxEh1->currentText().isEmpty()) {
+        setPartyControls(false);
+        return;
+    }
+    // The party summary and the party page read the chosen row of the party list.
+    db::Query *p = party();
+    p->locate(QStringLiteral("id"), DBLookupComboboxEh1->keyValue());
+    db::Query *h = header();
+    ensureHeaderRow();
+    if (!h->isEditing())
+        h->edit();
+    if (h->hasField(kind().partyName))
+        h->setValue(kind().partyName, p->value(QStringLiteral("name")));
+    setPartyControls(true);
+    if (mode() == Mode::Insert)
+        RzShapeButton2Click();
+}
+
+void DocumentEditPage::RzShapeButton2Click()
+{
+    // Two independent steps: a pending new header is stored, then an edited one renewed.
+    if (header()->state() == db::Query::State::Insert) {
+        if (!requireParty())
+            return;
+        postNewHeader();
+    }
+    if (mode() == Mode::Edit) {
+        if (!requireParty())
+            return;
+        postEditedHeader();
+    }
+}
+
+void DocumentEditPage::postNewHeader()
+{
+    restrictLines();
+    db::Query *h = header();
+    const QDateTime now = QDateTime::currentDateTime();
+    h->setValue(QStringLiteral("updatedAt"), now);
+    h->setValue(QStringLiteral("etat"), kind().newState);
+    h->setValue(QStringLiteral("createdAt"), now);
+    h->setValue(QStringLiteral("profileId"), ActiveProfileId());
+    for (const auto &[column, value] : dateParts(kind().datePartsAtInsert))
+        h->setValue(column, value);
+    h->post();
+    unfilterHeader();
+}
+
+void DocumentEditPage::postEditedHeader()
+{
+    restrictLines();
+    rules::ColumnValues values{{QStringLiteral("updatedAt"), QDateTime::currentDateTime()}};
+    ensureHeaderRow();
+    values << dateParts(kind().datePartsAtEdit);
+    writeHeader(values);
+    unfilterHeader();
+}
+
+void DocumentEditPage::okayClick()
+{
+    // The pending line is stored with its amounts, lines without designation go, the header is
+    // renewed, and the totals and words are rebuilt from what is stored.
+    sweepEmptyLines();
+    RzShapeButton2Click();
+    recalcHeader();
+    setLineButtons(false);
+    okay->setEnabled(false);
+    const qint64 id = m_documentId;
+    close();
+    if (m_setup.showSaved)
+        m_setup.showSaved(id);
+}
+
+void DocumentEditPage::AdvSmoothButton1Click()
+{
+    // What the user changed in the header is dropped before the sweep stores the lines' totals.
+    header()->cancel();
+    sweepEmptyLines();
+    header()->cancel();
+    lines()->cancel();
+    paintMissing(DBLookupComboboxEh1, false);
+    for (db::Query *dataset : std::as_const(m_setup.unfilteredOnBack)) {
+        if (dataset->isActive() && dataset->isFiltered())
+            dataset->setFiltered(false);
+    }
+    DBGridEh1->setReadOnly(false);
+    close();
+}
+
+void DocumentEditPage::AdvSmoothButton2Click()
+{
+    db::Query *p = party();
+    if (!p->isActive() || p->recNo() < 0)
+        return;
+    if (m_setup.editParty)
+        m_setup.editParty();
+}
+
+void DocumentEditPage::AdvSmoothButton3Click()
+{
+    if (m_setup.newParty)
+        m_setup.newParty();
+}

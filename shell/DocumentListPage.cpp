@@ -1,0 +1,135 @@
+#include "DocumentListPage.h"
+
+#include "DocumentEditPage.h"
+#include "PageHost.h"
+#include "dmU.h"
+
+#include <rules/DocumentStore.h>
+#include <ui/DataControls.h>
+#include <ui/Dialogs.h>
+#include <ui/PeriodFilter.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace {
+
+ListPage::Setup listSetup(const DocumentListPage::Setup &setup)
+{
+    const rules::DocumentKindInfo &kind = *setup.kind;
+    ListPage::Setup s =
+        ListPage::documentList(setup.windowName, setup.source, kind.columnSetKey, int(setup.fixedColumns.size()));
+    // A kind without an editor of its own (credit notes) is shown and deleted only.
+    if (kind.newCaption.isEmpty()) {
+        s.rowButtons = {ListPage::showButton(), ListPage::deleteButton()};
+        s.newButtons.clear();
+    }
+    return s;
+}
+
+// A tile: the sum in large type with the active profile's currency under it.
+QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const char *valueName,
+              ui::DataSource *source, const QString &field)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("tile"));
+    box->setStyleSheet(QStringLiteral("QFrame#tile { background: white; border: 1px solid #d3d9e0; border-radius: 6px; }"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(12, 4, 12, 4);
+    layout->setSpacing(0);
+    auto *caption = new QLabel(title, box);
+    caption->setStyleSheet(QStringLiteral("color: #5a6b7d; font-weight: bold;"));
+    value = new ui::DBText(box);
+    value->setObjectName(QString::fromLatin1(valueName));
+    value->bind(source, field);
+    value->setAmountDisplay(true);
+    value->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1f2d3d;"));
+    value->setMinimumWidth(150); // room for millions: the tile does not jump as the sum grows
+    auto *currency = new ui::DBText(box);
+    currency->bind(DM->DataSourceProfiles, QStringLiteral("currency"));
+    currency->setStyleSheet(QStringLiteral("color: #5a6b7d;"));
+    layout->addWidget(caption);
+    layout->addWidget(value);
+    layout->addWidget(currency);
+    return box;
+}
+
+} // namespace
+
+DocumentListPage::DocumentListPage(const Setup &setup, QWidget *parent)
+    : ListPage(listSetup(setup), parent), m_setup(setup)
+{
+    for (const ui::DBGrid::Column &column : setup.fixedColumns)
+        DBGridEh1->addColumn(column);
+
+    XDBText1 = new ui::DBText(this);
+    XDBText1->setObjectName(QStringLiteral("XDBText1"));
+    XDBText1->bind(setup.source, QStringLiteral("id"));
+    XDBText1->hide();
+
+    if (setup.totalTTC && setup.totalHT) {
+        auto *bar = static_cast<QHBoxLayout *>(bottomBar()->layout());
+        const int at = periodFilter ? 1 : 0;
+        bar->insertWidget(at, tile(bottomBar(), QStringLiteral("Total TTC"), DBText2, "DBText2", setup.totalTTC,
+                                   QStringLiteral("TTC")));
+        bar->insertWidget(at + 1, tile(bottomBar(), QStringLiteral("Total HT"), DBText4, "DBText4", setup.totalHT,
+                                       QStringLiteral("HT")));
+    }
+}
+
+qint64 DocumentListPage::currentId() const
+{
+    if (!hasCurrentRow())
+        return 0;
+    return DBGridEh1->dataset()->value(QStringLiteral("id")).toLongLong();
+}
+
+void DocumentListPage::refreshTiles()
+{
+    for (ui::DataSource *source : {m_setup.totalTTC, m_setup.totalHT}) {
+        if (source && source->dataset()->isActive())
+            source->dataset()->refresh();
+    }
+}
+
+void DocumentListPage::newDocument()
+{
+    const rules::DocumentNumber number = rules::NextDocumentNumber(DM->FDConnection1, kind().kind, ActiveProfileId());
+    m_setup.editor()->startNew(number);
+}
+
+void DocumentListPage::editDocument(qint64 id)
+{
+    m_setup.editor()->openExisting(id);
+}
+
+void DocumentListPage::deleteDocument(const QStringList &questions)
+{
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    for (const QString &question : questions) {
+        if (!ui::Dialogs::confirm(question, QStringLiteral("confirmation")))
+            return;
+    }
+    rules::DeleteDocument(DM->FDConnection1, kind(), id);
+    refreshDocumentSets();
+}
+
+void DocumentListPage::refreshDocumentSets()
+{
+    QSet<QString> tables{kind().headerTable.toLower()};
+    if (kind().hasLines())
+        tables << kind().lineTable.toLower();
+    if (kind().payments())
+        tables << kind().paymentTable.toLower();
+    for (const rules::SourceLink &source : kind().sources)
+        tables << source.sourceTable.toLower();
+    for (db::Query *dataset : DM->allDatasets()) {
+        if (dataset->isActive() && tables.contains(dataset->updateTable().toLower()))
+            dataset->refresh();
+    }
+    refreshTiles();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ListPage.h"
+
+#include <rules/DocumentKinds.h>
+
+#include <ui/DBGrid.h>
+
+#include <functional>
+
+class DocumentEditPage;
+
+namespace ui {
+class DBText;
+}
+
+// The list of one kind of document for the active profile (the list-page pattern: column set,
+// period filter, export, "Options" row buttons) with what documents add: the kind's editor
+// started on a new document numbered in the active profile, or opened on the row's document;
+// the deletion with everything that hangs on the document; the totals tiles of the lists that
+// have them; the state cells in their colours. A kind's list is this page with a Setup and its
+// own row handlers (the checks before an edit, the questions before a deletion).
+class DocumentListPage : public ListPage
+{
+    Q_OBJECT
+public:
+    struct Setup
+    {
+        QString windowName;                          // "list_factF"
+        const rules::DocumentKindInfo *kind = nullptr;
+        ui::DataSource *source = nullptr;            // DM->DataSourceInvoices
+        QList<ui::DBGrid::Column> fixedColumns;      // after "Options", before the column set
+        // The totals tiles "Total TTC" (DBText2) and "Total HT" (DBText4), with the active
+        // profile's currency under each; none when null.
+        ui::DataSource *totalTTC = nullptr;
+        ui::DataSource *totalHT = nullptr;
+        std::function<DocumentEditPage *()> editor;  // the kind's editor (created after the list)
+    };
+
+    const rules::DocumentKindInfo &kind() const { return *m_setup.kind; }
+
+    ui::DBText *XDBText1;          // hidden: the current row's id
+    ui::DBText *DBText2 = nullptr; // "Total TTC"
+    ui::DBText *DBText4 = nullptr; // "Total HT"
+
+    // The id of the row the row buttons act on; 0 when there is none.
+    qint64 currentId() const;
+    // The tiles read their sums again.
+    void refreshTiles();
+
+protected:
+    DocumentListPage(const Setup &setup, QWidget *parent);
+
+    // "New": the next number of the kind in the active profile, the editor in Insert mode.
+    void newDocument();
+    // The editor in Edit mode on the document `id`.
+    void editDocument(qint64 id);
+    // The current row's document deleted with its lines, payments and links, once every
+    // question is answered Yes; then every dataset showing the tables concerned reads them again.
+    void deleteDocument(const QStringList &questions);
+    // Datasets over the tables a change of the kind's documents touches read their rows again.
+    void refreshDocumentSets();
+
+private:
+    Setup m_setup;
+};

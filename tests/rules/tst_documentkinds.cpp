@@ -1,0 +1,196 @@
+// The table of document kinds against the database it describes, and the deletion of a document
+// with what hangs on it, for every kind.
+
+#include "TempDatabase.h"
+
+#include <rules/DocumentKinds.h>
+#include <rules/DocumentStore.h>
+
+#include <db/Connection.h>
+
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+QSet<QString> columnsOf(db::Connection &connection, const QString &table)
+{
+    QSet<QString> names;
+    for (const db::Connection::ColumnInfo &column : connection.tableColumns(table))
+        names << column.name.toLower();
+    return names;
+}
+
+int count(db::Connection &connection, const QString &sql)
+{
+    return connection.scalar(sql).toInt();
+}
+
+} // namespace
+
+class TestDocumentKinds : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyNameExistsInTheSchema_data();
+    void everyNameExistsInTheSchema();
+    void lookups();
+    void deleteDocumentTouchesOnlyItsRows_data();
+    void deleteDocumentTouchesOnlyItsRows();
+    void reopenedPaidInvoiceOwesItsWholeTotal_data();
+    void reopenedPaidInvoiceOwesItsWholeTotal();
+};
+
+void TestDocumentKinds::everyNameExistsInTheSchema_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const rules::DocumentKindInfo &kind : rules::documentKinds())
+        QTest::newRow(qPrintable(kind.key)) << kind.key;
+}
+
+void TestDocumentKinds::everyNameExistsInTheSchema()
+{
+    QFETCH(QString, key);
+    const rules::DocumentKindInfo *kind = rules::kindInfoByKey(key);
+    QVERIFY(kind);
+    TempDatabase database;
+    db::Connection &c = database.connection();
+
+    const QSet<QString> header = columnsOf(c, kind->headerTable);
+    QVERIFY2(!header.isEmpty(), qPrintable(kind->headerTable));
+    QStringList headerColumns{QStringLiteral("id"), QStringLiteral("No"), QStringLiteral("reference"), QStringLiteral("etat"),
+                              QStringLiteral("profileId"), kind->partyLink, kind->partyName};
+    for (const QString &column : {kind->datePartsAtInsert, kind->datePartsAtEdit}) {
+        if (!column.isEmpty())
+            headerColumns << column << QStringLiteral("J") << QStringLiteral("M") << QStringLiteral("A");
+    }
+    if (kind->paymentMode)
+        headerColumns << QStringLiteral("paymentMode") << QStringLiteral("stamp");
+    if (kind->words)
+        headerColumns << QStringLiteral("footerText");
+    if (kind->adjustments)
+        headerColumns << QStringLiteral("discount") << QStringLiteral("commission") << QStringLiteral("taxes_G");
+    for (const rules::SourceLink &source : kind->sources) {
+        headerColumns << source.linkColumn;
+        QVERIFY2(columnsOf(c, source.sourceTable).contains(QStringLiteral("etat")), qPrintable(source.sourceTable));
+    }
+    for (const QString &column : std::as_const(headerColumns))
+        QVERIFY2(header.contains(column.toLower()), qPrintable(kind->headerTable + QLatin1Char('.') + column));
+
+    QVERIFY(columnsOf(c, kind->partyTable).contains(QStringLiteral("name")));
+    if (kind->hasLines()) {
+        const QSet<QString> lines = columnsOf(c, kind->lineTable);
+        for (const QString &column : {kind->lineLink, kind->lineDate, kind->designationColumn, kind->quantityColumn,
+                                      QStringLiteral("prix"), QStringLiteral("id")})
+            QVERIFY2(lines.contains(column.toLower()), qPrintable(kind->lineTable + QLatin1Char('.') + column));
+        if (!kind->pickerMode.isEmpty()) {
+            for (const char *column : {"productId", "unit", "tva", "price", "taxes", "valeur"})
+                QVERIFY2(lines.contains(QString::fromLatin1(column).toLower()), column);
+        }
+    }
+    if (kind->payments())
+        QVERIFY(columnsOf(c, kind->paymentTable).contains(kind->paymentLink.toLower()));
+    if (!kind->columnSetKey.isEmpty())
+        QVERIFY2(count(c, QStringLiteral("select count(*) from tables_ where table_name = '%1'").arg(kind->columnSetKey)) > 0,
+                 qPrintable(kind->columnSetKey));
+}
+
+void TestDocumentKinds::lookups()
+{
+    QCOMPARE(rules::kindInfo(rules::DocumentKind::Invoice).key, QStringLiteral("invoice"));
+    QCOMPARE(rules::creditNoteInfo().kind, rules::DocumentKind::Invoice);
+    QCOMPARE(rules::creditNoteInfo().rowFilter, QStringLiteral("etat ='Annulée'"));
+    QCOMPARE(rules::kindInfoByPickerMode(QStringLiteral("pour facture"))->key, QStringLiteral("invoice"));
+    QCOMPARE(rules::kindInfoByPickerMode(QStringLiteral("pour devis"))->key, QStringLiteral("estimate"));
+    QCOMPARE(rules::kindInfoByPickerMode(QStringLiteral("pour livraison"))->key, QStringLiteral("deliveryNote"));
+    QVERIFY(!rules::kindInfoByPickerMode(QStringLiteral("pour taxas")));
+    QVERIFY(!rules::kindInfoByPickerMode(QString()));
+    QCOMPARE(rules::kindInfoByAdjustmentTarget(QStringLiteral("devis"))->key, QStringLiteral("estimate"));
+    QVERIFY(!rules::kindInfoByAdjustmentTarget(QString()));
+    QCOMPARE(rules::kindInfo(rules::DocumentKind::Invoice).editCaptionFor(QStringLiteral("FAC0001/25")),
+             QStringLiteral("Factures/FAC0001/25 /Modifier"));
+    QCOMPARE(rules::kindInfo(rules::DocumentKind::Estimate).viewCaptionFor(QStringLiteral("DEV0002/25")),
+             QStringLiteral("Devis/DEV0002/25"));
+}
+
+void TestDocumentKinds::deleteDocumentTouchesOnlyItsRows_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const rules::DocumentKindInfo &kind : rules::documentKinds())
+        QTest::newRow(qPrintable(kind.key)) << kind.key;
+}
+
+void TestDocumentKinds::deleteDocumentTouchesOnlyItsRows()
+{
+    QFETCH(QString, key);
+    const rules::DocumentKindInfo &kind = *rules::kindInfoByKey(key);
+    TempDatabase database;
+    db::Connection &c = database.connection();
+    // Documents 1, 10 and 11, each with two lines and two payments where the kind has them;
+    // document 1 made from sources 3 (and 0, a cleared link: no row of id 0 is touched).
+    for (int id : {1, 10, 11}) {
+        c.execute(QStringLiteral("insert into %1 (id, etat) values (%2, 'x')").arg(kind.headerTable).arg(id));
+        for (int n = 0; n < 2; ++n) {
+            if (kind.hasLines())
+                c.execute(QStringLiteral("insert into %1 (%2) values (%3)").arg(kind.lineTable, kind.lineLink).arg(id));
+            if (kind.payments())
+                c.execute(QStringLiteral("insert into %1 (%2) values (%3)").arg(kind.paymentTable, kind.paymentLink).arg(id));
+        }
+    }
+    for (const rules::SourceLink &source : kind.sources) {
+        c.execute(QStringLiteral("insert into %1 (id, etat) values (3, 'Converti'), (0, 'Converti'), (4, 'Converti')")
+                      .arg(source.sourceTable));
+        c.execute(QStringLiteral("update %1 set %2 = 3 where id = 1").arg(kind.headerTable, source.linkColumn));
+        c.execute(QStringLiteral("update %1 set %2 = 0 where id = 10").arg(kind.headerTable, source.linkColumn));
+    }
+
+    rules::DeleteDocument(c, kind, 1);
+    QCOMPARE(count(c, QStringLiteral("select count(*) from %1 where id = 1").arg(kind.headerTable)), 0);
+    QCOMPARE(count(c, QStringLiteral("select count(*) from %1").arg(kind.headerTable)), 2);
+    if (kind.hasLines())
+        QCOMPARE(count(c, QStringLiteral("select count(*) from %1").arg(kind.lineTable)), 4);
+    if (kind.payments())
+        QCOMPARE(count(c, QStringLiteral("select count(*) from %1 where %2 = 1").arg(kind.paymentTable, kind.paymentLink)), 0);
+    for (const rules::SourceLink &source : kind.sources) {
+        QCOMPARE(c.scalar(QStringLiteral("select etat from %1 where id = 3").arg(source.sourceTable)).toString(), QStringLiteral("Normal"));
+        QCOMPARE(c.scalar(QStringLiteral("select etat from %1 where id = 0").arg(source.sourceTable)).toString(), QStringLiteral("Converti"));
+        QCOMPARE(c.scalar(QStringLiteral("select etat from %1 where id = 4").arg(source.sourceTable)).toString(), QStringLiteral("Converti"));
+    }
+    // A document cleared of its link gives no source back.
+    rules::DeleteDocument(c, kind, 10);
+    for (const rules::SourceLink &source : kind.sources)
+        QCOMPARE(c.scalar(QStringLiteral("select etat from %1 where id = 0").arg(source.sourceTable)).toString(), QStringLiteral("Converti"));
+    if (kind.payments())
+        QCOMPARE(count(c, QStringLiteral("select count(*) from %1").arg(kind.paymentTable)), 2);
+}
+
+void TestDocumentKinds::reopenedPaidInvoiceOwesItsWholeTotal_data()
+{
+    QTest::addColumn<QVariant>("total");
+    QTest::addColumn<double>("owed");
+    QTest::newRow("1000 and a stamp of 10") << QVariant(1010.0) << 1010.0;
+    QTest::newRow("rounded to the cent") << QVariant(1082.004) << 1082.0;
+    QTest::newRow("no total yet") << QVariant() << 0.0;
+}
+
+void TestDocumentKinds::reopenedPaidInvoiceOwesItsWholeTotal()
+{
+    QFETCH(QVariant, total);
+    QFETCH(double, owed);
+    TempDatabase database;
+    db::Connection &c = database.connection();
+    c.execute(QStringLiteral("insert into Invoices (id, amount, total_p, m_verse, m_reste, etat) values (1, 1000, :t, 1010, 0, 'Payé'),"
+                             " (2, 50, 50, 20, 30, 'PART PAYÉE')"),
+              {{QStringLiteral("t"), total}});
+    c.execute(QStringLiteral("insert into paiment_fact (id, montant, id_fact) values (1, 1000, 1), (2, 10, 1), (3, 20, 2)"));
+    rules::ReopenPaidInvoice(c, 1);
+    QCOMPARE(c.scalar(QStringLiteral("select m_reste from Invoices where id = 1")).toDouble(), owed);
+    QCOMPARE(c.scalar(QStringLiteral("select m_verse from Invoices where id = 1")).toDouble(), 0.0);
+    QCOMPARE(c.scalar(QStringLiteral("select etat from Invoices where id = 1")).toString(), QStringLiteral("Non payé"));
+    QCOMPARE(count(c, QStringLiteral("select count(*) from paiment_fact where id_fact = 1")), 0);
+    QCOMPARE(count(c, QStringLiteral("select count(*) from paiment_fact where id_fact = 2")), 1);
+    QCOMPARE(c.scalar(QStringLiteral("select m_reste from Invoices where id = 2")).toDouble(), 30.0);
+}
+
+QTEST_MAIN(TestDocumentKinds)
+#include "tst_documentkinds.moc"

@@ -1,0 +1,448 @@
+// The invoice editor as a user drives it: lines typed or picked, their amounts and the invoice's
+// totals, the stamp and the words; deletion, the empty-line sweep, save and back; number cells.
+
+#include "SalesFixture.h"
+
+#include <db/Values.h>
+#include <rules/AmountInWords.h>
+
+#include <QLocale>
+
+using namespace sales;
+
+namespace {
+
+// A new invoice for Sarl Atlas, its header stored: the editor on invoice 1.
+Tc_factF *invoiceForAtlas()
+{
+    Tc_factF *editor = newInvoice();
+    choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
+    return editor;
+}
+
+QVariant lineValue(fixture::Program &program, qint64 lineId, const QString &column)
+{
+    return program.scalar(QStringLiteral("select %1 from InvoiceProducts where id = %2").arg(column).arg(lineId));
+}
+
+// The product list shown as the picker, a double click on the product's row.
+void pick(const QString &product)
+{
+    QVERIFY(produitF->isVisible());
+    const int row = fixture::rowOf(produitF->DBGridEh1, QStringLiteral("label"), product);
+    QVERIFY2(row >= 0, qPrintable(product));
+    QTableView *view = produitF->DBGridEh1->view();
+    const QRect cell = view->visualRect(view->model()->index(row, produitF->DBGridEh1->viewColumn(0)));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+// "Click to Add" on the first line of the editor's grid.
+void openPicker(DocumentEditPage *editor)
+{
+    fixture::clickRowButton(editor->DBGridEh1, 0, 0);
+}
+
+} // namespace
+
+class TestInvoiceEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() { ui::Dialogs::clearShown(); }
+
+    void totalsThroughTheEditor_data();
+    void totalsThroughTheEditor();
+    void wordsBeyondTheirLimitAreRefusedWithAMessage();
+    void changedQuantityThenNewLineUpdatesTheHeader();
+    void lineWithoutDesignationIsRefused();
+    void deletingTheLastLineLeavesTheStampAlone();
+    void deleteAnsweredNoRecomputesTheCurrentLine();
+    void saveSweepsEmptyLinesAndEndsOnTheList();
+    void backKeepsTheStoredHeader();
+    void headerPostNeedsAClient();
+    void paymentModeChangeMovesTheStamp_data();
+    void paymentModeChangeMovesTheStamp();
+    void pickerFillsThePendingLine_data();
+    void pickerFillsThePendingLine();
+    void pickerBackDropsThePendingLine();
+    void pickAfterTheEditorIsGoneDoesNothing();
+    void numberCellsTakeOnlyNumbers_data();
+    void numberCellsTakeOnlyNumbers();
+};
+
+void TestInvoiceEditor::totalsThroughTheEditor_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("stamp");
+
+    QTest::newRow("3 x 100 at 19") << QStringLiteral("A terme") << QStringLiteral("100") << QStringLiteral("19") << 357.0 << 0.0;
+    QTest::newRow("3570 on credit") << QStringLiteral("A terme") << QStringLiteral("1000") << QStringLiteral("19") << 3570.0 << 0.0;
+    QTest::newRow("3570 cash") << QStringLiteral("Espèce") << QStringLiteral("1000") << QStringLiteral("19") << 3570.0 << 36.0;
+    QTest::newRow("299.99 cash") << QStringLiteral("Espèce") << QStringLiteral("99,9966667") << QStringLiteral("0") << 299.99 << 5.0;
+    QTest::newRow("300 cash") << QStringLiteral("Espèce") << QStringLiteral("100") << QStringLiteral("0") << 300.0 << 3.0;
+    QTest::newRow("29999.99 cash") << QStringLiteral("Espèce") << QStringLiteral("9999.99666") << QStringLiteral("0") << 29999.99 << 300.0;
+    QTest::newRow("30000 cash") << QStringLiteral("Espèce") << QStringLiteral("10000") << QStringLiteral("0") << 30000.0 << 450.0;
+    QTest::newRow("99999.99 cash") << QStringLiteral("Espèce") << QStringLiteral("33333,33") << QStringLiteral("0") << 99999.99 << 1500.0;
+    QTest::newRow("100000 cash") << QStringLiteral("Espèce") << QStringLiteral("33 333,334") << QStringLiteral("0") << 100000.0 << 2000.0;
+    QTest::newRow("0 cash") << QStringLiteral("Espèce") << QStringLiteral("0") << QStringLiteral("0") << 0.0 << 5.0;
+}
+
+void TestInvoiceEditor::totalsThroughTheEditor()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, price);
+    QFETCH(QString, vat);
+    QFETCH(double, amount);
+    QFETCH(double, stamp);
+
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    choose(editor->RzDBComboBox1, mode);
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("3"), price, vat);
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+
+    const double total = amount + stamp;
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), amount);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("stamp")).toDouble(), stamp);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), total);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), total);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), rules::documentWords(total));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("paymentMode")).toString(), mode);
+    QCOMPARE(lineValue(program, 1, QStringLiteral("total_TTC")).toDouble(), amount);
+    // What the user sees, French style whatever the machine's locale.
+    QCOMPARE(editor->DBText6->text(), db::formatAmount(amount));
+    QCOMPARE(editor->DBText8->isVisibleTo(editor), stamp != 0);
+    QCOMPARE(editor->DBText13->isVisibleTo(editor), stamp != 0);
+    if (stamp != 0)
+        QCOMPARE(editor->DBText13->text(), db::formatAmount(total));
+    QCOMPARE(editor->RzLabel1->text(), QStringLiteral("edit"));
+}
+
+void TestInvoiceEditor::wordsBeyondTheirLimitAreRefusedWithAMessage()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Immeuble"), QStringLiteral("1"), QStringLiteral("2147483648"), QStringLiteral("0"));
+    QVERIFY(ui::Dialogs::shownTexts().contains(rules::amountInWordsLimitMessage()));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 2147483648.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), QString());
+}
+
+void TestInvoiceEditor::changedQuantityThenNewLineUpdatesTheHeader()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("3"), QStringLiteral("100"));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 300.0);
+
+    // The quantity changed and left with Tab: no recalculation yet.
+    typeInCellWithoutEnter(editor->DBGridEh1, 0, QStringLiteral("quantity"), QStringLiteral("5"));
+    QVERIFY(DM->InvoiceProducts->isEditing());
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 300.0);
+
+    QTest::mouseClick(editor->add, Qt::LeftButton);
+    QCOMPARE(lineValue(program, 1, QStringLiteral("quantity")).toDouble(), 5.0);
+    QCOMPARE(lineValue(program, 1, QStringLiteral("total_HT")).toDouble(), 500.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 500.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 595.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), rules::documentWords(595));
+    // The new line is pending with its defaults, not stored.
+    QCOMPARE(DM->InvoiceProducts->state(), db::Query::State::Insert);
+    QCOMPARE(DM->InvoiceProducts->value(QStringLiteral("id")).toInt(), 2);
+    QCOMPARE(DM->InvoiceProducts->value(QStringLiteral("tva")).toInt(), 19);
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 1);
+}
+
+void TestInvoiceEditor::lineWithoutDesignationIsRefused()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    QTest::mouseClick(editor->add, Qt::LeftButton);
+    typeInCell(editor->DBGridEh1, currentGridRow(editor->DBGridEh1), QStringLiteral("prix"), QStringLiteral("70"));
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Remplir la designation !")});
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 0);
+    QVERIFY(DM->InvoiceProducts->isEditing());
+    // Enter with no line being edited recalculates nothing.
+    DM->InvoiceProducts->cancel();
+    ui::Dialogs::clearShown();
+    QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+}
+
+void TestInvoiceEditor::deletingTheLastLineLeavesTheStampAlone()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+    Tc_factF *editor = invoiceForAtlas();
+    choose(editor->RzDBComboBox1, QStringLiteral("Espèce"));
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("10"), QStringLiteral("100"));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("stamp")).toDouble(), 12.0);
+
+    fixture::clickRowButton(editor->DBGridEh1, 0, 1);
+    QCOMPARE(ui::Dialogs::shown().first().text, QStringLiteral("voulez-vous vraiment supprimer ! "));
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 0.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("stamp")).toDouble(), 5.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 5.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 5.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), QStringLiteral("Cinq"));
+    QVERIFY(!DM->InvoiceProducts->isEditing()); // no empty line started
+    QVERIFY(!ui::Dialogs::shownTexts().contains(QStringLiteral("Remplir la designation !")));
+}
+
+void TestInvoiceEditor::deleteAnsweredNoRecomputesTheCurrentLine()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("2"), QStringLiteral("100"));
+    // The price changed without Enter, then "Click to delete" answered No.
+    typeInCellWithoutEnter(editor->DBGridEh1, 0, QStringLiteral("prix"), QStringLiteral("150"));
+    fixture::answerQuestions(ui::Dialogs::Answer::No);
+    fixture::clickRowButton(editor->DBGridEh1, 0, 1);
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 1);
+    QCOMPARE(lineValue(program, 1, QStringLiteral("total_HT")).toDouble(), 300.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 357.0);
+}
+
+void TestInvoiceEditor::saveSweepsEmptyLinesAndEndsOnTheList()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("1"), QStringLiteral("100"));
+    // Three lines without designation in a row, one of them with a price, and one pending.
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(editor->add, Qt::LeftButton);
+        if (i == 1)
+            typeInCell(editor->DBGridEh1, currentGridRow(editor->DBGridEh1), QStringLiteral("prix"), QStringLiteral("50"));
+    }
+    typeLine(editor, QStringLiteral("Sable"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("9"));
+    QTest::mouseClick(editor->add, Qt::LeftButton);
+
+    QTest::mouseClick(editor->okay, Qt::LeftButton);
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts where label is null or label = ''")), 0);
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 2);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 228.0); // 119 + 109
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), rules::documentWords(228));
+    QVERIFY(!editor->isVisible());
+    QVERIFY(!editor->okay->isEnabled());
+    QVERIFY(list_factF->isVisible());
+    QCOMPARE(list_factF->DBText2->text(), db::formatAmount(228));
+    QCOMPARE(list_factF->DBText4->text(), db::formatAmount(200));
+}
+
+void TestInvoiceEditor::backKeepsTheStoredHeader()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    QTest::mouseClick(editor->add, Qt::LeftButton);
+    QTest::mouseClick(editor->AdvSmoothButton1, Qt::LeftButton);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("etat")).toString(), QStringLiteral("Non payé"));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("reference")).toString(), editor->DBEditEh2->text());
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 0.0);
+    QVERIFY(fixture::rowOf(list_factF->DBGridEh1, QStringLiteral("reference"), editor->DBEditEh2->text()) >= 0);
+}
+
+void TestInvoiceEditor::headerPostNeedsAClient()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = newInvoice();
+    editor->RzShapeButton2->click();
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Saisissez les champs vide !")});
+    QVERIFY(fixture::isRed(editor->DBLookupComboboxEh1));
+    QCOMPARE(count(program, QStringLiteral("Invoices")), 0);
+    choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
+    QVERIFY(!fixture::isRed(editor->DBLookupComboboxEh1));
+    QCOMPARE(count(program, QStringLiteral("Invoices")), 1);
+}
+
+void TestInvoiceEditor::paymentModeChangeMovesTheStamp_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<double>("stamp");
+    QTest::addColumn<bool>("stampShown");
+
+    QTest::newRow("to cash") << QStringLiteral("A terme") << QStringLiteral("Espèce") << 12.0 << true;
+    QTest::newRow("from cash") << QStringLiteral("Espèce") << QStringLiteral("Chèque") << 0.0 << false;
+}
+
+void TestInvoiceEditor::paymentModeChangeMovesTheStamp()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(double, stamp);
+    QFETCH(bool, stampShown);
+
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    choose(editor->RzDBComboBox1, from);
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("10"), QStringLiteral("100")); // amount 1190
+    choose(editor->RzDBComboBox1, to);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("paymentMode")).toString(), to);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("stamp")).toDouble(), stamp);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 1190 + stamp);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 1190 + stamp);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), rules::documentWords(1190 + stamp));
+    QCOMPARE(editor->DBText8->isVisibleTo(editor), stampShown);
+    QCOMPARE(editor->DBText13->isVisibleTo(editor), stampShown);
+}
+
+void TestInvoiceEditor::pickerFillsThePendingLine_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<double>("vat");
+    QTest::addColumn<QString>("stampFlag");
+    QTest::addColumn<double>("taxes");
+    QTest::addColumn<double>("rates");
+    QTest::addColumn<double>("lineTTC");
+
+    QTest::newRow("no extra tax") << QStringLiteral("Ciment") << 19.0 << QStringLiteral("1") << 0.0 << 0.0 << 119.0;
+    // Two tax lines of 2 and 3 per cent: the rates summed; the line's taxes are those of a unit.
+    QTest::newRow("two extra taxes") << QStringLiteral("Sable") << 9.0 << QStringLiteral("0") << 2.5 << 5.0 << 57.0;
+    QTest::newRow("no VAT written") << QStringLiteral("Gravier") << 0.0 << QStringLiteral("1") << 0.0 << 0.0 << 1000.0;
+}
+
+void TestInvoiceEditor::pickerFillsThePendingLine()
+{
+    QFETCH(QString, product);
+    QFETCH(double, vat);
+    QFETCH(QString, stampFlag);
+    QFETCH(double, taxes);
+    QFETCH(double, rates);
+    QFETCH(double, lineTTC);
+
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Premier"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"));
+    openPicker(editor);
+    QCOMPARE(produitF->captionPath(), QStringLiteral("Selectionner un produit "));
+    QCOMPARE(produitF->Label3->text(), QStringLiteral("pour facture"));
+    QVERIFY(produitF->GG->isVisible());
+    QVERIFY(!editor->DBGridEh1->isRowButtonEnabled(0));
+
+    pick(product);
+    QVERIFY(!produitF->isVisible());
+    QVERIFY(editor->isVisible());
+    db::Query *line = DM->InvoiceProducts;
+    QCOMPARE(line->state(), db::Query::State::Insert);
+    QCOMPARE(line->value(QStringLiteral("label")).toString(), product);
+    QCOMPARE(line->value(QStringLiteral("quantity")).toInt(), 1);
+    QCOMPARE(line->value(QStringLiteral("tva")).toDouble(), vat);
+    QCOMPARE(line->value(QStringLiteral("price")).toString(), stampFlag);
+    QCOMPARE(line->value(QStringLiteral("taxes")).toDouble(), taxes);
+    QCOMPARE(line->value(QStringLiteral("valeur")).toDouble(), rates);
+    QCOMPARE(line->value(QStringLiteral("invoice_id")).toInt(), 1);
+    QCOMPARE(line->value(QStringLiteral("id")).toInt(), 2);
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 1); // not stored before validation
+
+    QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
+    QCOMPARE(lineValue(program, 2, QStringLiteral("total_TTC")).toDouble(), lineTTC);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 10 + lineTTC);
+    QCOMPARE(editor->DBText12->isVisibleTo(editor), taxes != 0);
+    QVERIFY(editor->DBGridEh1->isRowButtonEnabled(0));
+}
+
+void TestInvoiceEditor::pickerBackDropsThePendingLine()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Premier"), QStringLiteral("1"), QStringLiteral("10"));
+    openPicker(editor);
+    QTest::mouseClick(produitF->GG, Qt::LeftButton);
+    QVERIFY(!produitF->isVisible());
+    QVERIFY(!produitF->GG->isVisible());
+    QVERIFY(!DM->InvoiceProducts->isEditing());
+    QVERIFY(editor->DBGridEh1->isReadOnly());
+    QCOMPARE(fixture::gridColumn(editor->DBGridEh1, QStringLiteral("label")), QStringList{QStringLiteral("Premier")});
+}
+
+void TestInvoiceEditor::pickAfterTheEditorIsGoneDoesNothing()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Premier"), QStringLiteral("1"), QStringLiteral("10"));
+    openPicker(editor);
+    // The user leaves by the navigation bar, then comes back to the products from it.
+    QTest::mouseClick(MenuF->AdvSmoothButton3, Qt::LeftButton);
+    QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton);
+    QCOMPARE(produitF->Label3->text(), QStringLiteral("pour facture"));
+    pick(QStringLiteral("Ciment"));
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+    QVERIFY(produitF->isVisible());
+    QVERIFY(!DM->InvoiceProducts->isEditing());
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 1);
+}
+
+void TestInvoiceEditor::numberCellsTakeOnlyNumbers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("decimal comma") << QStringLiteral("quantity") << QStringLiteral("2,5") << QVariant(2.5) << QStringLiteral("2,5");
+    QTest::newRow("decimal point") << QStringLiteral("prix") << QStringLiteral("12.75") << QVariant(12.75) << QStringLiteral("12,75");
+    QTest::newRow("grouped thousands") << QStringLiteral("prix") << QStringLiteral("1 250,5") << QVariant(1250.5) << QStringLiteral("1250,5");
+    QTest::newRow("letters") << QStringLiteral("quantity") << QStringLiteral("abc") << QVariant(1) << QStringLiteral("1");
+    QTest::newRow("letters after digits") << QStringLiteral("prix") << QStringLiteral("12x") << QVariant(12) << QStringLiteral("12");
+    QTest::newRow("exponent") << QStringLiteral("quantity") << QStringLiteral("1e5") << QVariant(15) << QStringLiteral("15");
+    QTest::newRow("VAT from its list") << QStringLiteral("tva") << QStringLiteral("9") << QVariant(9) << QStringLiteral("9");
+}
+
+void TestInvoiceEditor::numberCellsTakeOnlyNumbers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("1"), QStringLiteral("0"));
+    typeInCell(editor->DBGridEh1, 0, field, typed);
+    QCOMPARE(lineValue(program, 1, field).toDouble(), stored.toDouble());
+    QCOMPARE(editor->DBGridEh1->cellText(0, editor->DBGridEh1->columnIndex(field)), shown);
+    // Nothing but a number is taken, whoever writes the cell.
+    QAbstractItemModel *model = editor->DBGridEh1->view()->model();
+    QVERIFY(!model->setData(model->index(0, editor->DBGridEh1->viewColumn(editor->DBGridEh1->columnIndex(field))),
+                            QStringLiteral("douze"), Qt::EditRole));
+    QVERIFY(!model->setData(model->index(0, editor->DBGridEh1->viewColumn(editor->DBGridEh1->columnIndex(QStringLiteral("tva")))),
+                            7, Qt::EditRole));
+}
+
+QTEST_MAIN(TestInvoiceEditor)
+#include "tst_invoiceeditor.moc"
