@@ -274,7 +274,7 @@ void TC_produitF::recomputeTaxLines(const QString &productId)
 {
     // Each stored line's amount follows the stored price: a line fixed for the old price would
     // give the documents a wrong tax. The amounts stay unrounded, as a line's save gives them.
-    const double price = numberOf(DM->Products->value(QStringLiteral("prix")));
+    const double price = db::numberFromValue(DM->Products->value(QStringLiteral("prix")));
     db::Connection &connection = DM->FDConnection1;
     db::Query stored(connection, QStringLiteral("productTaxLines"));
     stored.setSql(QStringLiteral("select id_relation, valeur from relation_pro where id_produit = :id"));
@@ -285,7 +285,7 @@ void TC_produitF::recomputeTaxLines(const QString &productId)
     db::Transaction transaction(connection);
     for (stored.first(); !stored.eof(); stored.next()) {
         connection.execute(QStringLiteral("update relation_pro set total_taxes = :total where id_relation = :line"),
-                           {{QStringLiteral("total"), numberOf(stored.value(QStringLiteral("valeur"))) * price / 100},
+                           {{QStringLiteral("total"), db::numberFromValue(stored.value(QStringLiteral("valeur"))) * price / 100},
                             {QStringLiteral("line"), stored.value(QStringLiteral("id_relation"))}});
     }
     transaction.commit();

@@ -1,5 +1,6 @@
 #include "DocumentKinds.h"
 
+#include "DocumentCopies.h"
 #include "Payments.h"
 
 namespace rules {
@@ -14,13 +15,14 @@ DocumentKindInfo salesKind(DocumentKind kind)
     k.headerTable = headerTable(kind);
     k.lineTable = lineTable(kind);
     k.lineLink = lineKeyColumn(kind);
+    k.lineDate = lineDateColumn(kind);
     k.designationColumn = QStringLiteral("label");
     k.quantityColumn = QStringLiteral("quantity");
     k.partyTable = QStringLiteral("clients");
     k.partyLink = QStringLiteral("clientId");
     k.partyName = QStringLiteral("Client");
     k.prefix = referencePrefix(kind);
-    k.newState = QStringLiteral("Normal");
+    k.newState = normalState();
     return k;
 }
 
@@ -38,7 +40,6 @@ DocumentKindInfo invoice()
 {
     DocumentKindInfo k = salesKind(DocumentKind::Invoice);
     k.key = QStringLiteral("invoice");
-    k.lineDate = QStringLiteral("date_facture");
     k.paymentTable = QStringLiteral("paiment_fact");
     k.paymentLink = QStringLiteral("id_fact");
     k.sources = {{QStringLiteral("statementId"), QStringLiteral("Estimates")},
@@ -63,7 +64,6 @@ DocumentKindInfo estimate()
 {
     DocumentKindInfo k = salesKind(DocumentKind::Estimate);
     k.key = QStringLiteral("estimate");
-    k.lineDate = QStringLiteral("date_devis");
     k.datePartsAtInsert = QStringLiteral("createDate");
     k.datePartsAtEdit = QStringLiteral("createdAt");
     k.columnSetKey = QStringLiteral("estimates");
@@ -82,7 +82,6 @@ DocumentKindInfo deliveryNote()
 {
     DocumentKindInfo k = salesKind(DocumentKind::DeliveryNote);
     k.key = QStringLiteral("deliveryNote");
-    k.lineDate = QStringLiteral("date_livraison");
     k.columnSetKey = QStringLiteral("Deliveries");
     k.listCaption = QStringLiteral("Bons de Livraisons/");
     k.newCaption = QStringLiteral("Livraison /Nouveau Livraison");
@@ -118,14 +117,14 @@ DocumentKindInfo purchaseOrder()
     k.headerTable = headerTable(k.kind);
     k.lineTable = lineTable(k.kind);
     k.lineLink = lineKeyColumn(k.kind);
-    k.lineDate = QStringLiteral("date_commande");
+    k.lineDate = lineDateColumn(k.kind);
     k.designationColumn = QStringLiteral("produit");
     k.quantityColumn = QStringLiteral("qte_com");
     k.partyTable = QStringLiteral("Suppliers");
     k.partyLink = QStringLiteral("supplierId");
     k.partyName = QStringLiteral("nom_fournisseur");
     k.prefix = referencePrefix(k.kind);
-    k.newState = QStringLiteral("Normal");
+    k.newState = normalState();
     k.columnSetKey = QStringLiteral("orders");
     k.listCaption = QStringLiteral("Bons de commandes/");
     k.newCaption = QStringLiteral("Commandes/Nouveau commande");

@@ -1,5 +1,6 @@
 #include "DocumentStore.h"
 
+#include "DocumentCopies.h"
 #include "Money.h"
 #include "Payments.h"
 
@@ -43,8 +44,8 @@ void DeleteDocument(db::Connection &connection, const DocumentKindInfo &kind, qi
         if (!link.step())
             continue;
         if (const std::optional<qint64> sourceId = linkedId(link.column(0)))
-            run(connection, QStringLiteral("UPDATE %1 SET etat = 'Normal' WHERE id = ?").arg(source.sourceTable),
-                {*sourceId});
+            run(connection, QStringLiteral("UPDATE %1 SET etat = ? WHERE id = ?").arg(source.sourceTable),
+                {normalState(), *sourceId});
     }
     if (kind.payments())
         run(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.paymentTable, kind.paymentLink), {id});

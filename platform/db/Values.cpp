@@ -157,19 +157,13 @@ double numberFromText(QStringView text, bool *ok)
 
 double numberFromValue(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    case QMetaType::QString:
-        return numberFromText(value.toString());
-    default:
+    if (value.isNull())
         return 0.0;
-    }
+    if (value.typeId() == QMetaType::QString)
+        return numberFromText(value.toString());
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? number : 0.0;
 }
 
 bool isNumberBeingTyped(QStringView text)
