@@ -168,7 +168,7 @@ void DocumentEditPage::buildPage()
     DBGridEh1->setDataSource(m_setup.lines);
     DBGridEh1->setColumns(m_setup.lineColumns);
     DBGridEh1->setSearchPanelVisible(true);
-    DBGridEh1->setMinimumHeight(260);
+    DBGridEh1->setMinimumHeight(200);
     if (!kind().pickerMode.isEmpty())
         m_pickerButton = DBGridEh1->addRowButton(QStringLiteral("add"), style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                                  QStringLiteral("Click to Add"));
@@ -222,22 +222,24 @@ QWidget *DocumentEditPage::buildPartyGroup()
                              "AdvSmoothButton2");
     AdvSmoothButton2->setToolTip(QStringLiteral("Modifier le ") + m_setup.partyCaption.toLower());
     pick->addWidget(AdvSmoothButton2);
-    grid->addLayout(pick, 0, 1);
+    grid->addLayout(pick, 0, 1, 1, 3);
     m_partyControls << AdvSmoothButton2;
 
-    int row = 1;
+    // The summary in pairs, two to a row, under the pick.
+    int index = 0;
     for (const SummaryField &field : std::as_const(m_setup.partySummary)) {
         QLabel *label = caption(group, field.captionName, field.caption);
         auto *value = named(new ui::DBText(group), field.valueName);
         value->bind(m_setup.party, field.field);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(label, row, 0, Qt::AlignRight);
-        grid->addWidget(value, row, 1);
+        grid->addWidget(label, 1 + index / 2, (index % 2) * 2, Qt::AlignRight);
+        grid->addWidget(value, 1 + index / 2, (index % 2) * 2 + 1);
         m_partyControls << label << value;
-        ++row;
+        ++index;
     }
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(1 + (index + 1) / 2, 1);
 
     DBEditEh1 = named(new ui::DBEdit(group), "DBEditEh1");
     DBEditEh1->bind(m_setup.header, kind().partyName);
@@ -253,49 +255,55 @@ QWidget *DocumentEditPage::buildHeaderGroup()
     grid->setContentsMargins(14, 18, 14, 14);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(8);
-    int row = 0;
-    auto addRow = [&](QLabel *label, QWidget *field) {
-        grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
-        grid->addWidget(field, row, 1);
+    // Fields in pairs, two to a row; the remark and the observation across the group.
+    int index = 0;
+    auto addPair = [&](QLabel *label, QWidget *field) {
+        grid->addWidget(label, index / 2, (index % 2) * 2, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(field, index / 2, (index % 2) * 2 + 1);
         m_partyControls << label << field;
-        ++row;
+        ++index;
     };
 
     DBEditEh2 = named(new ui::DBEdit(group), "DBEditEh2");
     DBEditEh2->bind(m_setup.header, QStringLiteral("reference"));
     DBEditEh2->setEnabled(false);
-    addRow(caption(group, "Label3", QStringLiteral("Référence")), DBEditEh2);
+    addPair(caption(group, "Label3", QStringLiteral("Référence")), DBEditEh2);
 
     if (kind().paymentMode) {
         RzDBComboBox1 = named(new ui::DBComboBox(group), "RzDBComboBox1");
         RzDBComboBox1->setEntries({QStringLiteral("A terme"), QStringLiteral("Chèque"), QStringLiteral("Virement"),
                                    rules::cashPaymentMode(), QStringLiteral("Versement")});
         RzDBComboBox1->bind(m_setup.header, QStringLiteral("paymentMode"));
-        addRow(caption(group, "Label7", QStringLiteral("Mode de payment")), RzDBComboBox1);
+        addPair(caption(group, "Label7", QStringLiteral("Mode de payment")), RzDBComboBox1);
     }
 
     DBDateTimeEditEh1 = named(new ui::DBDateTimeEdit(group), "DBDateTimeEditEh1");
     DBDateTimeEditEh1->bind(m_setup.header, QStringLiteral("createDate"));
-    addRow(caption(group, "Label9", m_setup.createDateCaption), DBDateTimeEditEh1);
+    addPair(caption(group, "Label9", m_setup.createDateCaption), DBDateTimeEditEh1);
     if (!m_setup.createdAtCaption.isEmpty()) {
         DBDateTimeEditEh2 = named(new ui::DBDateTimeEdit(group), "DBDateTimeEditEh2");
         DBDateTimeEditEh2->bind(m_setup.header, QStringLiteral("createdAt"));
-        addRow(caption(group, "Label10", m_setup.createdAtCaption), DBDateTimeEditEh2);
+        addPair(caption(group, "Label10", m_setup.createdAtCaption), DBDateTimeEditEh2);
     }
 
+    int row = (index + 1) / 2;
     DBMemoEh1 = named(new ui::DBMemo(group), "DBMemoEh1");
     DBMemoEh1->bind(m_setup.header, QStringLiteral("headerText"));
     DBMemoEh1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DBMemoEh1->setFixedHeight(64);
-    addRow(caption(group, "Label5", QStringLiteral("Remarque")), DBMemoEh1);
+    DBMemoEh1->setFixedHeight(48);
+    QLabel *remark = caption(group, "Label5", QStringLiteral("Remarque"));
+    grid->addWidget(remark, row, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(DBMemoEh1, row++, 1, 1, 3);
+    m_partyControls << remark << DBMemoEh1;
 
     if (m_setup.observation) {
         RzDBEdit1 = named(new ui::DBEdit(group), "RzDBEdit1");
         RzDBEdit1->bind(m_setup.header, QStringLiteral("updatedByUser"));
         RzDBEdit1->setPlaceholderText(QStringLiteral("Observation"));
-        grid->addWidget(RzDBEdit1, row++, 1);
+        grid->addWidget(RzDBEdit1, row++, 1, 1, 3);
     }
     grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     grid->setRowStretch(row, 1);
 
     DBEditEh5 = named(new ui::DBEdit(group), "DBEditEh5");

@@ -74,6 +74,7 @@ private slots:
     void entriesAdjustTheTotals();
     void discountsAccumulate();
     void singleRateCheck();
+    void adjustedVatTakesTheStoredLinesRate();
     void dialogWithoutAmountOrNumber();
     void removalRebuildsFromTheStoredLines_data();
     void removalRebuildsFromTheStoredLines();
@@ -184,6 +185,26 @@ void TestAdjustments::singleRateCheck()
     QCOMPARE(remiseF->Label1->text(), QStringLiteral("taxes"));
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("taxes_G")).toDouble(), 10.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("discount")).toDouble(), 0.0);
+}
+
+void TestAdjustments::adjustedVatTakesTheStoredLinesRate()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = newInvoice();
+    choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
+    typeLine(editor, QStringLiteral("Sable"), QStringLiteral("1"), QStringLiteral("1000"), QStringLiteral("9"));
+    // A new line pending at 19 %, still empty, is not the document's rate.
+    QTest::mouseClick(editor->add, Qt::LeftButton);
+    QVERIFY(enter(editor->Ajouterunpaiment1, QStringLiteral("100")));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 900.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("totalTVA")).toDouble(), 81.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 981.0);
+    QVERIFY(enter(editor->Consulterladpense1, QStringLiteral("50")));
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+    doubleClick(editor->DBText9);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("totalTVA")).toDouble(), 94.5); // 1050 at 9 %
 }
 
 void TestAdjustments::dialogWithoutAmountOrNumber()

@@ -54,7 +54,9 @@ private slots:
     void totalsThroughTheEditor_data();
     void totalsThroughTheEditor();
     void wordsBeyondTheirLimitAreRefusedWithAMessage();
-    void changedQuantityThenNewLineUpdatesTheHeader();
+    void pendingLineIsStoredWithItsAmounts_data();
+    void pendingLineIsStoredWithItsAmounts();
+    void writesGoToTheDocumentKeptById();
     void lineWithoutDesignationIsRefused();
     void deletingTheLastLineLeavesTheStampAlone();
     void deleteAnsweredNoRecomputesTheCurrentLine();
@@ -136,31 +138,70 @@ void TestInvoiceEditor::wordsBeyondTheirLimitAreRefusedWithAMessage()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), QString());
 }
 
-void TestInvoiceEditor::changedQuantityThenNewLineUpdatesTheHeader()
+void TestInvoiceEditor::pendingLineIsStoredWithItsAmounts_data()
 {
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("Ajouter un Article") << QStringLiteral("add");
+    QTest::newRow("another line") << QStringLiteral("row");
+    QTest::newRow("SAUVEGARDER") << QStringLiteral("save");
+    QTest::newRow("back") << QStringLiteral("back");
+}
+
+void TestInvoiceEditor::pendingLineIsStoredWithItsAmounts()
+{
+    QFETCH(QString, leaving);
     fixture::Program program;
     program.seed(kSeed);
     program.start();
     Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Sable"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"));
     typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("3"), QStringLiteral("100"));
-    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 300.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 310.0);
 
     // The quantity changed and left with Tab: no recalculation yet.
-    typeInCellWithoutEnter(editor->DBGridEh1, 0, QStringLiteral("quantity"), QStringLiteral("5"));
+    const int row = fixture::rowOf(editor->DBGridEh1, QStringLiteral("label"), QStringLiteral("Ciment"));
+    typeInCellWithoutEnter(editor->DBGridEh1, row, QStringLiteral("quantity"), QStringLiteral("5"));
     QVERIFY(DM->InvoiceProducts->isEditing());
-    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 300.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 310.0);
 
-    QTest::mouseClick(editor->add, Qt::LeftButton);
-    QCOMPARE(lineValue(program, 1, QStringLiteral("quantity")).toDouble(), 5.0);
-    QCOMPARE(lineValue(program, 1, QStringLiteral("total_HT")).toDouble(), 500.0);
-    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 500.0);
-    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 595.0);
-    QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), rules::documentWords(595));
-    // The new line is pending with its defaults, not stored.
-    QCOMPARE(DM->InvoiceProducts->state(), db::Query::State::Insert);
-    QCOMPARE(DM->InvoiceProducts->value(QStringLiteral("id")).toInt(), 2);
-    QCOMPARE(DM->InvoiceProducts->value(QStringLiteral("tva")).toInt(), 19);
-    QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 1);
+    if (leaving == QLatin1String("add"))
+        QTest::mouseClick(editor->add, Qt::LeftButton);
+    else if (leaving == QLatin1String("row"))
+        QTest::keyClick(editor->DBGridEh1->view(), row == 0 ? Qt::Key_Down : Qt::Key_Up);
+    else if (leaving == QLatin1String("save"))
+        QTest::mouseClick(editor->okay, Qt::LeftButton);
+    else
+        QTest::mouseClick(editor->AdvSmoothButton1, Qt::LeftButton);
+
+    QCOMPARE(program.scalar(QStringLiteral("select total_HT from InvoiceProducts where label = 'Ciment'")).toDouble(), 500.0);
+    QCOMPARE(program.scalar(QStringLiteral("select total_TTC from InvoiceProducts where label = 'Ciment'")).toDouble(), 595.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 510.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 605.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), rules::documentWords(605));
+    if (leaving == QLatin1String("add")) {
+        // The new line is pending with its defaults, not stored.
+        QCOMPARE(DM->InvoiceProducts->state(), db::Query::State::Insert);
+        QCOMPARE(DM->InvoiceProducts->value(QStringLiteral("id")).toInt(), 3);
+        QCOMPARE(DM->InvoiceProducts->value(QStringLiteral("tva")).toInt(), 19);
+        QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 2);
+    }
+}
+
+void TestInvoiceEditor::writesGoToTheDocumentKeptById()
+{
+    fixture::Program program;
+    program.seed(kSeed + invoiceRow(1, 1, 1, QStringLiteral("Non payé")) + invoiceRow(2, 2, 1, QStringLiteral("Non payé")));
+    program.start();
+    openInvoiceList();
+    clickDocumentRow(list_factF, QStringLiteral("FAC0002/25"), 1);
+    QCOMPARE(c_factF->documentId(), 2);
+    // Another page moves the shared invoices to another row meanwhile.
+    DM->Invoices->cancel();
+    QVERIFY(DM->Invoices->locate(QStringLiteral("id"), 1));
+    typeLine(c_factF, QStringLiteral("Ciment"), QStringLiteral("1"), QStringLiteral("100"));
+    QCOMPARE(invoiceValue(program, 2, QStringLiteral("amount")).toDouble(), 119.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 0.0);
+    QCOMPARE(program.scalar(QStringLiteral("select invoice_id from InvoiceProducts")).toInt(), 2);
 }
 
 void TestInvoiceEditor::lineWithoutDesignationIsRefused()

@@ -256,6 +256,11 @@ void TestInvoiceList::deleteCascadesToThatInvoiceOnly()
     QCOMPARE(program.scalar(QStringLiteral("select etat from Estimates where id = 3")).toString(), sourceState);
     QCOMPARE(program.scalar(QStringLiteral("select etat from Deliveries where id = 4")).toString(), sourceState);
     QCOMPARE(program.scalar(QStringLiteral("select etat from Estimates where id = 5")).toString(), QStringLiteral("Converti"));
+    // The lists of estimates and delivery notes show every row, their new states included.
+    for (db::Query *list : {DM->Estimates, DM->Deliveries}) {
+        QVERIFY(!list->isFiltered());
+        QVERIFY(list->locate(QStringLiteral("etat"), sourceState));
+    }
 
     // The list and its tiles follow: the credit note never counted in them.
     QCOMPARE(fixture::rowOf(list_factF->DBGridEh1, QStringLiteral("reference"), QStringLiteral("FAC0001/25")) >= 0, !deleted);

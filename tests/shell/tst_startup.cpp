@@ -59,6 +59,7 @@ private slots:
     void firstOfTwoActiveProfilesWins();
     void missingDatabaseShowsTheFailureAndOpensNothing();
     void itemTableCreatedOnce();
+    void olderFileGetsItsLinkIndexes();
     void navigationEntries_data();
     void navigationEntries();
     void navigationCancelsPendingInsert();
@@ -213,6 +214,18 @@ void TestStartup::itemTableCreatedOnce()
     QCOMPARE(program.scalar(countItem).toInt(), 1);
     DM->FDConnection1AfterConnect(); // every connect runs it again: nothing changes
     QCOMPARE(program.scalar(countItem).toInt(), 1);
+}
+
+void TestStartup::olderFileGetsItsLinkIndexes()
+{
+    // A file made before the indexes on the lines' and payments' links gets them at start-up.
+    fixture::Program program;
+    program.seed(QStringLiteral("DROP INDEX InvoiceProducts_invoice_id; DROP INDEX paiment_fact_id_fact;"));
+    const QString indexes = QStringLiteral("select count(*) from sqlite_master where type = 'index'"
+                                           " and name in ('InvoiceProducts_invoice_id', 'paiment_fact_id_fact')");
+    QCOMPARE(program.scalar(indexes).toInt(), 0);
+    program.start();
+    QCOMPARE(program.scalar(indexes).toInt(), 2);
 }
 
 void TestStartup::navigationEntries_data()
