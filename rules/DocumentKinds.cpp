@@ -23,6 +23,7 @@ DocumentKindInfo salesKind(DocumentKind kind)
     k.partyName = QStringLiteral("Client");
     k.prefix = referencePrefix(kind);
     k.newState = normalState();
+    k.taxTotals = true;
     return k;
 }
 

@@ -61,6 +61,7 @@ struct DocumentKindInfo
     QString adjustmentTarget; // "facture": what the amount dialog names the document by
 
     // --- panels and rules ---
+    bool taxTotals = false;   // VAT and the total with taxes besides the total before tax
     bool paymentMode = false; // a payment mode, and with it the cash stamp duty
     bool words = false;       // the total to pay in words (footerText)
     bool adjustments = false; // discount, commission and global tax ("Plus d'actions")

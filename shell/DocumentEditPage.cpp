@@ -353,8 +353,10 @@ QWidget *DocumentEditPage::buildTotalsPanel()
         return m_summaryRows.takeLast();
     };
     fixedRow(0, "Label11", QStringLiteral("Total HT"), DBText5, "DBText5", QStringLiteral("amountHT"), "Label15");
-    m_partyControls << fixedRow(1, "Label12", QStringLiteral("Total TVA"), DBText7, "DBText7", QStringLiteral("totalTVA"), "Label25");
-    m_partyControls << fixedRow(2, "Label13", QStringLiteral("Total TTC\t"), DBText6, "DBText6", QStringLiteral("amount"), "Label26");
+    if (kind().taxTotals) {
+        m_partyControls << fixedRow(1, "Label12", QStringLiteral("Total TVA"), DBText7, "DBText7", QStringLiteral("totalTVA"), "Label25");
+        m_partyControls << fixedRow(2, "Label13", QStringLiteral("Total TTC\t"), DBText6, "DBText6", QStringLiteral("amount"), "Label26");
+    }
 
     if (kind().paymentMode || kind().adjustments) {
         addSummaryRow(grid, 3, "Label16", QStringLiteral("Timbre"), DBText8, "DBText8", QStringLiteral("stamp"), "Label24");

@@ -138,8 +138,8 @@ public:
     QScrollArea *ScrollBox1;
     // Totals panel: amountHT, totalTVA, amount, then the summary rows.
     ui::DBText *DBText5;
-    ui::DBText *DBText7;
-    ui::DBText *DBText6;
+    ui::DBText *DBText7 = nullptr; // not on purchase orders
+    ui::DBText *DBText6 = nullptr;
     ui::DBText *DBText8 = nullptr;  // stamp
     ui::DBText *DBText10 = nullptr; // taxes_G
     ui::DBText *DBText11 = nullptr; // commission

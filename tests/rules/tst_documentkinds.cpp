@@ -64,6 +64,8 @@ void TestDocumentKinds::everyNameExistsInTheSchema()
         if (!column.isEmpty())
             headerColumns << column << QStringLiteral("J") << QStringLiteral("M") << QStringLiteral("A");
     }
+    if (kind->taxTotals)
+        headerColumns << QStringLiteral("totalTVA") << QStringLiteral("amount") << QStringLiteral("total_p");
     if (kind->paymentMode)
         headerColumns << QStringLiteral("paymentMode") << QStringLiteral("stamp");
     if (kind->words)
