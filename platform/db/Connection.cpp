@@ -1,10 +1,13 @@
 #include "Connection.h"
 
 #include "Error.h"
+#include "Filter.h"
 #include "Statement.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace db {
 
@@ -33,7 +36,77 @@ void substringFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     sqlite3_result_text(context, part.constData(), int(part.size()), SQLITE_TRANSIENT);
 }
 
+
+// tarvento_like(value, pattern): the filters' LIKE (letter case folded beyond ASCII), NULL for a
+// NULL value. The value is read exactly as a dataset holds it, so both ways agree.
+void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString value = Statement::variantOf(argv[0]).toString();
+    const QString pattern = Statement::variantOf(argv[1]).toString();
+    sqlite3_result_int(context, likeMatches(value, pattern) ? 1 : 0);
+}
+
+// tarvento_compare(value, literal): how an untyped column's value compares with a filter's
+// literal (<0, 0, >0), NULL for a NULL value.
+void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const int c = compareValues(Statement::variantOf(argv[0]), Statement::variantOf(argv[1]));
+    sqlite3_result_int(context, c < 0 ? -1 : (c > 0 ? 1 : 0));
+}
+
+void rowTestFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const auto *test = static_cast<const RowTest *>(sqlite3_user_data(context));
+    constexpr int kMax = 64;
+    RawValue values[kMax];
+    const int count = qMin(argc, kMax);
+    for (int i = 0; i < count; ++i) {
+        RawValue &v = values[i];
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_INTEGER:
+            v.type = RawValue::Type::Integer;
+            v.integer = sqlite3_value_int64(argv[i]);
+            break;
+        case SQLITE_FLOAT:
+            v.type = RawValue::Type::Real;
+            v.real = sqlite3_value_double(argv[i]);
+            break;
+        case SQLITE_TEXT:
+            v.type = RawValue::Type::Text;
+            v.data = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+            v.size = sqlite3_value_bytes(argv[i]);
+            break;
+        case SQLITE_BLOB:
+            v.type = RawValue::Type::Blob;
+            v.data = static_cast<const char *>(sqlite3_value_blob(argv[i]));
+            v.size = sqlite3_value_bytes(argv[i]);
+            break;
+        default:
+            v.type = RawValue::Type::Null;
+        }
+    }
+    try {
+        sqlite3_result_int(context, (*test)(values, count) ? 1 : 0);
+    } catch (...) {
+        sqlite3_result_error(context, "row test failed", -1);
+    }
+}
+
 } // namespace
+
+int realText(double value, char *buffer, int size)
+{
+    sqlite3_snprintf(size, buffer, "%!.15g", value);
+    return int(std::strlen(buffer));
+}
 
 Connection::Connection() = default;
 
@@ -63,8 +136,15 @@ void Connection::open()
     }
     sqlite3_create_function_v2(handle, "SUBSTRING", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                substringFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "tarvento_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               likeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "tarvento_compare", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               compareFunction, nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(handle, 5000);
+    sqlite3_set_authorizer(handle, &Connection::authorize, this);
+    sqlite3_update_hook(handle, &Connection::rowChanged, this);
     m_handle = handle;
+    ++m_epoch;
     if (afterConnect)
         afterConnect(*this);
 }
@@ -112,6 +192,7 @@ void Connection::close()
     if (m_handle) {
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
+        ++m_epoch;
     }
 }
 
@@ -129,7 +210,9 @@ void Connection::executeScript(const QString &script)
         throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
     char *message = nullptr;
     const QByteArray sql = script.toUtf8();
-    if (sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const int rc = sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, &message);
+    noteEverythingChanged();
+    if (rc != SQLITE_OK) {
         const QString reason = message ? QString::fromUtf8(message) : QString();
         sqlite3_free(message);
         throw Error(reason);
@@ -164,6 +247,7 @@ void Connection::rollback()
     // SQLite may already have rolled back by itself (after some errors): nothing left to undo.
     if (inTransaction())
         execute(QStringLiteral("ROLLBACK"));
+    noteEverythingChanged();
 }
 
 bool Connection::inTransaction() const
@@ -211,6 +295,112 @@ void Transaction::rollback()
         return;
     m_active = false;
     m_connection.rollback();
+}
+
+// --- Changes ---------------------------------------------------------------------------------
+
+int Connection::authorize(void *self, int action, const char *a, const char *b, const char *, const char *)
+{
+    auto *connection = static_cast<Connection *>(self);
+    Access *access = connection->m_capture;
+    if (!access)
+        return SQLITE_OK;
+    auto add = [](QStringList &list, const char *table) {
+        if (!table)
+            return;
+        const QString name = QString::fromUtf8(table).toLower();
+        if (!name.startsWith(QLatin1String("sqlite_")) && !list.contains(name))
+            list << name;
+    };
+    switch (action) {
+    case SQLITE_READ:
+        add(access->read, a);
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        add(access->written, a);
+        break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        access->schema = true;
+        break;
+    default:
+        break;
+    }
+    (void)b;
+    return SQLITE_OK;
+}
+
+void Connection::rowChanged(void *self, int, const char *, const char *table, qint64)
+{
+    auto *connection = static_cast<Connection *>(self);
+    // An import changes one table many times in a row: skip the name lookup then.
+    if (connection->m_lastTable != table) {
+        connection->m_lastTable = table;
+        connection->m_lastTableKey = QString::fromUtf8(table).toLower();
+    }
+    connection->noteTable(connection->m_lastTableKey);
+}
+
+void Connection::noteTable(const QString &lowerName)
+{
+    m_tableChanges.insert(lowerName, ++m_counter);
+}
+
+void Connection::noteWritten(const Access &access)
+{
+    // The update hook sees each changed row, but not a table emptied at once or the schema.
+    for (const QString &table : access.written)
+        noteTable(table);
+    if (access.schema)
+        noteEverythingChanged();
+}
+
+Connection::Mark Connection::mark(const QStringList &tables)
+{
+    Mark m;
+    m.epoch = m_epoch;
+    if (tables.isEmpty()) {
+        m.tables = m_counter;
+    } else {
+        for (const QString &table : tables)
+            m.tables = qMax(m.tables, m_tableChanges.value(table.toLower(), 0));
+    }
+    if (m_handle) {
+        Statement version(*this, QStringLiteral("PRAGMA data_version"));
+        if (version.step())
+            m.dataVersion = version.column(0).toLongLong();
+    }
+    return m;
+}
+
+Connection::TestFunction::TestFunction(Connection &connection, const QString &name, RowTest test)
+    : m_connection(connection), m_name(name.toUtf8()), m_test(std::move(test))
+{
+    if (!connection.handle())
+        throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
+    if (sqlite3_create_function_v2(connection.handle(), m_name.constData(), -1, SQLITE_UTF8, &m_test,
+                                   rowTestFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        connection.fail(name);
+}
+
+Connection::TestFunction::~TestFunction()
+{
+    if (m_connection.handle())
+        sqlite3_create_function_v2(m_connection.handle(), m_name.constData(), -1, SQLITE_UTF8, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr);
 }
 
 void Connection::fail(const QString &what) const

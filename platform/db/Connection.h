@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -11,9 +12,28 @@ struct sqlite3;
 
 namespace db {
 
+// One value of a row as sqlite holds it, without copying: what a row test reads.
+struct RawValue
+{
+    enum class Type : unsigned char { Null, Integer, Real, Text, Blob };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char *data = nullptr; // Text: UTF-8 bytes; Blob: the bytes (not NUL-terminated)
+    int size = 0;
+};
+// A test of one row's values (in the order asked for); runs inside a query for every row.
+using RowTest = std::function<bool(const RawValue *values, int count)>;
+
+// The text sqlite gives a stored REAL ("1250.5", "100.0"), which is how the value reads in the
+// file. Writes at most size bytes with the closing NUL; returns the length.
+int realText(double value, char *buffer, int size);
+
 // The one connection to an SQLite file. It opens the file read-write without creating it
-// (a missing file is an error), registers SUBSTRING(text, start, length) and runs the
-// before-connect and after-connect handlers around the open.
+// (a missing file is an error), registers SUBSTRING(text, start, length) and the functions the
+// data layer's filters run in SQL, and runs the before-connect and after-connect handlers around
+// the open. It also keeps count of the changes made to each table, so that a dataset can tell
+// whether the rows it read are still what the file holds.
 class Connection
 {
 public:
@@ -53,8 +73,8 @@ public:
 
     // Explicit transactions, for work that must be stored whole or not at all (an import).
     // Without one every statement is committed by itself. Transactions do not nest: begin()
-    // inside one throws. Datasets that fetched rows written inside a transaction that is then
-    // rolled back still hold them until they are refreshed.
+    // inside one throws. Datasets that read rows written inside a transaction that is then
+    // rolled back read them again when they next look (the rollback counts as a change).
     void begin();
     void commit();
     void rollback();
@@ -75,10 +95,70 @@ public:
     };
     QList<ColumnInfo> tableColumns(const QString &table);
 
+    // --- Changes ---------------------------------------------------------------------------
+    // A mark of the state of some tables: equal marks mean that none of them changed in
+    // between, through this connection or any other. No tables: any table.
+    struct Mark
+    {
+        quint64 epoch = 0;      // schema changes, rollbacks, scripts
+        qint64 dataVersion = 0; // commits by other connections
+        quint64 tables = 0;     // the latest change to one of the tables
+        bool operator==(const Mark &o) const
+        {
+            return epoch == o.epoch && dataVersion == o.dataVersion && tables == o.tables;
+        }
+        bool operator!=(const Mark &o) const { return !(*this == o); }
+    };
+    Mark mark(const QStringList &tables);
+    // Moves on whenever the schema may have changed (and on every connect).
+    quint64 epoch() const { return m_epoch; }
+
+    // --- Row tests run in SQL ----------------------------------------------------------------
+    // Makes `test` callable in SQL as name(value, ...) (true: 1) until the returned guard goes.
+    class TestFunction
+    {
+    public:
+        TestFunction(Connection &connection, const QString &name, RowTest test);
+        ~TestFunction();
+        TestFunction(const TestFunction &) = delete;
+        TestFunction &operator=(const TestFunction &) = delete;
+
+    private:
+        Connection &m_connection;
+        QByteArray m_name;
+        RowTest m_test;
+    };
+
+    // --- For the data layer's statements --------------------------------------------------
+    // What a statement being prepared reads and writes, as sqlite's authorizer reports it.
+    struct Access
+    {
+        QStringList read;    // tables, lower case
+        QStringList written; // tables, lower case
+        bool schema = false; // creates, drops or alters something
+    };
+    void beginCapture(Access *access) { m_capture = access; }
+    void endCapture() { m_capture = nullptr; }
+    // A statement that writes has run: its tables count as changed.
+    void noteWritten(const Access &access);
+    // Everything counts as changed (after a rollback or a script).
+    void noteEverythingChanged() { ++m_epoch; }
+
 private:
+    static int authorize(void *self, int action, const char *a, const char *b, const char *, const char *);
+    static void rowChanged(void *self, int op, const char *database, const char *table, qint64 rowid);
+    void noteTable(const QString &lowerName);
+
     sqlite3 *m_handle = nullptr;
     QString m_databaseName;
     QSet<QString> m_dateTimeColumns; // lower-case
+
+    Access *m_capture = nullptr;
+    quint64 m_epoch = 1;
+    quint64 m_counter = 0;
+    QHash<QString, quint64> m_tableChanges; // lower-case table -> counter at its last change
+    QByteArray m_lastTable;                 // the update hook's last table, to skip the lookup
+    QString m_lastTableKey;
 };
 
 // A transaction for one block of work: rolled back when the block is left without commit(),

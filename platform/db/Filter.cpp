@@ -1,14 +1,17 @@
 #include "Filter.h"
 
+#include "Connection.h"
 #include "Error.h"
 #include "Values.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -28,11 +31,25 @@ QString quoted(const QString &value)
     return out;
 }
 
+ColumnKind columnKindOfType(const QString &declaredType)
+{
+    // SQLite's affinity rules, in their order.
+    const QString type = declaredType.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return ColumnKind::Numeric;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB"))
+        || type.contains(QLatin1String("TEXT")))
+        return ColumnKind::Text;
+    if (type.isEmpty() || type.contains(QLatin1String("BLOB")))
+        return ColumnKind::Untyped;
+    return ColumnKind::Numeric; // REAL, FLOA, DOUB and NUMERIC affinities
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Values as filters see them. A value is classified once (literals at parse time, a row's value
-// once per term) so that comparing does no parsing of its own.
+// Untyped values. A value is classified once (literals at parse time, a row's value once per
+// term) so that comparing does no parsing of its own.
 
 struct Operand
 {
@@ -105,11 +122,16 @@ bool parseDateTime(const QString &s, Operand &op)
     return true;
 }
 
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
 Operand classify(const QVariant &v)
 {
     Operand op;
     op.raw = v;
-    if (!v.isValid() || v.isNull()) {
+    if (isNullValue(v)) {
         op.isNull = true;
         return op;
     }
@@ -162,12 +184,8 @@ Operand classify(const QVariant &v)
     }
 }
 
-Operand literal(const QString &text)
-{
-    return classify(QVariant(text));
-}
-
 int sign(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 int compareOperands(const Operand &a, const Operand &b)
 {
@@ -176,15 +194,160 @@ int compareOperands(const Operand &a, const Operand &b)
     if (a.isNum && b.isNum) {
         if (a.isInt && b.isInt)
             return sign(a.i, b.i);
-        return a.d < b.d ? -1 : (a.d > b.d ? 1 : 0);
+        return sign(a.d, b.d);
     }
     if (a.isDate && b.isDate)
         return sign(a.dateKey, b.dateKey);
     return QString::compare(a.text(), b.text(), Qt::CaseSensitive);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Typed values: SQLite's storage classes and its order between them.
+
+struct Stored
+{
+    enum Class { Null = 0, Integer = 1, Real = 1, Text = 2, Blob = 3 };
+    int rank = Null;
+    bool isInt = false;
+    qint64 i = 0;
+    double d = 0;
+    QString text;
+    QByteArray blob;
+};
+
+Stored storedOf(const QVariant &v)
+{
+    Stored s;
+    if (isNullValue(v))
+        return s;
+    switch (v.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        s.rank = Stored::Integer;
+        s.isInt = true;
+        s.i = v.toLongLong();
+        return s;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        s.d = v.toDouble();
+        if (std::isnan(s.d)) // sqlite stores no NaN: it becomes NULL
+            return Stored();
+        s.rank = Stored::Real;
+        return s;
+    case QMetaType::QByteArray:
+        s.rank = Stored::Blob;
+        s.blob = v.toByteArray();
+        return s;
+    case QMetaType::QDateTime:
+        s.rank = Stored::Text;
+        s.text = v.toDateTime().toString(QString::fromLatin1(kDateTimeFormat));
+        return s;
+    case QMetaType::QDate:
+        s.rank = Stored::Text;
+        s.text = v.toDate().startOfDay().toString(QString::fromLatin1(kDateTimeFormat));
+        return s;
+    default:
+        s.rank = Stored::Text;
+        s.text = v.toString();
+        return s;
+    }
+}
+
+// An integer against a double, exactly (as sqlite does it).
+int compareIntReal(qint64 i, double r)
+{
+    if (r < -9223372036854775808.0)
+        return 1;
+    if (r >= 9223372036854775808.0)
+        return -1;
+    const qint64 y = qint64(r);
+    if (i < y)
+        return -1;
+    if (i > y)
+        return 1;
+    return sign(double(i), r);
+}
+
+// Code-point order, which is the byte order of UTF-8 that sqlite's BINARY collation uses:
+// UTF-16 units order the same except surrogates, which stand for code points above U+FFFF.
+int compareCodePoints(const QString &a, const QString &b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    const char16_t *p = reinterpret_cast<const char16_t *>(a.constData());
+    const char16_t *q = reinterpret_cast<const char16_t *>(b.constData());
+    for (qsizetype k = 0; k < n; ++k) {
+        if (p[k] == q[k])
+            continue;
+        auto key = [](char16_t c) -> int {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                return c + 0x2000;
+            if (c >= 0xE000)
+                return c - 0x800;
+            return c;
+        };
+        return key(p[k]) < key(q[k]) ? -1 : 1;
+    }
+    return sign(qint64(a.size()), qint64(b.size()));
+}
+
+int compareStored(const Stored &a, const Stored &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    switch (a.rank) {
+    case Stored::Null:
+        return 0;
+    case Stored::Integer: // and Real
+        if (a.isInt && b.isInt)
+            return sign(a.i, b.i);
+        if (a.isInt)
+            return compareIntReal(a.i, b.d);
+        if (b.isInt)
+            return -compareIntReal(b.i, a.d);
+        return sign(a.d, b.d);
+    case Stored::Text:
+        return compareCodePoints(a.text, b.text);
+    default: {
+        const int c = std::memcmp(a.blob.constData(), b.blob.constData(), size_t(qMin(a.blob.size(), b.blob.size())));
+        return c != 0 ? (c < 0 ? -1 : 1) : sign(qint64(a.blob.size()), qint64(b.blob.size()));
+    }
+    }
+}
+
+// A number as a literal of a numeric column: [+-]digits[.digits][e[+-]digits], blanks around.
+std::optional<QVariant> numericLiteral(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*[+-]?(?:[0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$)"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString t = text.trimmed();
+    if (!match.hasCaptured(1) && !match.hasCaptured(2)) {
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (ok)
+            return QVariant(n);
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return QVariant(d);
+}
+
 // SQL LIKE over case-folded texts: % any run (also empty), _ exactly one character.
-bool likeMatch(const QString &value, const QString &pattern)
+bool likeFolded(const QString &value, const QString &pattern)
 {
     const QChar *s = value.constData();
     const QChar *p = pattern.constData();
@@ -212,22 +375,64 @@ bool likeMatch(const QString &value, const QString &pattern)
 
 enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
 
+const char *sqlOperator(Op op)
+{
+    switch (op) {
+    case Op::Eq: return " = ";
+    case Op::Ne: return " <> ";
+    case Op::Lt: return " < ";
+    case Op::Gt: return " > ";
+    case Op::Le: return " <= ";
+    case Op::Ge: return " >= ";
+    }
+    return " = ";
+}
+
+bool holds(Op op, int c)
+{
+    switch (op) {
+    case Op::Eq: return c == 0;
+    case Op::Ne: return c != 0;
+    case Op::Lt: return c < 0;
+    case Op::Gt: return c > 0;
+    case Op::Le: return c <= 0;
+    case Op::Ge: return c >= 0;
+    }
+    return false;
+}
+
 // Three-valued, as SQL: a comparison with NULL is unknown, and NOT unknown stays unknown, so a
 // NULL column value is found by IS NULL only.
 enum class Truth { False, True, Unknown };
 
+Truth truth(bool b) { return b ? Truth::True : Truth::False; }
+
+Truth notOf(Truth t) { return t == Truth::Unknown ? t : (t == Truth::True ? Truth::False : Truth::True); }
+
+// A literal as written, with what it is for an untyped column.
+struct Literal
+{
+    QString text;
+    Operand untyped;
+    static Literal of(const QString &text) { return Literal{text, classify(QVariant(text))}; }
+};
+
+enum class NodeKind { And, Or, Not, Compare, In, IsNull, Like };
+
 } // namespace
 
+// The parsed expression; columns are names.
 struct FilterExpression::Node
 {
-    enum class Kind { And, Or, Not, Compare, In, IsNull, Like };
+    using Kind = NodeKind;
     Kind kind = Kind::Compare;
     std::vector<std::shared_ptr<const Node>> children; // And, Or, Not
     QString column;
     Op op = Op::Eq;
     bool negated = false;          // NOT IN, IS NOT NULL, NOT LIKE
-    std::vector<Operand> values;   // Compare: one; In: the list
-    QString pattern;               // Like: already case-folded
+    std::vector<Literal> values;   // Compare: one; In: the list
+    QString pattern;               // Like: as written
+    QString folded;                // Like: case-folded
 
     Truth eval(const ValueOf &valueOf) const
     {
@@ -254,53 +459,200 @@ struct FilterExpression::Node
             }
             return r;
         }
-        case Kind::Not: {
-            const Truth t = children.front()->eval(valueOf);
-            return t == Truth::Unknown ? t : (t == Truth::True ? Truth::False : Truth::True);
-        }
-        case Kind::IsNull: {
-            const QVariant v = valueOf(column);
-            const bool isNull = !v.isValid() || v.isNull();
-            return isNull != negated ? Truth::True : Truth::False;
-        }
+        case Kind::Not:
+            return notOf(children.front()->eval(valueOf));
+        case Kind::IsNull:
+            return truth(isNullValue(valueOf(column)) != negated);
         case Kind::Compare: {
             const Operand a = classify(valueOf(column));
             if (a.isNull)
                 return Truth::Unknown;
-            const int c = compareOperands(a, values.front());
-            bool r = false;
-            switch (op) {
-            case Op::Eq: r = c == 0; break;
-            case Op::Ne: r = c != 0; break;
-            case Op::Lt: r = c < 0; break;
-            case Op::Gt: r = c > 0; break;
-            case Op::Le: r = c <= 0; break;
-            case Op::Ge: r = c >= 0; break;
-            }
-            return r ? Truth::True : Truth::False;
+            return truth(holds(op, compareOperands(a, values.front().untyped)));
         }
         case Kind::In: {
             const Operand a = classify(valueOf(column));
             if (a.isNull)
                 return Truth::Unknown;
             bool found = false;
-            for (const Operand &v : values) {
-                if (compareOperands(a, v) == 0) {
+            for (const Literal &v : values) {
+                if (compareOperands(a, v.untyped) == 0) {
                     found = true;
                     break;
                 }
             }
-            return found != negated ? Truth::True : Truth::False;
+            return truth(found != negated);
         }
         case Kind::Like: {
             const QVariant v = valueOf(column);
-            if (!v.isValid() || v.isNull())
+            if (isNullValue(v))
                 return Truth::Unknown;
-            const bool m = likeMatch(v.toString().toCaseFolded(), pattern);
-            return m != negated ? Truth::True : Truth::False;
+            return truth(likeFolded(v.toString().toCaseFolded(), folded) != negated);
         }
         }
         return Truth::Unknown;
+    }
+
+    void collectColumns(QStringList &out) const
+    {
+        for (const auto &c : children)
+            c->collectColumns(out);
+        if (!column.isEmpty() && !out.contains(column, Qt::CaseInsensitive))
+            out << column;
+    }
+};
+
+// The bound expression; columns are positions in a row, with their kinds.
+struct FilterExpression::Bound::Node
+{
+    using Kind = NodeKind;
+    Kind kind = Kind::Compare;
+    std::vector<std::shared_ptr<const Node>> children;
+    Column column;
+    Op op = Op::Eq;
+    bool negated = false;
+    std::vector<Literal> literals;  // as written (untyped columns)
+    std::vector<Stored> typed;      // read for the column's kind (numeric and text columns)
+    std::vector<QVariant> bound;    // what SQL binds for each literal
+    QString pattern;
+    QString folded;
+
+    Truth eval(const QVariant *row) const
+    {
+        switch (kind) {
+        case Kind::And: {
+            Truth r = Truth::True;
+            for (const auto &c : children) {
+                const Truth t = c->eval(row);
+                if (t == Truth::False)
+                    return Truth::False;
+                if (t == Truth::Unknown)
+                    r = Truth::Unknown;
+            }
+            return r;
+        }
+        case Kind::Or: {
+            Truth r = Truth::False;
+            for (const auto &c : children) {
+                const Truth t = c->eval(row);
+                if (t == Truth::True)
+                    return Truth::True;
+                if (t == Truth::Unknown)
+                    r = Truth::Unknown;
+            }
+            return r;
+        }
+        case Kind::Not:
+            return notOf(children.front()->eval(row));
+        case Kind::IsNull:
+            return truth(isNullValue(row[column.index]) != negated);
+        case Kind::Like: {
+            const QVariant &v = row[column.index];
+            if (isNullValue(v))
+                return Truth::Unknown;
+            return truth(likeFolded(v.toString().toCaseFolded(), folded) != negated);
+        }
+        case Kind::Compare:
+        case Kind::In:
+            break;
+        }
+
+        const QVariant &v = row[column.index];
+        if (isNullValue(v))
+            return Truth::Unknown;
+        bool found = false;
+        if (column.kind == ColumnKind::Untyped) {
+            const Operand a = classify(v);
+            if (kind == Kind::Compare)
+                return truth(holds(op, compareOperands(a, literals.front().untyped)));
+            for (const Literal &l : literals)
+                found = found || compareOperands(a, l.untyped) == 0;
+        } else {
+            const Stored a = storedOf(v);
+            if (kind == Kind::Compare)
+                return truth(holds(op, compareStored(a, typed.front())));
+            for (const Stored &s : typed)
+                found = found || compareStored(a, s) == 0;
+        }
+        return truth(found != negated);
+    }
+
+    // Appends the condition; literals become parameters named prefix + a running number.
+    void sql(QString &out, QVariantMap &values, const QString &prefix) const
+    {
+        auto parameter = [&](const QVariant &value) {
+            const QString name = prefix + QString::number(values.size());
+            values.insert(name.toLower(), value);
+            return QLatin1Char(':') + name;
+        };
+        switch (kind) {
+        case Kind::And:
+        case Kind::Or: {
+            out += QLatin1Char('(');
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                if (i > 0)
+                    out += kind == Kind::And ? QLatin1String(" AND ") : QLatin1String(" OR ");
+                children.at(i)->sql(out, values, prefix);
+            }
+            out += QLatin1Char(')');
+            return;
+        }
+        case Kind::Not:
+            out += QLatin1String("(NOT ");
+            children.front()->sql(out, values, prefix);
+            out += QLatin1Char(')');
+            return;
+        case Kind::IsNull:
+            out += QLatin1Char('(') + column.sql
+                + (negated ? QLatin1String(" IS NOT NULL)") : QLatin1String(" IS NULL)"));
+            return;
+        case Kind::Like:
+            out += QLatin1String(negated ? "(NOT tarvento_like(" : "(tarvento_like(") + column.sql
+                + QLatin1String(", ") + parameter(pattern) + QLatin1String("))");
+            return;
+        case Kind::Compare:
+            if (column.kind == ColumnKind::Untyped) {
+                out += QLatin1String("(tarvento_compare(") + column.sql + QLatin1String(", ")
+                    + parameter(literals.front().text) + QLatin1Char(')')
+                    + QLatin1String(sqlOperator(op)) + QLatin1String("0)");
+            } else {
+                // A text given to a numeric column compares as text: "+" keeps sqlite from
+                // reading it as a number on its own terms.
+                const bool textOnNumeric = column.kind == ColumnKind::Numeric && typed.front().rank == Stored::Text;
+                out += QLatin1Char('(') + (textOnNumeric ? QLatin1String("+") : QLatin1String()) + column.sql
+                    + QLatin1String(sqlOperator(op)) + parameter(bound.front()) + QLatin1Char(')');
+            }
+            return;
+        case Kind::In: {
+            QStringList alternatives;
+            if (column.kind == ColumnKind::Untyped) {
+                for (const Literal &l : literals)
+                    alternatives << QLatin1String("tarvento_compare(") + column.sql + QLatin1String(", ")
+                            + parameter(l.text) + QLatin1String(") = 0");
+            } else {
+                QStringList numbers, texts;
+                for (std::size_t i = 0; i < typed.size(); ++i)
+                    (typed.at(i).rank == Stored::Text && column.kind == ColumnKind::Numeric ? texts : numbers)
+                        << parameter(bound.at(i));
+                if (!numbers.isEmpty())
+                    alternatives << column.sql + QLatin1String(" IN (") + numbers.join(QLatin1String(", ")) + QLatin1Char(')');
+                if (!texts.isEmpty())
+                    alternatives << QLatin1Char('+') + column.sql + QLatin1String(" IN (") + texts.join(QLatin1String(", "))
+                            + QLatin1Char(')');
+            }
+            out += QLatin1String(negated ? "(NOT (" : "((") + alternatives.join(QLatin1String(" OR "))
+                + QLatin1String("))");
+            return;
+        }
+        }
+    }
+
+    bool writable() const
+    {
+        for (const auto &c : children) {
+            if (!c->writable())
+                return false;
+        }
+        return kind == Kind::And || kind == Kind::Or || kind == Kind::Not || !column.sql.isEmpty();
     }
 };
 
@@ -548,7 +900,7 @@ private:
         if (t.kind == Token::Kind::Operator) {
             node->kind = Node::Kind::Compare;
             node->op = take().op;
-            node->values.push_back(literal(parseValue()));
+            node->values.push_back(Literal::of(parseValue()));
             return node;
         }
         if (isKeyword(t, "IS")) {
@@ -573,10 +925,10 @@ private:
             ++m_at;
             node->kind = Node::Kind::In;
             expect(Token::Kind::LParen, "(");
-            node->values.push_back(literal(parseValue()));
+            node->values.push_back(Literal::of(parseValue()));
             while (peek().kind == Token::Kind::Comma) {
                 ++m_at;
-                node->values.push_back(literal(parseValue()));
+                node->values.push_back(Literal::of(parseValue()));
             }
             expect(Token::Kind::RParen, ")");
             return node;
@@ -584,7 +936,8 @@ private:
         if (isKeyword(peek(), "LIKE")) {
             ++m_at;
             node->kind = Node::Kind::Like;
-            node->pattern = parseValue().toCaseFolded();
+            node->pattern = parseValue();
+            node->folded = node->pattern.toCaseFolded();
             return node;
         }
         fail(peek().pos, QStringLiteral("opérateur attendu après « %1 »").arg(node->column));
@@ -596,6 +949,8 @@ private:
 };
 
 } // namespace
+
+// --- FilterExpression ---------------------------------------------------------------------------
 
 FilterExpression::FilterExpression() = default;
 FilterExpression::~FilterExpression() = default;
@@ -617,6 +972,14 @@ bool FilterExpression::isEmpty() const
     return !m_root;
 }
 
+QStringList FilterExpression::columns() const
+{
+    QStringList out;
+    if (m_root)
+        m_root->collectColumns(out);
+    return out;
+}
+
 bool FilterExpression::matches(const ValueOf &valueOf) const
 {
     if (!m_root)
@@ -624,9 +987,118 @@ bool FilterExpression::matches(const ValueOf &valueOf) const
     return m_root->eval(valueOf) == Truth::True;
 }
 
+namespace {
+
+std::shared_ptr<const FilterExpression::Bound::Node> bindNode(const FilterExpression::Node &node,
+                                                              const FilterExpression::Resolver &resolve)
+{
+    auto bound = std::make_shared<FilterExpression::Bound::Node>();
+    bound->kind = node.kind;
+    bound->op = node.op;
+    bound->negated = node.negated;
+    bound->pattern = node.pattern;
+    bound->folded = node.folded;
+    for (const auto &c : node.children)
+        bound->children.push_back(bindNode(*c, resolve));
+    if (!node.column.isEmpty()) {
+        bound->column = resolve(node.column);
+        bound->literals = node.values;
+        for (const Literal &l : node.values) {
+            const QVariant value = valueForKind(bound->column.kind, l.text);
+            bound->typed.push_back(storedOf(value));
+            bound->bound.push_back(value);
+        }
+    }
+    return bound;
+}
+
+} // namespace
+
+FilterExpression::Bound FilterExpression::bind(const Resolver &resolver) const
+{
+    Bound b;
+    if (m_root)
+        b.m_root = bindNode(*m_root, resolver);
+    return b;
+}
+
+// --- Bound -------------------------------------------------------------------------------------
+
+FilterExpression::Bound::Bound() = default;
+FilterExpression::Bound::~Bound() = default;
+FilterExpression::Bound::Bound(const Bound &) = default;
+FilterExpression::Bound &FilterExpression::Bound::operator=(const Bound &) = default;
+
+bool FilterExpression::Bound::isEmpty() const
+{
+    return !m_root;
+}
+
+bool FilterExpression::Bound::matches(const QVariant *row) const
+{
+    return !m_root || m_root->eval(row) == Truth::True;
+}
+
+std::optional<FilterExpression::Bound::Sql> FilterExpression::Bound::toSql(const QString &prefix) const
+{
+    Sql sql;
+    if (!m_root) {
+        sql.condition = QStringLiteral("1");
+        return sql;
+    }
+    if (!m_root->writable())
+        return std::nullopt;
+    m_root->sql(sql.condition, sql.values, prefix);
+    return sql;
+}
+
+// --- Free functions ----------------------------------------------------------------------------
+
 int compareValues(const QVariant &a, const QVariant &b)
 {
     return compareOperands(classify(a), classify(b));
+}
+
+QVariant valueForKind(ColumnKind kind, const QVariant &given)
+{
+    if (isNullValue(given))
+        return QVariant();
+    switch (kind) {
+    case ColumnKind::Untyped:
+        return given;
+    case ColumnKind::Text: {
+        const Stored s = storedOf(given);
+        if (s.rank == Stored::Blob)
+            return given;
+        if (s.rank == Stored::Text)
+            return s.text;
+        return given.toString(); // a number given to a text column is its text
+    }
+    case ColumnKind::Numeric: {
+        const Stored s = storedOf(given);
+        if (s.rank == Stored::Integer)
+            return s.isInt ? QVariant(s.i) : QVariant(s.d);
+        if (s.rank == Stored::Text) {
+            if (const std::optional<QVariant> n = numericLiteral(s.text))
+                return *n;
+            return s.text;
+        }
+        return given;
+    }
+    }
+    return given;
+}
+
+int compareForKind(ColumnKind kind, const QVariant &stored, const QVariant &given)
+{
+    if (kind == ColumnKind::Untyped)
+        return compareValues(stored, given);
+    return compareStored(storedOf(stored), storedOf(valueForKind(kind, given)));
+}
+
+bool likeMatches(const QString &value, const QString &pattern)
+{
+    return likeFolded(value.toCaseFolded(), pattern.toCaseFolded());
 }
 
 } // namespace db

@@ -8,11 +8,19 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
 
-const QString kRowIdColumn = QStringLiteral("__rowid");
+// Rows of a table query held in memory at most; the least recently read go first.
+constexpr int kMaxCachedRows = 4096;
+// Rows read around the one asked for: a screenful and more, in one statement.
+constexpr int kBlockBefore = 16;
+constexpr int kBlockAfter = 112;
+// Row numbers per statement when reading a block.
+constexpr int kKeysPerStatement = 500;
 
 // "select * from <table> [where|order|group|limit ...]": the one shape whose rows can be written.
 QString tableOfSimpleSelect(const QString &sql)
@@ -22,13 +30,6 @@ QString tableOfSimpleSelect(const QString &sql)
         QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(sql);
     return match.hasMatch() ? match.captured(1) : QString();
-}
-
-QString quoteIdentifier(const QString &name)
-{
-    QString escaped = name;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
 QVariant normaliseForStorage(const QVariant &value)
@@ -48,7 +49,94 @@ bool isEmptyValue(const QVariant &value)
     return !value.isValid() || value.isNull() || value.toString().isEmpty();
 }
 
+bool isNullValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+QString keyList(const QVector<qint64> &keys, int from, int to)
+{
+    QString list;
+    list.reserve((to - from) * 8);
+    for (int i = from; i < to; ++i) {
+        if (i > from)
+            list += QLatin1Char(',');
+        list += QString::number(keys.at(i));
+    }
+    return list;
+}
+
+// The cents of one stored amount, as the SQL of sumCents computes them.
+qint64 centsOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+        return v.toLongLong() * 100;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        return qint64(d * 100 + (d < 0 ? -0.5 : 0.5));
+    }
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+// What the SQL gives, worked out once per text (and schema).
+struct Query::Shape
+{
+    QString sql;
+    quint64 epoch = 0;
+    SelectParts parts;
+    QStringList fieldNames;
+    QVector<ColumnKind> kinds;
+    QStringList sqlNames;       // how a WHERE condition names each field; empty: it cannot
+    QVector<bool> deferred;     // declared BLOB: read when asked for
+    QStringList tables;         // tables read
+    bool keyed = false;         // rows found again by row number
+    QString rowId;              // "clients".rowid
+    QString pageColumns;        // rowid, then the fields (deferred ones as NULL)
+    QString fullColumns;        // rowid, then the select list as written
+    QStringList deferredSql;    // per field: how to read a deferred value
+};
+
+// The rows of one open: row numbers and a bounded cache (table queries), or every row read
+// (read-only results).
+struct Query::Result
+{
+    struct Cached
+    {
+        Row values;
+        quint64 used = 0;
+        quint64 deferredRead = 0; // bit per field below 64: the deferred value is in values
+    };
+
+    QString signature;
+    Connection::Mark mark;
+    bool loaded = false;
+
+    // Table queries.
+    QVector<qint64> keys;
+    QHash<qint64, Cached> cache;
+    quint64 tick = 0;
+
+    // Read-only results.
+    QVector<Row> rows;
+    QVector<int> view;
+    QString rowsSql;                         // what they were read with
+    QVariantMap rowsValues;
+    QHash<quint64, QVariant> deferredValues; // (row << 16 | field) -> value
+
+    // Where the cursor goes once the rows are read.
+    enum class Pending { None, First, Last };
+    Pending pending = Pending::First;
+};
 
 Query::Query(Connection &connection, const QString &name, QObject *parent)
     : QObject(parent), m_connection(connection)
@@ -97,6 +185,7 @@ void Query::setUpdateTable(const QString &table)
 {
     m_updateTable = table;
     m_updateTableSet = true;
+    m_shape.reset();
 }
 
 QString Query::updateTable() const
@@ -118,77 +207,417 @@ QStringList Query::requiredColumns() const
     return columns;
 }
 
-// --- Open, close, run -------------------------------------------------------------------------
-
-QString Query::effectiveSql() const
+void Query::checkRequired(const QHash<QString, QVariant> &values) const
 {
-    const QString table = updateTable();
-    if (table.isEmpty())
-        return m_sql;
-    // Fetch SQLite's row number in front of the selected columns: "select *" becomes
-    // "select <table>.rowid as __rowid, *" (also when the update table was set by hand over a
-    // list of columns). Without it the rows are read only (requireWritable).
-    static const QRegularExpression select(QStringLiteral(R"(^\s*select\s+(?!distinct\b|all\b))"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString sql = m_sql;
-    const auto match = select.match(sql);
-    if (!match.hasMatch())
-        return m_sql;
-    sql.replace(match.capturedStart(), match.capturedLength(),
-                QStringLiteral("select %1.rowid as %2, ").arg(quoteIdentifier(table), kRowIdColumn));
-    return sql;
+    for (const QString &required : requiredColumns()) {
+        QString shown = required;
+        for (const QString &f : m_fieldNames) {
+            if (f.compare(required, Qt::CaseInsensitive) == 0)
+                shown = f;
+        }
+        QVariant value;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (it.key().compare(required, Qt::CaseInsensitive) == 0)
+                value = it.value();
+        }
+        if (isEmptyValue(value))
+            throw Error(QStringLiteral("Le champ « %1 » doit avoir une valeur.").arg(shown));
+    }
 }
 
-void Query::fetch()
+// --- The shape of the SQL -------------------------------------------------------------------------
+
+void Query::prepareShape()
 {
     if (m_sql.trimmed().isEmpty())
         throw Error(QStringLiteral("%1 : la requête est vide.").arg(name()));
-    Statement statement(m_connection, effectiveSql());
-    statement.bindNamed(m_params);
+    if (m_shape && m_shape->sql == m_sql && m_shape->epoch == m_connection.epoch())
+        return;
 
+    auto shape = std::make_shared<Shape>();
+    shape->sql = m_sql;
+    shape->epoch = m_connection.epoch();
+    shape->parts = SelectParts::split(m_sql);
+
+    // Prepared, not run: the columns, their types and where they come from.
+    Statement statement(m_connection, m_sql);
+    shape->tables = statement.access().read;
     const int columns = statement.columnCount();
-    const bool withRowId = columns > 0 && statement.columnName(0) == kRowIdColumn;
-    const int first = withRowId ? 1 : 0;
-
-    m_fieldNames.clear();
-    m_fieldIndex.clear();
-    for (int i = first; i < columns; ++i) {
+    QHash<QString, int> taken;
+    const SelectParts &parts = shape->parts;
+    const QStringList groupKeys = parts.groupKeys();
+    // Which fields a WHERE condition may test with the same result as testing the rows: any
+    // plain column of a plain select; only the GROUP BY keys of a grouped one.
+    const bool whereable = parts.ok() && !parts.hasLimit() && !parts.hasWindow()
+        && (!parts.groupBy().isEmpty() || parts.plainSelectList());
+    for (int i = 0; i < columns; ++i) {
         const QString base = statement.columnName(i);
         QString unique = base;
-        for (int n = 1; m_fieldIndex.contains(unique.toLower()); ++n)
+        for (int n = 1; taken.contains(unique.toLower()); ++n)
             unique = QStringLiteral("%1_%2").arg(base).arg(n);
-        m_fieldIndex.insert(unique.toLower(), int(m_fieldNames.size()));
-        m_fieldNames << unique;
+        taken.insert(unique.toLower(), i);
+        shape->fieldNames << unique;
+        const QString type = statement.declaredType(i);
+        shape->kinds << columnKindOfType(type);
+        shape->deferred << type.contains(QLatin1String("BLOB"), Qt::CaseInsensitive);
+
+        const QString table = statement.originTable(i);
+        const QString column = statement.originColumn(i);
+        QString sqlName;
+        if (whereable && !column.isEmpty()) {
+            const bool key = parts.groupBy().isEmpty()
+                || std::any_of(groupKeys.cbegin(), groupKeys.cend(),
+                               [&](const QString &k) { return k.compare(column, Qt::CaseInsensitive) == 0; });
+            if (key)
+                sqlName = parts.singleTable().isEmpty() ? quoteIdentifier(table) + QLatin1Char('.') + quoteIdentifier(column)
+                                                        : quoteIdentifier(column);
+        }
+        shape->sqlNames << sqlName;
+        shape->deferredSql << (column.isEmpty() ? QString() : quoteIdentifier(column));
+    }
+    // A deferred value is read by itself from its table: only where that is one table.
+    if (parts.singleTable().isEmpty() || !parts.ok()) {
+        for (int i = 0; i < columns; ++i) {
+            if (shape->deferred.at(i) && updateTable().isEmpty())
+                shape->deferredSql[i].clear();
+        }
     }
 
-    m_rows.clear();
-    m_rowIds.clear();
-    while (statement.step()) {
-        Row row(columns - first);
-        for (int i = first; i < columns; ++i)
-            row[i - first] = statement.column(i);
-        m_rows.append(row);
-        if (withRowId)
-            m_rowIds.append(statement.column(0).toLongLong());
+    const QString table = updateTable();
+    if (!table.isEmpty() && parts.ok() && !parts.distinct() && parts.groupBy().isEmpty()) {
+        shape->rowId = quoteIdentifier(table) + QStringLiteral(".rowid");
+        const bool star = parts.selectList() == QLatin1String("*") && !parts.singleTable().isEmpty();
+        QStringList page{shape->rowId};
+        for (int i = 0; i < columns; ++i)
+            page << (star ? (shape->deferred.at(i) ? QStringLiteral("NULL") : shape->deferredSql.at(i)) : QString());
+        shape->fullColumns = shape->rowId + QStringLiteral(", ") + parts.selectList();
+        shape->pageColumns = star ? page.join(QStringLiteral(", ")) : shape->fullColumns;
+        if (!star) {
+            for (int i = 0; i < columns; ++i)
+                shape->deferred[i] = false; // read with the rest
+        }
+        // Rows without a row number (a view) cannot be written back.
+        try {
+            Statement probe(m_connection, parts.selecting(shape->rowId, QString(), false));
+            shape->keyed = true;
+        } catch (const Error &) {
+            shape->keyed = false;
+        }
+    }
+    if (!shape->keyed) {
+        for (int i = 0; i < columns; ++i) {
+            if (shape->deferredSql.at(i).isEmpty() || !parts.ok())
+                shape->deferred[i] = false; // cannot be read later: read with the rest
+        }
+    }
+
+    m_shape = shape;
+    m_fieldNames = shape->fieldNames;
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_fieldNames.size(); ++i)
+        m_fieldIndex.insert(m_fieldNames.at(i).toLower(), i);
+}
+
+void Query::bindFilter(const QString &text, bool filtered, FilterExpression::Bound &bound,
+                       std::optional<FilterExpression::Bound::Sql> &sql) const
+{
+    bound = FilterExpression::Bound();
+    sql.reset();
+    if (!filtered || !m_shape)
+        return;
+    const FilterExpression expression = FilterExpression::parse(text);
+    if (expression.isEmpty())
+        return;
+    const Shape &shape = *m_shape;
+    bound = expression.bind([&](const QString &column) {
+        const auto it = m_fieldIndex.constFind(column.toLower());
+        if (it == m_fieldIndex.constEnd())
+            failField(column);
+        return FilterExpression::Column{*it, shape.kinds.at(*it), shape.sqlNames.at(*it)};
+    });
+    if (!m_filterInSql)
+        return;
+    sql = bound.toSql();
+    if (!sql)
+        return;
+    // Names sqlite cannot place (a table joined under another name) leave the test to the rows.
+    try {
+        Statement probe(m_connection, m_shape->parts.selecting(QStringLiteral("1"), sql->condition, false));
+    } catch (const Error &) {
+        sql.reset();
     }
 }
+
+bool Query::filterRunsInSql() const
+{
+    return !m_bound.isEmpty() && m_boundSql.has_value();
+}
+
+QVariantMap Query::filterValues() const
+{
+    return m_boundSql ? m_boundSql->values : QVariantMap();
+}
+
+QString Query::filteredSql(const QString &columns, bool keepTail, const QString &extraCondition) const
+{
+    QStringList conditions;
+    if (m_boundSql)
+        conditions << m_boundSql->condition;
+    if (!extraCondition.isEmpty())
+        conditions << extraCondition;
+    return m_shape->parts.selecting(columns, conditions.join(QStringLiteral(" AND ")), keepTail);
+}
+
+// --- Reading the rows -----------------------------------------------------------------------------
+
+void Query::ensureLoaded() const
+{
+    if (!m_result || m_result->loaded) {
+        if (m_result && m_result->pending != Result::Pending::None) {
+            const int count = m_shape->keyed ? int(m_result->keys.size()) : int(m_result->view.size());
+            m_cursor = count == 0 ? -1 : (m_result->pending == Result::Pending::First ? 0 : count - 1);
+            m_bof = m_result->pending == Result::Pending::First || count == 0;
+            m_eof = m_result->pending == Result::Pending::Last || count == 0;
+            m_result->pending = Result::Pending::None;
+        }
+        return;
+    }
+    load();
+    ensureLoaded();
+}
+
+void Query::load() const
+{
+    Result &r = *m_result;
+    r.mark = m_connection.mark(m_shape->tables);
+    if (m_shape->keyed)
+        loadKeys();
+    else
+        loadRows();
+    r.loaded = true;
+}
+
+void Query::loadKeys() const
+{
+    Result &r = *m_result;
+    r.keys.clear();
+    r.cache.clear();
+    const Shape &shape = *m_shape;
+    const bool star = shape.parts.selectList() == QLatin1String("*");
+    if (m_bound.isEmpty() || m_boundSql) {
+        // ORDER BY may name the select list's own names: keep it unless it is "*".
+        Statement statement(m_connection, filteredSql(star ? shape.rowId : shape.fullColumns, true));
+        statement.bindNamed(m_params, filterValues());
+        while (statement.step())
+            r.keys.append(sqlite3_column_int64(statement.handle(), 0));
+        return;
+    }
+    // The filter cannot run in SQL: every row is read and tested, only the row numbers kept.
+    Statement statement(m_connection, shape.parts.selecting(shape.fullColumns, QString(), true));
+    statement.bindNamed(m_params);
+    const int fields = int(shape.fieldNames.size());
+    Row row(fields);
+    while (statement.step()) {
+        for (int i = 0; i < fields; ++i)
+            row[i] = statement.column(i + 1);
+        if (m_bound.matches(row.constData()))
+            r.keys.append(sqlite3_column_int64(statement.handle(), 0));
+    }
+}
+
+void Query::loadRows() const
+{
+    Result &r = *m_result;
+    r.rows.clear();
+    r.view.clear();
+    r.deferredValues.clear();
+    const Shape &shape = *m_shape;
+    const bool inSql = !m_bound.isEmpty() && m_boundSql;
+    r.rowsSql = inSql ? shape.parts.withCondition(m_boundSql->condition) : m_sql;
+    r.rowsValues = inSql ? m_boundSql->values : QVariantMap();
+    Statement statement(m_connection, r.rowsSql);
+    statement.bindNamed(m_params, r.rowsValues);
+    const int fields = int(shape.fieldNames.size());
+    if (statement.columnCount() != fields)
+        throw Error(QStringLiteral("%1 : la requête a changé de colonnes.").arg(name()));
+    while (statement.step()) {
+        Row row(fields);
+        for (int i = 0; i < fields; ++i) {
+            if (!shape.deferred.at(i))
+                row[i] = statement.column(i);
+        }
+        r.rows.append(std::move(row));
+    }
+    r.view.reserve(r.rows.size());
+    const bool testRows = !m_bound.isEmpty() && !inSql;
+    for (int i = 0; i < r.rows.size(); ++i) {
+        if (!testRows || m_bound.matches(r.rows.at(i).constData()))
+            r.view.append(i);
+    }
+}
+
+void Query::fetchKeys(const QVector<qint64> &keys) const
+{
+    Result &r = *m_result;
+    const Shape &shape = *m_shape;
+    const int fields = int(shape.fieldNames.size());
+    for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
+        const int to = qMin(int(keys.size()), from + kKeysPerStatement);
+        Statement statement(m_connection, shape.parts.selecting(
+                                              shape.pageColumns,
+                                              shape.rowId + QStringLiteral(" IN (") + keyList(keys, from, to) + QLatin1Char(')'),
+                                              false));
+        statement.bindNamed(m_params);
+        while (statement.step()) {
+            Result::Cached cached;
+            cached.values = Row(fields);
+            for (int i = 0; i < fields; ++i)
+                cached.values[i] = statement.column(i + 1);
+            cached.used = ++r.tick;
+            r.cache.insert(sqlite3_column_int64(statement.handle(), 0), std::move(cached));
+        }
+        // Rows deleted since their numbers were read: empty, not asked for again and again.
+        for (int i = from; i < to; ++i) {
+            if (!r.cache.contains(keys.at(i))) {
+                Result::Cached gone;
+                gone.values = Row(fields);
+                gone.used = ++r.tick;
+                gone.deferredRead = ~quint64(0);
+                r.cache.insert(keys.at(i), gone);
+            }
+        }
+    }
+    if (r.cache.size() > kMaxCachedRows) {
+        // Keep the most recently read three quarters.
+        QVector<quint64> ticks;
+        ticks.reserve(r.cache.size());
+        for (auto it = r.cache.cbegin(); it != r.cache.cend(); ++it)
+            ticks << it->used;
+        const int drop = int(r.cache.size()) - kMaxCachedRows * 3 / 4;
+        std::nth_element(ticks.begin(), ticks.begin() + drop, ticks.end());
+        const quint64 limit = ticks.at(drop);
+        for (auto it = r.cache.begin(); it != r.cache.end();) {
+            if (it->used < limit)
+                it = r.cache.erase(it);
+            else
+                ++it;
+        }
+    }
+}
+
+void Query::fetchAround(int row) const
+{
+    const Result &r = *m_result;
+    const int count = int(r.keys.size());
+    const int from = qMax(0, row - kBlockBefore);
+    const int to = qMin(count, row + kBlockAfter);
+    QVector<qint64> missing;
+    for (int i = from; i < to; ++i) {
+        if (!r.cache.contains(r.keys.at(i)))
+            missing << r.keys.at(i);
+    }
+    fetchKeys(missing);
+}
+
+const Query::Row &Query::cachedRow(int row) const
+{
+    Result &r = *m_result;
+    if (!m_shape->keyed)
+        return r.rows.at(r.view.at(row));
+    const qint64 key = r.keys.at(row);
+    auto it = r.cache.find(key);
+    if (it == r.cache.end()) {
+        fetchAround(row);
+        it = r.cache.find(key);
+    }
+    it->used = ++r.tick;
+    return it->values;
+}
+
+QVariant Query::deferredValue(int row, int field) const
+{
+    Result &r = *m_result;
+    const Shape &shape = *m_shape;
+    if (shape.keyed) {
+        cachedRow(row);
+        Result::Cached &cached = r.cache[r.keys.at(row)];
+        const quint64 bit = field < 64 ? (quint64(1) << field) : 0;
+        if (bit && (cached.deferredRead & bit))
+            return cached.values.at(field);
+        Statement statement(m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                              .arg(shape.deferredSql.at(field), quoteIdentifier(updateTable())));
+        statement.bindTyped({r.keys.at(row)});
+        const QVariant value = statement.step() ? statement.column(0) : QVariant();
+        if (bit) {
+            cached.values[field] = value;
+            cached.deferredRead |= bit;
+        }
+        return value;
+    }
+    const int stored = r.view.at(row);
+    const quint64 key = (quint64(stored) << 16) | quint64(field);
+    const auto it = r.deferredValues.constFind(key);
+    if (it != r.deferredValues.constEnd())
+        return *it;
+    // Read-only rows have no number: the same statement again, down to that row.
+    Statement statement(m_connection, r.rowsSql);
+    statement.bindNamed(m_params, r.rowsValues);
+    QVariant value;
+    for (int i = 0; i <= stored && statement.step(); ++i) {
+        if (i == stored)
+            value = statement.column(field);
+    }
+    r.deferredValues.insert(key, value);
+    return value;
+}
+
+Query::Row Query::readStoredRow(qint64 rowId) const
+{
+    Result &r = *m_result;
+    r.cache.remove(rowId);
+    fetchKeys({rowId});
+    return r.cache.value(rowId).values;
+}
+
+int Query::rowsInMemory() const
+{
+    if (!m_result)
+        return 0;
+    return m_shape && m_shape->keyed ? int(m_result->cache.size()) : int(m_result->rows.size());
+}
+
+QString Query::signature() const
+{
+    QString s = m_sql;
+    s += QChar(0x1F);
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        s += it.key() + QLatin1Char('=') + QString::number(it->typeId()) + QLatin1Char(':') + it->toString() + QChar(0x1E);
+    s += QChar(0x1F) + (m_filtered ? m_filterText : QString()) + QChar(0x1F) + QString::number(int(m_filterInSql));
+    return s;
+}
+
+// --- Open, close, run -------------------------------------------------------------------------
 
 void Query::open()
 {
     if (isActive())
         return;
-    fetch();
-    try {
-        rebuildView(); // a filter naming no column of the result fails the open
-    } catch (...) {
-        m_rows.clear();
-        m_rowIds.clear();
-        throw;
+    prepareShape();
+    // A filter naming no column of the result fails the open.
+    bindFilter(m_filterText, m_filtered, m_bound, m_boundSql);
+
+    const QString wanted = signature();
+    std::shared_ptr<Result> kept = std::move(m_kept);
+    if (kept && kept->loaded && kept->signature == wanted && kept->mark == m_connection.mark(m_shape->tables)) {
+        m_result = kept; // nothing changed since: the same rows
+    } else {
+        m_result = std::make_shared<Result>();
+        m_result->signature = wanted;
     }
+    m_result->pending = Result::Pending::First;
+    m_cursor = -1;
+    m_bof = m_eof = true;
     m_state = State::Browse;
-    setCursor(m_view.isEmpty() ? -1 : 0);
-    m_bof = true;
-    m_eof = m_view.isEmpty();
     emit opened();
     emit stateChanged();
     emit rowsChanged();
@@ -201,9 +630,9 @@ void Query::close()
         return;
     m_buffer.clear();
     m_modified = false;
-    m_rows.clear();
-    m_rowIds.clear();
-    m_view.clear();
+    if (m_result && m_result->loaded)
+        m_kept = m_result;
+    m_result.reset();
     m_cursor = -1;
     m_bof = m_eof = true;
     m_state = State::Inactive;
@@ -213,21 +642,44 @@ void Query::close()
     emit currentChanged();
 }
 
+void Query::invalidate()
+{
+    m_result = std::make_shared<Result>();
+    m_result->signature = signature();
+    m_result->pending = Result::Pending::First;
+}
+
 void Query::refresh()
 {
     requireActive("refresh");
     checkBrowseMode();
-    const qint64 keptRowId = (m_cursor >= 0 && !m_rowIds.isEmpty()) ? m_rowIds.at(m_view.at(m_cursor)) : -1;
+    if (!m_result->loaded) { // nothing read yet: it will be read fresh when asked for
+        invalidate();
+        emit rowsChanged();
+        emit currentChanged();
+        return;
+    }
+    ensureLoaded();
     const int keptIndex = m_cursor;
-    fetch();
-    rebuildView();
-    int target = keptRowId >= 0 ? viewIndexOfRowId(keptRowId) : -1;
-    if (target < 0)
-        target = m_view.isEmpty() ? -1 : qBound(0, keptIndex, int(m_view.size()) - 1);
-    m_cursor = target;
-    m_bof = m_eof = m_view.isEmpty();
+    const qint64 keptKey = m_shape->keyed && m_cursor >= 0 ? m_result->keys.at(m_cursor) : -1;
+    invalidate();
+    m_result->pending = Result::Pending::None;
+    load();
+    afterViewChange(keptIndex, keptKey);
     emit rowsChanged();
     emit currentChanged();
+}
+
+// After the rows changed under the cursor: back on the row with that key, else at the same
+// place (within the rows).
+void Query::afterViewChange(int keptIndex, qint64 keptKey)
+{
+    const int count = recordCount();
+    int target = keptKey >= 0 ? indexOfKey(keptKey) : -1;
+    if (target < 0)
+        target = count == 0 ? -1 : qBound(0, keptIndex, count - 1);
+    m_cursor = target;
+    m_bof = m_eof = count == 0;
 }
 
 int Query::execSql()
@@ -239,21 +691,40 @@ int Query::execSql()
 
 int Query::recordCount() const
 {
-    return int(m_view.size());
+    if (!isActive())
+        return 0;
+    ensureLoaded();
+    return m_shape->keyed ? int(m_result->keys.size()) : int(m_result->view.size());
 }
 
-void Query::setCursor(int row)
+int Query::recNo() const
 {
-    m_cursor = row;
+    if (!isActive())
+        return -1;
+    ensureLoaded();
+    return m_cursor;
+}
+
+bool Query::eof() const
+{
+    if (isActive())
+        ensureLoaded();
+    return m_eof;
+}
+
+bool Query::bof() const
+{
+    if (isActive())
+        ensureLoaded();
+    return m_bof;
 }
 
 void Query::first()
 {
     requireActive("first");
     checkBrowseMode();
-    setCursor(m_view.isEmpty() ? -1 : 0);
-    m_bof = true;
-    m_eof = m_view.isEmpty();
+    // Where the first row is becomes known when something reads it.
+    m_result->pending = Result::Pending::First;
     emit currentChanged();
 }
 
@@ -261,9 +732,7 @@ void Query::last()
 {
     requireActive("last");
     checkBrowseMode();
-    setCursor(int(m_view.size()) - 1);
-    m_eof = true;
-    m_bof = m_view.isEmpty();
+    m_result->pending = Result::Pending::Last;
     emit currentChanged();
 }
 
@@ -271,9 +740,10 @@ void Query::next()
 {
     requireActive("next");
     checkBrowseMode();
+    ensureLoaded();
     m_bof = false;
-    if (m_cursor + 1 < m_view.size()) {
-        setCursor(m_cursor + 1);
+    if (m_cursor + 1 < recordCount()) {
+        ++m_cursor;
         m_eof = false;
         emit currentChanged();
     } else {
@@ -285,9 +755,10 @@ void Query::prior()
 {
     requireActive("prior");
     checkBrowseMode();
+    ensureLoaded();
     m_eof = false;
     if (m_cursor > 0) {
-        setCursor(m_cursor - 1);
+        --m_cursor;
         m_bof = false;
         emit currentChanged();
     } else {
@@ -299,28 +770,87 @@ void Query::moveTo(int row)
 {
     requireActive("moveTo");
     checkBrowseMode();
-    if (m_view.isEmpty())
+    ensureLoaded();
+    const int count = recordCount();
+    if (count == 0)
         return;
-    setCursor(qBound(0, row, int(m_view.size()) - 1));
+    m_cursor = qBound(0, row, count - 1);
     m_bof = m_eof = false;
     emit currentChanged();
+}
+
+int Query::indexOfKey(qint64 key) const
+{
+    if (!m_shape->keyed)
+        return -1;
+    const QVector<qint64> &keys = m_result->keys;
+    const auto it = std::find(keys.cbegin(), keys.cend(), key);
+    return it == keys.cend() ? -1 : int(it - keys.cbegin());
+}
+
+QVector<int> Query::indexesOfKeys(const QVector<qint64> &found) const
+{
+    QVector<int> indexes;
+    if (found.isEmpty())
+        return indexes;
+    const QSet<qint64> wanted(found.cbegin(), found.cend());
+    const QVector<qint64> &keys = m_result->keys;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (wanted.contains(keys.at(i)))
+            indexes << i;
+    }
+    return indexes;
 }
 
 bool Query::locate(const QString &column, const QVariant &value)
 {
     requireActive("locate");
     checkBrowseMode();
+    ensureLoaded();
     const int field = fieldIndex(column);
-    for (int i = 0; i < m_view.size(); ++i) {
-        const QVariant &v = m_rows.at(m_view.at(i)).at(field);
-        if (!v.isNull() && v.isValid() && compareValues(v, value) == 0) {
-            setCursor(i);
-            m_bof = m_eof = false;
-            emit currentChanged();
-            return true;
+    const ColumnKind kind = m_shape->kinds.at(field);
+    int found = -1;
+    if (isNullValue(value)) {
+        found = -1;
+    } else if (m_shape->keyed && !m_shape->sqlNames.at(field).isEmpty() && (m_bound.isEmpty() || m_boundSql)) {
+        // The column equal to the value, as a filter on it would find it, among the rows shown.
+        FilterExpression::Bound::Sql test;
+        const QString parameter = QStringLiteral("_locate");
+        const QVariant given = valueForKind(kind, value);
+        const QString name = m_shape->sqlNames.at(field);
+        if (kind == ColumnKind::Untyped) {
+            test.condition = QStringLiteral("tarvento_compare(%1, :%2) = 0").arg(name, parameter);
+            test.values.insert(parameter, value);
+        } else {
+            const bool textOnNumeric = kind == ColumnKind::Numeric && given.typeId() == QMetaType::QString;
+            test.condition = QStringLiteral("%1%2 = :%3").arg(textOnNumeric ? QStringLiteral("+") : QString(), name, parameter);
+            test.values.insert(parameter, given);
+        }
+        QVariantMap values = filterValues();
+        values.insert(test.values);
+        Statement statement(m_connection, filteredSql(m_shape->rowId, false, test.condition));
+        statement.bindNamed(m_params, values);
+        QVector<qint64> keys;
+        while (statement.step())
+            keys << sqlite3_column_int64(statement.handle(), 0);
+        const QVector<int> indexes = indexesOfKeys(keys);
+        found = indexes.isEmpty() ? -1 : indexes.first();
+    } else {
+        const int count = recordCount();
+        for (int i = 0; i < count; ++i) {
+            const QVariant v = m_shape->deferred.at(field) ? deferredValue(i, field) : cachedRow(i).at(field);
+            if (!isNullValue(v) && compareForKind(kind, v, value) == 0) {
+                found = i;
+                break;
+            }
         }
     }
-    return false;
+    if (found < 0)
+        return false;
+    m_cursor = found;
+    m_bof = m_eof = false;
+    emit currentChanged();
+    return true;
 }
 
 // --- Fields -------------------------------------------------------------------------------------
@@ -343,13 +873,19 @@ int Query::fieldIndex(const QString &column) const
     return *it;
 }
 
+ColumnKind Query::fieldKind(int field) const
+{
+    return m_shape && field >= 0 && field < m_shape->kinds.size() ? m_shape->kinds.at(field) : ColumnKind::Untyped;
+}
+
 const Query::Row *Query::currentRow() const
 {
     if (isEditing())
         return &m_buffer;
-    if (m_cursor < 0 || m_cursor >= m_view.size())
+    ensureLoaded();
+    if (m_cursor < 0 || m_cursor >= recordCount())
         return nullptr;
-    return &m_rows.at(m_view.at(m_cursor));
+    return &cachedRow(m_cursor);
 }
 
 QVariant Query::value(const QString &column) const
@@ -357,6 +893,10 @@ QVariant Query::value(const QString &column) const
     if (!isActive())
         throw Error(QStringLiteral("%1 : le jeu de données est fermé.").arg(name()));
     const int field = fieldIndex(column);
+    if (!isEditing() && m_shape->deferred.at(field)) {
+        ensureLoaded();
+        return m_cursor >= 0 && m_cursor < recordCount() ? deferredValue(m_cursor, field) : QVariant();
+    }
     const Row *row = currentRow();
     return row ? row->at(field) : QVariant();
 }
@@ -390,11 +930,115 @@ void Query::setValue(const QString &column, const QVariant &value)
 
 QVariant Query::valueAt(int row, int field) const
 {
-    if (row < 0 || row >= m_view.size() || field < 0 || field >= m_fieldNames.size())
+    if (!isActive() || field < 0 || field >= m_fieldNames.size())
+        return {};
+    ensureLoaded();
+    if (row < 0 || row >= recordCount())
         return {};
     if (row == m_cursor && m_state == State::Edit)
         return m_buffer.at(field);
-    return m_rows.at(m_view.at(row)).at(field);
+    if (m_shape->deferred.at(field))
+        return deferredValue(row, field);
+    return cachedRow(row).at(field);
+}
+
+// --- Whole-set questions ----------------------------------------------------------------------
+
+QVector<int> Query::rowsWhere(const QStringList &columns, const RowTest &test)
+{
+    requireActive("rowsWhere");
+    ensureLoaded();
+    QVector<int> fields;
+    QStringList names;
+    for (const QString &c : columns) {
+        fields << fieldIndex(c);
+        names << m_shape->sqlNames.at(fields.last());
+    }
+    const bool inSql = m_shape->keyed && (m_bound.isEmpty() || m_boundSql)
+        && std::none_of(names.cbegin(), names.cend(), [](const QString &n) { return n.isEmpty(); });
+    if (inSql && !columns.isEmpty()) {
+        Connection::TestFunction function(m_connection, QStringLiteral("tarvento_row_test"), test);
+        Statement statement(m_connection,
+                            filteredSql(m_shape->rowId, false,
+                                        QStringLiteral("tarvento_row_test(%1)").arg(names.join(QStringLiteral(", ")))));
+        statement.bindNamed(m_params, filterValues());
+        QVector<qint64> keys;
+        while (statement.step())
+            keys << sqlite3_column_int64(statement.handle(), 0);
+        return indexesOfKeys(keys);
+    }
+
+    // Row by row over what the dataset holds.
+    QVector<int> rows;
+    const int count = recordCount();
+    QVector<RawValue> raw(fields.size());
+    QVector<QByteArray> texts(fields.size());
+    for (int row = 0; row < count; ++row) {
+        const Row &values = cachedRow(row);
+        for (int k = 0; k < fields.size(); ++k) {
+            RawValue &v = raw[k];
+            v = RawValue();
+            if (m_shape->deferred.at(fields.at(k))) {
+                v.type = RawValue::Type::Blob; // pictures and the like: never read for a test
+                continue;
+            }
+            const QVariant &value = values.at(fields.at(k));
+            if (isNullValue(value))
+                continue;
+            switch (value.typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                v.type = RawValue::Type::Integer;
+                v.integer = value.toLongLong();
+                break;
+            case QMetaType::Double:
+                v.type = RawValue::Type::Real;
+                v.real = value.toDouble();
+                break;
+            case QMetaType::QByteArray:
+                texts[k] = value.toByteArray();
+                v.type = RawValue::Type::Blob;
+                v.data = texts[k].constData();
+                v.size = int(texts[k].size());
+                break;
+            default:
+                texts[k] = value.toString().toUtf8();
+                v.type = RawValue::Type::Text;
+                v.data = texts[k].constData();
+                v.size = int(texts[k].size());
+            }
+        }
+        if (test(raw.constData(), int(raw.size())))
+            rows << row;
+    }
+    return rows;
+}
+
+qint64 Query::sumCents(const QString &column)
+{
+    requireActive("sumCents");
+    ensureLoaded();
+    const int field = fieldIndex(column);
+    const SelectParts &parts = m_shape->parts;
+    const QString name = m_shape->sqlNames.at(field);
+    const bool rowsAreTableRows = m_shape->keyed
+        || (parts.ok() && parts.plainSelectList() && !parts.distinct() && parts.groupBy().isEmpty());
+    if (rowsAreTableRows && !name.isEmpty() && (m_bound.isEmpty() || m_boundSql)) {
+        const QString cents = QStringLiteral(
+                                  "coalesce(sum(CASE typeof(%1) WHEN 'integer' THEN %1 * 100 "
+                                  "WHEN 'real' THEN CAST(%1 * 100 + (CASE WHEN %1 < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER) "
+                                  "ELSE 0 END), 0)")
+                                  .arg(name);
+        Statement statement(m_connection, filteredSql(cents, false));
+        statement.bindNamed(m_params, filterValues());
+        return statement.step() ? statement.column(0).toLongLong() : 0;
+    }
+    qint64 total = 0;
+    const int count = recordCount();
+    for (int row = 0; row < count; ++row)
+        total += centsOf(valueAt(row, field));
+    return total;
 }
 
 // --- Edit state ---------------------------------------------------------------------------------
@@ -409,8 +1053,8 @@ void Query::requireActive(const char *what) const
 void Query::requireWritable() const
 {
     requireActive("write");
-    // Rows are written back by their row number: rows fetched without one cannot be.
-    if (updateTable().isEmpty() || m_rowIds.size() != m_rows.size())
+    // Rows are written back by their row number: rows read without one cannot be.
+    if (updateTable().isEmpty() || !m_shape || !m_shape->keyed)
         throw Error(QStringLiteral("%1 : ce jeu de données est en lecture seule.").arg(name()));
 }
 
@@ -426,6 +1070,7 @@ void Query::insert()
 {
     requireWritable();
     checkBrowseMode();
+    ensureLoaded();
     m_buffer = Row(m_fieldNames.size());
     m_modified = false;
     setState(State::Insert);
@@ -437,31 +1082,30 @@ void Query::edit()
     requireWritable();
     if (isEditing())
         return;
-    if (m_view.isEmpty()) {
+    ensureLoaded();
+    if (recordCount() == 0) {
         insert();
         return;
     }
-    m_buffer = m_rows.at(m_view.at(m_cursor));
+    // The buffer holds every value, those read only when asked for too, so that a post
+    // compares like with like.
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        if (m_shape->deferred.at(i))
+            deferredValue(m_cursor, i);
+    }
+    m_buffer = cachedRow(m_cursor);
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        if (m_shape->deferred.at(i))
+            m_buffer[i] = deferredValue(m_cursor, i);
+    }
+    m_original = m_buffer;
     m_modified = false;
     setState(State::Edit);
 }
 
-Query::Row Query::readStoredRow(qint64 rowId)
+bool Query::passesFilter(const Row &row) const
 {
-    const QString table = updateTable();
-    Statement statement(m_connection, QStringLiteral("select * from %1 where rowid = ?")
-                                          .arg(quoteIdentifier(table)));
-    statement.bindTyped({rowId});
-    Row row(m_fieldNames.size());
-    if (!statement.step())
-        return m_buffer;
-    const int columns = statement.columnCount();
-    for (int i = 0; i < columns; ++i) {
-        const auto it = m_fieldIndex.constFind(statement.columnName(i).toLower());
-        if (it != m_fieldIndex.constEnd())
-            row[*it] = statement.column(i);
-    }
-    return row;
+    return m_bound.isEmpty() || m_bound.matches(row.constData());
 }
 
 void Query::post()
@@ -470,83 +1114,73 @@ void Query::post()
         return;
     emit beforePost();
 
-    for (int i = 0; i < m_fieldNames.size(); ++i) {
-        if (m_required.contains(m_fieldNames.at(i).toLower()) && isEmptyValue(m_buffer.at(i)))
-            throw Error(QStringLiteral("Le champ « %1 » doit avoir une valeur.").arg(m_fieldNames.at(i)));
-    }
+    QHash<QString, QVariant> values;
+    for (int i = 0; i < m_fieldNames.size(); ++i)
+        values.insert(m_fieldNames.at(i), m_buffer.at(i));
+    checkRequired(values);
 
     const QString table = quoteIdentifier(updateTable());
+    Result &r = *m_result;
     qint64 rowId = -1;
-    bool inserted = false;
+    const int keptIndex = m_cursor;
     if (m_state == State::Insert) {
         QStringList columns;
         QStringList marks;
-        QVariantList values;
+        QVariantList bound;
         for (int i = 0; i < m_fieldNames.size(); ++i) {
-            if (!m_buffer.at(i).isValid() || m_buffer.at(i).isNull())
+            if (isNullValue(m_buffer.at(i)))
                 continue;
             columns << quoteIdentifier(m_fieldNames.at(i));
             marks << QStringLiteral("?");
-            values << m_buffer.at(i);
+            bound << m_buffer.at(i);
         }
         const QString sql = columns.isEmpty()
             ? QStringLiteral("insert into %1 default values").arg(table)
             : QStringLiteral("insert into %1 (%2) values (%3)")
                   .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
         Statement statement(m_connection, sql);
-        statement.bindTyped(values);
+        statement.bindTyped(bound);
         statement.run();
         rowId = sqlite3_last_insert_rowid(m_connection.handle());
-        m_rows.append(readStoredRow(rowId));
-        m_rowIds.append(rowId);
-        inserted = true;
+        const Row stored = readStoredRow(rowId);
+        m_buffer.clear();
+        m_modified = false;
+        m_state = State::Browse;
+        // A new row comes last, when it passes the filter.
+        int target = -1;
+        if (passesFilter(stored)) {
+            r.keys.append(rowId);
+            target = int(r.keys.size()) - 1;
+        }
+        afterViewChange(keptIndex, target >= 0 ? rowId : -1);
     } else {
-        const int stored = m_view.at(m_cursor);
-        const Row &original = m_rows.at(stored);
-        rowId = m_rowIds.at(stored);
+        rowId = r.keys.at(m_cursor);
         QStringList assignments;
-        QVariantList values;
+        QVariantList bound;
         for (int i = 0; i < m_fieldNames.size(); ++i) {
             const QVariant &now = m_buffer.at(i);
-            const QVariant &before = original.at(i);
+            const QVariant &before = m_original.value(i);
             if (now == before && now.isNull() == before.isNull())
                 continue;
             assignments << QStringLiteral("%1 = ?").arg(quoteIdentifier(m_fieldNames.at(i)));
-            values << now;
+            bound << now;
         }
         if (!assignments.isEmpty()) {
-            values << rowId;
+            bound << rowId;
             Statement statement(m_connection, QStringLiteral("update %1 set %2 where rowid = ?")
                                                   .arg(table, assignments.join(QLatin1String(", "))));
-            statement.bindTyped(values);
+            statement.bindTyped(bound);
             statement.run();
         }
-        m_rows[stored] = readStoredRow(rowId);
+        const Row stored = readStoredRow(rowId);
+        m_buffer.clear();
+        m_modified = false;
+        m_state = State::Browse;
+        if (!passesFilter(stored))
+            r.keys.remove(m_cursor); // the row no longer passes the filter
+        afterViewChange(keptIndex, rowId);
     }
-
-    m_buffer.clear();
-    m_modified = false;
-    m_state = State::Browse;
-    const int keptIndex = m_cursor;
-    int target = -1;
-    if (inserted) {
-        // A new row comes last among the fetched rows, so the view only grows by that row when
-        // it passes the filter: the same view a full rebuild gives, without going over every
-        // row for every row posted.
-        const bool filtering = m_filtered && !m_filterExpr.isEmpty();
-        if (!filtering || rowPasses(m_rows.constLast())) {
-            m_view.append(int(m_rows.size()) - 1);
-            target = int(m_view.size()) - 1;
-        }
-        emit rowsChanged();
-    } else {
-        rebuildView();
-        target = viewIndexOfRowId(rowId);
-    }
-    if (target < 0) // the row no longer passes the filter
-        target = m_view.isEmpty() ? -1 : qBound(0, keptIndex, int(m_view.size()) - 1);
-    m_cursor = target;
-    m_bof = m_eof = m_view.isEmpty();
+    m_original.clear();
     emit stateChanged();
     emit rowsChanged();
     emit currentChanged();
@@ -557,6 +1191,7 @@ void Query::cancel()
     if (!isEditing())
         return;
     m_buffer.clear();
+    m_original.clear();
     m_modified = false;
     setState(State::Browse);
     emit currentChanged();
@@ -570,19 +1205,18 @@ void Query::remove()
         return;
     }
     cancel();
+    ensureLoaded();
     if (m_cursor < 0)
         throw Error(QStringLiteral("%1 : aucune ligne à supprimer.").arg(name()));
-    const int stored = m_view.at(m_cursor);
+    Result &r = *m_result;
+    const qint64 rowId = r.keys.at(m_cursor);
     Statement statement(m_connection, QStringLiteral("delete from %1 where rowid = ?")
                                           .arg(quoteIdentifier(updateTable())));
-    statement.bindTyped({m_rowIds.at(stored)});
+    statement.bindTyped({rowId});
     statement.run();
-    m_rows.removeAt(stored);
-    m_rowIds.removeAt(stored);
-    const int keptIndex = m_cursor;
-    rebuildView();
-    m_cursor = m_view.isEmpty() ? -1 : qBound(0, keptIndex, int(m_view.size()) - 1);
-    m_bof = m_eof = m_view.isEmpty();
+    r.keys.remove(m_cursor);
+    r.cache.remove(rowId);
+    afterViewChange(m_cursor, -1);
     emit rowsChanged();
     emit currentChanged();
 }
@@ -617,80 +1251,87 @@ void Query::endBatch()
     emit currentChanged();
 }
 
+Query::Inserter::Inserter(Query &query, const QStringList &columns)
+{
+    const QString table = query.updateTable();
+    if (table.isEmpty())
+        throw Error(QStringLiteral("%1 : ce jeu de données est en lecture seule.").arg(query.name()));
+    QStringList names;
+    QStringList marks;
+    for (const QString &c : columns) {
+        names << quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    m_statement = std::make_unique<Statement>(
+        query.connection(), columns.isEmpty() ? QStringLiteral("insert into %1 default values").arg(quoteIdentifier(table))
+                                              : QStringLiteral("insert into %1 (%2) values (%3)")
+                                                    .arg(quoteIdentifier(table), names.join(QLatin1String(", ")),
+                                                         marks.join(QLatin1String(", "))));
+}
+
+Query::Inserter::~Inserter() = default;
+
+void Query::Inserter::insert(const QVariantList &values)
+{
+    m_statement->reset();
+    m_statement->bindTyped(values);
+    m_statement->run();
+}
+
 // --- Client-side filter ---------------------------------------------------------------------
 
 void Query::setFilter(const QString &text)
 {
     FilterExpression parsed = FilterExpression::parse(text);
-    if (isActive() && m_filtered)
+    if (isActive() && m_filtered) {
         checkBrowseMode();
-    const QString previousText = m_filterText;
-    const FilterExpression previousExpr = m_filterExpr;
+        // An unknown column: the dataset keeps the filter it had.
+        FilterExpression::Bound bound;
+        std::optional<FilterExpression::Bound::Sql> sql;
+        bindFilter(text, true, bound, sql);
+        m_filterText = text;
+        m_filterExpr = parsed;
+        m_bound = bound;
+        m_boundSql = sql;
+        invalidate();
+        emit rowsChanged();
+        first();
+        return;
+    }
     m_filterText = text;
     m_filterExpr = parsed;
-    if (isActive() && m_filtered) {
-        try {
-            rebuildView();
-        } catch (...) {
-            // An unknown column: the dataset keeps the filter it had.
-            m_filterText = previousText;
-            m_filterExpr = previousExpr;
-            throw;
-        }
-        first();
-    }
 }
 
 void Query::setFiltered(bool on)
 {
-    if (isActive())
-        checkBrowseMode();
-    const bool previous = m_filtered;
+    if (!isActive()) {
+        m_filtered = on;
+        return;
+    }
+    checkBrowseMode();
+    FilterExpression::Bound bound;
+    std::optional<FilterExpression::Bound::Sql> sql;
+    bindFilter(m_filterText, on, bound, sql);
     m_filtered = on;
+    m_bound = bound;
+    m_boundSql = sql;
+    invalidate();
+    emit rowsChanged();
+    first();
+}
+
+void Query::setFilterInSql(bool on)
+{
+    if (m_filterInSql == on)
+        return;
+    m_filterInSql = on;
     if (isActive()) {
-        try {
-            rebuildView();
-        } catch (...) {
-            m_filtered = previous;
-            throw;
-        }
+        checkBrowseMode();
+        bindFilter(m_filterText, m_filtered, m_bound, m_boundSql);
+        invalidate();
+        emit rowsChanged();
         first();
     }
-}
-
-bool Query::rowPasses(const Row &row) const
-{
-    return m_filterExpr.matches([&](const QString &column) -> QVariant {
-        const auto it = m_fieldIndex.constFind(column.toLower());
-        if (it == m_fieldIndex.constEnd())
-            failField(column);
-        return row.at(*it);
-    });
-}
-
-void Query::rebuildView()
-{
-    // Built aside so that a filter failing on some row leaves the view as it was.
-    QVector<int> view;
-    const bool filtering = m_filtered && !m_filterExpr.isEmpty();
-    view.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (!filtering || rowPasses(m_rows.at(i)))
-            view.append(i);
-    }
-    m_view = std::move(view);
-    emit rowsChanged();
-}
-
-int Query::viewIndexOfRowId(qint64 rowId) const
-{
-    if (m_rowIds.isEmpty())
-        return -1;
-    for (int i = 0; i < m_view.size(); ++i) {
-        if (m_rowIds.at(m_view.at(i)) == rowId)
-            return i;
-    }
-    return -1;
 }
 
 } // namespace db

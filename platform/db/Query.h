@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Filter.h"
+#include "SqlText.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,24 +11,40 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 namespace db {
 
-// A dataset over one SQL query on a Connection: the rows are fetched when it opens and held in
-// memory with a current row, a client-side filter and an edit buffer.
+class Statement;
+
+// A dataset over one SQL query on a Connection, with a current row, a filter and an edit buffer.
+// Its rows are read when something reads them, not when it opens.
 //
 // - SQL: setSql() takes the text; a text of several lines keeps its line breaks, empty lines
 //   are left out. Named parameters (":c") ignore letter case, keep their value across close and
 //   open, and are bound as text (a null QVariant binds NULL).
+// - Opening prepares the query (a missing table or column fails here) and reads nothing. The
+//   rows are read when something needs them: the number of rows, a row's values, a move, a
+//   locate. A query whose rows can be written ("select * from <table> ...") first reads only the
+//   row numbers of its rows, then the values of the rows asked for, a block at a time, and keeps
+//   a bounded number of them; a read-only result (a join, an aggregate) is read whole when first
+//   needed. Columns declared BLOB are read only when their value is asked for.
 // - Fields: one per result column, found by name in any letter case. A name already taken by an
 //   earlier column of the result gets "_1", then "_2", "_3" (joins: id, id_1, id_2 ...).
 // - Writing: a query of the form "select * from <table> ..." can insert, edit, post, cancel and
-//   delete. Rows are found again by SQLite's own row number, fetched alongside, so tables whose
-//   key is not `id` (or that have no key at all) are written as safely as the others; a post
-//   reads the stored row back, so values take the column's declared type at once.
-//   Date-times are written as text "yyyy-MM-dd HH:mm:ss"; a QDate as that day at 00:00:00.
-// - Filter: setFilter() and setFiltered() restrict the rows already fetched (FilterExpression);
-//   text and state survive close and open. Switching the filter, refreshing or moving first
-//   posts a pending row that was changed and cancels one that was not.
+//   delete. Rows are found again by SQLite's own row number, so tables whose key is not `id`
+//   (or that have no key at all) are written as safely as the others; a post reads the stored
+//   row back, so values take the column's declared type at once. Date-times are written as text
+//   "yyyy-MM-dd HH:mm:ss"; a QDate as that day at 00:00:00.
+// - Filter: setFilter() and setFiltered() restrict the rows (FilterExpression); each column
+//   compares by its declared type (ColumnKind). The filter runs in SQL, with its values bound,
+//   wherever the query allows it (every table query; joins; aggregates when the filter only
+//   names their GROUP BY keys); otherwise, and when setFilterInSql(false) asks for it, the rows
+//   are tested one by one, which gives the same rows. Text and state survive close and open.
+//   Switching the filter, refreshing or moving first posts a pending row that was changed and
+//   cancels one that was not.
+// - Reopening with the same SQL, parameters and filter while none of the tables read changed
+//   (through this connection or another) reads nothing again.
 // - Every failure throws db::Error.
 class Query : public QObject
 {
@@ -55,12 +72,15 @@ public:
     // Columns a post refuses to store empty (NULL or an empty text).
     void setRequiredColumns(const QStringList &columns);
     QStringList requiredColumns() const; // lower-case, sorted
+    // Throws the refusal a post gives when one of the required columns is empty in `values`
+    // (column -> value; a column missing from it is empty).
+    void checkRequired(const QHash<QString, QVariant> &values) const;
 
     // --- Open, close, run ----------------------------------------------------------------
     void open();
     void close();
     bool isActive() const { return m_state != State::Inactive; }
-    // Fetches the rows again, keeping the cursor on the row with the same key.
+    // Reads the rows again, keeping the cursor on the row with the same key.
     void refresh();
     // Runs the SQL as a statement (update, delete ...). Returns the rows changed.
     int execSql();
@@ -68,26 +88,35 @@ public:
     // --- Rows and cursor (over the rows that pass the filter) ------------------------------
     int recordCount() const;
     bool isEmpty() const { return recordCount() == 0; }
-    int recNo() const { return m_cursor; } // 0-based; -1 when empty
+    int recNo() const; // 0-based; -1 when empty
     void first();
     void last();
     void next();
     void prior();
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
+    bool eof() const;
+    bool bof() const;
     void moveTo(int row);
-    // Moves to the first row whose column equals value (compared as filters compare).
+    // Moves to the first row whose column equals value (compared as the column's kind
+    // compares, see ColumnKind). Runs in SQL where the filter does.
     bool locate(const QString &column, const QVariant &value);
 
     // --- Fields ------------------------------------------------------------------------
     QStringList fieldNames() const { return m_fieldNames; }
     bool hasField(const QString &column) const;
     int fieldIndex(const QString &column) const; // throws for an unknown name
+    ColumnKind fieldKind(int field) const;
     QVariant value(const QString &column) const; // current row (or edit buffer)
     QString text(const QString &column) const;   // value as display text; "" for NULL
     bool isNull(const QString &column) const;
     void setValue(const QString &column, const QVariant &value);
     QVariant valueAt(int row, int fieldIndex) const; // a visible row, for grids
+
+    // --- Whole-set questions, answered in SQL where the filter runs there ---------------------
+    // The rows (as recNo counts them, in order) whose values of `columns` pass `test`.
+    QVector<int> rowsWhere(const QStringList &columns, const RowTest &test);
+    // The sum in cents of an amount column over the rows (each value rounded to the cent, half
+    // away from zero; NULL and texts count 0): exact, whatever the number of rows.
+    qint64 sumCents(const QString &column);
 
     // --- Edit state ----------------------------------------------------------------------
     State state() const { return m_state; }
@@ -106,9 +135,8 @@ public:
     // Between beginBatch() and endBatch() the dataset works as usual but tells nobody: no
     // signal is emitted (not even beforePost, so bound controls write nothing into the rows
     // of the batch), and endBatch() then emits stateChanged, rowsChanged and currentChanged
-    // once, so grids and controls over the dataset catch up in one go. For writing many rows
-    // in a row (an import) without every view rebuilding itself after each one. Batches nest;
-    // the outermost endBatch() notifies. Batch is the exception-safe way to use them.
+    // once, so grids and controls over the dataset catch up in one go. Batches nest; the
+    // outermost endBatch() notifies. Batch is the exception-safe way to use them.
     void beginBatch();
     void endBatch();
     bool inBatch() const { return m_batchDepth > 0; }
@@ -124,11 +152,37 @@ public:
         Query &m_query;
     };
 
+    // Many new rows of the update table through one prepared INSERT of fixed columns, without
+    // reading them back (an import). The dataset shows them after refresh().
+    class Inserter
+    {
+    public:
+        Inserter(Query &query, const QStringList &columns);
+        ~Inserter();
+        Inserter(const Inserter &) = delete;
+        Inserter &operator=(const Inserter &) = delete;
+        // One value per column, in order (a null QVariant stores NULL). Throws db::Error when
+        // the row is refused; the inserter can go on with the next row.
+        void insert(const QVariantList &values);
+
+    private:
+        std::unique_ptr<Statement> m_statement;
+    };
+
     // --- Client-side filter -------------------------------------------------------------
     void setFilter(const QString &text);
     QString filter() const { return m_filterText; }
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
+    // Off: the filter is tested row by row even where SQL could run it (the reference, for
+    // comparing both ways).
+    void setFilterInSql(bool on);
+    // Whether the filter in force (if any) runs in SQL.
+    bool filterRunsInSql() const;
+
+    // --- What it holds -----------------------------------------------------------------------
+    // Rows whose values are held in memory now (for tests and measurements).
+    int rowsInMemory() const;
 
 signals:
     void opened();
@@ -141,18 +195,33 @@ signals:
 
 private:
     using Row = QVector<QVariant>;
+    struct Shape;
+    struct Result;
 
     void requireActive(const char *what) const;
     void requireWritable() const;
-    void fetch();
-    void rebuildView();
-    bool rowPasses(const Row &row) const;
+    void prepareShape();
+    void bindFilter(const QString &text, bool filtered, FilterExpression::Bound &bound,
+                    std::optional<FilterExpression::Bound::Sql> &sql) const;
+    void ensureLoaded() const;
+    void load() const;
+    void loadKeys() const;
+    void loadRows() const;
+    QString filteredSql(const QString &columns, bool keepTail, const QString &extraCondition = QString()) const;
+    QVariantMap filterValues() const;
+    const Row &cachedRow(int row) const;
+    void fetchAround(int row) const;
+    void fetchKeys(const QVector<qint64> &keys) const;
+    QVariant deferredValue(int row, int field) const;
+    Row readStoredRow(qint64 rowId) const;
     const Row *currentRow() const;
-    void setCursor(int row);
     void setState(State s);
-    int viewIndexOfRowId(qint64 rowId) const;
-    QString effectiveSql() const;
-    Row readStoredRow(qint64 rowId);
+    void afterViewChange(int keptIndex, qint64 keptKey);
+    int indexOfKey(qint64 key) const;
+    QVector<int> indexesOfKeys(const QVector<qint64> &keys) const;
+    bool passesFilter(const Row &row) const;
+    void invalidate();
+    QString signature() const;
     [[noreturn]] void failField(const QString &column) const;
 
     Connection &m_connection;
@@ -162,22 +231,30 @@ private:
     bool m_updateTableSet = false;
     QSet<QString> m_required; // lower-case
 
+    // What the SQL gives, worked out when it opens.
+    std::shared_ptr<const Shape> m_shape;
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex; // lower-case name -> index
-    QVector<Row> m_rows;   // every fetched row
-    QVector<qint64> m_rowIds; // SQLite row number of each fetched row (writable results only)
-    QVector<int> m_view;   // indexes into m_rows that pass the filter
-    int m_cursor = -1;     // index into m_view
-    bool m_eof = true;
-    bool m_bof = true;
+
+    // The rows, read when needed (mutable: reading is not a change of the dataset).
+    mutable std::shared_ptr<Result> m_result;
+    mutable int m_cursor = -1;     // index among the visible rows
+    mutable bool m_eof = true;
+    mutable bool m_bof = true;
+    // A result kept over a close, for a reopen that asks for the same rows.
+    std::shared_ptr<Result> m_kept;
 
     State m_state = State::Inactive;
     Row m_buffer;          // pending insert or edit
+    Row m_original;        // the row as it was when the edit began
     bool m_modified = false;
 
     QString m_filterText;
     FilterExpression m_filterExpr;
     bool m_filtered = false;
+    bool m_filterInSql = true;
+    FilterExpression::Bound m_bound;                          // the filter in force, bound
+    std::optional<FilterExpression::Bound::Sql> m_boundSql;   // and in SQL, when it can run there
 
     int m_batchDepth = 0;
     bool m_signalsWereBlocked = false;

@@ -17,6 +17,11 @@ void bindText(sqlite3_stmt *stmt, int index, const QString &text)
     sqlite3_bind_text(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
 }
 
+QString textOf(const char *utf8)
+{
+    return utf8 ? QString::fromUtf8(utf8) : QString();
+}
+
 } // namespace
 
 Statement::Statement(Connection &connection, const QString &sql)
@@ -26,13 +31,16 @@ Statement::Statement(Connection &connection, const QString &sql)
         throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
     const QByteArray bytes = sql.toUtf8();
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(connection.handle(), bytes.constData(), int(bytes.size()), &m_stmt,
-                           &tail) != SQLITE_OK) {
+    connection.beginCapture(&m_access);
+    const int rc = sqlite3_prepare_v2(connection.handle(), bytes.constData(), int(bytes.size()), &m_stmt, &tail);
+    connection.endCapture();
+    if (rc != SQLITE_OK) {
         m_stmt = nullptr;
         connection.fail(sql);
     }
     if (!m_stmt) // only blanks or a comment
         throw Error(QStringLiteral("Requête vide."));
+    m_writes = !sqlite3_stmt_readonly(m_stmt) || m_access.schema || !m_access.written.isEmpty();
 }
 
 Statement::~Statement()
@@ -40,7 +48,7 @@ Statement::~Statement()
     sqlite3_finalize(m_stmt);
 }
 
-void Statement::bindNamed(const QVariantMap &params)
+void Statement::bindNamed(const QVariantMap &text, const QVariantMap &typed)
 {
     const int count = sqlite3_bind_parameter_count(m_stmt);
     for (int i = 1; i <= count; ++i) {
@@ -48,8 +56,13 @@ void Statement::bindNamed(const QVariantMap &params)
         if (!rawName)
             continue;
         const QString name = QString::fromUtf8(rawName + 1).toLower(); // drop ':'
-        const auto it = params.constFind(name);
-        if (it == params.constEnd() || it->isNull())
+        const auto typedValue = typed.constFind(name);
+        if (typedValue != typed.constEnd()) {
+            bindValue(i, *typedValue);
+            continue;
+        }
+        const auto it = text.constFind(name);
+        if (it == text.constEnd() || it->isNull())
             sqlite3_bind_null(m_stmt, i);
         else if (it->typeId() == QMetaType::QDateTime)
             bindText(m_stmt, i, it->toDateTime().toString(QString::fromLatin1(kDateTimeFormat)));
@@ -62,45 +75,46 @@ void Statement::bindNamed(const QVariantMap &params)
 
 void Statement::bindTyped(const QVariantList &values)
 {
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values.at(i);
-        const int index = i + 1;
-        if (v.isNull()) {
-            sqlite3_bind_null(m_stmt, index);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            sqlite3_bind_double(m_stmt, index, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray blob = v.toByteArray();
-            sqlite3_bind_blob(m_stmt, index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDateTime:
-            bindText(m_stmt, index, v.toDateTime().toString(QString::fromLatin1(kDateTimeFormat)));
-            break;
-        case QMetaType::QDate:
-            bindText(m_stmt, index,
-                     v.toDate().startOfDay().toString(QString::fromLatin1(kDateTimeFormat)));
-            break;
-        default:
-            bindText(m_stmt, index, v.toString());
-        }
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(i + 1, values.at(i));
+}
+
+void Statement::bindValue(int index, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(m_stmt, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(m_stmt, index, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray blob = v.toByteArray();
+        sqlite3_bind_blob(m_stmt, index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime:
+        bindText(m_stmt, index, v.toDateTime().toString(QString::fromLatin1(kDateTimeFormat)));
+        break;
+    case QMetaType::QDate:
+        bindText(m_stmt, index, v.toDate().startOfDay().toString(QString::fromLatin1(kDateTimeFormat)));
+        break;
+    default:
+        bindText(m_stmt, index, v.toString());
     }
 }
 
@@ -109,8 +123,13 @@ bool Statement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        if (m_writes)
+            m_connection.noteWritten(m_access);
         return false;
+    }
+    if (m_writes) // a failed write may have changed rows before it stopped
+        m_connection.noteWritten(m_access);
     m_connection.fail(m_sql);
 }
 
@@ -118,6 +137,12 @@ void Statement::run()
 {
     while (step()) {
     }
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
 }
 
 int Statement::columnCount() const
@@ -132,21 +157,45 @@ QString Statement::columnName(int i) const
 
 QVariant Statement::column(int i) const
 {
-    switch (sqlite3_column_type(m_stmt, i)) {
+    return variantOf(sqlite3_column_value(m_stmt, i));
+}
+
+QString Statement::declaredType(int i) const
+{
+    return textOf(sqlite3_column_decltype(m_stmt, i));
+}
+
+QString Statement::originTable(int i) const
+{
+    return textOf(sqlite3_column_table_name(m_stmt, i));
+}
+
+QString Statement::originColumn(int i) const
+{
+    return textOf(sqlite3_column_origin_name(m_stmt, i));
+}
+
+bool Statement::isReadOnly() const
+{
+    return !m_writes;
+}
+
+QVariant Statement::variantOf(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+        return QVariant(qlonglong(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, i));
+        return QVariant(sqlite3_value_double(value));
     case SQLITE_BLOB: {
-        const void *data = sqlite3_column_blob(m_stmt, i);
-        return QVariant(QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_stmt, i)));
+        const void *data = sqlite3_value_blob(value);
+        return QVariant(QByteArray(static_cast<const char *>(data), sqlite3_value_bytes(value)));
     }
     case SQLITE_NULL:
         return {};
     default:
-        return QVariant(QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
-            sqlite3_column_bytes(m_stmt, i)));
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                          sqlite3_value_bytes(value)));
     }
 }
 
