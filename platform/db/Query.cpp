@@ -275,14 +275,6 @@ void Query::prepareShape()
         shape->sqlNames << sqlName;
         shape->deferredSql << (column.isEmpty() ? QString() : quoteIdentifier(column));
     }
-    // A deferred value is read by itself from its table: only where that is one table.
-    if (parts.singleTable().isEmpty() || !parts.ok()) {
-        for (int i = 0; i < columns; ++i) {
-            if (shape->deferred.at(i) && updateTable().isEmpty())
-                shape->deferredSql[i].clear();
-        }
-    }
-
     const QString table = updateTable();
     if (!table.isEmpty() && parts.ok() && !parts.distinct() && parts.groupBy().isEmpty()) {
         shape->rowId = quoteIdentifier(table) + QStringLiteral(".rowid");
@@ -304,12 +296,8 @@ void Query::prepareShape()
             shape->keyed = false;
         }
     }
-    if (!shape->keyed) {
-        for (int i = 0; i < columns; ++i) {
-            if (shape->deferredSql.at(i).isEmpty() || !parts.ok())
-                shape->deferred[i] = false; // cannot be read later: read with the rest
-        }
-    }
+    // A read-only result reads a deferred value by running its statement again down to the
+    // row: any statement can.
 
     m_shape = shape;
     m_fieldNames = shape->fieldNames;

@@ -2,6 +2,7 @@
 #include "db/Error.h"
 #include "db/Filter.h"
 #include "db/Query.h"
+#include "db/Statement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -62,6 +63,10 @@ INSERT INTO mixed VALUES (7, 'number');
 INSERT INTO mixed VALUES ('7', 'text');
 INSERT INTO mixed VALUES (70, 'seventy');
 INSERT INTO mixed VALUES (8, 'eight');
+CREATE TABLE coded (id TEXT, label TEXT);
+INSERT INTO coded VALUES ('7', 'seven');
+INSERT INTO coded VALUES ('007', 'zeros');
+INSERT INTO coded VALUES ('7.0', 'decimal');
 )";
 
 const QString kReportJoin = QStringLiteral(
@@ -141,6 +146,13 @@ private slots:
 
     void dateTimesStoredAsText_data();
     void dateTimesStoredAsText();
+
+    void rowsReadWhenRead();
+    void blobsReadWhenRead_data();
+    void blobsReadWhenRead();
+    void reopenReadsAgainOnlyAfterAChange_data();
+    void reopenReadsAgainOnlyAfterAChange();
+    void inserterAddsRowsWithoutReadingThem();
 
 private:
     QVariant stored(const QString &sql) { return m_db->scalar(sql); }
@@ -599,6 +611,11 @@ void TestQuery::filters_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("quoted text") << "select * from profiles" << "selected='Oui'" << "id" << QStringList{"1"};
     QTest::newRow("id=7 text and number") << "select * from mixed" << "id=7" << "label" << QStringList{"number", "text"};
+    // A text column compares texts: '007' and '7.0' are other codes than '7'.
+    QTest::newRow("id='7' on a text column") << "select * from coded" << "id='7'" << "label" << QStringList{"seven"};
+    QTest::newRow("id=7 on a text column") << "select * from coded" << "id=7" << "label" << QStringList{"seven"};
+    QTest::newRow("id='7' on a number column") << "select * from Invoices\norder by id" << "id='3'" << "reference"
+                                               << QStringList{"FAC0003"};
     QTest::newRow("IN with accents") << "select * from Invoices\norder by id"
                                      << "etat IN ('Non payé','PART PAYÉE')" << "id" << QStringList{"1", "2"};
     QTest::newRow("and after a quote") << "select * from tables_\nORDER BY n_"
@@ -842,6 +859,150 @@ void TestQuery::dateTimesStoredAsText()
     q->setFilter("createDate >= " + db::quoted(expected) + " and createDate <= " + db::quoted(expected));
     q->setFiltered(true);
     QCOMPARE(column(*q, "id"), QStringList{id});
+}
+
+// --- Reading on demand ---------------------------------------------------------------------------
+
+void TestQuery::rowsReadWhenRead()
+{
+    m_db->execute("insert into clients (id, name) with recursive n(i) as (select 4 union all select i + 1 from n "
+                  "where i < 20000) select i, 'Client ' || i from n");
+    auto q = query({"select * from clients", "order by id"});
+    q->open();
+    QCOMPARE(q->rowsInMemory(), 0); // opening prepares, reads no row
+    QCOMPARE(q->recordCount(), 20000);
+    QCOMPARE(q->rowsInMemory(), 0); // counting reads row numbers, not rows
+    QCOMPARE(q->valueAt(15000, q->fieldIndex("name")).toString(), QStringLiteral("Client 15001"));
+    QVERIFY2(q->rowsInMemory() > 0 && q->rowsInMemory() <= 200, qPrintable(QString::number(q->rowsInMemory())));
+
+    // Walking every row keeps a bounded number of them.
+    int walked = 0;
+    for (q->first(); !q->eof(); q->next()) {
+        QCOMPARE(q->value("id").toInt(), walked + 1);
+        ++walked;
+    }
+    QCOMPARE(walked, 20000);
+    QVERIFY2(q->rowsInMemory() <= 4096, qPrintable(QString::number(q->rowsInMemory())));
+
+    // A read-only result that nobody reads costs nothing either.
+    auto join = query({kReportJoin});
+    join->open();
+    QCOMPARE(join->rowsInMemory(), 0);
+    QCOMPARE(join->recordCount(), 3);
+}
+
+void TestQuery::blobsReadWhenRead_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("table query") << "select * from profiles\norder by id" << "id";
+    QTest::newRow("report join") << kReportJoin << "id_3";
+}
+
+void TestQuery::blobsReadWhenRead()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, key);
+    const QByteArray before(70000, 'a');
+    const QByteArray after(70000, 'b');
+    db::Connection other;
+    other.setDatabaseName(m_db->databaseName());
+    other.open();
+    auto setLogo = [&](const QByteArray &logo) {
+        db::Statement s(other, QStringLiteral("update profiles set logo = ? where id = 1"));
+        s.bindTyped({logo});
+        s.run();
+    };
+    setLogo(before);
+
+    auto q = query({sql});
+    q->open();
+    QVERIFY(q->locate(key, 1));
+    QCOMPARE(q->text(q->hasField("name_1") ? "name_1" : "name"), QStringLiteral("Société Un"));
+    // The row's other values are read; its picture is read only now, so it is the new one.
+    setLogo(after);
+    QCOMPARE(q->value("logo").toByteArray(), after);
+    QCOMPARE(q->value("logo").toByteArray(), after); // and kept once read
+    // Another row's picture is its own (profile 2 has none; the join holds profile 1 only).
+    QCOMPARE(q->locate(key, 2), key == "id");
+    if (key == "id")
+        QVERIFY(q->isNull("logo"));
+}
+
+void TestQuery::reopenReadsAgainOnlyAfterAChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("count");
+    QTest::newRow("nothing changed") << "" << true << 3;
+    QTest::newRow("another table changed") << "update taxes set label = 'x'" << true << 3;
+    QTest::newRow("the table changed here") << "insert into Invoices (id, profileId) values (6, 1)" << false << 4;
+    QTest::newRow("the table changed elsewhere") << "other: delete from Invoices where id = 3" << false << 2;
+    QTest::newRow("a change rolled back") << "rollback: insert into Invoices (id, profileId) values (6, 1)" << false << 3;
+    QTest::newRow("another parameter") << "param: 10" << false << 1;
+}
+
+void TestQuery::reopenReadsAgainOnlyAfterAChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+    QFETCH(int, count);
+    auto q = query({"select * from Invoices", "where profileid like :c", "order by id"});
+    q->setParam("C", "1");
+    q->open();
+    QCOMPARE(q->text("reference"), QStringLiteral("FAC0001"));
+    QVERIFY(q->rowsInMemory() > 0);
+    q->close();
+
+    if (change.startsWith("other: ")) {
+        db::Connection other;
+        other.setDatabaseName(m_db->databaseName());
+        other.open();
+        other.execute(change.mid(7));
+    } else if (change.startsWith("rollback: ")) {
+        db::Transaction t(*m_db);
+        m_db->execute(change.mid(10));
+    } else if (change.startsWith("param: ")) {
+        q->setParam("C", change.mid(7));
+    } else if (!change.isEmpty()) {
+        m_db->execute(change);
+    }
+
+    q->open();
+    QCOMPARE(q->rowsInMemory() > 0, kept);
+    QCOMPARE(q->recordCount(), count);
+    QCOMPARE(q->recordCount(), stored("select count(*) from Invoices where profileid like '" + q->param("c").toString() + "'").toInt());
+}
+
+void TestQuery::inserterAddsRowsWithoutReadingThem()
+{
+    auto q = query({"select * from clients", "order by id"});
+    q->setRequiredColumns({"name"});
+    q->open();
+    QVERIFY(q->locate("id", 2));
+    {
+        Query::Inserter inserter(*q, {"id", "name", "createdAt"});
+        inserter.insert({4, "Dahmani", QDateTime(QDate(2024, 5, 1), QTime(9, 0))});
+        inserter.insert({5, QVariant(), QVariant()});
+        // A refused row leaves the inserter ready for the next one.
+        m_db->execute("create unique index one_id on clients (id)");
+        QVERIFY_THROWS_EXCEPTION(db::Error, inserter.insert({4, "Encore", QVariant()}));
+        inserter.insert({6, "Fares", QVariant()});
+    }
+    QCOMPARE(stored("select group_concat(id || ':' || ifnull(name, '-') || ':' || ifnull(createdAt, '-'), ' ') "
+                    "from clients where id > 3").toString(),
+             QStringLiteral("4:Dahmani:2024-05-01 09:00:00 5:-:- 6:Fares:-"));
+    QCOMPARE(q->recordCount(), 3); // shown after a refresh
+    q->refresh();
+    QCOMPARE(q->recordCount(), 6);
+    QCOMPARE(q->text("id"), QStringLiteral("2"));
+
+    // The refusal a post gives, for rows that do not go through a post.
+    QHash<QString, QVariant> row{{"id", 7}, {"name", ""}};
+    const QString message = errorOf([&] { q->checkRequired(row); });
+    QVERIFY2(message.contains("name"), qPrintable(message));
+    row.insert("name", "Ghali");
+    q->checkRequired(row);
 }
 
 QTEST_GUILESS_MAIN(TestQuery)
