@@ -10,8 +10,9 @@ namespace ui {
 void applyColumnSet(DBGrid *grid, db::Query *columnSets, const QString &key, const QString &visibleFlag,
                     int fixedColumns, bool titleFromField)
 {
-    for (int i = fixedColumns; i < grid->columnCount(); ++i)
-        grid->setColumnVisible(i, false);
+    // The page's own columns stay; the set's columns replace those of the last application, so
+    // that showing a list again and again does not pile columns up.
+    QList<DBGrid::Column> columns = grid->columns().mid(0, fixedColumns);
 
     columnSets->setFiltered(false);
     // No blank before "and": the form the column sets have always been selected with.
@@ -20,10 +21,13 @@ void applyColumnSet(DBGrid *grid, db::Query *columnSets, const QString &key, con
     columnSets->setFiltered(true);
 
     for (columnSets->first(); !columnSets->eof(); columnSets->next()) {
-        const QString field = columnSets->text(QStringLiteral("colums"));
-        const QString title = titleFromField ? field : columnSets->text(QStringLiteral("label"));
-        grid->addColumn(field, title, columnSets->value(QStringLiteral("size")).toInt(), true);
+        DBGrid::Column column;
+        column.field = columnSets->text(QStringLiteral("colums"));
+        column.title = titleFromField ? column.field : columnSets->text(QStringLiteral("label"));
+        column.width = columnSets->value(QStringLiteral("size")).toInt();
+        columns << column;
     }
+    grid->setColumns(columns);
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "DBGrid.h"
 
 #include "Application.h"
+#include "GridSearch.h"
 
 #include <db/Values.h>
 
@@ -28,7 +29,6 @@ namespace ui {
 
 namespace {
 
-const QChar kFieldBreak(0x1F); // between the cells of a row's search text: no typed text spans two
 
 bool isNumber(const QVariant &value)
 {
@@ -243,26 +243,30 @@ public:
         return m_grid->writeCell(index.row(), c, stored);
     }
 
-    // Columns or dataset changed shape: everything is read again.
-    void reset(const std::function<void()> &change = {})
+    // Columns or dataset changed shape: everything is read again, or, for a grid nobody sees,
+    // nothing until it is shown.
+    void reset(const std::function<void()> &change = {}, bool readRows = true)
     {
         beginResetModel();
         if (change)
             change();
-        dropSearchCache();
         readFields();
-        m_rows = computeRows();
-        m_insertRow = pendingInsert();
-        indexRows();
+        if (readRows) {
+            m_rows = computeRows();
+            m_insertRow = pendingInsert();
+            indexRows();
+        } else {
+            m_rows.clear();
+            m_gridRowOf.clear();
+            m_insertRow = false;
+        }
         endResetModel();
     }
 
     // The dataset's rows or the search changed. When the rows shown stay the same the view only
     // repaints, so an editor or the current cell survives a post.
-    void rebuild(bool valuesChanged)
+    void rebuild()
     {
-        if (valuesChanged)
-            dropSearchCache();
         readFields();
         QVector<int> rows = computeRows();
         const bool insert = pendingInsert();
@@ -289,18 +293,6 @@ public:
             emit dataChanged(index(gridRow, 0), index(gridRow, columnCount() - 1));
     }
 
-    void dropSearchCache()
-    {
-        m_folded.clear();
-        m_foldedDone.clear();
-    }
-
-    void dropSearchCache(int datasetRow)
-    {
-        if (datasetRow >= 0 && datasetRow < m_foldedDone.size())
-            m_foldedDone[datasetRow] = false;
-    }
-
 private:
     bool pendingInsert() const
     {
@@ -321,50 +313,31 @@ private:
     QVector<int> computeRows()
     {
         QVector<int> rows;
-        const db::Query *q = m_grid->dataset();
+        db::Query *q = m_grid->dataset();
         if (!q || !q->isActive())
             return rows;
-        const int count = q->recordCount();
-        const QString needle = DBGrid::foldForSearch(m_grid->searchText().trimmed());
-        rows.reserve(count);
-        for (int row = 0; row < count; ++row) {
-            if (needle.isEmpty() || searchText(row).contains(needle))
-                rows << row;
+        const GridSearch search(m_grid->searchText());
+        if (search.isEmpty()) {
+            const int count = q->recordCount();
+            rows.resize(count);
+            for (int row = 0; row < count; ++row)
+                rows[row] = row;
+            return rows;
         }
+        // The visible columns the dataset has; the dataset runs the test over its rows.
+        QStringList fields;
+        for (int c = 0; c < m_grid->m_columns.size(); ++c) {
+            if (m_fieldIndex.value(c, -1) >= 0 && m_grid->m_columns.at(c).visible)
+                fields << q->fieldNames().at(m_fieldIndex.at(c));
+        }
+        if (fields.isEmpty())
+            return rows;
+        Application::runGuarded([&] {
+            rows = q->rowsWhere(fields, [&search](const db::RawValue *values, int count) {
+                return search.matches(values, count);
+            });
+        });
         return rows;
-    }
-
-    // A row's shown texts (and stored texts where they differ), folded, computed once.
-    const QString &searchText(int row)
-    {
-        const db::Query *q = m_grid->dataset();
-        const int count = q->recordCount();
-        if (m_folded.size() != count) {
-            m_folded = QVector<QString>(count);
-            m_foldedDone = QVector<bool>(count, false);
-        }
-        if (!m_foldedDone.at(row)) {
-            QString text;
-            for (int c = 0; c < m_grid->m_columns.size(); ++c) {
-                const int field = m_fieldIndex.value(c, -1);
-                if (field < 0 || !m_grid->m_columns.at(c).visible)
-                    continue;
-                const QVariant value = q->valueAt(row, field);
-                const QString shown = DBGrid::displayText(value, m_grid->isDateTimeColumn(c));
-                text += shown;
-                text += kFieldBreak;
-                if (value.typeId() != QMetaType::QByteArray) {
-                    const QString stored = value.toString();
-                    if (stored != shown) {
-                        text += stored;
-                        text += kFieldBreak;
-                    }
-                }
-            }
-            m_folded[row] = DBGrid::foldForSearch(text);
-            m_foldedDone[row] = true;
-        }
-        return m_folded.at(row);
     }
 
     void indexRows()
@@ -383,8 +356,6 @@ private:
     bool m_insertRow = false;
     QVector<int> m_fieldIndex; // per data column; -1 when the dataset lacks the field
     bool m_writable = false;
-    QVector<QString> m_folded;
-    QVector<bool> m_foldedDone;
 };
 
 // --- Delegate --------------------------------------------------------------------------------
@@ -723,18 +694,13 @@ void DBGrid::setDataSource(DataSource *source)
     m_connections.clear();
     m_source = source;
     if (db::Query *q = dataset()) {
-        m_connections << connect(q, &db::Query::rowsChanged, this, [this] {
-            m_model->rebuild(true);
-            syncViewToDataset();
-        });
-        m_connections << connect(q, &db::Query::stateChanged, this, [this] {
-            m_model->rebuild(false);
-            syncViewToDataset();
-        });
+        m_connections << connect(q, &db::Query::rowsChanged, this, [this] { datasetChanged(); });
+        m_connections << connect(q, &db::Query::stateChanged, this, [this] { datasetChanged(); });
         m_connections << connect(q, &db::Query::currentChanged, this, [this] {
+            if (m_stale)
+                return;
             const db::Query *q = dataset();
             if (q && q->isActive()) {
-                m_model->dropSearchCache(q->recNo());
                 m_model->refreshRow(m_model->gridRowOf(q->recNo()));
                 m_model->refreshRow(m_model->insertRow());
             }
@@ -742,23 +708,60 @@ void DBGrid::setDataSource(DataSource *source)
         });
         m_connections << connect(q, &QObject::destroyed, this, [this] { setDataSource(nullptr); });
     }
-    columnsReset();
+    reshape({});
+}
+
+void DBGrid::datasetChanged()
+{
+    if (!isVisible()) {
+        if (!m_stale)
+            reshape({});
+        return;
+    }
+    if (m_stale) {
+        ensureFresh();
+        return;
+    }
+    m_model->rebuild();
+    syncViewToDataset();
+}
+
+void DBGrid::reshape(const std::function<void()> &change)
+{
+    const bool shown = isVisible();
+    m_model->reset(change, shown);
+    m_stale = !shown;
+    applyColumnGeometry();
+    if (shown)
+        syncViewToDataset();
+}
+
+void DBGrid::ensureFresh()
+{
+    if (m_stale)
+        reshapeShown();
+}
+
+void DBGrid::reshapeShown()
+{
+    m_model->reset({}, true);
+    m_stale = false;
+    applyColumnGeometry();
+    syncViewToDataset();
+}
+
+void DBGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        reshapeShown();
 }
 
 // --- Columns -----------------------------------------------------------------------------------
 
-void DBGrid::columnsReset()
-{
-    m_model->reset();
-    applyColumnGeometry();
-    syncViewToDataset();
-}
-
 void DBGrid::setColumns(const QList<Column> &columns)
 {
-    m_model->reset([&] { m_columns = columns; });
-    applyColumnGeometry();
-    syncViewToDataset();
+    reshape([&] { m_columns = columns; });
 }
 
 int DBGrid::addColumn(const QString &field, const QString &title, int width, bool visible)
@@ -773,26 +776,20 @@ int DBGrid::addColumn(const QString &field, const QString &title, int width, boo
 
 int DBGrid::addColumn(const Column &column)
 {
-    m_model->reset([&] { m_columns << column; });
-    applyColumnGeometry();
-    syncViewToDataset();
+    reshape([&] { m_columns << column; });
     return int(m_columns.size()) - 1;
 }
 
 void DBGrid::clearColumns()
 {
-    m_model->reset([&] { m_columns.clear(); });
-    applyColumnGeometry();
-    syncViewToDataset();
+    reshape([&] { m_columns.clear(); });
 }
 
 void DBGrid::setColumn(int index, const Column &column)
 {
     if (index < 0 || index >= m_columns.size())
         return;
-    m_model->reset([&] { m_columns[index] = column; });
-    applyColumnGeometry();
-    syncViewToDataset();
+    reshape([&] { m_columns[index] = column; });
 }
 
 void DBGrid::setColumnVisible(int index, bool visible)
@@ -803,8 +800,6 @@ void DBGrid::setColumnVisible(int index, bool visible)
     applyColumnGeometry();
     if (!searchText().trimmed().isEmpty()) // the search looks at visible columns only
         applySearch();
-    else
-        m_model->dropSearchCache();
 }
 
 void DBGrid::setColumnReadOnly(int index, bool readOnly)
@@ -867,9 +862,7 @@ int DBGrid::addRowButton(const QString &name, const QIcon &icon, const QString &
         applyColumnGeometry();
         m_view->viewport()->update();
     } else {
-        m_model->reset([&] { m_buttons << button; });
-        applyColumnGeometry();
-        syncViewToDataset();
+        reshape([&] { m_buttons << button; });
     }
     return int(m_buttons.size()) - 1;
 }
@@ -917,9 +910,7 @@ void DBGrid::setOptionsColumnVisible(bool visible)
 {
     if (m_optionsVisible == visible)
         return;
-    m_model->reset([&] { m_optionsVisible = visible; });
-    applyColumnGeometry();
-    syncViewToDataset();
+    reshape([&] { m_optionsVisible = visible; });
 }
 
 bool DBGrid::isOptionsColumnShown() const
@@ -989,6 +980,7 @@ int DBGrid::buttonAt(const QRect &cell, const QPoint &pos) const
 
 QRect DBGrid::rowButtonRect(int gridRow, int buttonIndex) const
 {
+    const_cast<DBGrid *>(this)->ensureFresh();
     if (!isOptionsColumnShown())
         return {};
     const QRect cell = m_view->visualRect(m_model->index(gridRow, 0));
@@ -1114,6 +1106,7 @@ bool DBGrid::eventFilter(QObject *watched, QEvent *event)
 
 bool DBGrid::moveDatasetTo(int gridRow)
 {
+    ensureFresh();
     db::Query *q = dataset();
     if (!q || !q->isActive())
         return false;
@@ -1142,6 +1135,8 @@ bool DBGrid::moveDatasetTo(int gridRow)
 
 void DBGrid::syncViewToDataset()
 {
+    if (m_stale)
+        return;
     db::Query *q = dataset();
     QItemSelectionModel *selection = m_view->selectionModel();
     int gridRow = -1;
@@ -1196,7 +1191,8 @@ QString DBGrid::searchText() const
 
 void DBGrid::applySearch()
 {
-    m_model->rebuild(false);
+    m_stale = false;
+    m_model->rebuild();
     // Row actions work on the dataset's current row: keep it on a row the user can see.
     db::Query *q = dataset();
     if (q && q->isActive() && !q->isEditing() && q->recNo() >= 0 && m_model->gridRowOf(q->recNo()) < 0
@@ -1209,6 +1205,7 @@ void DBGrid::applySearch()
 
 QVector<int> DBGrid::visibleRowNumbers() const
 {
+    const_cast<DBGrid *>(this)->ensureFresh();
     return m_model->rows();
 }
 
@@ -1305,6 +1302,7 @@ void DBGrid::setCellStyler(CellStyler styler)
 
 QString DBGrid::cellText(int datasetRow, int columnIndex) const
 {
+    const_cast<DBGrid *>(this)->ensureFresh();
     const int gridRow = m_model->gridRowOf(datasetRow);
     if (columnIndex < 0 || columnIndex >= m_columns.size()
         || m_columns.at(columnIndex).kind == Column::Kind::CheckBox)

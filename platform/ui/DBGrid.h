@@ -30,8 +30,10 @@ class GridDelegate;
 //   and stored date-times as "dd/MM/yyyy HH:mm". A column whose field the dataset lacks shows
 //   empty cells.
 // - The search panel hides the rows where no visible column holds the typed text (letter case
-//   and accents ignored). It only hides rows of the view: the dataset and its filter stay as
-//   they are.
+//   and accents ignored; see GridSearch). It only hides rows of the view: the dataset and its
+//   filter stay as they are. The dataset runs the search over its rows (in SQL where it can),
+//   so a search costs the same on the first keystroke as on the next.
+// - The grid reads the rows it shows: a hidden grid reads nothing, and catches up when shown.
 // - Read-only by default. When editable, a typed value goes to the dataset the way a bound
 //   control's does (edit state first, insert on an empty dataset) and is posted when the user
 //   moves to another row. A row pending insertion is shown as the last row.
@@ -160,6 +162,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class GridModel;
@@ -174,8 +177,12 @@ private:
         bool enabled = true;
     };
 
-    void connectDataset();
-    void columnsReset();
+    // The rows shown follow the dataset while the grid is on the screen; a hidden grid reads
+    // nothing and catches up when it is shown or asked.
+    void datasetChanged();
+    void reshape(const std::function<void()> &change);
+    void reshapeShown();
+    void ensureFresh();
     void applyColumnGeometry();
     int optionsWidth() const;
     int buttonWidth(int index) const;
@@ -204,6 +211,7 @@ private:
     GridModel *m_model = nullptr;
     GridDelegate *m_delegate = nullptr;
 
+    bool m_stale = false;            // hidden: rows not read since the dataset changed
     bool m_syncing = false;          // the view is being moved to the dataset's row
     bool m_applyingGeometry = false; // column widths are being set from m_columns
     int m_hoverRow = -1;

@@ -72,6 +72,8 @@ void PeriodFilter::AdvSmoothButton1Click()
     if (!m_dataset)
         return;
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    // One change for the views over the dataset: they read the period's rows once.
+    const db::Query::Batch batch(*m_dataset);
     m_dataset->setFiltered(false);
     m_dataset->setFilter(QStringLiteral("%1 >= '%2' and %1 <= '%3'")
                              .arg(m_dateField, AdvDateTimePicker1->dateTime().toString(format),

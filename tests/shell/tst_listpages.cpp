@@ -95,6 +95,8 @@ void TestListPages::columnSetShownOncePerShowing()
     QCOMPARE(visibleTitles(list_factF->DBGridEh1),
              (QStringList{QStringLiteral("Etat "), QStringLiteral("Référence"), QStringLiteral("Client"),
                           QStringLiteral("Net à payer")}));
+    // Eleven showings, one set of columns: the grid does not grow with visits.
+    QCOMPARE(list_factF->DBGridEh1->columnCount(), 4);
     for (const ui::DBGrid::Column &c : list_factF->DBGridEh1->columns()) {
         if (c.visible && c.field == QLatin1String("client"))
             QCOMPARE(c.width, 200);

@@ -2,6 +2,7 @@
 #include "db/Query.h"
 #include "ui/DBGrid.h"
 #include "ui/DataSource.h"
+#include "ui/GridSearch.h"
 #include "ui/Dialogs.h"
 
 #include <QElapsedTimer>
@@ -112,6 +113,9 @@ private slots:
     void checkBoxColumnAndPendingInsert();
     void stylerColoursCell();
     void tenThousandRowsStayFast();
+    void hiddenGridReadsNothing();
+    void searchFastPathAgreesWithReference_data();
+    void searchFastPathAgreesWithReference();
 };
 
 void TestDBGrid::displayText_data()
@@ -152,6 +156,7 @@ void TestDBGrid::columnsTitlesOrderAndCells()
     f.grid->setDataSource(f.source.get());
     f.grid->addRowButton(QStringLiteral("show"), QIcon(), QStringLiteral("Click to Show"));
     standardColumns(*f.grid);
+    f.show();
 
     QCOMPARE(f.shownTitles(), (QStringList{"Options", "Nom", "Montant", "Date de Création", "Absent"}));
     QCOMPARE(f.grid->columnCount(), 5);
@@ -497,6 +502,93 @@ void TestDBGrid::tenThousandRowsStayFast()
     QCOMPARE(f.grid->view()->currentIndex().row(), 9998);
     qInfo("10 000 rows opened, shown, moved, refreshed and searched in %lld ms", elapsed);
     QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+}
+
+void TestDBGrid::hiddenGridReadsNothing()
+{
+    Fixture f(QStringLiteral(
+        "insert into clients (name, city, amount, createdAt, active)"
+        " with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000)"
+        " select 'Client ' || i, case when i % 2 then 'Oran' else 'Alger' end, i * 1.5, '2025-01-01 10:00:00', '1'"
+        " from n;"));
+    f.query->close();
+    f.grid->setDataSource(f.source.get());
+    standardColumns(*f.grid);
+    f.query->open();
+    f.query->setFilter(QStringLiteral("city='Oran'"));
+    f.query->setFiltered(true);
+    QCOMPARE(f.query->rowsInMemory(), 0); // nobody sees the grid: nothing read
+
+    f.show(); // the rows on the screen, and a few around them
+    QVERIFY2(f.query->rowsInMemory() > 0 && f.query->rowsInMemory() <= 200,
+             qPrintable(QString::number(f.query->rowsInMemory())));
+    QCOMPARE(f.model()->rowCount(), 10000);
+    QCOMPARE(f.cell(0, 0).data().toString(), QStringLiteral("Client 1"));
+
+    f.grid->hide();
+    f.query->setFiltered(false);
+    QCOMPARE(f.query->rowsInMemory(), 0);
+    QCOMPARE(f.grid->visibleRowNumbers().size(), 20000); // asked: it catches up
+}
+
+void TestDBGrid::searchFastPathAgreesWithReference_data()
+{
+    QTest::addColumn<QVariant>("value");
+    const QString nbsp(QChar(0x00A0));
+    const QList<QVariant> values = {
+        QVariant(), QVariant(qlonglong(125000)), QVariant(qlonglong(-42)), QVariant(1250.5), QVariant(-1234.5),
+        QVariant(0.125), QVariant(1.125), QVariant(-0.001), QVariant(999.999), QVariant(1e20), QVariant(0.1 + 0.2),
+        QVariant(QStringLiteral("Lefèvre")), QVariant(QStringLiteral("LEFÈVRE Sarl")), QVariant(QStringLiteral("Cœur d'Œuvre")),
+        QVariant(QStringLiteral("Straße")), QVariant(QStringLiteral("İstanbul")), QVariant(QStringLiteral("Ελλάδα")),
+        QVariant(QStringLiteral("e\u0301te\u0301")), QVariant(QStringLiteral("1") + nbsp + QStringLiteral("250,50")),
+        QVariant(QStringLiteral("2025-01-31 23:59:59")), QVariant(QStringLiteral("2025-02-01T08:05:00")),
+        QVariant(QStringLiteral("2024-12-01")), QVariant(QStringLiteral("2025-02-30 10:00:00")),
+        QVariant(QStringLiteral("2025-01-31 9:05:00")), QVariant(QStringLiteral("2025-01-31 23:59")),
+        QVariant(QStringLiteral("2025-01-31 23:59:59.123")), QVariant(QStringLiteral("FAC0001/25")),
+        QVariant(QStringLiteral(" 2025-01-31 23:59:59 ")), QVariant(QStringLiteral("2025-01-31") + nbsp),
+        QVariant(QByteArray("\x89PNG", 4)), QVariant(QStringLiteral("emoji \U0001F600 ok"))};
+    for (int i = 0; i < values.size(); ++i)
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(i).arg(values.at(i).toString().left(24)))) << values.at(i);
+}
+
+void TestDBGrid::searchFastPathAgreesWithReference()
+{
+    QFETCH(QVariant, value);
+    const QStringList typed = {"lef", "LEFÈVRE", "e", "ete", "oeu", "oe", "ss", "istanbul", "ελ", "1 250", "250,5",
+                               "1250.5", "1 234,5", "-1", "0,13", "0,12", "0,00", "1e+20", "0.3", "31/01/2025",
+                               "23:59", "2025-01", "01/02/2025 08:05", "30/02", "09:05", "fac0001/", "png", "😀", "4",
+                               "125", "1.12", "02-30"};
+    db::RawValue raw;
+    QByteArray bytes;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        raw.type = db::RawValue::Type::Integer;
+        raw.integer = value.toLongLong();
+        break;
+    case QMetaType::Double:
+        raw.type = db::RawValue::Type::Real;
+        raw.real = value.toDouble();
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        bytes = value.typeId() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
+        raw.type = value.typeId() == QMetaType::QString ? db::RawValue::Type::Text : db::RawValue::Type::Blob;
+        raw.data = bytes.constData();
+        raw.size = int(bytes.size());
+        break;
+    default:
+        break;
+    }
+    int matched = 0;
+    for (const QString &t : typed) {
+        const ui::GridSearch search(t);
+        const bool reference = search.matchesCellReference(raw);
+        QVERIFY2(search.matchesCell(raw) == reference,
+                 qPrintable(QStringLiteral("typed \"%1\": reference says %2").arg(t).arg(reference)));
+        matched += reference ? 1 : 0;
+    }
+    // Cells that hold something are found by some of the typed texts.
+    QVERIFY(matched > 0 || raw.type == db::RawValue::Type::Null || raw.type == db::RawValue::Type::Blob);
 }
 
 QTEST_MAIN(TestDBGrid)

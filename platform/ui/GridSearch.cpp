@@ -1,0 +1,325 @@
+#include "GridSearch.h"
+
+#include "DBGrid.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+namespace {
+
+// How foldForSearch folds each code point of the alphabets the program's texts use, worked out
+// once from foldForSearch itself (it folds character by character: decomposition, marks dropped,
+// ligatures spelt out, case folded). Code points outside these ranges are left to the reference.
+class FoldTable
+{
+public:
+    FoldTable()
+    {
+        for (char32_t cp = 0; cp < kLatinEnd; ++cp)
+            m_latin[cp] = fold(cp);
+        for (char32_t cp = kMarksBegin; cp < kMarksEnd; ++cp)
+            m_marks[cp - kMarksBegin] = fold(cp);
+        for (char32_t cp = kPunctuationBegin; cp < kPunctuationEnd; ++cp)
+            m_punctuation[cp - kPunctuationBegin] = fold(cp);
+    }
+
+    // nullptr: not in the table.
+    const std::string *of(char32_t cp) const
+    {
+        if (cp < kLatinEnd)
+            return &m_latin[cp];
+        if (cp >= kMarksBegin && cp < kMarksEnd)
+            return &m_marks[cp - kMarksBegin];
+        if (cp >= kPunctuationBegin && cp < kPunctuationEnd)
+            return &m_punctuation[cp - kPunctuationBegin];
+        return nullptr;
+    }
+
+private:
+    static constexpr char32_t kLatinEnd = 0x250;          // Latin-1 and Latin Extended-A/B
+    static constexpr char32_t kMarksBegin = 0x300;        // combining diacritical marks
+    static constexpr char32_t kMarksEnd = 0x370;
+    static constexpr char32_t kPunctuationBegin = 0x2000; // spaces, dashes, quotes
+    static constexpr char32_t kPunctuationEnd = 0x2070;
+
+    static std::string fold(char32_t cp)
+    {
+        const QString folded = DBGrid::foldForSearch(QString::fromUcs4(&cp, 1));
+        return folded.toUtf8().toStdString();
+    }
+
+    std::array<std::string, kLatinEnd> m_latin;
+    std::array<std::string, kMarksEnd - kMarksBegin> m_marks;
+    std::array<std::string, kPunctuationEnd - kPunctuationBegin> m_punctuation;
+};
+
+const FoldTable &foldTable()
+{
+    static const FoldTable table;
+    return table;
+}
+
+// Folds UTF-8 bytes into out; false when a character needs the reference.
+bool foldUtf8(const char *data, int size, std::string &out)
+{
+    out.clear();
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const FoldTable *table = nullptr;
+    for (int i = 0; i < size;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            out += char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        int length;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            cp = c & 0x0F;
+        } else {
+            return false;
+        }
+        if (i + length > size)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (!table)
+            table = &foldTable();
+        const std::string *folded = table->of(cp);
+        if (!folded)
+            return false;
+        out += *folded;
+        i += length;
+    }
+    return true;
+}
+
+bool onlyOf(const QString &text, const char *allowed)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 || !std::strchr(allowed, char(c.unicode())))
+            return false;
+    }
+    return true;
+}
+
+int digitsAt(const char *s, int from, int count)
+{
+    int value = 0;
+    for (int k = from; k < from + count; ++k) {
+        if (s[k] < '0' || s[k] > '9')
+            return -1;
+        value = value * 10 + (s[k] - '0');
+    }
+    return value;
+}
+
+// How DBGrid::displayText shows a stored date-time text ("31/01/2025 23:59"); 0 when the text
+// is no date-time and is shown as it is; -1 when the reference must say (blanks around it
+// that are not plain ASCII).
+int shownDate(const char *s, int n, char *out)
+{
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (n > 0 && blank(*s)) {
+        ++s;
+        --n;
+    }
+    while (n > 0 && blank(s[n - 1]))
+        --n;
+    if (n > 0 && ((s[0] & 0x80) || (s[n - 1] & 0x80)))
+        return -1;
+    if (n != 10 && n != 16 && n != 19 && n != 23)
+        return 0;
+    if (s[4] != '-' || s[7] != '-')
+        return 0;
+    const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d))
+        return 0;
+    std::memcpy(out, s + 8, 2);
+    out[2] = '/';
+    std::memcpy(out + 3, s + 5, 2);
+    out[5] = '/';
+    std::memcpy(out + 6, s, 4);
+    if (n == 10)
+        return 10;
+    if (s[10] != ' ' && s[10] != 'T')
+        return 0;
+    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2);
+    if (h < 0 || mi < 0 || s[13] != ':')
+        return 0;
+    int sec = 0, ms = 0;
+    if (n >= 19 && (s[16] != ':' || (sec = digitsAt(s, 17, 2)) < 0))
+        return 0;
+    if (n == 23 && (s[19] != '.' || (ms = digitsAt(s, 20, 3)) < 0))
+        return 0;
+    if (!QTime::isValid(h, mi, sec, ms))
+        return 0;
+    out[10] = ' ';
+    std::memcpy(out + 11, s + 11, 5);
+    return 16;
+}
+
+// How DBGrid::displayText shows an amount ("1 250,50", the no-break space folded to a blank);
+// 0 when the reference must say (halfway between two cents, very large, not finite).
+int shownAmount(double value, char *out)
+{
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude >= 1e15)
+        return 0;
+    const double thousandths = magnitude * 1000.0;
+    if (thousandths == std::floor(thousandths) && std::fmod(thousandths, 10.0) == 5.0)
+        return 0;
+    char digits[32];
+    const int length = std::snprintf(digits, sizeof digits, "%.2f", magnitude);
+    const int whole = length - 3;
+    int n = 0;
+    for (int i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0)
+            out[n++] = ' ';
+        out[n++] = digits[i];
+    }
+    out[n++] = ',';
+    out[n++] = digits[whole + 1];
+    out[n++] = digits[whole + 2];
+    if (value < 0 && !(n == 4 && std::memcmp(out, "0,00", 4) == 0)) {
+        std::memmove(out + 1, out, size_t(n));
+        out[0] = '-';
+        ++n;
+    }
+    return n;
+}
+
+bool contains(std::string_view haystack, const QByteArray &needle)
+{
+    return haystack.find(std::string_view(needle.constData(), size_t(needle.size()))) != std::string_view::npos;
+}
+
+} // namespace
+
+GridSearch::GridSearch(const QString &typed)
+{
+    m_folded = DBGrid::foldForSearch(typed.trimmed());
+    m_needle = m_folded.toUtf8();
+    m_numeric = onlyOf(m_folded, "0123456789 ,-.e+");
+    m_dateLike = onlyOf(m_folded, "0123456789/: ");
+}
+
+QVariant GridSearch::variantOf(const db::RawValue &value)
+{
+    switch (value.type) {
+    case db::RawValue::Type::Integer:
+        return QVariant(qlonglong(value.integer));
+    case db::RawValue::Type::Real:
+        return QVariant(value.real);
+    case db::RawValue::Type::Text:
+        return QVariant(QString::fromUtf8(value.data, value.size));
+    case db::RawValue::Type::Blob:
+        return QVariant(QByteArray(value.data, value.size));
+    case db::RawValue::Type::Null:
+        break;
+    }
+    return {};
+}
+
+bool GridSearch::matchesCellReference(const db::RawValue &value) const
+{
+    if (value.type == db::RawValue::Type::Null || value.type == db::RawValue::Type::Blob)
+        return false;
+    const QVariant v = variantOf(value);
+    const QString shown = DBGrid::displayText(v);
+    if (DBGrid::foldForSearch(shown).contains(m_folded))
+        return true;
+    QString stored;
+    if (value.type == db::RawValue::Type::Real) {
+        char text[40];
+        stored = QString::fromLatin1(text, db::realText(value.real, text, sizeof text));
+    } else {
+        stored = v.toString();
+    }
+    return stored != shown && DBGrid::foldForSearch(stored).contains(m_folded);
+}
+
+bool GridSearch::containsFolded(const char *data, int size) const
+{
+    thread_local std::string folded;
+    if (!foldUtf8(data, size, folded))
+        return DBGrid::foldForSearch(QString::fromUtf8(data, size)).contains(m_folded);
+    return contains(folded, m_needle);
+}
+
+bool GridSearch::matchesText(const char *data, int size) const
+{
+    if (containsFolded(data, size))
+        return true;
+    char shown[24];
+    const int length = m_dateLike ? shownDate(data, size, shown) : 0;
+    if (length < 0) {
+        db::RawValue value;
+        value.type = db::RawValue::Type::Text;
+        value.data = data;
+        value.size = size;
+        return matchesCellReference(value);
+    }
+    return length > 0 && contains(std::string_view(shown, size_t(length)), m_needle);
+}
+
+bool GridSearch::matchesCell(const db::RawValue &value) const
+{
+    switch (value.type) {
+    case db::RawValue::Type::Null:
+    case db::RawValue::Type::Blob:
+        return false;
+    case db::RawValue::Type::Text:
+        return matchesText(value.data, value.size);
+    case db::RawValue::Type::Integer: {
+        if (!m_numeric)
+            return false;
+        char text[24];
+        const int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value.integer));
+        return contains(std::string_view(text, size_t(length)), m_needle);
+    }
+    case db::RawValue::Type::Real: {
+        if (!std::isfinite(value.real))
+            return matchesCellReference(value);
+        if (!m_numeric)
+            return false;
+        char shown[48];
+        const int length = shownAmount(value.real, shown);
+        if (length == 0)
+            return matchesCellReference(value);
+        if (contains(std::string_view(shown, size_t(length)), m_needle))
+            return true;
+        char stored[40];
+        const int storedLength = db::realText(value.real, stored, sizeof stored);
+        return contains(std::string_view(stored, size_t(storedLength)), m_needle);
+    }
+    }
+    return false;
+}
+
+bool GridSearch::matches(const db::RawValue *values, int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        if (matchesCell(values[i]))
+            return true;
+    }
+    return false;
+}
+
+} // namespace ui
