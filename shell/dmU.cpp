@@ -1,9 +1,11 @@
 #include "dmU.h"
 
+#include <db/Error.h>
 #include <rules/LinkIndexes.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString &programFolderOverride()
@@ -196,13 +198,49 @@ void TDM::FDConnection1AfterConnect()
     rules::ensureLinkIndexes(FDConnection1);
 }
 
+void TDM::connectDatabase()
+{
+    try {
+        FDConnection1.open();
+    } catch (const db::Error &e) {
+        // The file opens, then the first statement finds it damaged, locked or read-only: say
+        // which file, as a failed open does.
+        const QString path = QFileInfo(FDConnection1.databaseName()).absoluteFilePath();
+        if (e.text().contains(path))
+            throw;
+        throw db::Error(QStringLiteral("Impossible d'ouvrir la base de données \"%1\" : %2")
+                            .arg(path, e.text().section(QLatin1Char('\n'), 0, 0)));
+    }
+}
+
+namespace {
+
+void openNamed(db::Query *dataset)
+{
+    try {
+        dataset->open();
+    } catch (const db::Error &e) {
+        throw db::Error(QStringLiteral("Le jeu de données TDM.%1 n'a pas pu être ouvert : %2").arg(dataset->name(), e.text()));
+    } catch (const std::bad_alloc &) {
+        throw db::Error(QStringLiteral("Mémoire insuffisante pour ouvrir le jeu de données TDM.%1.").arg(dataset->name()));
+    }
+}
+
+} // namespace
+
+void TDM::openDatasets(const QList<db::Query *> &datasets)
+{
+    for (db::Query *dataset : datasets)
+        openNamed(dataset);
+}
+
 void TDM::reopenForProfile(db::Query *dataset, const QString &profileId)
 {
     dataset->close();
     // No active profile selects nothing: NULL matches no profileId, where an empty text would
     // match the rows whose profileId is empty.
     dataset->setParam(QStringLiteral("C"), profileId.isEmpty() ? QVariant() : QVariant(profileId));
-    dataset->open();
+    openNamed(dataset);
 }
 
 void TDM::setActiveProfileId(const QString &id)

@@ -27,6 +27,13 @@ public:
     void FDConnection1BeforeConnect();
     void FDConnection1AfterConnect();
 
+    // Connects FDConnection1; a failure (a file missing, damaged, locked or read-only) names
+    // the database file and sqlite's reason.
+    void connectDatabase();
+    // Opens the datasets in order; a failure (a table or column missing, no memory left) names
+    // the dataset that failed and why.
+    static void openDatasets(const QList<db::Query *> &datasets);
+
     // --- the active profile ----------------------------------------------------------------
     // The profile whose documents the lists and statistics show: its id as text, "" while no
     // profile is active. Every profile-filtered dataset is opened with it.

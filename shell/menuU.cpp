@@ -371,7 +371,7 @@ void TMenuF::showEvent(QShowEvent *event)
         // reports one (not every platform does).
         m_treatedAsActive = true;
         QMetaObject::invokeMethod(this, [this] {
-            runHandler(&TMenuF::FormShow);
+            m_startFailed = !ui::Application::runGuarded([this] { FormShow(); });
             runHandler(&TMenuF::FormActivate);
         }, Qt::QueuedConnection);
     }
@@ -425,7 +425,7 @@ void TMenuF::ScrollBox2MouseWheel(int delta)
 
 void TMenuF::FormShow()
 {
-    DM->FDConnection1.open();
+    DM->connectDatabase();
 
     const QList<db::Query *> sharedDatasets = {
         DM->P, DM->tables, DM->clients, DM->taxes, DM->Products, DM->Conflicts, DM->Deleteds,
@@ -435,8 +435,7 @@ void TMenuF::FormShow()
         DM->Profilesx, DM->profiles, DM->compte1, DM->R_orders, DM->imp_commande,
         DM->DeliveryProducts, DM->imp_livraison, DM->Sum_taxes, DM->imp_devis, DM->imp_facture,
         DM->imp_paiment_fact, DM->CL, DM->FR, DM->nbr};
-    for (db::Query *dataset : sharedDatasets)
-        dataset->open();
+    TDM::openDatasets(sharedDatasets);
 
     DBText1->bind(DM->DataSourceNB, QStringLiteral("NB"));
     RzDBLookupComboBox1->setList(DM->DataSourceprofilesl, QStringLiteral("id"), QStringLiteral("name"));
@@ -464,6 +463,11 @@ void TMenuF::FormShow()
 void TMenuF::FormActivate()
 {
     m_treatedAsActive = true;
+    if (m_startFailed) {
+        // Not "no profile": the profiles could not be read. Nothing works without the file.
+        setNoProfileLock(true);
+        return;
+    }
     Button1->click();
     Button3->click();
     Button2->click();
@@ -496,6 +500,8 @@ void TMenuF::Timer1Timer()
 {
     Timer1->stop();
     Timer1->setProperty("fired", true);
+    if (m_startFailed)
+        return; // the home page has nothing to show
     // Pressed even while the lock disables the button: the home action runs regardless.
     AdvSmoothButton3Click();
 }

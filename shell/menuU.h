@@ -164,4 +164,7 @@ private:
     bool m_locked = false;
     bool m_inNoProfileMessage = false;
     bool m_treatedAsActive = false;
+    // Start-up failed (the database or a dataset could not be opened): its message was shown,
+    // and nothing else is asked of the user or written.
+    bool m_startFailed = false;
 };

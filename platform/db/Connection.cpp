@@ -145,8 +145,14 @@ void Connection::open()
     sqlite3_update_hook(handle, &Connection::rowChanged, this);
     m_handle = handle;
     ++m_epoch;
-    if (afterConnect)
-        afterConnect(*this);
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            close(); // a connection whose first statement failed is not left half open
+            throw;
+        }
+    }
 }
 
 void Connection::createFromScript(const QString &path, const QString &script)

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kNoProfileMessage = QStringLiteral("Salam ,  Merci de bien vouloir créer votre profil  ! ");
@@ -57,7 +59,8 @@ private slots:
     void profilesWithoutActiveOneLocks();
     void activeProfileFiltersTheLists();
     void firstOfTwoActiveProfilesWins();
-    void missingDatabaseShowsTheFailureAndOpensNothing();
+    void failedStartShowsWhatFailedAndWritesNothing_data();
+    void failedStartShowsWhatFailedAndWritesNothing();
     void itemTableCreatedOnce();
     void olderFileGetsItsLinkIndexes();
     void navigationEntries_data();
@@ -190,19 +193,76 @@ void TestStartup::firstOfTwoActiveProfilesWins()
     verifyLock(false);
 }
 
-void TestStartup::missingDatabaseShowsTheFailureAndOpensNothing()
+void TestStartup::failedStartShowsWhatFailedAndWritesNothing_data()
 {
-    fixture::Program program(/*withoutDatabase=*/true);
+    QTest::addColumn<QString>("file");       // "none", "garbage", "locked", "read-only" or a script
+    QTest::addColumn<QStringList>("named");  // what the message must name
+    QTest::addColumn<QString>("failedDataset");
+
+    const QString item = QStringLiteral("CREATE TABLE Item (ShopItem  TEXT NOT NULL);");
+    QTest::newRow("no file") << "none" << QStringList{"bddok.db"} << "P";
+    QTest::newRow("damaged file") << "garbage" << QStringList{"bddok.db", "not a database"} << "P";
+    QTest::newRow("file locked by another program") << "locked" << QStringList{"bddok.db", "locked"} << "P";
+    QTest::newRow("read-only file") << "read-only" << QStringList{"bddok.db", "readonly"} << "P";
+    QTest::newRow("missing table") << item + "DROP TABLE Conflicts;" << QStringList{"TDM.Conflicts", "no such table: Conflicts"}
+                                   << "Conflicts";
+    QTest::newRow("missing column") << item + "ALTER TABLE Invoices DROP COLUMN m_reste;"
+                                    << QStringList{"TDM.CL", "no such column: m_reste"} << "CL";
+}
+
+void TestStartup::failedStartShowsWhatFailedAndWritesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, named);
+    QFETCH(QString, failedDataset);
+
+    fixture::Program program(/*withoutDatabase=*/file == QLatin1String("none") || file == QLatin1String("garbage"));
+    const QString path = program.databasePath();
+    // A profile is there: whatever fails, the program must not say there is none.
+    if (QFile::exists(path))
+        program.seed(QStringLiteral("insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"));
+    std::unique_ptr<db::Connection> holder;
+    if (file == QLatin1String("garbage")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, '\x5a'));
+    } else if (file == QLatin1String("locked")) {
+        holder = std::make_unique<db::Connection>();
+        holder->setDatabaseName(path);
+        holder->open();
+        holder->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    } else if (file == QLatin1String("read-only")) {
+        if (getuid() == 0)
+            QSKIP("root writes to read-only files");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    } else if (file != QLatin1String("none")) {
+        program.seed(file);
+    }
+    QFile before(path);
+    const QByteArray bytes = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+    before.close();
+
     program.start();
 
-    const QStringList shown = ui::Dialogs::shownTexts();
-    QVERIFY(shown.size() >= 1);
-    QVERIFY2(shown.first().contains(QStringLiteral("bddok.db")), qPrintable(shown.first()));
-    QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
-    QVERIFY(!QFile::exists(program.databasePath()));
-    for (db::Query *dataset : DM->allDatasets())
-        QVERIFY2(!dataset->isActive(), qPrintable(dataset->name()));
+    const QList<ui::Dialogs::Message> shown = ui::Dialogs::shown();
+    QCOMPARE(shown.size(), 1); // the failure, and no "create your profile"
+    QCOMPARE(shown.first().kind, ui::Dialogs::Kind::Error);
+    for (const QString &name : named)
+        QVERIFY2(shown.first().text.contains(name), qPrintable(shown.first().text));
+    QVERIFY(!parametreF->isVisible());
     verifyLock(true);
+    QVERIFY(!DM->dataset(failedDataset)->isActive());
+    for (db::Query *dataset : DM->profileFilteredDatasets())
+        QVERIFY2(!dataset->isActive(), qPrintable(dataset->name()));
+    QTRY_VERIFY_WITH_TIMEOUT(!MenuF->Timer1->isActive(), 3000); // the home action finds nothing to do
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+
+    // Nothing written: the file is as it was (or still absent).
+    holder.reset();
+    QFile after(path);
+    QCOMPARE(after.exists(), file != QLatin1String("none"));
+    if (after.open(QIODevice::ReadOnly))
+        QVERIFY(after.readAll() == bytes);
 }
 
 void TestStartup::itemTableCreatedOnce()
