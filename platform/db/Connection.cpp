@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace db {
@@ -104,8 +106,9 @@ void rowTestFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 int realText(double value, char *buffer, int size)
 {
-    sqlite3_snprintf(size, buffer, "%!.15g", value);
-    return int(std::strlen(buffer));
+    const auto result = std::to_chars(buffer, buffer + size - 1, value);
+    *result.ptr = '\0';
+    return int(result.ptr - buffer);
 }
 
 Connection::Connection() = default;
@@ -142,6 +145,16 @@ void Connection::open()
                                compareFunction, nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(handle, 5000);
     sqlite3_set_authorizer(handle, &Connection::authorize, this);
+    // For measurements: every statement with the milliseconds it took, on stderr.
+    if (qEnvironmentVariableIsSet("TARVENTO_TRACE_SQL")) {
+        sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, [](unsigned, void *, void *statement, void *nanoseconds) {
+            char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+            std::fprintf(stderr, "%8.3f ms  %s\n", double(*static_cast<sqlite3_int64 *>(nanoseconds)) / 1e6,
+                         sql ? sql : "?");
+            sqlite3_free(sql);
+            return 0;
+        }, nullptr);
+    }
     sqlite3_update_hook(handle, &Connection::rowChanged, this);
     m_handle = handle;
     ++m_epoch;

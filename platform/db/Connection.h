@@ -25,8 +25,8 @@ struct RawValue
 // A test of one row's values (in the order asked for); runs inside a query for every row.
 using RowTest = std::function<bool(const RawValue *values, int count)>;
 
-// The text sqlite gives a stored REAL ("1250.5", "100.0"), which is how the value reads in the
-// file. Writes at most size bytes with the closing NUL; returns the length.
+// A stored REAL as the shortest text that reads back as the same value ("1250.5", "100",
+// "1e+20"). Writes at most size bytes with the closing NUL; returns the length.
 int realText(double value, char *buffer, int size);
 
 // The one connection to an SQLite file. It opens the file read-write without creating it

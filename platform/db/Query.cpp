@@ -21,6 +21,17 @@ constexpr int kBlockBefore = 16;
 constexpr int kBlockAfter = 112;
 // Row numbers per statement when reading a block.
 constexpr int kKeysPerStatement = 500;
+// Rows of a read-only result read before anything needs more of them (its current row, a label
+// over it): the rest is read when something counts or walks them.
+constexpr int kFirstRows = 128;
+// Results kept over a close or a change of filter, for the same question asked again.
+constexpr int kKeptResults = 3;
+
+quint64 nextGeneration()
+{
+    static quint64 generation = 0;
+    return ++generation;
+}
 
 // "select * from <table> [where|order|group|limit ...]": the one shape whose rows can be written.
 QString tableOfSimpleSelect(const QString &sql)
@@ -64,6 +75,66 @@ QString keyList(const QVector<qint64> &keys, int from, int to)
         list += QString::number(keys.at(i));
     }
     return list;
+}
+
+// A held value as sqlite would hand it over; the bytes of a text or blob live in holder.
+RawValue rawOf(const QVariant &value, QByteArray &holder)
+{
+    RawValue v;
+    if (isNullValue(value))
+        return v;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        v.type = RawValue::Type::Integer;
+        v.integer = value.toLongLong();
+        break;
+    case QMetaType::Double:
+        v.type = RawValue::Type::Real;
+        v.real = value.toDouble();
+        break;
+    case QMetaType::QByteArray:
+        holder = value.toByteArray();
+        v.type = RawValue::Type::Blob;
+        v.data = holder.constData();
+        v.size = int(holder.size());
+        break;
+    default:
+        holder = value.toString().toUtf8();
+        v.type = RawValue::Type::Text;
+        v.data = holder.constData();
+        v.size = int(holder.size());
+    }
+    return v;
+}
+
+RawValue rawOf(sqlite3_stmt *statement, int column)
+{
+    RawValue v;
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        v.type = RawValue::Type::Integer;
+        v.integer = sqlite3_column_int64(statement, column);
+        break;
+    case SQLITE_FLOAT:
+        v.type = RawValue::Type::Real;
+        v.real = sqlite3_column_double(statement, column);
+        break;
+    case SQLITE_TEXT:
+        v.type = RawValue::Type::Text;
+        v.data = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        v.size = sqlite3_column_bytes(statement, column);
+        break;
+    case SQLITE_BLOB:
+        v.type = RawValue::Type::Blob;
+        v.data = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        v.size = sqlite3_column_bytes(statement, column);
+        break;
+    default:
+        break;
+    }
+    return v;
 }
 
 // The cents of one stored amount, as the SQL of sumCents computes them.
@@ -120,6 +191,7 @@ struct Query::Result
     QString signature;
     Connection::Mark mark;
     bool loaded = false;
+    quint64 generation = nextGeneration(); // moves on whenever the rows may differ
 
     // Table queries.
     QVector<qint64> keys;
@@ -127,6 +199,7 @@ struct Query::Result
     quint64 tick = 0;
 
     // Read-only results.
+    bool complete = true;                    // every row read (else the first ones only)
     QVector<Row> rows;
     QVector<int> view;
     QString rowsSql;                         // what they were read with
@@ -360,18 +433,40 @@ QString Query::filteredSql(const QString &columns, bool keepTail, const QString 
 
 void Query::ensureLoaded() const
 {
-    if (!m_result || m_result->loaded) {
-        if (m_result && m_result->pending != Result::Pending::None) {
-            const int count = m_shape->keyed ? int(m_result->keys.size()) : int(m_result->view.size());
-            m_cursor = count == 0 ? -1 : (m_result->pending == Result::Pending::First ? 0 : count - 1);
-            m_bof = m_result->pending == Result::Pending::First || count == 0;
-            m_eof = m_result->pending == Result::Pending::Last || count == 0;
-            m_result->pending = Result::Pending::None;
-        }
+    if (!m_result)
         return;
+    if (!m_result->loaded)
+        load();
+    if (m_result->pending == Result::Pending::None)
+        return;
+    const Result::Pending pending = m_result->pending;
+    m_result->pending = Result::Pending::None;
+    if (pending == Result::Pending::First) {
+        const bool any = hasRow(0);
+        m_cursor = any ? 0 : -1;
+        m_bof = true;
+        m_eof = !any;
+    } else {
+        const int count = recordCount();
+        m_cursor = count - 1;
+        m_bof = count == 0;
+        m_eof = true;
     }
-    load();
+}
+
+bool Query::hasRow(int row) const
+{
     ensureLoaded();
+    if (row < 0)
+        return false;
+    if (m_shape->keyed)
+        return row < m_result->keys.size();
+    if (row < m_result->view.size())
+        return true;
+    if (m_result->complete)
+        return false;
+    loadRows(true);
+    return row < m_result->view.size();
 }
 
 void Query::load() const
@@ -381,7 +476,7 @@ void Query::load() const
     if (m_shape->keyed)
         loadKeys();
     else
-        loadRows();
+        loadRows(false);
     r.loaded = true;
 }
 
@@ -413,7 +508,7 @@ void Query::loadKeys() const
     }
 }
 
-void Query::loadRows() const
+void Query::loadRows(bool all) const
 {
     Result &r = *m_result;
     r.rows.clear();
@@ -428,7 +523,12 @@ void Query::loadRows() const
     const int fields = int(shape.fieldNames.size());
     if (statement.columnCount() != fields)
         throw Error(QStringLiteral("%1 : la requête a changé de colonnes.").arg(name()));
-    while (statement.step()) {
+    bool ended = false;
+    while (all || r.rows.size() < kFirstRows) {
+        if (!statement.step()) {
+            ended = true;
+            break;
+        }
         Row row(fields);
         for (int i = 0; i < fields; ++i) {
             if (!shape.deferred.at(i))
@@ -436,6 +536,7 @@ void Query::loadRows() const
         }
         r.rows.append(std::move(row));
     }
+    r.complete = ended;
     r.view.reserve(r.rows.size());
     const bool testRows = !m_bound.isEmpty() && !inSql;
     for (int i = 0; i < r.rows.size(); ++i) {
@@ -594,15 +695,7 @@ void Query::open()
     // A filter naming no column of the result fails the open.
     bindFilter(m_filterText, m_filtered, m_bound, m_boundSql);
 
-    const QString wanted = signature();
-    std::shared_ptr<Result> kept = std::move(m_kept);
-    if (kept && kept->loaded && kept->signature == wanted && kept->mark == m_connection.mark(m_shape->tables)) {
-        m_result = kept; // nothing changed since: the same rows
-    } else {
-        m_result = std::make_shared<Result>();
-        m_result->signature = wanted;
-    }
-    m_result->pending = Result::Pending::First;
+    invalidate();
     m_cursor = -1;
     m_bof = m_eof = true;
     m_state = State::Browse;
@@ -618,8 +711,7 @@ void Query::close()
         return;
     m_buffer.clear();
     m_modified = false;
-    if (m_result && m_result->loaded)
-        m_kept = m_result;
+    keepResult();
     m_result.reset();
     m_cursor = -1;
     m_bof = m_eof = true;
@@ -630,10 +722,35 @@ void Query::close()
     emit currentChanged();
 }
 
+void Query::keepResult()
+{
+    if (!m_result || !m_result->loaded)
+        return;
+    m_kept.removeAll(m_result);
+    m_kept.prepend(m_result);
+    while (m_kept.size() > kKeptResults)
+        m_kept.removeLast();
+}
+
 void Query::invalidate()
 {
-    m_result = std::make_shared<Result>();
-    m_result->signature = signature();
+    keepResult();
+    // The same question as one asked before, while none of the tables changed: the same rows.
+    const QString wanted = signature();
+    std::shared_ptr<Result> found;
+    for (const std::shared_ptr<Result> &kept : std::as_const(m_kept)) {
+        if (kept->signature == wanted) {
+            found = kept;
+            break;
+        }
+    }
+    if (found && found->mark == m_connection.mark(m_shape->tables)) {
+        m_result = found;
+    } else {
+        m_kept.removeAll(found);
+        m_result = std::make_shared<Result>();
+        m_result->signature = wanted;
+    }
     m_result->pending = Result::Pending::First;
 }
 
@@ -642,6 +759,7 @@ void Query::refresh()
     requireActive("refresh");
     checkBrowseMode();
     if (!m_result->loaded) { // nothing read yet: it will be read fresh when asked for
+        m_kept.clear();
         invalidate();
         emit rowsChanged();
         emit currentChanged();
@@ -650,7 +768,9 @@ void Query::refresh()
     ensureLoaded();
     const int keptIndex = m_cursor;
     const qint64 keptKey = m_shape->keyed && m_cursor >= 0 ? m_result->keys.at(m_cursor) : -1;
-    invalidate();
+    m_kept.clear(); // asked to read again: nothing kept is used
+    m_result = std::make_shared<Result>();
+    m_result->signature = signature();
     m_result->pending = Result::Pending::None;
     load();
     afterViewChange(keptIndex, keptKey);
@@ -682,7 +802,11 @@ int Query::recordCount() const
     if (!isActive())
         return 0;
     ensureLoaded();
-    return m_shape->keyed ? int(m_result->keys.size()) : int(m_result->view.size());
+    if (m_shape->keyed)
+        return int(m_result->keys.size());
+    if (!m_result->complete)
+        loadRows(true);
+    return int(m_result->view.size());
 }
 
 int Query::recNo() const
@@ -871,7 +995,7 @@ const Query::Row *Query::currentRow() const
     if (isEditing())
         return &m_buffer;
     ensureLoaded();
-    if (m_cursor < 0 || m_cursor >= recordCount())
+    if (!hasRow(m_cursor))
         return nullptr;
     return &cachedRow(m_cursor);
 }
@@ -883,7 +1007,7 @@ QVariant Query::value(const QString &column) const
     const int field = fieldIndex(column);
     if (!isEditing() && m_shape->deferred.at(field)) {
         ensureLoaded();
-        return m_cursor >= 0 && m_cursor < recordCount() ? deferredValue(m_cursor, field) : QVariant();
+        return hasRow(m_cursor) ? deferredValue(m_cursor, field) : QVariant();
     }
     const Row *row = currentRow();
     return row ? row->at(field) : QVariant();
@@ -920,8 +1044,7 @@ QVariant Query::valueAt(int row, int field) const
 {
     if (!isActive() || field < 0 || field >= m_fieldNames.size())
         return {};
-    ensureLoaded();
-    if (row < 0 || row >= recordCount())
+    if (!hasRow(row))
         return {};
     if (row == m_cursor && m_state == State::Edit)
         return m_buffer.at(field);
@@ -970,37 +1093,84 @@ QVector<int> Query::rowsWhere(const QStringList &columns, const RowTest &test)
                 v.type = RawValue::Type::Blob; // pictures and the like: never read for a test
                 continue;
             }
-            const QVariant &value = values.at(fields.at(k));
-            if (isNullValue(value))
-                continue;
-            switch (value.typeId()) {
-            case QMetaType::LongLong:
-            case QMetaType::Int:
-            case QMetaType::Bool:
-                v.type = RawValue::Type::Integer;
-                v.integer = value.toLongLong();
-                break;
-            case QMetaType::Double:
-                v.type = RawValue::Type::Real;
-                v.real = value.toDouble();
-                break;
-            case QMetaType::QByteArray:
-                texts[k] = value.toByteArray();
-                v.type = RawValue::Type::Blob;
-                v.data = texts[k].constData();
-                v.size = int(texts[k].size());
-                break;
-            default:
-                texts[k] = value.toString().toUtf8();
-                v.type = RawValue::Type::Text;
-                v.data = texts[k].constData();
-                v.size = int(texts[k].size());
-            }
+            v = rawOf(values.at(fields.at(k)), texts[k]);
         }
         if (test(raw.constData(), int(raw.size())))
             rows << row;
     }
     return rows;
+}
+
+quint64 Query::generation() const
+{
+    return m_result ? m_result->generation : 0;
+}
+
+Query::Scan::Scan(Query &query, const QStringList &columns)
+    : m_query(query)
+{
+    query.requireActive("scan");
+    query.ensureLoaded();
+    QStringList names;
+    for (const QString &c : columns) {
+        m_fields << query.fieldIndex(c);
+        names << query.m_shape->sqlNames.at(m_fields.last());
+    }
+    const bool inSql = query.m_shape->keyed && (query.m_bound.isEmpty() || query.m_boundSql)
+        && std::none_of(names.cbegin(), names.cend(), [](const QString &n) { return n.isEmpty(); });
+    if (!inSql)
+        return; // row by row, over what the dataset holds
+    const QVector<qint64> &keys = query.m_result->keys;
+    m_positions.reserve(keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+        m_positions.append({keys.at(i), i});
+    std::sort(m_positions.begin(), m_positions.end());
+    m_statement = std::make_unique<Statement>(
+        query.m_connection, query.filteredSql(query.m_shape->rowId + QStringLiteral(", ") + names.join(QStringLiteral(", ")), false));
+    m_statement->bindNamed(query.m_params, query.filterValues());
+}
+
+Query::Scan::~Scan() = default;
+
+bool Query::Scan::read(int rows, const Take &take)
+{
+    if (m_done)
+        return false;
+    const int count = int(m_fields.size());
+    QVector<RawValue> values(count);
+    if (m_statement) {
+        sqlite3_stmt *statement = m_statement->handle();
+        for (int n = 0; n < rows; ++n) {
+            if (!m_statement->step()) {
+                m_done = true;
+                return false;
+            }
+            const qint64 key = sqlite3_column_int64(statement, 0);
+            const auto it = std::lower_bound(m_positions.cbegin(), m_positions.cend(), std::pair<qint64, int>(key, -1));
+            if (it == m_positions.cend() || it->first != key)
+                continue;
+            for (int k = 0; k < count; ++k)
+                values[k] = rawOf(statement, k + 1);
+            take(it->second, values.constData(), count);
+        }
+        return true;
+    }
+    const int total = m_query.recordCount();
+    QVector<QByteArray> holders(count);
+    for (int n = 0; n < rows && m_next < total; ++n, ++m_next) {
+        for (int k = 0; k < count; ++k) {
+            const int field = m_fields.at(k);
+            if (m_query.m_shape->deferred.at(field)) {
+                values[k] = RawValue();
+                values[k].type = RawValue::Type::Blob; // read only when asked for one row
+                continue;
+            }
+            values[k] = rawOf(m_query.valueAt(m_next, field), holders[k]);
+        }
+        take(m_next, values.constData(), count);
+    }
+    m_done = m_next >= total;
+    return !m_done;
 }
 
 qint64 Query::sumCents(const QString &column)
@@ -1134,6 +1304,7 @@ void Query::post()
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
+        r.generation = nextGeneration();
         // A new row comes last, when it passes the filter.
         int target = -1;
         if (passesFilter(stored)) {
@@ -1161,6 +1332,7 @@ void Query::post()
             statement.run();
         }
         const Row stored = readStoredRow(rowId);
+        r.generation = nextGeneration();
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
@@ -1204,6 +1376,7 @@ void Query::remove()
     statement.run();
     r.keys.remove(m_cursor);
     r.cache.remove(rowId);
+    r.generation = nextGeneration();
     afterViewChange(m_cursor, -1);
     emit rowsChanged();
     emit currentChanged();

@@ -114,6 +114,34 @@ public:
     // --- Whole-set questions, answered in SQL where the filter runs there ---------------------
     // The rows (as recNo counts them, in order) whose values of `columns` pass `test`.
     QVector<int> rowsWhere(const QStringList &columns, const RowTest &test);
+    // Moves on whenever the rows may have changed (not when a reopen or a filter switch finds
+    // the same rows again): what a view keeps about them is good until it moves.
+    quint64 generation() const;
+
+    // Reads some columns of every row, a batch at a time (a view building something over all
+    // rows in idle moments), in no particular order, with each row's number as recNo counts it.
+    // Runs one statement over the table where the filter runs in SQL. Good while generation()
+    // stays the same.
+    class Scan
+    {
+    public:
+        Scan(Query &query, const QStringList &columns); // throws for an unknown column
+        ~Scan();
+        Scan(const Scan &) = delete;
+        Scan &operator=(const Scan &) = delete;
+        using Take = std::function<void(int row, const RawValue *values, int count)>;
+        // Up to `rows` more rows; false once every row was read.
+        bool read(int rows, const Take &take);
+
+    private:
+        Query &m_query;
+        QVector<int> m_fields;
+        std::unique_ptr<Statement> m_statement;
+        QVector<std::pair<qint64, int>> m_positions; // row number in the table -> row
+        int m_next = 0;
+        bool m_done = false;
+    };
+
     // The sum in cents of an amount column over the rows (each value rounded to the cent, half
     // away from zero; NULL and texts count 0): exact, whatever the number of rows.
     qint64 sumCents(const QString &column);
@@ -206,7 +234,8 @@ private:
     void ensureLoaded() const;
     void load() const;
     void loadKeys() const;
-    void loadRows() const;
+    void loadRows(bool all) const;
+    bool hasRow(int row) const;
     QString filteredSql(const QString &columns, bool keepTail, const QString &extraCondition = QString()) const;
     QVariantMap filterValues() const;
     const Row &cachedRow(int row) const;
@@ -221,6 +250,7 @@ private:
     QVector<int> indexesOfKeys(const QVector<qint64> &keys) const;
     bool passesFilter(const Row &row) const;
     void invalidate();
+    void keepResult();
     QString signature() const;
     [[noreturn]] void failField(const QString &column) const;
 
@@ -241,8 +271,8 @@ private:
     mutable int m_cursor = -1;     // index among the visible rows
     mutable bool m_eof = true;
     mutable bool m_bof = true;
-    // A result kept over a close, for a reopen that asks for the same rows.
-    std::shared_ptr<Result> m_kept;
+    // Results kept over a close or a filter switch, for the same rows asked for again.
+    QList<std::shared_ptr<Result>> m_kept;
 
     State m_state = State::Inactive;
     Row m_buffer;          // pending insert or edit

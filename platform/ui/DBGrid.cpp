@@ -20,15 +20,20 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace ui {
 
 namespace {
 
+// A list this long searches through an index of its shown texts, built in idle moments.
+constexpr int kSearchIndexFrom = 2000;
+constexpr int kSearchIndexBatch = 5000;
 
 bool isNumber(const QVariant &value)
 {
@@ -324,15 +329,16 @@ private:
                 rows[row] = row;
             return rows;
         }
-        // The visible columns the dataset has; the dataset runs the test over its rows.
-        QStringList fields;
-        for (int c = 0; c < m_grid->m_columns.size(); ++c) {
-            if (m_fieldIndex.value(c, -1) >= 0 && m_grid->m_columns.at(c).visible)
-                fields << q->fieldNames().at(m_fieldIndex.at(c));
-        }
+        const QStringList fields = m_grid->searchFields();
         if (fields.isEmpty())
             return rows;
         Application::runGuarded([&] {
+            // A long list looks through its index (finished now if the idle moments were too
+            // few); a short one asks the dataset, which runs the test over its rows.
+            if (GridSearchIndex *index = m_grid->searchIndex(true)) {
+                rows = index->find(search);
+                return;
+            }
             rows = q->rowsWhere(fields, [&search](const db::RawValue *values, int count) {
                 return search.matches(values, count);
             });
@@ -616,6 +622,10 @@ DBGrid::DBGrid(QWidget *parent)
     searchLayout->addStretch();
     m_searchPanel->hide();
     connect(m_searchEdit, &QLineEdit::textChanged, this, [this] { applySearch(); });
+    m_indexTimer = new QTimer(this);
+    m_indexTimer->setObjectName(QStringLiteral("searchIndexTimer"));
+    m_indexTimer->setInterval(0);
+    connect(m_indexTimer, &QTimer::timeout, this, [this] { buildSearchIndexSome(); });
 
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("view"));
@@ -724,6 +734,7 @@ void DBGrid::datasetChanged()
     }
     m_model->rebuild();
     syncViewToDataset();
+    scheduleSearchIndex();
 }
 
 void DBGrid::reshape(const std::function<void()> &change)
@@ -732,8 +743,62 @@ void DBGrid::reshape(const std::function<void()> &change)
     m_model->reset(change, shown);
     m_stale = !shown;
     applyColumnGeometry();
-    if (shown)
+    if (shown) {
         syncViewToDataset();
+        scheduleSearchIndex();
+    }
+}
+
+QStringList DBGrid::searchFields() const
+{
+    QStringList fields;
+    const db::Query *q = dataset();
+    if (!q || !q->isActive())
+        return fields;
+    for (const Column &column : m_columns) {
+        if (column.visible && q->hasField(column.field))
+            fields << q->fieldNames().at(q->fieldIndex(column.field));
+    }
+    return fields;
+}
+
+GridSearchIndex *DBGrid::searchIndex(bool complete)
+{
+    db::Query *q = dataset();
+    if (!q || !q->isActive() || q->recordCount() < kSearchIndexFrom) {
+        m_searchIndex.reset();
+        return nullptr;
+    }
+    const QStringList fields = searchFields();
+    if (fields.isEmpty())
+        return nullptr;
+    if (!m_searchIndex || m_searchIndex->generation() != q->generation() || m_searchIndex->fields() != fields)
+        m_searchIndex = std::make_unique<GridSearchIndex>(q, fields);
+    if (complete)
+        m_searchIndex->build(std::numeric_limits<int>::max());
+    return m_searchIndex.get();
+}
+
+void DBGrid::scheduleSearchIndex()
+{
+    if (!isVisible() || !isSearchPanelVisible() || m_indexTimer->isActive())
+        return;
+    m_indexTimer->start();
+}
+
+void DBGrid::buildSearchIndexSome()
+{
+    // A batch per idle moment, while the grid is on the screen; the first keystroke then finds
+    // the index ready.
+    try {
+        GridSearchIndex *index = isVisible() && isSearchPanelVisible() ? searchIndex(false) : nullptr;
+        if (!index || index->build(kSearchIndexBatch))
+            m_indexTimer->stop();
+    } catch (...) {
+        // The search asks the dataset instead, which shows what fails.
+        m_searchIndex.reset();
+        m_indexTimer->stop();
+    }
 }
 
 void DBGrid::ensureFresh()
@@ -748,6 +813,7 @@ void DBGrid::reshapeShown()
     m_stale = false;
     applyColumnGeometry();
     syncViewToDataset();
+    scheduleSearchIndex();
 }
 
 void DBGrid::showEvent(QShowEvent *event)
@@ -755,6 +821,8 @@ void DBGrid::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_stale)
         reshapeShown();
+    else
+        scheduleSearchIndex();
 }
 
 // --- Columns -----------------------------------------------------------------------------------
@@ -1172,6 +1240,8 @@ void DBGrid::syncViewToDataset()
 void DBGrid::setSearchPanelVisible(bool visible)
 {
     m_searchPanel->setVisible(visible);
+    if (visible)
+        scheduleSearchIndex();
 }
 
 bool DBGrid::isSearchPanelVisible() const

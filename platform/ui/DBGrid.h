@@ -10,16 +10,19 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QModelIndex;
 class QRect;
 class QTableView;
+class QTimer;
 
 namespace ui {
 
 class GridModel;
 class GridDelegate;
+class GridSearchIndex;
 
 // A data-aware grid: the rows of a dataset in a table view, with columns chosen at run time, an
 // optional first column of row buttons ("Options") and an optional search panel.
@@ -183,6 +186,12 @@ private:
     void reshape(const std::function<void()> &change);
     void reshapeShown();
     void ensureFresh();
+    // The search's index of the shown texts (long lists): kept while the dataset's rows and the
+    // visible columns stay the same, built in idle moments while the grid is shown.
+    QStringList searchFields() const;
+    GridSearchIndex *searchIndex(bool complete);
+    void scheduleSearchIndex();
+    void buildSearchIndexSome();
     void applyColumnGeometry();
     int optionsWidth() const;
     int buttonWidth(int index) const;
@@ -212,6 +221,8 @@ private:
     GridDelegate *m_delegate = nullptr;
 
     bool m_stale = false;            // hidden: rows not read since the dataset changed
+    std::unique_ptr<GridSearchIndex> m_searchIndex;
+    QTimer *m_indexTimer = nullptr;
     bool m_syncing = false;          // the view is being moved to the dataset's row
     bool m_applyingGeometry = false; // column widths are being set from m_columns
     int m_hoverRow = -1;

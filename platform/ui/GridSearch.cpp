@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -183,20 +185,21 @@ int shownAmount(double value, char *out)
     if (!std::isfinite(value) || magnitude >= 1e15)
         return 0;
     const double thousandths = magnitude * 1000.0;
-    if (thousandths == std::floor(thousandths) && std::fmod(thousandths, 10.0) == 5.0)
+    const qint64 whole = qint64(thousandths); // below 1e18: exact
+    if (double(whole) == thousandths && whole % 10 == 5)
         return 0;
     char digits[32];
-    const int length = std::snprintf(digits, sizeof digits, "%.2f", magnitude);
-    const int whole = length - 3;
+    const int length = int(std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, 2).ptr - digits);
+    const int integral = length - 3;
     int n = 0;
-    for (int i = 0; i < whole; ++i) {
-        if (i > 0 && (whole - i) % 3 == 0)
+    for (int i = 0; i < integral; ++i) {
+        if (i > 0 && (integral - i) % 3 == 0)
             out[n++] = ' ';
         out[n++] = digits[i];
     }
     out[n++] = ',';
-    out[n++] = digits[whole + 1];
-    out[n++] = digits[whole + 2];
+    out[n++] = digits[integral + 1];
+    out[n++] = digits[integral + 2];
     if (value < 0 && !(n == 4 && std::memcmp(out, "0,00", 4) == 0)) {
         std::memmove(out + 1, out, size_t(n));
         out[0] = '-';
@@ -210,14 +213,21 @@ bool contains(std::string_view haystack, const QByteArray &needle)
     return haystack.find(std::string_view(needle.constData(), size_t(needle.size()))) != std::string_view::npos;
 }
 
+void appendReference(const QStringList &texts, std::string &out)
+{
+    for (const QString &text : texts) {
+        out += text.toUtf8().toStdString();
+        out += GridSearch::kSeparator;
+    }
+}
+
 } // namespace
 
 GridSearch::GridSearch(const QString &typed)
 {
-    m_folded = DBGrid::foldForSearch(typed.trimmed());
-    m_needle = m_folded.toUtf8();
-    m_numeric = onlyOf(m_folded, "0123456789 ,-.e+");
-    m_dateLike = onlyOf(m_folded, "0123456789/: ");
+    const QString folded = DBGrid::foldForSearch(typed.trimmed());
+    m_needle = folded.toUtf8();
+    m_numeric = onlyOf(folded, "0123456789 ,-.e+");
 }
 
 QVariant GridSearch::variantOf(const db::RawValue &value)
@@ -237,14 +247,12 @@ QVariant GridSearch::variantOf(const db::RawValue &value)
     return {};
 }
 
-bool GridSearch::matchesCellReference(const db::RawValue &value) const
+QStringList GridSearch::cellTextsReference(const db::RawValue &value)
 {
     if (value.type == db::RawValue::Type::Null || value.type == db::RawValue::Type::Blob)
-        return false;
+        return {};
     const QVariant v = variantOf(value);
     const QString shown = DBGrid::displayText(v);
-    if (DBGrid::foldForSearch(shown).contains(m_folded))
-        return true;
     QString stored;
     if (value.type == db::RawValue::Type::Real) {
         char text[40];
@@ -252,65 +260,69 @@ bool GridSearch::matchesCellReference(const db::RawValue &value) const
     } else {
         stored = v.toString();
     }
-    return stored != shown && DBGrid::foldForSearch(stored).contains(m_folded);
+    QStringList texts{DBGrid::foldForSearch(stored)};
+    if (shown != stored)
+        texts << DBGrid::foldForSearch(shown);
+    return texts;
 }
 
-bool GridSearch::containsFolded(const char *data, int size) const
-{
-    thread_local std::string folded;
-    if (!foldUtf8(data, size, folded))
-        return DBGrid::foldForSearch(QString::fromUtf8(data, size)).contains(m_folded);
-    return contains(folded, m_needle);
-}
-
-bool GridSearch::matchesText(const char *data, int size) const
-{
-    if (containsFolded(data, size))
-        return true;
-    char shown[24];
-    const int length = m_dateLike ? shownDate(data, size, shown) : 0;
-    if (length < 0) {
-        db::RawValue value;
-        value.type = db::RawValue::Type::Text;
-        value.data = data;
-        value.size = size;
-        return matchesCellReference(value);
-    }
-    return length > 0 && contains(std::string_view(shown, size_t(length)), m_needle);
-}
-
-bool GridSearch::matchesCell(const db::RawValue &value) const
+void GridSearch::appendCellTexts(const db::RawValue &value, std::string &out)
 {
     switch (value.type) {
     case db::RawValue::Type::Null:
     case db::RawValue::Type::Blob:
-        return false;
-    case db::RawValue::Type::Text:
-        return matchesText(value.data, value.size);
+        return;
     case db::RawValue::Type::Integer: {
-        if (!m_numeric)
-            return false;
         char text[24];
-        const int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value.integer));
-        return contains(std::string_view(text, size_t(length)), m_needle);
+        const auto end = std::to_chars(text, text + sizeof text, value.integer).ptr;
+        out.append(text, size_t(end - text));
+        out += kSeparator;
+        return;
     }
     case db::RawValue::Type::Real: {
-        if (!std::isfinite(value.real))
-            return matchesCellReference(value);
-        if (!m_numeric)
-            return false;
         char shown[48];
-        const int length = shownAmount(value.real, shown);
-        if (length == 0)
-            return matchesCellReference(value);
-        if (contains(std::string_view(shown, size_t(length)), m_needle))
-            return true;
+        const int length = std::isfinite(value.real) ? shownAmount(value.real, shown) : 0;
+        if (length == 0) {
+            appendReference(cellTextsReference(value), out);
+            return;
+        }
         char stored[40];
-        const int storedLength = db::realText(value.real, stored, sizeof stored);
-        return contains(std::string_view(stored, size_t(storedLength)), m_needle);
+        out.append(stored, size_t(db::realText(value.real, stored, sizeof stored)));
+        out += kSeparator;
+        out.append(shown, size_t(length));
+        out += kSeparator;
+        return;
+    }
+    case db::RawValue::Type::Text: {
+        char shown[24];
+        const int length = shownDate(value.data, value.size, shown);
+        const size_t before = out.size();
+        thread_local std::string folded;
+        if (length < 0 || !foldUtf8(value.data, value.size, folded)) {
+            out.resize(before);
+            appendReference(cellTextsReference(value), out);
+            return;
+        }
+        out += folded;
+        out += kSeparator;
+        if (length > 0) {
+            out.append(shown, size_t(length));
+            out += kSeparator;
+        }
+        return;
     }
     }
-    return false;
+}
+
+bool GridSearch::matchesCell(const db::RawValue &value) const
+{
+    // Numbers' texts hold digits, blanks, commas, points, signs and exponents only.
+    if (!m_numeric && (value.type == db::RawValue::Type::Integer || value.type == db::RawValue::Type::Real))
+        return false;
+    thread_local std::string texts;
+    texts.clear();
+    appendCellTexts(value, texts);
+    return contains(texts, m_needle);
 }
 
 bool GridSearch::matches(const db::RawValue *values, int count) const
@@ -320,6 +332,48 @@ bool GridSearch::matches(const db::RawValue *values, int count) const
             return true;
     }
     return false;
+}
+
+// --- GridSearchIndex -------------------------------------------------------------------------
+
+GridSearchIndex::GridSearchIndex(db::Query *dataset, const QStringList &fields)
+    : m_fields(fields), m_generation(dataset->generation()),
+      m_scan(std::make_unique<db::Query::Scan>(*dataset, fields))
+{
+}
+
+bool GridSearchIndex::build(int rows)
+{
+    if (!m_scan)
+        return true;
+    const bool more = m_scan->read(rows, [this](int row, const db::RawValue *values, int count) {
+        m_starts.append(qsizetype(m_text.size()));
+        m_rows.append(row);
+        for (int i = 0; i < count; ++i)
+            GridSearch::appendCellTexts(values[i], m_text);
+    });
+    if (!more)
+        m_scan.reset();
+    return !m_scan;
+}
+
+QVector<int> GridSearchIndex::find(const GridSearch &search) const
+{
+    QVector<int> rows;
+    const std::string_view text(m_text);
+    const std::string_view needle(search.needle().constData(), size_t(search.needle().size()));
+    size_t at = 0;
+    while ((at = text.find(needle, at)) != std::string_view::npos) {
+        // The row holding the text, then on to the next row.
+        const auto next = std::upper_bound(m_starts.cbegin(), m_starts.cend(), qsizetype(at));
+        const int k = int(next - m_starts.cbegin()) - 1;
+        rows.append(m_rows.at(k));
+        if (next == m_starts.cend())
+            break;
+        at = size_t(*next);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 } // namespace ui

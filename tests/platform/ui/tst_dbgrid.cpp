@@ -6,6 +6,7 @@
 #include "ui/Dialogs.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -116,6 +117,7 @@ private slots:
     void hiddenGridReadsNothing();
     void searchFastPathAgreesWithReference_data();
     void searchFastPathAgreesWithReference();
+    void searchIndexFindsWhatTheDatasetFinds();
 };
 
 void TestDBGrid::displayText_data()
@@ -579,16 +581,59 @@ void TestDBGrid::searchFastPathAgreesWithReference()
     default:
         break;
     }
+    // The texts a cell is searched in, built on its bytes, are those built with the grid's own
+    // functions.
+    const QStringList reference = ui::GridSearch::cellTextsReference(raw);
+    std::string fast;
+    ui::GridSearch::appendCellTexts(raw, fast);
+    std::string expected;
+    for (const QString &text : reference)
+        expected += text.toStdString() + ui::GridSearch::kSeparator;
+    QCOMPARE(QString::fromStdString(fast), QString::fromStdString(expected));
+
     int matched = 0;
     for (const QString &t : typed) {
         const ui::GridSearch search(t);
-        const bool reference = search.matchesCellReference(raw);
-        QVERIFY2(search.matchesCell(raw) == reference,
-                 qPrintable(QStringLiteral("typed \"%1\": reference says %2").arg(t).arg(reference)));
-        matched += reference ? 1 : 0;
+        const QString needle = DBGrid::foldForSearch(t);
+        const bool found = std::any_of(reference.cbegin(), reference.cend(),
+                                       [&](const QString &text) { return text.contains(needle); });
+        QVERIFY2(search.matchesCell(raw) == found, qPrintable(QStringLiteral("typed \"%1\": reference says %2").arg(t).arg(found)));
+        matched += found ? 1 : 0;
     }
     // Cells that hold something are found by some of the typed texts.
     QVERIFY(matched > 0 || raw.type == db::RawValue::Type::Null || raw.type == db::RawValue::Type::Blob);
+}
+
+void TestDBGrid::searchIndexFindsWhatTheDatasetFinds()
+{
+    // Long enough for the index; names, amounts and dates of every kind.
+    Fixture f(QStringLiteral(
+        "insert into clients (name, city, amount, createdAt, active)"
+        " with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000)"
+        " select case i % 4 when 0 then 'Lefèvre ' || i when 1 then 'Société Bénali' when 2 then 'ŒUVRE ' || (i % 13)"
+        " else 'Cœur d''Alger' end, 'Oran', case i % 3 when 0 then i * 1.25 when 1 then -i else null end,"
+        " case i % 2 when 0 then '2025-01-' || printf('%02d', i % 28 + 1) || ' 10:00:00' else 'pas une date' end, '1'"
+        " from n;"));
+    f.grid->setDataSource(f.source.get());
+    standardColumns(*f.grid);
+    f.grid->setSearchPanelVisible(true);
+    f.show();
+    auto *timer = f.grid->findChild<QTimer *>(QStringLiteral("searchIndexTimer"));
+    QVERIFY(timer);
+    QTRY_VERIFY(!timer->isActive()); // built in idle moments
+
+    const QStringList fields{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("createdAt")};
+    for (const QString &typed : {"lefevre", "SOCIETE", "oeuvre 1", "coeur d'", "1 250", "3,75", "-1", "15/01/2025",
+                                 "2025-01-1", "10:00", "aucune", "0"}) {
+        f.grid->setSearchText(typed);
+        const ui::GridSearch search{QString(typed)};
+        const QVector<int> rows = f.query->rowsWhere(fields, [&](const db::RawValue *values, int count) {
+            return search.matches(values, count);
+        });
+        QVERIFY2(f.grid->visibleRowNumbers() == rows,
+                 qPrintable(QStringLiteral("\"%1\": %2 rows shown, %3 found").arg(typed).arg(f.grid->visibleRowNumbers().size()).arg(rows.size())));
+    }
+    QVERIFY(f.grid->visibleRowNumbers().size() > 100); // "0" is in many amounts and dates
 }
 
 QTEST_MAIN(TestDBGrid)
