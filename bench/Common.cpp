@@ -57,6 +57,16 @@ const QList<const Subcommand *> &subcommands()
 std::unique_ptr<QApplication> makeApplication()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the offscreen platform says of itself is no figure.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+                return;
+            if (previous)
+                previous(type, context, message);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+        });
     auto app = std::make_unique<ui::Application>(g_argc, g_argv);
     LoadApplicationLook();
     return app;

@@ -279,6 +279,23 @@ Document lines(Insert &insert, Random &r, const QList<Product> &catalogue, qint6
     return d;
 }
 
+// The n-th of `count` documents spread evenly over the years, with its client.
+struct Dated
+{
+    QDateTime created;
+    QByteArray date;
+    qint64 clientId = 0;
+};
+
+Dated dated(Random &r, const QDateTime &first, qint64 span, qint64 n, qint64 count, qint64 clients)
+{
+    Dated d;
+    d.created = first.addSecs(span * (n - 1) / count + r.between(0, 3600));
+    d.date = stamp(d.created);
+    d.clientId = r.between(1, clients);
+    return d;
+}
+
 // How many lines each of `documents` gets so that they add up to `total` (at least one each).
 QList<int> spread(Random &r, qint64 documents, qint64 total)
 {
@@ -390,11 +407,12 @@ int generate(const QStringList &arguments)
         qint64 lineId = 0;
         qint64 paymentId = 0;
         for (qint64 id = 1; id <= sizes.invoices; ++id) {
-            const QDateTime created = first.addSecs(span * (id - 1) / sizes.invoices + r.between(0, 3600));
-            const QByteArray date = stamp(created);
-            const qint64 clientId = r.between(1, sizes.clients);
-            const Document d = lines(line, r, catalogue, lineId, id, lineCounts.at(id - 1), date);
-            const double ttc = cents(d.ht + d.tva);
+            const Dated d = dated(r, first, span, id, sizes.invoices, sizes.clients);
+            const Document totals = lines(line, r, catalogue, lineId, id, lineCounts.at(id - 1), d.date);
+            const QDateTime &created = d.created;
+            const QByteArray &date = d.date;
+            const qint64 clientId = d.clientId;
+            const double ttc = cents(totals.ht + totals.tva);
             const bool cash = r.chance(0.3);
             const double stampDuty = cash ? cents(qMax(5.0, ttc / 100)) : 0;
             const double toPay = cents(ttc + stampDuty);
@@ -423,7 +441,7 @@ int generate(const QStringList &arguments)
             paid = cents(state == "Payé" ? toPay : paid);
             const QByteArray reference = "FAC" + QByteArray::number(id).rightJustified(4, '0') + "/"
                 + QByteArray::number(created.date().year() % 100).rightJustified(2, '0');
-            header << id << id << qint64(1) << reference << ttc << d.ht << stampDuty << d.tva
+            header << id << id << qint64(1) << reference << ttc << totals.ht << stampDuty << totals.tva
                    << (cash ? QByteArray("Espèce") : QByteArray(r.pick(kPaymentModes))) << stamp(created.addDays(30))
                    << date << date << date << clientId << state << partyName(r, clientId) << cents(toPay - paid) << paid
                    << QByteArray::number(created.date().day()) << QByteArray::number(created.date().month())
@@ -448,15 +466,16 @@ int generate(const QStringList &arguments)
         const QList<int> lineCounts = spread(r, sizes.estimates, sizes.estimateLines);
         qint64 lineId = 0;
         for (qint64 id = 1; id <= sizes.estimates; ++id) {
-            const QDateTime created = first.addSecs(span * (id - 1) / sizes.estimates + r.between(0, 3600));
-            const QByteArray date = stamp(created);
-            const qint64 clientId = r.between(1, sizes.clients);
-            const Document d = lines(line, r, catalogue, lineId, id, lineCounts.at(id - 1), date);
-            const double ttc = cents(d.ht + d.tva);
+            const Dated d = dated(r, first, span, id, sizes.estimates, sizes.clients);
+            const Document totals = lines(line, r, catalogue, lineId, id, lineCounts.at(id - 1), d.date);
+            const QDateTime &created = d.created;
+            const QByteArray &date = d.date;
+            const qint64 clientId = d.clientId;
+            const double ttc = cents(totals.ht + totals.tva);
             header << id << id << qint64(1)
                    << "DEV" + QByteArray::number(id).rightJustified(4, '0') + "/"
                           + QByteArray::number(created.date().year() % 100).rightJustified(2, '0')
-                   << ttc << d.ht << d.tva << date << date << date << clientId
+                   << ttc << totals.ht << totals.tva << date << date << date << clientId
                    << (r.chance(0.4) ? "Converti" : "Normal") << partyName(r, clientId)
                    << QByteArray::number(created.date().day()) << QByteArray::number(created.date().month())
                    << QByteArray::number(created.date().year()) << ttc;

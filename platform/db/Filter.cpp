@@ -409,6 +409,22 @@ Truth truth(bool b) { return b ? Truth::True : Truth::False; }
 
 Truth notOf(Truth t) { return t == Truth::Unknown ? t : (t == Truth::True ? Truth::False : Truth::True); }
 
+// AND (all) or OR (any) over terms, as SQL: unknown unless one term decides.
+template<class Terms, class Eval>
+Truth chain(bool all, const Terms &terms, const Eval &eval)
+{
+    const Truth decides = all ? Truth::False : Truth::True;
+    Truth r = all ? Truth::True : Truth::False;
+    for (const auto &term : terms) {
+        const Truth t = eval(term);
+        if (t == decides)
+            return t;
+        if (t == Truth::Unknown)
+            r = Truth::Unknown;
+    }
+    return r;
+}
+
 // A literal as written, with what it is for an untyped column.
 struct Literal
 {
@@ -437,28 +453,9 @@ struct FilterExpression::Node
     Truth eval(const ValueOf &valueOf) const
     {
         switch (kind) {
-        case Kind::And: {
-            Truth r = Truth::True;
-            for (const auto &c : children) {
-                const Truth t = c->eval(valueOf);
-                if (t == Truth::False)
-                    return Truth::False;
-                if (t == Truth::Unknown)
-                    r = Truth::Unknown;
-            }
-            return r;
-        }
-        case Kind::Or: {
-            Truth r = Truth::False;
-            for (const auto &c : children) {
-                const Truth t = c->eval(valueOf);
-                if (t == Truth::True)
-                    return Truth::True;
-                if (t == Truth::Unknown)
-                    r = Truth::Unknown;
-            }
-            return r;
-        }
+        case Kind::And:
+        case Kind::Or:
+            return chain(kind == Kind::And, children, [&](const auto &c) { return c->eval(valueOf); });
         case Kind::Not:
             return notOf(children.front()->eval(valueOf));
         case Kind::IsNull:
@@ -519,28 +516,9 @@ struct FilterExpression::Bound::Node
     Truth eval(const QVariant *row) const
     {
         switch (kind) {
-        case Kind::And: {
-            Truth r = Truth::True;
-            for (const auto &c : children) {
-                const Truth t = c->eval(row);
-                if (t == Truth::False)
-                    return Truth::False;
-                if (t == Truth::Unknown)
-                    r = Truth::Unknown;
-            }
-            return r;
-        }
-        case Kind::Or: {
-            Truth r = Truth::False;
-            for (const auto &c : children) {
-                const Truth t = c->eval(row);
-                if (t == Truth::True)
-                    return Truth::True;
-                if (t == Truth::Unknown)
-                    r = Truth::Unknown;
-            }
-            return r;
-        }
+        case Kind::And:
+        case Kind::Or:
+            return chain(kind == Kind::And, children, [&](const auto &c) { return c->eval(row); });
         case Kind::Not:
             return notOf(children.front()->eval(row));
         case Kind::IsNull:

@@ -197,6 +197,8 @@ struct Query::Result
     QVector<qint64> keys;
     QHash<qint64, Cached> cache;
     quint64 tick = 0;
+    int blockEnd = -1;     // the row after the last block read
+    int blockLength = 0;
 
     // Read-only results.
     bool complete = true;                    // every row read (else the first ones only)
@@ -552,10 +554,14 @@ void Query::fetchKeys(const QVector<qint64> &keys) const
     const int fields = int(shape.fieldNames.size());
     for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
         const int to = qMin(int(keys.size()), from + kKeysPerStatement);
-        Statement statement(m_connection, shape.parts.selecting(
-                                              shape.pageColumns,
-                                              shape.rowId + QStringLiteral(" IN (") + keyList(keys, from, to) + QLatin1Char(')'),
-                                              false));
+        // Row numbers that run on one by one (a table read in the order it was written) are a
+        // range; others a list.
+        bool run = true;
+        for (int i = from + 1; i < to && run; ++i)
+            run = keys.at(i) == keys.at(i - 1) + 1;
+        const QString which = run ? QStringLiteral(" BETWEEN %1 AND %2").arg(keys.at(from)).arg(keys.at(to - 1))
+                                  : QStringLiteral(" IN (") + keyList(keys, from, to) + QLatin1Char(')');
+        Statement statement(m_connection, shape.parts.selecting(shape.pageColumns, shape.rowId + which, false));
         statement.bindNamed(m_params);
         while (statement.step()) {
             Result::Cached cached;
@@ -596,10 +602,14 @@ void Query::fetchKeys(const QVector<qint64> &keys) const
 
 void Query::fetchAround(int row) const
 {
-    const Result &r = *m_result;
+    Result &r = *m_result;
     const int count = int(r.keys.size());
-    const int from = qMax(0, row - kBlockBefore);
-    const int to = qMin(count, row + kBlockAfter);
+    // A reader walking on row after row (an export, a loop) gets longer blocks.
+    const bool walking = row == r.blockEnd;
+    r.blockLength = walking ? qMin(r.blockLength * 2, kKeysPerStatement) : kBlockAfter;
+    const int from = walking ? row : qMax(0, row - kBlockBefore);
+    const int to = qMin(count, row + r.blockLength);
+    r.blockEnd = to;
     QVector<qint64> missing;
     for (int i = from; i < to; ++i) {
         if (!r.cache.contains(r.keys.at(i)))
@@ -1443,42 +1453,19 @@ void Query::Inserter::insert(const QVariantList &values)
 
 void Query::setFilter(const QString &text)
 {
-    FilterExpression parsed = FilterExpression::parse(text);
-    if (isActive() && m_filtered) {
-        checkBrowseMode();
-        // An unknown column: the dataset keeps the filter it had.
-        FilterExpression::Bound bound;
-        std::optional<FilterExpression::Bound::Sql> sql;
-        bindFilter(text, true, bound, sql);
+    FilterExpression::parse(text); // a syntax error leaves the filter as it was
+    if (isActive() && m_filtered)
+        applyFilter(text, true);
+    else
         m_filterText = text;
-        m_filterExpr = parsed;
-        m_bound = bound;
-        m_boundSql = sql;
-        invalidate();
-        emit rowsChanged();
-        first();
-        return;
-    }
-    m_filterText = text;
-    m_filterExpr = parsed;
 }
 
 void Query::setFiltered(bool on)
 {
-    if (!isActive()) {
+    if (isActive())
+        applyFilter(m_filterText, on);
+    else
         m_filtered = on;
-        return;
-    }
-    checkBrowseMode();
-    FilterExpression::Bound bound;
-    std::optional<FilterExpression::Bound::Sql> sql;
-    bindFilter(m_filterText, on, bound, sql);
-    m_filtered = on;
-    m_bound = bound;
-    m_boundSql = sql;
-    invalidate();
-    emit rowsChanged();
-    first();
 }
 
 void Query::setFilterInSql(bool on)
@@ -1486,13 +1473,24 @@ void Query::setFilterInSql(bool on)
     if (m_filterInSql == on)
         return;
     m_filterInSql = on;
-    if (isActive()) {
-        checkBrowseMode();
-        bindFilter(m_filterText, m_filtered, m_bound, m_boundSql);
-        invalidate();
-        emit rowsChanged();
-        first();
-    }
+    if (isActive())
+        applyFilter(m_filterText, m_filtered);
+}
+
+void Query::applyFilter(const QString &text, bool filtered)
+{
+    checkBrowseMode();
+    // An unknown column throws here: the dataset keeps the filter it had.
+    FilterExpression::Bound bound;
+    std::optional<FilterExpression::Bound::Sql> sql;
+    bindFilter(text, filtered, bound, sql);
+    m_filterText = text;
+    m_filtered = filtered;
+    m_bound = bound;
+    m_boundSql = sql;
+    invalidate();
+    emit rowsChanged();
+    first();
 }
 
 } // namespace db

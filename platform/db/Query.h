@@ -251,6 +251,7 @@ private:
     bool passesFilter(const Row &row) const;
     void invalidate();
     void keepResult();
+    void applyFilter(const QString &text, bool filtered);
     QString signature() const;
     [[noreturn]] void failField(const QString &column) const;
 
@@ -280,7 +281,6 @@ private:
     bool m_modified = false;
 
     QString m_filterText;
-    FilterExpression m_filterExpr;
     bool m_filtered = false;
     bool m_filterInSql = true;
     FilterExpression::Bound m_bound;                          // the filter in force, bound

@@ -64,6 +64,18 @@ private slots:
     void sumCentsBothWays();
 
 private:
+    // The query opened with the filter on, run in SQL or row by row.
+    std::unique_ptr<db::Query> opened(const QString &sql, const QString &filter, bool inSql)
+    {
+        auto q = std::make_unique<db::Query>(m_db, QStringLiteral("q"));
+        q->setSql(sql);
+        q->setFilterInSql(inSql);
+        q->setFilter(filter);
+        q->setFiltered(true);
+        q->open();
+        return q;
+    }
+
     QTemporaryDir m_dir;
     db::Connection m_db;
 };
@@ -151,16 +163,11 @@ void TestFilterForms::bothWays()
     QFETCH(bool, inSql);
 
     for (const bool sqlWay : {true, false}) {
-        db::Query q(m_db, QStringLiteral("q"));
-        q.setSql(sql);
-        q.setFilterInSql(sqlWay);
-        q.setFilter(filter);
-        q.setFiltered(true);
-        q.open();
-        QCOMPARE(q.filterRunsInSql(), sqlWay && inSql && !filter.isEmpty());
-        QVERIFY2(shown(q, key) == expected,
-                 qPrintable(QStringLiteral("%1: %2 instead of %3").arg(sqlWay ? "SQL" : "rows", shown(q, key), expected)));
-        QCOMPARE(q.recordCount(), expected.isEmpty() ? 0 : int(expected.split(QLatin1Char(',')).size()));
+        const auto q = opened(sql, filter, sqlWay);
+        QCOMPARE(q->filterRunsInSql(), sqlWay && inSql && !filter.isEmpty());
+        QVERIFY2(shown(*q, key) == expected,
+                 qPrintable(QStringLiteral("%1: %2 instead of %3").arg(sqlWay ? "SQL" : "rows", shown(*q, key), expected)));
+        QCOMPARE(q->recordCount(), expected.isEmpty() ? 0 : int(expected.split(QLatin1Char(',')).size()));
     }
 }
 
@@ -186,15 +193,10 @@ void TestFilterForms::locateBothWays()
     QFETCH(QVariant, value);
     QFETCH(int, id);
     for (const bool sqlWay : {true, false}) {
-        db::Query q(m_db, QStringLiteral("q"));
-        q.setSql(kTable);
-        q.setFilterInSql(sqlWay);
-        q.setFilter(QStringLiteral("id <> 5")); // the located row is one of the rows shown
-        q.setFiltered(true);
-        q.open();
-        QCOMPARE(q.locate(column, value), id >= 0);
+        const auto q = opened(kTable, QStringLiteral("id <> 5"), sqlWay); // the row is one of those shown
+        QCOMPARE(q->locate(column, value), id >= 0);
         if (id >= 0)
-            QCOMPARE(q.value(QStringLiteral("id")).toInt(), id);
+            QCOMPARE(q->value(QStringLiteral("id")).toInt(), id);
     }
 }
 
@@ -220,13 +222,8 @@ void TestFilterForms::sumCentsBothWays()
     QFETCH(QString, column);
     QFETCH(qint64, cents);
     for (const bool sqlWay : {true, false}) {
-        db::Query q(m_db, QStringLiteral("q"));
-        q.setSql(sql);
-        q.setFilterInSql(sqlWay);
-        q.setFilter(filter);
-        q.setFiltered(true);
-        q.open();
-        QCOMPARE(q.sumCents(column), cents);
+        const auto q = opened(sql, filter, sqlWay);
+        QCOMPARE(q->sumCents(column), cents);
     }
 }
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Every figure of Tarvento on a database of ten busy years: builds, lays the database out once
+# (build/bench/ten-years.db; extra arguments go to the generator, e.g. --scale 0.1), then runs
+# each measurement of tarvento-bench on it, with its baseline.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+bench=build/tarvento-bench
+dir=build/bench
+mkdir -p "$dir"
+db="$dir/ten-years.db"
+[ -f "$db" ] || "$bench" generate "$db" "$@"
+empty="$dir/empty.db"
+rm -f "$empty"
+build/tarvento-makedb "$empty" shell/schema.sql >/dev/null
+export QT_QPA_PLATFORM=offscreen
+run() {
+  echo "== $*"
+  "$bench" "$@"
+}
+run startup "$empty"
+run startup "$db"
+run list "$db"
+run search "$db"
+run search "$db" 1250
+run period "$db"
+run import "$db"
+run export "$db"
