@@ -329,18 +329,20 @@ private:
                 rows[row] = row;
             return rows;
         }
-        const QStringList fields = m_grid->searchFields();
+        QVector<bool> dateTimes;
+        const QStringList fields = m_grid->searchFields(&dateTimes);
         if (fields.isEmpty())
             return rows;
+        const GridSearch test(m_grid->searchText(), dateTimes);
         Application::runGuarded([&] {
             // A long list looks through its index (finished now if the idle moments were too
             // few); a short one asks the dataset, which runs the test over its rows.
             if (GridSearchIndex *index = m_grid->searchIndex(true)) {
-                rows = index->find(search);
+                rows = index->find(test);
                 return;
             }
-            rows = q->rowsWhere(fields, [&search](const db::RawValue *values, int count) {
-                return search.matches(values, count);
+            rows = q->rowsWhere(fields, [&test](const db::RawValue *values, int count) {
+                return test.matches(values, count);
             });
         });
         return rows;
@@ -749,15 +751,19 @@ void DBGrid::reshape(const std::function<void()> &change)
     }
 }
 
-QStringList DBGrid::searchFields() const
+QStringList DBGrid::searchFields(QVector<bool> *dateTimes) const
 {
     QStringList fields;
     const db::Query *q = dataset();
     if (!q || !q->isActive())
         return fields;
-    for (const Column &column : m_columns) {
-        if (column.visible && q->hasField(column.field))
-            fields << q->fieldNames().at(q->fieldIndex(column.field));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const Column &column = m_columns.at(i);
+        if (!column.visible || !q->hasField(column.field))
+            continue;
+        fields << q->fieldNames().at(q->fieldIndex(column.field));
+        if (dateTimes)
+            *dateTimes << isDateTimeColumn(i);
     }
     return fields;
 }
@@ -769,11 +775,13 @@ GridSearchIndex *DBGrid::searchIndex(bool complete)
         m_searchIndex.reset();
         return nullptr;
     }
-    const QStringList fields = searchFields();
+    QVector<bool> dateTimes;
+    const QStringList fields = searchFields(&dateTimes);
     if (fields.isEmpty())
         return nullptr;
-    if (!m_searchIndex || m_searchIndex->generation() != q->generation() || m_searchIndex->fields() != fields)
-        m_searchIndex = std::make_unique<GridSearchIndex>(q, fields);
+    if (!m_searchIndex || m_searchIndex->generation() != q->generation() || m_searchIndex->fields() != fields
+        || m_searchIndex->dateTimes() != dateTimes)
+        m_searchIndex = std::make_unique<GridSearchIndex>(q, fields, dateTimes);
     if (complete)
         m_searchIndex->build(std::numeric_limits<int>::max());
     return m_searchIndex.get();

@@ -188,7 +188,7 @@ private:
     void ensureFresh();
     // The search's index of the shown texts (long lists): kept while the dataset's rows and the
     // visible columns stay the same, built in idle moments while the grid is shown.
-    QStringList searchFields() const;
+    QStringList searchFields(QVector<bool> *dateTimes = nullptr) const;
     GridSearchIndex *searchIndex(bool complete);
     void scheduleSearchIndex();
     void buildSearchIndexSome();

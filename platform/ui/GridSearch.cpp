@@ -223,7 +223,8 @@ void appendReference(const QStringList &texts, std::string &out)
 
 } // namespace
 
-GridSearch::GridSearch(const QString &typed)
+GridSearch::GridSearch(const QString &typed, const QVector<bool> &dateTimes)
+    : m_dateTimes(dateTimes)
 {
     const QString folded = DBGrid::foldForSearch(typed.trimmed());
     m_needle = folded.toUtf8();
@@ -247,12 +248,12 @@ QVariant GridSearch::variantOf(const db::RawValue &value)
     return {};
 }
 
-QStringList GridSearch::cellTextsReference(const db::RawValue &value)
+QStringList GridSearch::cellTextsReference(const db::RawValue &value, bool dateTime)
 {
     if (value.type == db::RawValue::Type::Null || value.type == db::RawValue::Type::Blob)
         return {};
     const QVariant v = variantOf(value);
-    const QString shown = DBGrid::displayText(v);
+    const QString shown = DBGrid::displayText(v, dateTime);
     QString stored;
     if (value.type == db::RawValue::Type::Real) {
         char text[40];
@@ -266,7 +267,7 @@ QStringList GridSearch::cellTextsReference(const db::RawValue &value)
     return texts;
 }
 
-void GridSearch::appendCellTexts(const db::RawValue &value, std::string &out)
+void GridSearch::appendCellTexts(const db::RawValue &value, bool dateTime, std::string &out)
 {
     switch (value.type) {
     case db::RawValue::Type::Null:
@@ -283,7 +284,7 @@ void GridSearch::appendCellTexts(const db::RawValue &value, std::string &out)
         char shown[48];
         const int length = std::isfinite(value.real) ? shownAmount(value.real, shown) : 0;
         if (length == 0) {
-            appendReference(cellTextsReference(value), out);
+            appendReference(cellTextsReference(value, dateTime), out);
             return;
         }
         char stored[40];
@@ -295,12 +296,10 @@ void GridSearch::appendCellTexts(const db::RawValue &value, std::string &out)
     }
     case db::RawValue::Type::Text: {
         char shown[24];
-        const int length = shownDate(value.data, value.size, shown);
-        const size_t before = out.size();
+        const int length = dateTime ? shownDate(value.data, value.size, shown) : 0;
         thread_local std::string folded;
         if (length < 0 || !foldUtf8(value.data, value.size, folded)) {
-            out.resize(before);
-            appendReference(cellTextsReference(value), out);
+            appendReference(cellTextsReference(value, dateTime), out);
             return;
         }
         out += folded;
@@ -314,21 +313,21 @@ void GridSearch::appendCellTexts(const db::RawValue &value, std::string &out)
     }
 }
 
-bool GridSearch::matchesCell(const db::RawValue &value) const
+bool GridSearch::matchesCell(const db::RawValue &value, bool dateTime) const
 {
     // Numbers' texts hold digits, blanks, commas, points, signs and exponents only.
     if (!m_numeric && (value.type == db::RawValue::Type::Integer || value.type == db::RawValue::Type::Real))
         return false;
     thread_local std::string texts;
     texts.clear();
-    appendCellTexts(value, texts);
+    appendCellTexts(value, dateTime, texts);
     return contains(texts, m_needle);
 }
 
 bool GridSearch::matches(const db::RawValue *values, int count) const
 {
     for (int i = 0; i < count; ++i) {
-        if (matchesCell(values[i]))
+        if (matchesCell(values[i], m_dateTimes.value(i, false)))
             return true;
     }
     return false;
@@ -336,8 +335,8 @@ bool GridSearch::matches(const db::RawValue *values, int count) const
 
 // --- GridSearchIndex -------------------------------------------------------------------------
 
-GridSearchIndex::GridSearchIndex(db::Query *dataset, const QStringList &fields)
-    : m_fields(fields), m_generation(dataset->generation()),
+GridSearchIndex::GridSearchIndex(db::Query *dataset, const QStringList &fields, const QVector<bool> &dateTimes)
+    : m_fields(fields), m_dateTimes(dateTimes), m_generation(dataset->generation()),
       m_scan(std::make_unique<db::Query::Scan>(*dataset, fields))
 {
 }
@@ -350,7 +349,7 @@ bool GridSearchIndex::build(int rows)
         m_starts.append(qsizetype(m_text.size()));
         m_rows.append(row);
         for (int i = 0; i < count; ++i)
-            GridSearch::appendCellTexts(values[i], m_text);
+            GridSearch::appendCellTexts(values[i], m_dateTimes.value(i, false), m_text);
     });
     if (!more)
         m_scan.reset();

@@ -25,22 +25,24 @@ namespace ui {
 class GridSearch
 {
 public:
-    explicit GridSearch(const QString &typed);
+    // dateTimes: for each cell a row test gets, whether its column holds date-times (shown as
+    // dates by the grid).
+    GridSearch(const QString &typed, const QVector<bool> &dateTimes = {});
 
     bool isEmpty() const { return m_needle.isEmpty(); }
     // The typed text as it is looked for in cell texts.
     const QByteArray &needle() const { return m_needle; }
     // Whether one of the cells matches.
     bool matches(const db::RawValue *values, int count) const;
-    bool matchesCell(const db::RawValue &value) const;
+    bool matchesCell(const db::RawValue &value, bool dateTime) const;
 
     // The texts a cell is searched in, folded, each followed by kSeparator: the stored text,
     // then the shown text when it differs. A typed text never holds the separator, so it is
     // found in these texts exactly when it is found in one of them.
     static constexpr char kSeparator = '\x01';
-    static void appendCellTexts(const db::RawValue &value, std::string &out);
+    static void appendCellTexts(const db::RawValue &value, bool dateTime, std::string &out);
     // The same texts built the slow and obvious way.
-    static QStringList cellTextsReference(const db::RawValue &value);
+    static QStringList cellTextsReference(const db::RawValue &value, bool dateTime);
 
     // A stored value as the dataset holds it, for the reference.
     static QVariant variantOf(const db::RawValue &value);
@@ -48,6 +50,7 @@ public:
 private:
     QByteArray m_needle;   // the typed text, folded, in UTF-8
     bool m_numeric = true; // only characters a number's texts hold: numbers can match
+    QVector<bool> m_dateTimes;
 };
 
 // The cell texts of a grid's visible columns for every row of its dataset, in memory, so that
@@ -57,9 +60,10 @@ private:
 class GridSearchIndex
 {
 public:
-    GridSearchIndex(db::Query *dataset, const QStringList &fields);
+    GridSearchIndex(db::Query *dataset, const QStringList &fields, const QVector<bool> &dateTimes);
 
     const QStringList &fields() const { return m_fields; }
+    const QVector<bool> &dateTimes() const { return m_dateTimes; }
     quint64 generation() const { return m_generation; }
     bool isComplete() const { return !m_scan; }
     // Reads up to `rows` more rows; true once every row is in.
@@ -71,6 +75,7 @@ public:
 
 private:
     QStringList m_fields;
+    QVector<bool> m_dateTimes;
     quint64 m_generation = 0;
     std::unique_ptr<db::Query::Scan> m_scan;
     std::string m_text;         // the rows' texts one after the other

@@ -581,24 +581,27 @@ void TestDBGrid::searchFastPathAgreesWithReference()
     default:
         break;
     }
-    // The texts a cell is searched in, built on its bytes, are those built with the grid's own
-    // functions.
-    const QStringList reference = ui::GridSearch::cellTextsReference(raw);
-    std::string fast;
-    ui::GridSearch::appendCellTexts(raw, fast);
-    std::string expected;
-    for (const QString &text : reference)
-        expected += text.toStdString() + ui::GridSearch::kSeparator;
-    QCOMPARE(QString::fromStdString(fast), QString::fromStdString(expected));
-
     int matched = 0;
-    for (const QString &t : typed) {
-        const ui::GridSearch search(t);
-        const QString needle = DBGrid::foldForSearch(t);
-        const bool found = std::any_of(reference.cbegin(), reference.cend(),
-                                       [&](const QString &text) { return text.contains(needle); });
-        QVERIFY2(search.matchesCell(raw) == found, qPrintable(QStringLiteral("typed \"%1\": reference says %2").arg(t).arg(found)));
-        matched += found ? 1 : 0;
+    for (const bool dateTime : {false, true}) {
+        // The texts a cell is searched in, built on its bytes, are those built with the grid's
+        // own functions, in a column of date-times or another.
+        const QStringList reference = ui::GridSearch::cellTextsReference(raw, dateTime);
+        std::string fast;
+        ui::GridSearch::appendCellTexts(raw, dateTime, fast);
+        std::string expected;
+        for (const QString &text : reference)
+            expected += text.toStdString() + ui::GridSearch::kSeparator;
+        QCOMPARE(QString::fromStdString(fast), QString::fromStdString(expected));
+
+        for (const QString &t : typed) {
+            const ui::GridSearch search(t);
+            const QString needle = DBGrid::foldForSearch(t);
+            const bool found = std::any_of(reference.cbegin(), reference.cend(),
+                                           [&](const QString &text) { return text.contains(needle); });
+            QVERIFY2(search.matchesCell(raw, dateTime) == found,
+                     qPrintable(QStringLiteral("typed \"%1\": reference says %2").arg(t).arg(found)));
+            matched += found ? 1 : 0;
+        }
     }
     // Cells that hold something are found by some of the typed texts.
     QVERIFY(matched > 0 || raw.type == db::RawValue::Type::Null || raw.type == db::RawValue::Type::Blob);
@@ -626,7 +629,7 @@ void TestDBGrid::searchIndexFindsWhatTheDatasetFinds()
     for (const QString &typed : {"lefevre", "SOCIETE", "oeuvre 1", "coeur d'", "1 250", "3,75", "-1", "15/01/2025",
                                  "2025-01-1", "10:00", "aucune", "0"}) {
         f.grid->setSearchText(typed);
-        const ui::GridSearch search{QString(typed)};
+        const ui::GridSearch search(QString(typed), {false, false, true}); // createdAt holds date-times
         const QVector<int> rows = f.query->rowsWhere(fields, [&](const db::RawValue *values, int count) {
             return search.matches(values, count);
         });
