@@ -27,3 +27,8 @@ run search "$db" 1250
 run period "$db"
 run import "$db"
 run export "$db"
+# The invoice recalculation on the full line table, and on one of ten thousand lines.
+hundredth="$dir/ten-thousand-lines.db"
+[ -f "$hundredth" ] || "$bench" generate "$hundredth" --scale 0.01 >/dev/null
+run recalc "$db"
+run recalc "$hundredth"

@@ -10,6 +10,11 @@ QStringList linkIndexStatements()
         {"InvoiceProducts", "invoice_id"}, {"EstimateProducts", "estimateId"},
         {"DeliveryProducts", "deliveryId"}, {"R_orders", "id_commande"},
         {"paiment_fact", "id_fact"},        {"Paiment", "id_dep"},
+        // Documents, their lines and payments by their own key: a header read or written by its
+        // id, the next key of a table (its largest id).
+        {"Invoices", "id"}, {"Estimates", "id"}, {"Deliveries", "id"}, {"orders", "id"}, {"Expenses", "id"},
+        {"InvoiceProducts", "id"}, {"EstimateProducts", "id"}, {"DeliveryProducts", "id"}, {"R_orders", "id"},
+        {"paiment_fact", "id"}, {"Paiment", "id"},
     };
     QStringList statements;
     for (const auto &link : links)

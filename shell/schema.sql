@@ -470,13 +470,24 @@ CREATE TABLE DeliveryProducts (
     add2 TEXT
 );
 
--- Lines and payments are read by the document they belong to
+-- Lines and payments are read by the document they belong to; documents, lines and payments by their id
 CREATE INDEX IF NOT EXISTS InvoiceProducts_invoice_id ON InvoiceProducts (invoice_id);
 CREATE INDEX IF NOT EXISTS EstimateProducts_estimateId ON EstimateProducts (estimateId);
 CREATE INDEX IF NOT EXISTS DeliveryProducts_deliveryId ON DeliveryProducts (deliveryId);
 CREATE INDEX IF NOT EXISTS R_orders_id_commande ON R_orders (id_commande);
 CREATE INDEX IF NOT EXISTS paiment_fact_id_fact ON paiment_fact (id_fact);
 CREATE INDEX IF NOT EXISTS Paiment_id_dep ON Paiment (id_dep);
+CREATE INDEX IF NOT EXISTS Invoices_id ON Invoices (id);
+CREATE INDEX IF NOT EXISTS Estimates_id ON Estimates (id);
+CREATE INDEX IF NOT EXISTS Deliveries_id ON Deliveries (id);
+CREATE INDEX IF NOT EXISTS orders_id ON orders (id);
+CREATE INDEX IF NOT EXISTS Expenses_id ON Expenses (id);
+CREATE INDEX IF NOT EXISTS InvoiceProducts_id ON InvoiceProducts (id);
+CREATE INDEX IF NOT EXISTS EstimateProducts_id ON EstimateProducts (id);
+CREATE INDEX IF NOT EXISTS DeliveryProducts_id ON DeliveryProducts (id);
+CREATE INDEX IF NOT EXISTS R_orders_id ON R_orders (id);
+CREATE INDEX IF NOT EXISTS paiment_fact_id ON paiment_fact (id);
+CREATE INDEX IF NOT EXISTS Paiment_id ON Paiment (id);
 
 -- Synchronisation and template data: opened at start-up, rows never read
 CREATE TABLE Conflicts (
