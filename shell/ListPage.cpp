@@ -229,11 +229,13 @@ void ListPage::importFile()
     {
         QSet<qint64> taken;
         std::optional<qint64> next;
+        QString now; // the run's time stamp, read once (the clock's time zone is a file)
     };
     auto keys = std::make_shared<Keys>();
     const bool keyed = dataset->hasField(QStringLiteral("id"));
     wizard.beforeImport = [keys, keyed, dataset, table] {
         *keys = Keys();
+        keys->now = QDateTime::currentDateTime().toString(QString::fromLatin1(db::kDateTimeFormat));
         if (!keyed)
             return;
         db::Query stored(dataset->connection(), QStringLiteral("importKeys"));
@@ -243,7 +245,7 @@ void ListPage::importFile()
             keys->taken.insert(stored.value(QStringLiteral("id")).toLongLong());
     };
     wizard.setFilledColumns({QStringLiteral("id"), QStringLiteral("createdAt"), QStringLiteral("updatedAt")});
-    wizard.prepareRow = [keys, keyed, table](db::Query &row) {
+    wizard.prepareRow = [keys, keyed, table](ui::ImportWizard::Row &row) {
         if (keyed) {
             if (row.text(QStringLiteral("id")).isEmpty()) {
                 if (!keys->next)
@@ -259,10 +261,9 @@ void ListPage::importFile()
                     keys->next = given + 1;
             }
         }
-        const QString now = QDateTime::currentDateTime().toString(QString::fromLatin1(db::kDateTimeFormat));
         for (const QString &column : {QStringLiteral("createdAt"), QStringLiteral("updatedAt")}) {
             if (row.hasField(column) && row.text(column).isEmpty())
-                row.setValue(column, now);
+                row.setValue(column, keys->now);
         }
     };
     wizard.Execute();

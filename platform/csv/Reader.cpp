@@ -95,64 +95,93 @@ QString encodingName(Encoding encoding)
 QList<Record> parse(const QString &text, QChar separator)
 {
     QList<Record> records;
+    const QChar *data = text.constData();
     const qsizetype size = text.size();
     qsizetype i = 0;
     int line = 1;
+    qsizetype fieldsPerRecord = 0; // the last record's, to size the next one's list
+    const auto endsField = [&](qsizetype at) {
+        const QChar c = data[at];
+        return c == separator || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    };
 
     while (i < size) {
         Record record;
         record.line = line;
-        QString field;
+        record.fields.reserve(fieldsPerRecord);
         bool endOfRecord = false;
         bool sawSomething = false; // a separator or a character: the line is not empty
 
         while (!endOfRecord) {
-            field.clear();
-            if (i < size && text.at(i) == QLatin1Char('"')) {
-                // Quoted field: up to the quote that is not doubled.
+            QString field;
+            if (data[i] == QLatin1Char('"')) {
+                // Quoted field: up to the quote that is not doubled. Taken whole when it holds
+                // no doubled quote and no line break, else character by character.
                 sawSomething = true;
                 ++i;
+                const qsizetype start = i;
+                bool plain = true;
                 bool closed = false;
-                while (i < size) {
-                    const QChar c = text.at(i);
+                qsizetype end = i;
+                for (; i < size; ++i) {
+                    const QChar c = data[i];
                     if (c == QLatin1Char('"')) {
-                        if (i + 1 < size && text.at(i + 1) == QLatin1Char('"')) {
-                            field += QLatin1Char('"');
-                            i += 2;
+                        if (i + 1 < size && data[i + 1] == QLatin1Char('"')) {
+                            plain = false;
+                            ++i;
                             continue;
                         }
-                        ++i;
+                        end = i++;
                         closed = true;
                         break;
                     }
-                    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                        ++line;
-                        i += (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) ? 2 : 1;
-                        field += QLatin1Char('\n');
-                        continue;
+                    if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                        plain = false;
+                }
+                if (!closed)
+                    end = size;
+                if (plain) {
+                    field = QString(data + start, end - start);
+                } else {
+                    field.reserve(end - start);
+                    for (qsizetype k = start; k < end; ++k) {
+                        const QChar c = data[k];
+                        if (c == QLatin1Char('"')) { // the first of a doubled quote
+                            field += c;
+                            ++k;
+                        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                            ++line;
+                            if (c == QLatin1Char('\r') && k + 1 < end && data[k + 1] == QLatin1Char('\n'))
+                                ++k;
+                            field += QLatin1Char('\n');
+                        } else {
+                            field += c;
+                        }
                     }
-                    field += c;
-                    ++i;
                 }
                 if (!closed)
                     record.problem = QStringLiteral("guillemet ouvert à la ligne %1 et jamais fermé")
                                          .arg(record.line);
                 // Text between the closing quote and the separator is kept, as spreadsheets do.
-                while (i < size && text.at(i) != separator && text.at(i) != QLatin1Char('\r')
-                       && text.at(i) != QLatin1Char('\n'))
-                    field += text.at(i++);
+                const qsizetype after = i;
+                while (i < size && !endsField(i))
+                    ++i;
+                if (i > after)
+                    field += QStringView(data + after, i - after);
             } else {
-                while (i < size && text.at(i) != separator && text.at(i) != QLatin1Char('\r')
-                       && text.at(i) != QLatin1Char('\n'))
-                    field += text.at(i++);
-                if (!field.isEmpty())
+                const qsizetype start = i;
+                while (i < size && !endsField(i))
+                    ++i;
+                if (i > start) {
+                    field = QString(data + start, i - start);
                     sawSomething = true;
+                }
             }
-            record.fields << field;
+            record.fields << std::move(field);
 
             if (i >= size) {
                 endOfRecord = true;
-            } else if (text.at(i) == separator) {
+            } else if (data[i] == separator) {
                 sawSomething = true;
                 ++i;
                 if (i >= size) { // a separator ending the text opens one last empty field
@@ -160,13 +189,14 @@ QList<Record> parse(const QString &text, QChar separator)
                     endOfRecord = true;
                 }
             } else { // line break
-                i += (text.at(i) == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) ? 2 : 1;
+                i += (data[i] == QLatin1Char('\r') && i + 1 < size && data[i + 1] == QLatin1Char('\n')) ? 2 : 1;
                 ++line;
                 endOfRecord = true;
             }
         }
+        fieldsPerRecord = record.fields.size();
         if (sawSomething)
-            records << record;
+            records << std::move(record);
     }
     return records;
 }

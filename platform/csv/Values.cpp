@@ -1,7 +1,6 @@
 #include "Values.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -22,21 +21,53 @@ struct ParsedNumber
     QString fraction; // digits only, may be empty
 };
 
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+bool isGroupSeparator(QChar c)
+{
+    return c == QLatin1Char(' ') || c.unicode() == 0x00A0 || c.unicode() == 0x202F;
+}
+
+// Read by hand: an import reads it for every amount of every row.
 ParsedNumber parseNumber(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^([+-]?)([0-9]{1,3}(?:[ \\x{00A0}\\x{202F}][0-9]{3})+|[0-9]*)(?:,([0-9]+))?$"));
     ParsedNumber parsed;
-    const auto match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
-        return parsed;
-    parsed.negative = match.captured(1) == QLatin1String("-");
-    parsed.whole = match.captured(2);
-    parsed.whole.remove(QChar(0x00A0));
-    parsed.whole.remove(QChar(0x202F));
-    parsed.whole.remove(QLatin1Char(' '));
-    parsed.fraction = match.captured(3);
-    parsed.ok = !parsed.whole.isEmpty() || !parsed.fraction.isEmpty();
+    const QString t = text.trimmed();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) {
+        parsed.negative = t.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && isDigit(t.at(i)))
+            parsed.whole += t.at(i++);
+        return i - from;
+    };
+    const qsizetype first = digits();
+    if (i < n && isGroupSeparator(t.at(i))) {
+        // Grouped: one to three digits, then groups of exactly three.
+        if (first < 1 || first > 3)
+            return parsed;
+        while (i < n && isGroupSeparator(t.at(i))) {
+            ++i;
+            if (digits() != 3)
+                return parsed;
+        }
+    }
+    if (i < n && t.at(i) == QLatin1Char(',')) {
+        ++i;
+        const qsizetype from = i;
+        while (i < n && isDigit(t.at(i)))
+            parsed.fraction += t.at(i++);
+        if (i == from)
+            return parsed;
+    }
+    parsed.ok = i == n && (!parsed.whole.isEmpty() || !parsed.fraction.isEmpty());
     return parsed;
 }
 
@@ -116,20 +147,117 @@ Value toInteger(const QString &text)
     return {n.negative ? -magnitude : magnitude, {}};
 }
 
+namespace {
+
+// Reads a date-time by hand: no time zone is looked up (a local time that a clock change skips
+// is still a time written in a file), nothing is allocated.
+class DateTimeReader
+{
+public:
+    explicit DateTimeReader(const QString &text) : m_at(text.constData()), m_end(text.constData() + text.size()) {}
+
+    // Between min and max ASCII digits.
+    bool number(int min, int max, int &value)
+    {
+        value = 0;
+        int count = 0;
+        while (count < max && m_at < m_end && m_at->unicode() >= '0' && m_at->unicode() <= '9') {
+            value = value * 10 + (m_at->unicode() - '0');
+            ++m_at;
+            ++count;
+        }
+        return count >= min;
+    }
+    bool expect(char c)
+    {
+        if (m_at == m_end || *m_at != QLatin1Char(c))
+            return false;
+        ++m_at;
+        return true;
+    }
+    // "AM" or "PM" in any letter case: 0, 12; -1 for anything else.
+    int meridiem()
+    {
+        if (m_end - m_at != 2 || (m_at[1] != QLatin1Char('M') && m_at[1] != QLatin1Char('m')))
+            return -1;
+        const char16_t c = m_at[0].unicode();
+        m_at += 2;
+        return c == 'A' || c == 'a' ? 0 : (c == 'P' || c == 'p' ? 12 : -1);
+    }
+    bool atEnd() const { return m_at == m_end; }
+
+private:
+    const QChar *m_at;
+    const QChar *m_end;
+};
+
+// d/M/yyyy, with H:mm, H:mm:ss, h:mm AP or h:mm:ss AP after a blank.
+bool readDayFirst(const QString &t, int &y, int &mo, int &d, int &h, int &mi, int &sec)
+{
+    DateTimeReader r(t);
+    if (!r.number(1, 2, d) || !r.expect('/') || !r.number(1, 2, mo) || !r.expect('/') || !r.number(4, 4, y))
+        return false;
+    if (r.atEnd())
+        return true;
+    if (!r.expect(' ') || !r.number(1, 2, h) || !r.expect(':') || !r.number(2, 2, mi))
+        return false;
+    if (r.expect(':') && !r.number(2, 2, sec))
+        return false;
+    if (r.atEnd())
+        return true;
+    if (!r.expect(' ') || h > 12)
+        return false;
+    const int half = r.meridiem();
+    if (half < 0 || !r.atEnd())
+        return false;
+    h = h % 12 + half;
+    return true;
+}
+
+// yyyy-MM-dd or yyyy-MM-dd HH:mm:ss, the form the program stores.
+bool readStored(const QString &t, int &y, int &mo, int &d, int &h, int &mi, int &sec)
+{
+    DateTimeReader r(t);
+    if (!r.number(4, 4, y) || !r.expect('-') || !r.number(2, 2, mo) || !r.expect('-') || !r.number(2, 2, d))
+        return false;
+    if (r.atEnd())
+        return true;
+    return r.expect(' ') && r.number(2, 2, h) && r.expect(':') && r.number(2, 2, mi) && r.expect(':')
+        && r.number(2, 2, sec) && r.atEnd();
+}
+
+void appendPadded(QString &out, int value, int width)
+{
+    QChar digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = QLatin1Char(char('0' + value % 10));
+    out.append(digits, width);
+}
+
+} // namespace
+
 Value toDateTime(const QString &text)
 {
-    const QString t = text.trimmed().simplified();
     // Day first as set for the imports; a file written by the program itself (its stored
     // format) is read as well.
-    static const char *const formats[] = {
-        "d/M/yyyy",          "d/M/yyyy H:mm",        "d/M/yyyy H:mm:ss",
-        "d/M/yyyy h:mm AP",  "d/M/yyyy h:mm:ss AP",  "yyyy-MM-dd",
-        "yyyy-MM-dd HH:mm:ss",
-    };
-    for (const char *format : formats) {
-        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
-        if (dt.isValid())
-            return {dt.toString(QString::fromLatin1(kStoredDateTime)), {}};
+    const QString t = text.trimmed().simplified();
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    const bool read = readDayFirst(t, y, mo, d, h, mi, sec) || (h = mi = sec = 0, readStored(t, y, mo, d, h, mi, sec));
+    if (read && QDate::isValid(y, mo, d) && QTime::isValid(h, mi, sec)) {
+        QString stored;
+        stored.reserve(19);
+        appendPadded(stored, y, 4);
+        stored += QLatin1Char('-');
+        appendPadded(stored, mo, 2);
+        stored += QLatin1Char('-');
+        appendPadded(stored, d, 2);
+        stored += QLatin1Char(' ');
+        appendPadded(stored, h, 2);
+        stored += QLatin1Char(':');
+        appendPadded(stored, mi, 2);
+        stored += QLatin1Char(':');
+        appendPadded(stored, sec, 2);
+        return {stored, {}};
     }
     return {QVariant(),
             QStringLiteral("« %1 » n'est pas une date (écrivez jj/mm/aaaa, par exemple 05/03/2024)")

@@ -41,6 +41,8 @@ Statement::Statement(Connection &connection, const QString &sql)
     if (!m_stmt) // only blanks or a comment
         throw Error(QStringLiteral("Requête vide."));
     m_writes = !sqlite3_stmt_readonly(m_stmt) || m_access.schema || !m_access.written.isEmpty();
+    // One buffer per parameter, made once: a bound text points into it until the next binding.
+    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_stmt)));
 }
 
 Statement::~Statement()
@@ -113,9 +115,36 @@ void Statement::bindValue(int index, const QVariant &v)
     case QMetaType::QDate:
         bindText(m_stmt, index, v.toDate().startOfDay().toString(QString::fromLatin1(kDateTimeFormat)));
         break;
+    case QMetaType::QString:
+        bindUtf8(index, *static_cast<const QString *>(v.constData()));
+        break;
     default:
         bindText(m_stmt, index, v.toString());
     }
+}
+
+void Statement::bindUtf8(int index, const QString &text)
+{
+    if (index < 1 || index > int(m_texts.size())) { // no such parameter: sqlite says so
+        bindText(m_stmt, index, text);
+        return;
+    }
+    std::string &utf8 = m_texts[size_t(index - 1)];
+    utf8.clear();
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && ascii; ++i)
+        ascii = p[i] < 0x80;
+    if (ascii) {
+        utf8.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            utf8[size_t(i)] = char(p[i]);
+    } else {
+        const QByteArray bytes = text.toUtf8();
+        utf8.assign(bytes.constData(), size_t(bytes.size()));
+    }
+    sqlite3_bind_text(m_stmt, index, utf8.data(), int(utf8.size()), SQLITE_STATIC);
 }
 
 bool Statement::step()

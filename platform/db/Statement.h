@@ -8,6 +8,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <string>
+#include <vector>
+
 struct sqlite3_stmt;
 struct sqlite3_value;
 
@@ -55,9 +58,14 @@ public:
     static QVariant variantOf(sqlite3_value *value);
 
 private:
+    void bindUtf8(int index, const QString &text);
+
     Connection &m_connection;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
+    // Text bound by position, kept in buffers that live until the next binding: a statement
+    // run many times (an import) makes no copy per value.
+    std::vector<std::string> m_texts;
     Connection::Access m_access;
     bool m_writes = false;
 };

@@ -268,13 +268,54 @@ void DBLookupComboBox::setList(DataSource *listSource, const QString &keyField, 
     m_keyField = keyField;
     m_listField = listField;
     if (db::Query *q = listSource->dataset())
-        connect(q, &db::Query::rowsChanged, this, [this] { fillList(); });
-    fillList();
+        connect(q, &db::Query::rowsChanged, this, [this] { listChanged(); });
+    listChanged();
+}
+
+void DBLookupComboBox::listChanged()
+{
+    // A list of thousands of clients is read when someone looks at it, not each time the
+    // clients change while the page is hidden.
+    m_listStale = true;
+    if (isVisible())
+        fillList();
+}
+
+void DBLookupComboBox::ensureList() const
+{
+    if (m_listStale)
+        const_cast<DBLookupComboBox *>(this)->fillList();
+}
+
+void DBLookupComboBox::showEvent(QShowEvent *event)
+{
+    ensureList();
+    QComboBox::showEvent(event);
+}
+
+void DBLookupComboBox::showPopup()
+{
+    ensureList();
+    QComboBox::showPopup();
+}
+
+QString DBLookupComboBox::text() const
+{
+    ensureList();
+    return currentText();
+}
+
+int DBLookupComboBox::entryCount() const
+{
+    ensureList();
+    return count();
 }
 
 void DBLookupComboBox::fillList()
 {
-    const QVariant shownKey = keyValue();
+    m_listStale = false;
+    const int shown = currentIndex();
+    const QVariant shownKey = shown >= 0 && shown < m_keys.size() ? m_keys.at(shown) : QVariant();
     const QSignalBlocker blocker(this);
     clear();
     m_keys.clear();
@@ -306,18 +347,21 @@ void DBLookupComboBox::fillList()
 
 QVariant DBLookupComboBox::keyValue() const
 {
+    ensureList();
     const int i = currentIndex();
     return i >= 0 && i < m_keys.size() ? m_keys.at(i) : QVariant();
 }
 
 void DBLookupComboBox::setText(const QString &text)
 {
+    ensureList();
     const QSignalBlocker blocker(this);
     setCurrentIndex(findText(text));
 }
 
 void DBLookupComboBox::setKeyValue(const QVariant &key)
 {
+    ensureList();
     int index = -1;
     for (int i = 0; i < m_keys.size() && key.isValid() && !key.isNull(); ++i) {
         if (db::compareValues(m_keys.at(i), key) == 0) {
@@ -345,8 +389,9 @@ void DBLookupComboBox::setDropDown(const QString &title, int width, int height)
 
 void DBLookupComboBox::showValue()
 {
-    if (m_binding.field().isEmpty())
-        return;
+    if (m_binding.field().isEmpty() || (m_listStale && !isVisible()))
+        return; // shown once the list is read
+    ensureList();
     const QVariant v = m_binding.value();
     int index = -1;
     for (int i = 0; i < m_keys.size() && !v.isNull() && v.isValid(); ++i) {

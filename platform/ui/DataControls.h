@@ -143,7 +143,10 @@ public:
     void bind(DataSource *source, const QString &field) { m_binding.bind(source, field); }
     void setList(DataSource *listSource, const QString &keyField, const QString &listField);
     QVariant keyValue() const;    // key of the chosen entry
-    QString text() const { return currentText(); }
+    QString text() const;
+    // The entries listed (the list is read from its dataset when asked, shown or opened).
+    int entryCount() const;
+    void showPopup() override;
     // Shows the entry with this shown text (no entry: empty). Not a user's choice.
     void setText(const QString &text);
     // Shows the entry with this key (none: empty). Not a user's choice.
@@ -155,11 +158,17 @@ public:
 signals:
     void closeUp(); // the user chose an entry
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void listChanged();
+    void ensureList() const;
     void fillList();
     void showValue();
     FieldBinding m_binding;
     QPointer<DataSource> m_listSource;
+    bool m_listStale = false;     // the dataset changed since the list was read
     QString m_keyField;
     QString m_listField;
     QString m_listTitle;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int kPreviewRows = 100;
 constexpr int kListedBadRows = 20;
-constexpr int kProgressStep = 100;
+constexpr int kProgressMilliseconds = 40;
 
 ImportWizard::Driver &driverSlot()
 {
@@ -741,7 +742,8 @@ void ImportWizard::runImport()
     runLabel->setText(QStringLiteral("Lecture du fichier…"));
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
-    const Result result = importFile(m_loadedPath, options(), chosen, [this](int done, int total) {
+    // The records the preview was made from: the file is split once.
+    const Result result = importRecords(m_records, options(), chosen, [this](int done, int total) {
         if (progressBar->maximum() != total)
             progressBar->setRange(0, qMax(total, 1));
         progressBar->setValue(done);
@@ -793,18 +795,64 @@ void ImportWizard::reject()
 ImportWizard::Result ImportWizard::importFile(const QString &path, const Options &options, const Mapping &mapping,
                                               const Progress &progress)
 {
-    Result result;
-    m_lastResult = result;
-
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        Result result;
         result.failure = QStringLiteral("Le fichier « %1 » ne peut pas être ouvert.").arg(path);
         return m_lastResult = result;
     }
     const QByteArray bytes = file.readAll();
     const csv::Encoding encoding = options.encoding.value_or(csv::detectEncoding(bytes));
-    const QList<csv::Record> records = csv::parse(csv::decode(bytes, encoding), options.separator);
-    const QList<csv::Record> data = dataRecords(records, options.hasTitles);
+    return importRecords(csv::parse(csv::decode(bytes, encoding), options.separator), options, mapping, progress);
+}
+
+// --- Row ---------------------------------------------------------------------------------------
+
+int ImportWizard::Row::indexOf(const QString &column) const
+{
+    // Spelt as the table spells it (every call of the program's own), then any letter case.
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i) == column)
+            return i;
+    }
+    return m_index.value(column.toLower(), -1);
+}
+
+bool ImportWizard::Row::hasField(const QString &column) const
+{
+    return m_wizard->m_columns.contains(column)
+        || std::any_of(m_wizard->m_columns.cbegin(), m_wizard->m_columns.cend(),
+                       [&](const QString &c) { return c.compare(column, Qt::CaseInsensitive) == 0; });
+}
+
+QVariant ImportWizard::Row::value(const QString &column) const
+{
+    const int i = indexOf(column);
+    return i < 0 ? QVariant() : m_values.at(i);
+}
+
+QString ImportWizard::Row::text(const QString &column) const
+{
+    const QVariant v = value(column);
+    return !v.isValid() || v.isNull() ? QString() : v.toString();
+}
+
+void ImportWizard::Row::setValue(const QString &column, const QVariant &value)
+{
+    const int i = indexOf(column);
+    if (i < 0)
+        throw db::Error(QStringLiteral("La colonne « %1 » n'est pas importée.").arg(column));
+    m_values[i] = value;
+}
+
+// --- The run -------------------------------------------------------------------------------------
+
+ImportWizard::Result ImportWizard::importRecords(const QList<csv::Record> &records, const Options &options,
+                                                 const Mapping &mapping, const Progress &progress)
+{
+    Result result;
+    m_lastResult = result;
+    const int first = options.hasTitles && !records.isEmpty() ? 1 : 0;
     const int columnCount = int(fileTitles(records, options.hasTitles).size());
     // The values every row must give: one per title, up to the last title that is not blank.
     int titledColumns = 0;
@@ -819,11 +867,14 @@ ImportWizard::Result ImportWizard::importFile(const QString &path, const Options
     struct Target
     {
         int fileColumn;
+        int position; // in the row stored
         QString column;
         csv::Kind kind;
     };
     QList<Target> targets;
-    QStringList seen;
+    Row row;
+    row.m_wizard = this;
+    row.m_connection = &m_dataset->connection();
     for (int i = 0; i < mapping.size(); ++i) {
         const QString &name = mapping.at(i);
         if (name.isEmpty())
@@ -834,17 +885,33 @@ ImportWizard::Result ImportWizard::importFile(const QString &path, const Options
             result.failure = QStringLiteral("La colonne « %1 » n'existe pas dans la liste « %2 ».").arg(name, m_listTitle);
             return m_lastResult = result;
         }
-        if (seen.contains(*known)) {
+        if (row.m_index.contains(known->toLower())) {
             result.failure = QStringLiteral("La colonne « %1 » est choisie pour plusieurs colonnes du fichier.").arg(*known);
             return m_lastResult = result;
         }
-        seen << *known;
-        targets << Target{i, *known, csv::Kind(m_kinds.value(known->toLower(), int(csv::Kind::Text)))};
+        row.m_index.insert(known->toLower(), int(row.m_columns.size()));
+        targets << Target{i, int(row.m_columns.size()), *known,
+                          csv::Kind(m_kinds.value(known->toLower(), int(csv::Kind::Text)))};
+        row.m_columns << *known;
     }
     if (targets.isEmpty()) {
         result.failure = QStringLiteral("Aucune colonne du fichier n'est associée à une colonne de la liste.");
         return m_lastResult = result;
     }
+    // The columns the program fills are stored too, when the table has them.
+    for (const QString &filled : std::as_const(m_filledColumns)) {
+        for (const QString &c : std::as_const(m_columns)) {
+            if (c.compare(filled, Qt::CaseInsensitive) == 0 && !row.m_index.contains(c.toLower())) {
+                row.m_index.insert(c.toLower(), int(row.m_columns.size()));
+                row.m_columns << c;
+            }
+        }
+    }
+    row.m_values = QVariantList(row.m_columns.size());
+    // What a post would refuse empty: where it lies in the row (-1: not stored, so always empty).
+    QList<int> required;
+    for (const QString &column : m_dataset->requiredColumns())
+        required << row.indexOf(column);
 
     db::Query &q = *m_dataset;
     if (!q.isActive())
@@ -852,29 +919,41 @@ ImportWizard::Result ImportWizard::importFile(const QString &path, const Options
     q.checkBrowseMode();
     const int keptRow = q.recNo();
 
-    // Rows go through the dataset (so its grids show them) inside one transaction (so a bad
-    // row leaves no half-imported file behind) and one batch (so views catch up once, at the
-    // end, instead of after every row).
-    db::Query::Batch batch(q);
+    // One transaction (a bad row leaves no half-imported file behind), one prepared INSERT;
+    // the dataset reads its rows again once, at the end, so its grids show them.
     db::Transaction transaction(q.connection());
     const auto undo = [&] {
-        q.cancel();
         transaction.rollback();
-        q.refresh(); // drops the rows posted before the rollback
+        q.refresh(); // as it was
         if (keptRow >= 0)
             q.moveTo(keptRow);
     };
 
     try {
+        db::Query::Inserter inserter(q, row.m_columns);
         if (beforeImport)
             beforeImport();
-        const int total = int(data.size());
-        for (int n = 0; n < total; ++n) {
-            if (progress && n % kProgressStep == 0 && !progress(n, total)) {
-                result.cancelled = true;
-                break;
+        const int total = int(records.size()) - first;
+        // Progress every eighth of the file and every few hundredths of a second: the bar
+        // moves and "Annuler" is heard, and the run does not wait on the screen.
+        const int step = qMax(256, (total / 8 + 255) / 256 * 256);
+        int nextStep = step;
+        QElapsedTimer sinceProgress;
+        sinceProgress.start();
+        if (progress && !progress(0, total))
+            result.cancelled = true;
+        for (int n = 0; n < total && !result.cancelled; ++n) {
+            if (progress && (n & 255) == 0 && n > 0
+                && (n >= nextStep || sinceProgress.elapsed() >= kProgressMilliseconds)) {
+                if (n >= nextStep)
+                    nextStep += step;
+                sinceProgress.restart();
+                if (!progress(n, total)) {
+                    result.cancelled = true;
+                    break;
+                }
             }
-            const csv::Record &record = data.at(n);
+            const csv::Record &record = records.at(first + n);
             if (isBlank(record))
                 continue;
 
@@ -896,32 +975,45 @@ ImportWizard::Result ImportWizard::importFile(const QString &path, const Options
                 reasons << QStringLiteral("%1 valeurs pour %2 colonnes (une valeur manque ?)")
                                .arg(record.fields.size())
                                .arg(titledColumns);
-            QList<std::pair<QString, QVariant>> values;
+            for (QVariant &v : row.m_values)
+                v = QVariant();
+            bool anyValue = false;
             for (const Target &t : std::as_const(targets)) {
                 const QString text = t.fileColumn < record.fields.size() ? record.fields.at(t.fileColumn) : QString();
                 const csv::Value v = csv::convert(text, t.kind);
                 if (!v.ok())
                     reasons << QStringLiteral("colonne « %1 » : %2").arg(t.column, v.error);
-                else if (v.value.isValid())
-                    values.append({t.column, v.value});
+                else if (v.value.isValid()) {
+                    row.m_values[t.position] = v.value;
+                    anyValue = true;
+                }
             }
             if (!reasons.isEmpty()) {
                 result.badRows << BadRow{record.line, reasons.join(QStringLiteral(" ; "))};
                 continue;
             }
-            if (values.isEmpty())
+            if (!anyValue)
                 continue; // its values all lie in columns left out: nothing to store
 
             try {
-                q.insert();
-                for (const auto &[column, value] : values)
-                    q.setValue(column, value);
                 if (prepareRow)
-                    prepareRow(q);
-                q.post();
+                    prepareRow(row);
+                const bool complete = std::all_of(required.cbegin(), required.cend(), [&](int i) {
+                    if (i < 0 || row.m_values.at(i).isNull())
+                        return false;
+                    const QVariant &v = row.m_values.at(i);
+                    return v.typeId() == QMetaType::QString ? !static_cast<const QString *>(v.constData())->isEmpty()
+                                                            : !v.toString().isEmpty();
+                });
+                if (!complete) { // the refusal a post gives
+                    QHash<QString, QVariant> values;
+                    for (int i = 0; i < row.m_columns.size(); ++i)
+                        values.insert(row.m_columns.at(i), row.m_values.at(i));
+                    q.checkRequired(values);
+                }
+                inserter.insert(row.m_values);
                 ++result.imported;
             } catch (const db::Error &e) {
-                q.cancel();
                 result.badRows << BadRow{record.line, firstLine(e.text())};
             }
         }
@@ -933,6 +1025,7 @@ ImportWizard::Result ImportWizard::importFile(const QString &path, const Options
             result.imported = 0;
         } else {
             transaction.commit();
+            q.refresh();
         }
     } catch (...) {
         try {

@@ -21,6 +21,7 @@ class QStackedWidget;
 class QTableWidget;
 
 namespace db {
+class Connection;
 class Query;
 }
 
@@ -64,10 +65,32 @@ public:
     };
     using Progress = std::function<bool(int done, int total)>; // false stops the import
 
+    // One row on its way into the table: the file's values, then what prepareRow adds.
+    class Row
+    {
+    public:
+        bool hasField(const QString &column) const;   // the table has this column
+        QVariant value(const QString &column) const;  // null when nothing is given
+        QString text(const QString &column) const;    // "" when nothing is given
+        // Sets a column the run stores (a mapped or a filled column); throws for another.
+        void setValue(const QString &column, const QVariant &value);
+        db::Connection &connection() const { return *m_connection; }
+
+    private:
+        friend class ImportWizard;
+        int indexOf(const QString &column) const;
+        const ImportWizard *m_wizard = nullptr;
+        db::Connection *m_connection = nullptr;
+        QStringList m_columns;        // what the run stores, in the table's spelling
+        QHash<QString, int> m_index;  // lower-case column -> position
+        QVariantList m_values;
+    };
+
     // --- What the program adds ------------------------------------------------------------
-    // Called for each row in insert state after the file's values are set and before the post:
-    // the program fills what a file does not carry (keys, time stamps).
-    std::function<void(db::Query &)> prepareRow;
+    // Called for each row after the file's values are set and before it is stored: the
+    // program fills what a file does not carry (keys, time stamps). A db::Error it throws
+    // refuses the row, with its message as the reason.
+    std::function<void(Row &)> prepareRow;
     // Called once at the start of every run, inside its transaction, before the first row.
     std::function<void()> beforeImport;
     // Columns prepareRow fills when the file leaves them empty: a required one of them need not
@@ -86,10 +109,15 @@ public:
     // A table column for each title matching one of its names or titles without regard to
     // letter case, accents, spaces and punctuation; no column is given twice.
     Mapping suggestMapping(const QStringList &titles) const;
-    // Reads the file and stores its rows in one transaction. The dialog runs its imports here.
-    // Rows that give no value to any mapped column (blank lines, ";;;") are passed over.
+    // Reads the file and stores its rows in one transaction, through one prepared INSERT (rows
+    // are not read back: the dataset reads them again once, at the end). Rows that give no
+    // value to any mapped column (blank lines, ";;;") are passed over.
     Result importFile(const QString &path, const Options &options, const Mapping &mapping,
                       const Progress &progress = {});
+    // The same for a file already split into records (the dialog's, split for its preview),
+    // the title record first when options say there is one.
+    Result importRecords(const QList<csv::Record> &records, const Options &options, const Mapping &mapping,
+                         const Progress &progress = {});
     Result lastResult() const { return m_lastResult; }
 
     // --- The dialog ------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 using csv::Encoding;
 using csv::Kind;
 
@@ -57,6 +59,8 @@ private slots:
     void integers();
     void dates_data();
     void dates();
+    void datesAsQtReadsThem_data();
+    void datesAsQtReadsThem();
     void convert_data();
     void convert();
     void kindOfColumn_data();
@@ -268,6 +272,53 @@ void TestCsvReader::dates()
         QVERIFY(!v.value.isValid());
         QCOMPARE(v.error, QStringLiteral("« %1 » n'est pas une date (écrivez jj/mm/aaaa, par exemple 05/03/2024)").arg(text));
     }
+}
+
+// Qt reads a date-time in local time: in UTC no clock change makes a written time invalid.
+const bool kInUtc = [] {
+    qputenv("TZ", "UTC");
+    tzset();
+    return true;
+}();
+
+void TestCsvReader::datesAsQtReadsThem_data()
+{
+    // Every form the reader meets, well and badly written: day, month, year, time, AM/PM, the
+    // stored form, blanks.
+    QTest::addColumn<QString>("text");
+    const QStringList days{"5", "05", "31", "0", "32", "005"};
+    const QStringList months{"3", "03", "12", "13", "1"};
+    const QStringList years{"2024", "24", "02024", "1999"};
+    const QStringList times{"", " 9:05", " 09:05", " 14:30:15", " 2:30 PM", " 2:30 pm", " 12:00 AM", " 12:00 PM",
+                            " 0:30 AM", " 13:00 PM", " 24:00", " 9:5", " 23:59:60", " 2:30:15 AM", " 2:30PM"};
+    int n = 0;
+    for (const QString &d : days)
+        for (const QString &m : months)
+            for (const QString &y : years)
+                for (const QString &t : times)
+                    QTest::newRow(qPrintable(QString::number(n++))) << d + "/" + m + "/" + y + t;
+    for (const char *text : {"2024-03-05", "2024-3-5", "2024-03-05 10:00:00", "2024-03-05 10:00", "2024-03-05T10:00:00",
+                             "2024-02-30", "  05/03/2024   14:30 ", "05 /03/2024", "05/03/2024 14 :30", "", "hier",
+                             "5/3/2024 14:30:15 PM", "05/03/2024 00:00"})
+        QTest::newRow(qPrintable(QString::number(n++))) << QString::fromLatin1(text);
+}
+
+void TestCsvReader::datesAsQtReadsThem()
+{
+    QFETCH(QString, text);
+    // What the reader gave when it asked Qt, format by format (in UTC: no clock change).
+    QString expected;
+    const QString t = text.trimmed().simplified();
+    for (const char *format : {"d/M/yyyy", "d/M/yyyy H:mm", "d/M/yyyy H:mm:ss", "d/M/yyyy h:mm AP",
+                               "d/M/yyyy h:mm:ss AP", "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"}) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+        if (dt.isValid()) {
+            expected = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            break;
+        }
+    }
+    const csv::Value v = csv::toDateTime(text);
+    QCOMPARE(v.ok() ? v.value.toString() : QString(), expected);
 }
 
 void TestCsvReader::convert_data()

@@ -348,6 +348,14 @@ void TestDataControls::lookupComboBox()
     clients->setFiltered(false);
     QCOMPARE(lookup.count(), 4);
 
+    // Hidden, it reads its list when asked, not each time the list's rows change.
+    lookup.hide();
+    clients->refresh();
+    QCOMPARE(clients->rowsInMemory(), 0);
+    QCOMPARE(lookup.entryCount(), 4);
+    QVERIFY(clients->rowsInMemory() > 0);
+    lookup.show();
+
     // setText shows an entry; it is neither a choice nor a change of the field.
     lookup.setText("Chérif");
     QCOMPARE(lookup.text(), QStringLiteral("Chérif"));
