@@ -155,6 +155,7 @@ private slots:
     void productVatIsARate();
     void cancelledRunStoresNothing();
     void tenThousandProducts();
+    void runStoresWhatThePreviewRead();
 };
 
 void TestImport::twoSuppliersShownInTheList()
@@ -546,6 +547,27 @@ void TestImport::tenThousandProducts()
     QCOMPARE(program.scalar(QStringLiteral("select prix from Products where id = 9999")).toDouble(), 999250.75);
     QCOMPARE(program.scalar(QStringLiteral("select reference from Products where id = 42")).toString(), QStringLiteral("000042"));
     QCOMPARE(produitF->DBGridEh1->visibleRowNumbers().size(), 10000);
+}
+
+// The file is read and split once, for the preview; the run stores those rows, even when the
+// file has changed on the disk since.
+void TestImport::runStoresWhatThePreviewRead()
+{
+    fixture::Program program;
+    program.seed(kProfiles);
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton8, Qt::LeftButton); // "Fournisseurs"
+    const QString path = writeFile(program, QStringLiteral("fournisseurs.csv"),
+                                   QByteArray("Nom;Adresse\r\nSarl Atlas;Oran\r\nEurl Djurdjura;Tizi Ouzou\r\n"));
+    const Outcome outcome = importThroughList(list_fourniseurF, path, {
+        nullptr,
+        [&](ui::ImportWizard *) { writeFile(program, QStringLiteral("fournisseurs.csv"), QByteArray("Nom;Adresse\r\nAutre;Alger\r\n")); },
+        nullptr,
+    });
+    QVERIFY2(outcome.result.ok(), qPrintable(outcome.result.failure));
+    QCOMPARE(outcome.result.imported, 2);
+    QCOMPARE(program.scalar(QStringLiteral("select group_concat(name, ',') from (select name from Suppliers order by rowid)")).toString(),
+             QStringLiteral("Sarl Atlas,Eurl Djurdjura"));
 }
 
 QTEST_MAIN(TestImport)
