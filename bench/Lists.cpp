@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -145,8 +146,10 @@ int search(const QStringList &arguments)
         return 2;
     }
     const QString typed = arguments.value(1, QStringLiteral("bouzid"));
+    QTemporaryDir work; // an invoice is changed: on a copy
+    const QString database = copyOfDatabase(arguments.first(), work.path());
     const auto app = makeApplication();
-    startProgram(arguments.first());
+    startProgram(database);
 
     // A list on the screen for a moment, as a user sees it before typing: its idle moments
     // build the search index.
@@ -159,6 +162,15 @@ int search(const QStringList &arguments)
                .arg(qRound(before)));
     const qint64 slowest = typeIntoSearch(typed, QStringLiteral("typed on the shown list"));
 
+    // An invoice changed and posted, as its editor does: the index reads that row again.
+    db::Query *invoices = DM->Invoices;
+    invoices->moveTo(invoices->recordCount() / 2);
+    invoices->edit();
+    invoices->setValue(QStringLiteral("client"), QStringLiteral("Bouzid et Fils"));
+    invoices->post();
+    settle();
+    const qint64 afterPost = typeIntoSearch(typed, QStringLiteral("typed after a post"));
+
     // The worst case: rows just read again, and typing before any idle moment, so the first
     // keystroke builds the whole index.
     DM->Invoices->refresh();
@@ -170,9 +182,9 @@ int search(const QStringList &arguments)
     const QString first = QStringLiteral("SELECT count(*) FROM Invoices WHERE %1 AND (%2);").arg(profileCondition(), likes.join(" OR "));
     likes.replaceInStrings(QStringLiteral("%") + typed.left(1) + QStringLiteral("%"), QStringLiteral("%") + typed + QStringLiteral("%"));
     const QString whole = QStringLiteral("SELECT count(*) FROM Invoices WHERE %1 AND (%2);").arg(profileCondition(), likes.join(" OR "));
-    const QString database = DM->FDConnection1.databaseName();
     report(QStringLiteral("sqlite3 baseline (LIKE over the shown columns) first keystroke %1, whole text %2")
                .arg(baseline(sqlite3Seconds(database, first)), baseline(sqlite3Seconds(database, whole))));
+    report(QStringLiteral("slowest keystroke after a post %1").arg(ms(afterPost)));
     report(QStringLiteral("slowest keystroke typed at once after a refresh %1").arg(ms(atOnce)));
     report(QStringLiteral("search slowest keystroke %1 ms").arg(milliseconds(slowest), 0, 'f', 1));
     stopProgram();

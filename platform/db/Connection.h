@@ -24,6 +24,8 @@ struct RawValue
 };
 // A test of one row's values (in the order asked for); runs inside a query for every row.
 using RowTest = std::function<bool(const RawValue *values, int count)>;
+// A value a dataset holds, as sqlite would hand it over; a text's or blob's bytes live in holder.
+RawValue rawValueOf(const QVariant &value, QByteArray &holder);
 
 // A stored REAL as the shortest text that reads back as the same value ("1250.5", "100",
 // "1e+20"). Writes at most size bytes with the closing NUL; returns the length.

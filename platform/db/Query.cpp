@@ -77,8 +77,9 @@ QString keyList(const QVector<qint64> &keys, int from, int to)
     return list;
 }
 
-// A held value as sqlite would hand it over; the bytes of a text or blob live in holder.
-RawValue rawOf(const QVariant &value, QByteArray &holder)
+} // namespace
+
+RawValue rawValueOf(const QVariant &value, QByteArray &holder)
 {
     RawValue v;
     if (isNullValue(value))
@@ -107,6 +108,13 @@ RawValue rawOf(const QVariant &value, QByteArray &holder)
         v.size = int(holder.size());
     }
     return v;
+}
+
+namespace {
+
+RawValue rawOf(const QVariant &value, QByteArray &holder)
+{
+    return rawValueOf(value, holder);
 }
 
 RawValue rawOf(sqlite3_stmt *statement, int column)
@@ -192,6 +200,18 @@ struct Query::Result
     Connection::Mark mark;
     bool loaded = false;
     quint64 generation = nextGeneration(); // moves on whenever the rows may differ
+    // The single rows changed since `logFrom`, each with the generation it made.
+    quint64 logFrom = generation;
+    QVector<std::pair<quint64, RowChange>> log;
+    void changed(RowChange::Kind kind, int row)
+    {
+        generation = nextGeneration();
+        log.append({generation, RowChange{kind, row}});
+        if (log.size() > 256) { // a view that far behind reads everything again
+            logFrom = log.first().first;
+            log.removeFirst();
+        }
+    }
 
     // Table queries.
     QVector<qint64> keys;
@@ -1116,6 +1136,18 @@ quint64 Query::generation() const
     return m_result ? m_result->generation : 0;
 }
 
+std::optional<QVector<Query::RowChange>> Query::changesSince(quint64 generation) const
+{
+    if (!m_result || generation < m_result->logFrom || generation > m_result->generation)
+        return std::nullopt;
+    QVector<RowChange> changes;
+    for (const auto &[made, change] : m_result->log) {
+        if (made > generation)
+            changes << change;
+    }
+    return changes;
+}
+
 Query::Scan::Scan(Query &query, const QStringList &columns)
     : m_query(query)
 {
@@ -1314,12 +1346,12 @@ void Query::post()
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
-        r.generation = nextGeneration();
         // A new row comes last, when it passes the filter.
         int target = -1;
         if (passesFilter(stored)) {
             r.keys.append(rowId);
             target = int(r.keys.size()) - 1;
+            r.changed(RowChange::Inserted, target);
         }
         afterViewChange(keptIndex, target >= 0 ? rowId : -1);
     } else {
@@ -1342,12 +1374,15 @@ void Query::post()
             statement.run();
         }
         const Row stored = readStoredRow(rowId);
-        r.generation = nextGeneration();
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
-        if (!passesFilter(stored))
+        if (!passesFilter(stored)) {
             r.keys.remove(m_cursor); // the row no longer passes the filter
+            r.changed(RowChange::Removed, m_cursor);
+        } else if (!assignments.isEmpty()) {
+            r.changed(RowChange::Updated, m_cursor);
+        }
         afterViewChange(keptIndex, rowId);
     }
     m_original.clear();
@@ -1386,7 +1421,7 @@ void Query::remove()
     statement.run();
     r.keys.remove(m_cursor);
     r.cache.remove(rowId);
-    r.generation = nextGeneration();
+    r.changed(RowChange::Removed, m_cursor);
     afterViewChange(m_cursor, -1);
     emit rowsChanged();
     emit currentChanged();

@@ -117,6 +117,16 @@ public:
     // Moves on whenever the rows may have changed (not when a reopen or a filter switch finds
     // the same rows again): what a view keeps about them is good until it moves.
     quint64 generation() const;
+    // What happened to the rows since `generation` when single rows changed (a post, a
+    // delete), in order, rows numbered as they were at that moment; nothing when the rows were
+    // read again since (a reopen, a filter, a refresh) or too much changed.
+    struct RowChange
+    {
+        enum Kind { Inserted, Updated, Removed };
+        Kind kind;
+        int row;
+    };
+    std::optional<QVector<RowChange>> changesSince(quint64 generation) const;
 
     // Reads some columns of every row, a batch at a time (a view building something over all
     // rows in idle moments), in no particular order, with each row's number as recNo counts it.

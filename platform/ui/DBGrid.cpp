@@ -779,8 +779,9 @@ GridSearchIndex *DBGrid::searchIndex(bool complete)
     const QStringList fields = searchFields(&dateTimes);
     if (fields.isEmpty())
         return nullptr;
-    if (!m_searchIndex || m_searchIndex->generation() != q->generation() || m_searchIndex->fields() != fields
-        || m_searchIndex->dateTimes() != dateTimes)
+    const bool sameColumns = m_searchIndex && m_searchIndex->fields() == fields && m_searchIndex->dateTimes() == dateTimes;
+    // A post or a delete changes single rows: the index reads those again, not the table.
+    if (!sameColumns || (m_searchIndex->generation() != q->generation() && !m_searchIndex->update(q)))
         m_searchIndex = std::make_unique<GridSearchIndex>(q, fields, dateTimes);
     if (complete)
         m_searchIndex->build(std::numeric_limits<int>::max());

@@ -341,19 +341,68 @@ GridSearchIndex::GridSearchIndex(db::Query *dataset, const QStringList &fields, 
 {
 }
 
+void GridSearchIndex::append(int row, const db::RawValue *values, int count)
+{
+    m_starts.append(qsizetype(m_text.size()));
+    m_rows.append(row);
+    for (int i = 0; i < count; ++i)
+        GridSearch::appendCellTexts(values[i], m_dateTimes.value(i, false), m_text);
+}
+
 bool GridSearchIndex::build(int rows)
 {
     if (!m_scan)
         return true;
     const bool more = m_scan->read(rows, [this](int row, const db::RawValue *values, int count) {
-        m_starts.append(qsizetype(m_text.size()));
-        m_rows.append(row);
-        for (int i = 0; i < count; ++i)
-            GridSearch::appendCellTexts(values[i], m_dateTimes.value(i, false), m_text);
+        append(row, values, count);
     });
     if (!more)
         m_scan.reset();
     return !m_scan;
+}
+
+bool GridSearchIndex::update(db::Query *dataset)
+{
+    if (m_scan)
+        return false;
+    const std::optional<QVector<db::Query::RowChange>> changes = dataset->changesSince(m_generation);
+    if (!changes)
+        return false;
+    // Rows whose texts are read again at the end, numbered as the rows are now.
+    QVector<int> reread;
+    for (const db::Query::RowChange &change : *changes) {
+        if (change.kind != db::Query::RowChange::Inserted) {
+            for (int &row : m_rows) {
+                if (row == change.row)
+                    row = -1; // its texts no longer count
+            }
+        }
+        if (change.kind == db::Query::RowChange::Removed) {
+            for (int &row : m_rows) {
+                if (row > change.row)
+                    --row;
+            }
+            reread.removeAll(change.row);
+            for (int &row : reread) {
+                if (row > change.row)
+                    --row;
+            }
+        } else {
+            reread << change.row;
+        }
+    }
+    QVector<int> fields;
+    for (const QString &field : std::as_const(m_fields))
+        fields << dataset->fieldIndex(field);
+    QVector<db::RawValue> values(fields.size());
+    QVector<QByteArray> holders(fields.size());
+    for (const int row : std::as_const(reread)) {
+        for (int k = 0; k < fields.size(); ++k)
+            values[k] = db::rawValueOf(dataset->valueAt(row, fields.at(k)), holders[k]);
+        append(row, values.constData(), int(values.size()));
+    }
+    m_generation = dataset->generation();
+    return true;
 }
 
 QVector<int> GridSearchIndex::find(const GridSearch &search) const
@@ -366,12 +415,14 @@ QVector<int> GridSearchIndex::find(const GridSearch &search) const
         // The row holding the text, then on to the next row.
         const auto next = std::upper_bound(m_starts.cbegin(), m_starts.cend(), qsizetype(at));
         const int k = int(next - m_starts.cbegin()) - 1;
-        rows.append(m_rows.at(k));
+        if (m_rows.at(k) >= 0)
+            rows.append(m_rows.at(k));
         if (next == m_starts.cend())
             break;
         at = size_t(*next);
     }
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

@@ -68,6 +68,9 @@ public:
     bool isComplete() const { return !m_scan; }
     // Reads up to `rows` more rows; true once every row is in.
     bool build(int rows);
+    // Brings a complete index up to the dataset's rows when only single rows changed since (a
+    // post, a delete): their texts are read again, the others kept. False when it cannot.
+    bool update(db::Query *dataset);
     // The rows (as the dataset counts them, in order) holding the typed text.
     QVector<int> find(const GridSearch &search) const;
     // Bytes held.
@@ -78,9 +81,11 @@ private:
     QVector<bool> m_dateTimes;
     quint64 m_generation = 0;
     std::unique_ptr<db::Query::Scan> m_scan;
+    void append(int row, const db::RawValue *values, int count);
+
     std::string m_text;         // the rows' texts one after the other
     QVector<qsizetype> m_starts; // where each row's texts start, in the order read
-    QVector<int> m_rows;         // the dataset's row of each
+    QVector<int> m_rows;         // the dataset's row of each; -1: texts of a row since changed
 };
 
 } // namespace ui

@@ -626,17 +626,39 @@ void TestDBGrid::searchIndexFindsWhatTheDatasetFinds()
     QTRY_VERIFY(!timer->isActive()); // built in idle moments
 
     const QStringList fields{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("createdAt")};
-    for (const QString &typed : {"lefevre", "SOCIETE", "oeuvre 1", "coeur d'", "1 250", "3,75", "-1", "15/01/2025",
-                                 "2025-01-1", "10:00", "aucune", "0"}) {
-        f.grid->setSearchText(typed);
-        const ui::GridSearch search(QString(typed), {false, false, true}); // createdAt holds date-times
-        const QVector<int> rows = f.query->rowsWhere(fields, [&](const db::RawValue *values, int count) {
-            return search.matches(values, count);
-        });
-        QVERIFY2(f.grid->visibleRowNumbers() == rows,
-                 qPrintable(QStringLiteral("\"%1\": %2 rows shown, %3 found").arg(typed).arg(f.grid->visibleRowNumbers().size()).arg(rows.size())));
-    }
+    const QStringList typedTexts{"lefevre", "SOCIETE", "oeuvre 1", "coeur d'", "1 250", "3,75", "-1", "15/01/2025",
+                                 "2025-01-1", "10:00", "aucune", "0", "zoé", "3 000"};
+    const auto sameRows = [&] {
+        for (const QString &typed : typedTexts) {
+            f.grid->setSearchText(typed);
+            const ui::GridSearch search(typed, {false, false, true}); // createdAt holds date-times
+            const QVector<int> rows = f.query->rowsWhere(fields, [&](const db::RawValue *values, int count) {
+                return search.matches(values, count);
+            });
+            QVERIFY2(f.grid->visibleRowNumbers() == rows,
+                     qPrintable(QStringLiteral("\"%1\": %2 rows shown, %3 found").arg(typed).arg(f.grid->visibleRowNumbers().size()).arg(rows.size())));
+        }
+    };
+    sameRows();
+    f.grid->setSearchText(QStringLiteral("0"));
     QVERIFY(f.grid->visibleRowNumbers().size() > 100); // "0" is in many amounts and dates
+
+    // Single rows changed: the index reads them again and keeps finding what the dataset finds.
+    f.grid->setSearchText(QString());
+    f.query->moveTo(10);
+    f.query->edit();
+    f.query->setValue(QStringLiteral("name"), QStringLiteral("Zoé"));
+    f.query->setValue(QStringLiteral("amount"), 3000.0);
+    f.query->post();
+    f.query->moveTo(20);
+    f.query->remove();
+    f.query->insert();
+    f.query->setValue(QStringLiteral("name"), QStringLiteral("Lefèvre nouveau"));
+    f.query->setValue(QStringLiteral("createdAt"), QStringLiteral("2025-01-15 10:00:00"));
+    f.query->post();
+    f.query->moveTo(5);
+    f.query->remove();
+    sameRows();
 }
 
 QTEST_MAIN(TestDBGrid)
