@@ -3,6 +3,8 @@
 #include "DocumentCopies.h"
 #include "Payments.h"
 
+#include <algorithm>
+
 namespace rules {
 
 namespace {
@@ -43,6 +45,7 @@ DocumentKindInfo invoice()
     k.key = QStringLiteral("invoice");
     k.paymentTable = QStringLiteral("paiment_fact");
     k.paymentLink = QStringLiteral("id_fact");
+    k.owedColumn = QStringLiteral("total_p");
     k.sources = {{QStringLiteral("statementId"), QStringLiteral("Estimates")},
                  {QStringLiteral("id_livraison"), QStringLiteral("Deliveries")}};
     k.partyName = QStringLiteral("client");
@@ -143,6 +146,7 @@ DocumentKindInfo expense()
     k.headerTable = headerTable(k.kind);
     k.paymentTable = QStringLiteral("Paiment");
     k.paymentLink = QStringLiteral("id_dep");
+    k.owedColumn = QStringLiteral("amount");
     k.sources = {{QStringLiteral("id_commande"), QStringLiteral("orders")}};
     k.partyTable = QStringLiteral("Suppliers");
     k.partyLink = QStringLiteral("supplierId");
@@ -195,6 +199,24 @@ const DocumentKindInfo *kindInfoByKey(const QString &key)
             return &k;
     }
     return nullptr;
+}
+
+QList<CopyLink> copyLinks(const DocumentKindInfo &kind)
+{
+    QList<CopyLink> links;
+    for (const DocumentKindInfo &other : documentKinds()) {
+        for (const SourceLink &source : other.sources) {
+            if (source.sourceTable.compare(kind.headerTable, Qt::CaseInsensitive) != 0)
+                continue;
+            const CopyLink link{other.headerTable, source.linkColumn};
+            const bool known = std::any_of(links.cbegin(), links.cend(), [&](const CopyLink &l) {
+                return l.copyTable == link.copyTable && l.linkColumn == link.linkColumn;
+            });
+            if (!known)
+                links << link;
+        }
+    }
+    return links;
 }
 
 const DocumentKindInfo *kindInfoByPickerMode(const QString &mode)

@@ -20,6 +20,14 @@ struct SourceLink
     QString sourceTable; // whose row of that id goes back to "Normal": "Estimates"
 };
 
+// The other way round: a document made from one of this kind names it in a link column of its
+// own header (the expense converted from an order, in Expenses.id_commande).
+struct CopyLink
+{
+    QString copyTable;  // "Expenses"
+    QString linkColumn; // "id_commande"
+};
+
 struct DocumentKindInfo
 {
     QString key;       // "invoice", "estimate", "deliveryNote", "creditNote", "purchaseOrder", "expense"
@@ -35,6 +43,7 @@ struct DocumentKindInfo
     QString quantityColumn;    // "quantity"
     QString paymentTable;      // "paiment_fact"; empty when the kind has no payments
     QString paymentLink;       // "id_fact"
+    QString owedColumn;        // "total_p": what the document owes in full while nothing is paid
     QList<SourceLink> sources;
 
     // --- the party the document is written to ---
@@ -82,6 +91,9 @@ const DocumentKindInfo &kindInfo(DocumentKind kind);
 const DocumentKindInfo &creditNoteInfo();
 // The kind with this key, or nullptr.
 const DocumentKindInfo *kindInfoByKey(const QString &key);
+// The documents that can be made from a document of `kind`: every link of another kind naming
+// its header table, each table and column once (an invoice's statementId for an estimate).
+QList<CopyLink> copyLinks(const DocumentKindInfo &kind);
 // The kind whose product picker mode, or amount dialog target, is this text; nullptr for none.
 const DocumentKindInfo *kindInfoByPickerMode(const QString &mode);
 const DocumentKindInfo *kindInfoByAdjustmentTarget(const QString &target);

@@ -8,6 +8,8 @@
 #include <db/Error.h>
 #include <db/Statement.h>
 
+#include <stdexcept>
+
 namespace rules {
 
 namespace {
@@ -32,11 +34,22 @@ std::optional<qint64> linkedId(const QVariant &value)
     return id;
 }
 
-} // namespace
-
-void DeleteDocument(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
+// The text a cleared link holds.
+QString clearedLink()
 {
-    db::Transaction transaction(connection);
+    return QStringLiteral("0");
+}
+
+void clearCopyLinks(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
+{
+    for (const CopyLink &copy : copyLinks(kind))
+        run(connection, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(copy.copyTable, copy.linkColumn),
+            {clearedLink(), id});
+}
+
+// The sources the document names go back to "Normal".
+void releaseSources(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
+{
     for (const SourceLink &source : kind.sources) {
         db::Statement link(connection, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?")
                                            .arg(source.linkColumn, kind.headerTable));
@@ -47,6 +60,15 @@ void DeleteDocument(db::Connection &connection, const DocumentKindInfo &kind, qi
             run(connection, QStringLiteral("UPDATE %1 SET etat = ? WHERE id = ?").arg(source.sourceTable),
                 {normalState(), *sourceId});
     }
+}
+
+} // namespace
+
+void DeleteDocument(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
+{
+    db::Transaction transaction(connection);
+    releaseSources(connection, kind, id);
+    clearCopyLinks(connection, kind, id);
     if (kind.payments())
         run(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.paymentTable, kind.paymentLink), {id});
     if (kind.hasLines())
@@ -65,19 +87,50 @@ int paymentCount(db::Connection &connection, const DocumentKindInfo &kind, qint6
     return count.step() ? count.column(0).toInt() : 0;
 }
 
-void ReopenPaidInvoice(db::Connection &connection, qint64 invoiceId)
+int copyCount(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
 {
-    const DocumentKindInfo &invoice = kindInfo(DocumentKind::Invoice);
+    int copies = 0;
+    for (const CopyLink &copy : copyLinks(kind)) {
+        db::Statement count(connection, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                                            .arg(copy.copyTable, copy.linkColumn));
+        count.bindTyped({id});
+        if (count.step())
+            copies += count.column(0).toInt();
+    }
+    return copies;
+}
+
+void UnlinkCopies(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
+{
     db::Transaction transaction(connection);
-    db::Statement total(connection, QStringLiteral("SELECT total_p FROM Invoices WHERE id = ?"));
-    total.bindTyped({invoiceId});
+    clearCopyLinks(connection, kind, id);
+    run(connection, QStringLiteral("UPDATE %1 SET etat = ? WHERE id = ?").arg(kind.headerTable), {normalState(), id});
+    transaction.commit();
+}
+
+void UnlinkSources(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
+{
+    db::Transaction transaction(connection);
+    releaseSources(connection, kind, id);
+    for (const SourceLink &source : kind.sources)
+        run(connection, QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(kind.headerTable, source.linkColumn),
+            {clearedLink(), id});
+    transaction.commit();
+}
+
+void ReopenPaidDocument(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
+{
+    if (!kind.payments())
+        throw std::invalid_argument("ReopenPaidDocument: a kind without payments");
+    db::Transaction transaction(connection);
+    db::Statement total(connection, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(kind.owedColumn, kind.headerTable));
+    total.bindTyped({id});
     if (!total.step())
-        throw db::Error(QStringLiteral("Facture introuvable : n° %1").arg(invoiceId));
+        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(kind.headerTable).arg(id));
     const Cents owed = Cents::fromStored(total.column(0));
-    run(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(invoice.paymentTable, invoice.paymentLink),
-        {invoiceId});
-    run(connection, QStringLiteral("UPDATE Invoices SET m_verse = 0, m_reste = ?, etat = ? WHERE id = ?"),
-        {owed.toDouble(), unpaidState(), invoiceId});
+    run(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.paymentTable, kind.paymentLink), {id});
+    run(connection, QStringLiteral("UPDATE %1 SET m_verse = 0, m_reste = ?, etat = ? WHERE id = ?").arg(kind.headerTable),
+        {owed.toDouble(), unpaidState(), id});
     transaction.commit();
 }
 

@@ -6,23 +6,40 @@ namespace db {
 class Connection;
 }
 
-// What the lists do to a stored document, by its id: delete it with everything that hangs on
-// it, reopen a paid invoice. Each is one transaction: a failure leaves the database as it was,
-// never lines without their header or payments of a deleted invoice.
+// What the lists and views do to a stored document, by its id: delete it with everything that
+// hangs on it, break its links to the documents it was made from or made into, reopen a paid
+// one. Each is one transaction: a failure leaves the database as it was, never lines without
+// their header, payments of a deleted document or a link broken on one side only.
+//
+// A link that is cleared holds "0"; a cleared or empty link names no document.
 namespace rules {
 
 // Deletes the document `id` of `kind`: the documents it was made from go back to "Normal" (an
-// estimate or delivery note converted into this invoice, the order an expense came from), then
-// its payments, its lines and its header go. A link that was cleared ("0") or left empty names
-// no source. Only this document's rows are touched, by its id bound as a value.
+// estimate or delivery note converted into this invoice, the order an expense came from), the
+// documents made from it no longer name it (their link "0": ids are handed out again, and a
+// later document of the same id would otherwise look converted), then its payments, its lines
+// and its header go. Only this document's rows are touched, by its id bound as a value.
 void DeleteDocument(db::Connection &connection, const DocumentKindInfo &kind, qint64 id);
 
 // The number of payments recorded on the document (0 for a kind without payments).
 int paymentCount(db::Connection &connection, const DocumentKindInfo &kind, qint64 id);
 
-// A paid invoice reopened for modification: its payments are deleted, m_verse := 0,
-// m_reste := the two-decimal rounding of total_p (what the client owes, the cash stamp
-// included; a total not yet computed owes 0) and etat := "Non payé".
-void ReopenPaidInvoice(db::Connection &connection, qint64 invoiceId);
+// The number of documents made from the document `id` of `kind` that still name it (the
+// expense converted from an order).
+int copyCount(db::Connection &connection, const DocumentKindInfo &kind, qint64 id);
+
+// The document `id` of `kind` is modified although documents were made from it: they keep
+// their rows but no longer name it (link "0"), and it goes back to "Normal".
+void UnlinkCopies(db::Connection &connection, const DocumentKindInfo &kind, qint64 id);
+
+// The other side: the documents `id` was made from go back to "Normal" and it no longer names
+// them (link "0"), so a source is never linked from two documents.
+void UnlinkSources(db::Connection &connection, const DocumentKindInfo &kind, qint64 id);
+
+// A paid document reopened for modification: its payments are deleted, m_verse := 0,
+// m_reste := the two-decimal rounding of what it owes in full (the kind's owedColumn: an
+// invoice's total_p, the cash stamp included; an expense's amount; a total not yet computed
+// owes 0) and etat := "Non payé".
+void ReopenPaidDocument(db::Connection &connection, const DocumentKindInfo &kind, qint64 id);
 
 } // namespace rules

@@ -102,6 +102,15 @@ QString yearSuffix(const QDate &date)
     return QString::number(date.year()).right(2);
 }
 
+QList<std::pair<QString, QVariant>> dateParts(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    return {{QStringLiteral("J"), QString::number(date.day())},
+            {QStringLiteral("M"), QString::number(date.month())},
+            {QStringLiteral("A"), QString::number(date.year())}};
+}
+
 QString headerTable(DocumentKind kind)
 {
     switch (kind) {

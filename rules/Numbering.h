@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -48,6 +50,10 @@ DocumentNumber NextDocumentNumber(db::Connection &connection, DocumentKind kind,
 // none yet or F < 9 "000", F < 99 "00", F < 999 "0", else "". The number part therefore
 // always has at least four digits (F = 9 gives 0010, F = 999 gives 1000).
 QString leadingZeros(std::optional<qint64> largestNo);
+
+// The date parts J, M, A of a document dated `date`: day, month and year as decimal text
+// without leading zeros ("7", "3", "2025"); none for an invalid date.
+QList<std::pair<QString, QVariant>> dateParts(const QDate &date);
 
 // Last two characters of the year written in decimal (2025 -> "25").
 QString yearSuffix(const QDate &date);

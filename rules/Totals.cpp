@@ -198,6 +198,12 @@ DocumentTotals RecalcDocumentTotals(DocumentKind kind, const LineSums &sums,
     return t;
 }
 
+ExpenseAmounts expenseAmounts(double amountHT, double tva)
+{
+    // HT x T / 100 + HT is HT x (100 + T) / 100, rounded once.
+    return {percentRounded(amountHT, tva), percentRounded(amountHT, 100.0 + tva)};
+}
+
 ColumnValues newDocumentValues(DocumentKind kind)
 {
     ColumnValues values = RecalcDocumentTotals(kind, {}, {}, defaultPaymentMode()).headerValues();

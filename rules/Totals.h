@@ -158,6 +158,19 @@ DocumentTotals RecalcDocumentTotals(DocumentKind kind, const LineSums &sums,
                                     const Adjustments &adjustments = {},
                                     const QString &paymentMode = {});
 
+// --- Expenses ----------------------------------------------------------------------------------
+
+// An expense has no lines: its amounts come from its amount before tax and its VAT rate as
+// typed. total_tva = two-decimal rounding of HT x T / 100; amount = two-decimal rounding of
+// HT x T / 100 + HT (of the sum, not of the rounded VAT): 1000 at 19 gives 190 and 1190,
+// 333.33 at 9 gives 30.00 and 363.33.
+struct ExpenseAmounts
+{
+    Cents total_tva;
+    Cents amount;
+};
+ExpenseAmounts expenseAmounts(double amountHT, double tva);
+
 // What a new header is stored with: adjustments 0 and the totals of a document without lines
 // paid "A terme" (0 everywhere, the words of 0), and an invoice's m_verse 0.
 ColumnValues newDocumentValues(DocumentKind kind);

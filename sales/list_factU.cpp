@@ -68,7 +68,7 @@ void Tlist_factF::DBGridEh1Columns0CellButtons1Click()
                               QStringLiteral("confirmation")))
         return;
     // Final once confirmed: payments gone, unpaid, owing its whole total, before the editor shows.
-    rules::ReopenPaidInvoice(DM->FDConnection1, id);
+    rules::ReopenPaidDocument(DM->FDConnection1, kind(), id);
     refreshDocumentSets();
     editDocument(id);
     c_factF->RzShapeButton2Click();

@@ -421,6 +421,23 @@ bool DocumentEditPage::eventFilter(QObject *watched, QEvent *event)
 
 // --- The header, kept by id ----------------------------------------------------------------------
 
+void locateDocumentRow(db::Query *dataset, qint64 id, const QString &table)
+{
+    if (dataset->isActive() && dataset->recNo() >= 0 && dataset->value(QStringLiteral("id")).toLongLong() == id)
+        return;
+    // Another page moved the shared dataset (or filtered the row away): find the row again.
+    if (dataset->locate(QStringLiteral("id"), id))
+        return;
+    if (dataset->isFiltered()) {
+        dataset->setFiltered(false);
+        if (dataset->locate(QStringLiteral("id"), id))
+            return;
+    }
+    dataset->refresh();
+    if (!dataset->locate(QStringLiteral("id"), id))
+        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(table).arg(id));
+}
+
 db::Query *DocumentEditPage::header() const
 {
     return m_setup.header->dataset();
@@ -438,22 +455,9 @@ db::Query *DocumentEditPage::party() const
 
 void DocumentEditPage::ensureHeaderRow()
 {
-    db::Query *h = header();
-    if (h->state() == db::Query::State::Insert)
+    if (header()->state() == db::Query::State::Insert)
         return; // the new document, not stored yet
-    if (h->isActive() && h->recNo() >= 0 && h->value(QStringLiteral("id")).toLongLong() == m_documentId)
-        return;
-    // Another page moved the shared dataset (or filtered the row away): find the row again.
-    if (h->locate(QStringLiteral("id"), m_documentId))
-        return;
-    if (h->isFiltered()) {
-        h->setFiltered(false);
-        if (h->locate(QStringLiteral("id"), m_documentId))
-            return;
-    }
-    h->refresh();
-    if (!h->locate(QStringLiteral("id"), m_documentId))
-        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(kind().headerTable).arg(m_documentId));
+    locateDocumentRow(header(), m_documentId, kind().headerTable);
 }
 
 void DocumentEditPage::writeHeader(const rules::ColumnValues &values)
@@ -482,12 +486,7 @@ rules::ColumnValues DocumentEditPage::dateParts(const QString &column) const
 {
     if (column.isEmpty())
         return {};
-    const QDateTime date = db::storedDateTime(header()->value(column));
-    if (!date.isValid())
-        return {};
-    return {{QStringLiteral("J"), QString::number(date.date().day())},
-            {QStringLiteral("M"), QString::number(date.date().month())},
-            {QStringLiteral("A"), QString::number(date.date().year())}};
+    return rules::dateParts(db::storedDateTime(header()->value(column)).date());
 }
 
 bool DocumentEditPage::requireParty()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentEditor.h"
 #include "EditPage.h"
 
 #include <rules/DocumentKinds.h>
@@ -42,7 +43,7 @@ class DBText;
 //    totals are rebuilt from the stored lines;
 //  - deleting a line, the empty-line sweep, an adjustment entered or removed, and the save
 //    rebuild them from the stored lines too, so footerText always matches total_p.
-class DocumentEditPage : public EditPage
+class DocumentEditPage : public EditPage, public DocumentEditor
 {
     Q_OBJECT
 public:
@@ -84,10 +85,10 @@ public:
     // --- What the openers do --------------------------------------------------------------------
     // A new document numbered `number`: the page shown in Insert mode, a new header pending
     // (stored when the party is chosen) with adjustments and totals at 0, no line.
-    void startNew(const rules::DocumentNumber &number);
+    void startNew(const rules::DocumentNumber &number) override;
     // The stored document `id`: the page shown in Edit mode on its lines, summary rows set, the
     // line buttons and in-cell editing on when it has lines. The caption is the kind's.
-    void openExisting(qint64 id);
+    void openExisting(qint64 id) override;
     // Both line buttons enabled (a reopened paid invoice).
     void enableLineButtons();
 

@@ -1,6 +1,6 @@
 #include "DocumentListPage.h"
 
-#include "DocumentEditPage.h"
+#include "DocumentEditor.h"
 #include "PageHost.h"
 #include "dmU.h"
 
@@ -26,6 +26,7 @@ ListPage::Setup listSetup(const DocumentListPage::Setup &setup)
         s.rowButtons = {ListPage::showButton(), ListPage::deleteButton()};
         s.newButtons.clear();
     }
+    s.newButtons << setup.moreNewButtons;
     return s;
 }
 
@@ -127,6 +128,8 @@ void DocumentListPage::refreshDocumentSets()
         tables << kind().paymentTable.toLower();
     for (const rules::SourceLink &source : kind().sources)
         tables << source.sourceTable.toLower();
+    for (const rules::CopyLink &copy : rules::copyLinks(kind()))
+        tables << copy.copyTable.toLower();
     for (db::Query *dataset : DM->allDatasets()) {
         if (dataset->isActive() && tables.contains(dataset->updateTable().toLower()))
             dataset->refresh();

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class DocumentEditPage;
+class DocumentEditor;
 
 namespace ui {
 class DBText;
@@ -34,7 +34,8 @@ public:
         // profile's currency under each; none when null.
         ui::DataSource *totalTTC = nullptr;
         ui::DataSource *totalHT = nullptr;
-        std::function<DocumentEditPage *()> editor;  // the kind's editor (created after the list)
+        std::function<DocumentEditor *()> editor;    // the kind's editor (created after the list)
+        QStringList moreNewButtons;                  // objectNames of more "new" buttons, same action
     };
 
     const rules::DocumentKindInfo &kind() const { return *m_setup.kind; }
@@ -47,6 +48,9 @@ public:
     qint64 currentId() const;
     // The tiles read their sums again.
     void refreshTiles();
+    // Datasets over the tables a change of the kind's documents touches read their rows again
+    // (the documents, their lines and payments, those they were made from or into), and the tiles.
+    void refreshDocumentSets();
 
 protected:
     DocumentListPage(const Setup &setup, QWidget *parent);
@@ -58,8 +62,6 @@ protected:
     // The current row's document deleted with its lines, payments and links, once every
     // question is answered Yes; then every dataset showing the tables concerned reads them again.
     void deleteDocument(const QStringList &questions);
-    // Datasets over the tables a change of the kind's documents touches read their rows again.
-    void refreshDocumentSets();
 
 private:
     Setup m_setup;

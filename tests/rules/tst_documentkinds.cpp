@@ -37,8 +37,11 @@ private slots:
     void lookups();
     void deleteDocumentTouchesOnlyItsRows_data();
     void deleteDocumentTouchesOnlyItsRows();
-    void reopenedPaidInvoiceOwesItsWholeTotal_data();
-    void reopenedPaidInvoiceOwesItsWholeTotal();
+    void copyLinksFollowTheSources();
+    void unlinkBreaksBothSidesOfTheLink_data();
+    void unlinkBreaksBothSidesOfTheLink();
+    void reopenedPaidDocumentOwesItsWholeTotal_data();
+    void reopenedPaidDocumentOwesItsWholeTotal();
 };
 
 void TestDocumentKinds::everyNameExistsInTheSchema_data()
@@ -145,6 +148,11 @@ void TestDocumentKinds::deleteDocumentTouchesOnlyItsRows()
         c.execute(QStringLiteral("update %1 set %2 = 3 where id = 1").arg(kind.headerTable, source.linkColumn));
         c.execute(QStringLiteral("update %1 set %2 = 0 where id = 10").arg(kind.headerTable, source.linkColumn));
     }
+    // Documents 5 and 6 made from document 1, 7 from document 11.
+    const QList<rules::CopyLink> copies = rules::copyLinks(kind);
+    for (const rules::CopyLink &copy : copies)
+        c.execute(QStringLiteral("insert into %1 (id, %2) values (5, 1), (6, 1), (7, 11)").arg(copy.copyTable, copy.linkColumn));
+    QCOMPARE(rules::copyCount(c, kind, 1), 2 * int(copies.size()));
 
     rules::DeleteDocument(c, kind, 1);
     QCOMPARE(count(c, QStringLiteral("select count(*) from %1 where id = 1").arg(kind.headerTable)), 0);
@@ -158,6 +166,13 @@ void TestDocumentKinds::deleteDocumentTouchesOnlyItsRows()
         QCOMPARE(c.scalar(QStringLiteral("select etat from %1 where id = 0").arg(source.sourceTable)).toString(), QStringLiteral("Converti"));
         QCOMPARE(c.scalar(QStringLiteral("select etat from %1 where id = 4").arg(source.sourceTable)).toString(), QStringLiteral("Converti"));
     }
+    // What was made from it stays, naming nothing; what was made from another keeps its link.
+    for (const rules::CopyLink &copy : copies) {
+        QCOMPARE(c.scalar(QStringLiteral("select group_concat(%2) from (select %2 from %1 where id in (5, 6, 7) order by id)")
+                              .arg(copy.copyTable, copy.linkColumn)).toString(),
+                 QStringLiteral("0,0,11"));
+    }
+    QCOMPARE(rules::copyCount(c, kind, 1), 0);
     // A document cleared of its link gives no source back.
     rules::DeleteDocument(c, kind, 10);
     for (const rules::SourceLink &source : kind.sources)
@@ -166,32 +181,83 @@ void TestDocumentKinds::deleteDocumentTouchesOnlyItsRows()
         QCOMPARE(count(c, QStringLiteral("select count(*) from %1").arg(kind.paymentTable)), 2);
 }
 
-void TestDocumentKinds::reopenedPaidInvoiceOwesItsWholeTotal_data()
+void TestDocumentKinds::copyLinksFollowTheSources()
 {
-    QTest::addColumn<QVariant>("total");
-    QTest::addColumn<double>("owed");
-    QTest::newRow("1000 and a stamp of 10") << QVariant(1010.0) << 1010.0;
-    QTest::newRow("rounded to the cent") << QVariant(1082.004) << 1082.0;
-    QTest::newRow("no total yet") << QVariant() << 0.0;
+    const auto links = [](const QString &key) {
+        QStringList texts;
+        for (const rules::CopyLink &link : rules::copyLinks(*rules::kindInfoByKey(key)))
+            texts << link.copyTable + QLatin1Char('.') + link.linkColumn;
+        return texts;
+    };
+    QCOMPARE(links(QStringLiteral("purchaseOrder")), QStringList{QStringLiteral("Expenses.id_commande")});
+    // Invoices and credit notes share one table: the link is named once.
+    QCOMPARE(links(QStringLiteral("estimate")), QStringList{QStringLiteral("Invoices.statementId")});
+    QCOMPARE(links(QStringLiteral("deliveryNote")), QStringList{QStringLiteral("Invoices.id_livraison")});
+    QVERIFY(links(QStringLiteral("invoice")).isEmpty());
+    QVERIFY(links(QStringLiteral("expense")).isEmpty());
 }
 
-void TestDocumentKinds::reopenedPaidInvoiceOwesItsWholeTotal()
+void TestDocumentKinds::unlinkBreaksBothSidesOfTheLink_data()
 {
-    QFETCH(QVariant, total);
-    QFETCH(double, owed);
+    QTest::addColumn<bool>("fromTheCopy");
+    QTest::newRow("the order modified") << false;
+    QTest::newRow("the expense modified") << true;
+}
+
+void TestDocumentKinds::unlinkBreaksBothSidesOfTheLink()
+{
+    QFETCH(bool, fromTheCopy);
     TempDatabase database;
     db::Connection &c = database.connection();
-    c.execute(QStringLiteral("insert into Invoices (id, amount, total_p, m_verse, m_reste, etat) values (1, 1000, :t, 1010, 0, 'Payé'),"
-                             " (2, 50, 50, 20, 30, 'PART PAYÉE')"),
+    // Order 1 converted into expense 4; order 2 into expense 5, which is left alone.
+    c.execute(QStringLiteral("insert into orders (id, etat) values (1, 'Converti'), (2, 'Converti')"));
+    c.execute(QStringLiteral("insert into Expenses (id, id_commande) values (4, 1), (5, 2)"));
+    if (fromTheCopy)
+        rules::UnlinkSources(c, rules::kindInfo(rules::DocumentKind::Expense), 4);
+    else
+        rules::UnlinkCopies(c, rules::kindInfo(rules::DocumentKind::PurchaseOrder), 1);
+    QCOMPARE(c.scalar(QStringLiteral("select etat from orders where id = 1")).toString(), QStringLiteral("Normal"));
+    QCOMPARE(c.scalar(QStringLiteral("select id_commande from Expenses where id = 4")).toString(), QStringLiteral("0"));
+    QCOMPARE(c.scalar(QStringLiteral("select etat from orders where id = 2")).toString(), QStringLiteral("Converti"));
+    QCOMPARE(c.scalar(QStringLiteral("select id_commande from Expenses where id = 5")).toString(), QStringLiteral("2"));
+    QCOMPARE(rules::copyCount(c, rules::kindInfo(rules::DocumentKind::PurchaseOrder), 1), 0);
+}
+
+void TestDocumentKinds::reopenedPaidDocumentOwesItsWholeTotal_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("total");
+    QTest::addColumn<double>("owed");
+    QTest::newRow("invoice of 1000 and a stamp of 10") << "invoice" << QVariant(1010.0) << 1010.0;
+    QTest::newRow("invoice rounded to the cent") << "invoice" << QVariant(1082.004) << 1082.0;
+    QTest::newRow("invoice without a total yet") << "invoice" << QVariant() << 0.0;
+    QTest::newRow("expense of 1190") << "expense" << QVariant(1190.0) << 1190.0;
+    QTest::newRow("expense of 363.33") << "expense" << QVariant(363.33) << 363.33;
+}
+
+void TestDocumentKinds::reopenedPaidDocumentOwesItsWholeTotal()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, total);
+    QFETCH(double, owed);
+    const rules::DocumentKindInfo &kind = *rules::kindInfoByKey(key);
+    TempDatabase database;
+    db::Connection &c = database.connection();
+    c.execute(QStringLiteral("insert into %1 (id, %2, m_verse, m_reste, etat) values (1, :t, 1010, 0, 'Payé'),"
+                             " (2, 50, 20, 30, 'PART PAYÉE')").arg(kind.headerTable, kind.owedColumn),
               {{QStringLiteral("t"), total}});
-    c.execute(QStringLiteral("insert into paiment_fact (id, montant, id_fact) values (1, 1000, 1), (2, 10, 1), (3, 20, 2)"));
-    rules::ReopenPaidInvoice(c, 1);
-    QCOMPARE(c.scalar(QStringLiteral("select m_reste from Invoices where id = 1")).toDouble(), owed);
-    QCOMPARE(c.scalar(QStringLiteral("select m_verse from Invoices where id = 1")).toDouble(), 0.0);
-    QCOMPARE(c.scalar(QStringLiteral("select etat from Invoices where id = 1")).toString(), QStringLiteral("Non payé"));
-    QCOMPARE(count(c, QStringLiteral("select count(*) from paiment_fact where id_fact = 1")), 0);
-    QCOMPARE(count(c, QStringLiteral("select count(*) from paiment_fact where id_fact = 2")), 1);
-    QCOMPARE(c.scalar(QStringLiteral("select m_reste from Invoices where id = 2")).toDouble(), 30.0);
+    c.execute(QStringLiteral("insert into %1 (id, montant, %2) values (1, 1000, 1), (2, 10, 1), (3, 20, 2)")
+                  .arg(kind.paymentTable, kind.paymentLink));
+    rules::ReopenPaidDocument(c, kind, 1);
+    const auto value = [&](int id, const QString &column) {
+        return c.scalar(QStringLiteral("select %1 from %2 where id = %3").arg(column, kind.headerTable).arg(id));
+    };
+    QCOMPARE(value(1, QStringLiteral("m_reste")).toDouble(), owed);
+    QCOMPARE(value(1, QStringLiteral("m_verse")).toDouble(), 0.0);
+    QCOMPARE(value(1, QStringLiteral("etat")).toString(), QStringLiteral("Non payé"));
+    QCOMPARE(count(c, QStringLiteral("select count(*) from %1 where %2 = 1").arg(kind.paymentTable, kind.paymentLink)), 0);
+    QCOMPARE(count(c, QStringLiteral("select count(*) from %1 where %2 = 2").arg(kind.paymentTable, kind.paymentLink)), 1);
+    QCOMPARE(value(2, QStringLiteral("m_reste")).toDouble(), 30.0);
 }
 
 QTEST_MAIN(TestDocumentKinds)

@@ -38,6 +38,8 @@ private slots:
     void nextIdOfTable();
     void consecutiveLinesGetConsecutiveIds();
     void namesThatAreNotIdentifiersAreRefused();
+    void datePartsHaveNoLeadingZeros_data();
+    void datePartsHaveNoLeadingZeros();
 
 private:
     // Seeds rows "id:No:profile" separated by blanks, created in an earlier year.
@@ -272,6 +274,30 @@ void TestNumbering::namesThatAreNotIdentifiersAreRefused()
 {
     QVERIFY_THROWS_EXCEPTION(db::Error, rules::nextId(*m_db, QStringLiteral("clients; DELETE FROM profiles")));
     QVERIFY_THROWS_EXCEPTION(db::Error, rules::nextId(*m_db, QStringLiteral("clients"), QStringLiteral("id)--")));
+}
+
+void TestNumbering::datePartsHaveNoLeadingZeros_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("7 March 2025") << QDate(2025, 3, 7) << QStringList{"7", "3", "2025"};
+    QTest::newRow("31 December 2024") << QDate(2024, 12, 31) << QStringList{"31", "12", "2024"};
+    QTest::newRow("no date") << QDate() << QStringList{};
+}
+
+void TestNumbering::datePartsHaveNoLeadingZeros()
+{
+    QFETCH(QDate, date);
+    QFETCH(QStringList, parts);
+    QStringList texts;
+    QStringList columns;
+    for (const auto &[column, value] : rules::dateParts(date)) {
+        columns << column;
+        texts << value.toString();
+    }
+    QCOMPARE(texts, parts);
+    if (!parts.isEmpty())
+        QCOMPARE(columns, (QStringList{"J", "M", "A"}));
 }
 
 QTEST_GUILESS_MAIN(TestNumbering)

@@ -99,6 +99,8 @@ private slots:
     void footerText_data();
     void footerText();
     void newDocumentStartsAtZero();
+    void expenseAmounts_data();
+    void expenseAmounts();
 
     // Stored documents
     void sumsReachOnlyTheDocumentsLines_data();
@@ -734,6 +736,31 @@ void TestTotals::linesAreReadThroughTheIndex()
         QVERIFY2(details.join(' ').contains(QRegularExpression("SEARCH \\w+ USING INDEX \\w+")),
                  qPrintable(sql + " -> " + details.join(" | ")));
     }
+}
+
+void TestTotals::expenseAmounts_data()
+{
+    QTest::addColumn<double>("amountHT");
+    QTest::addColumn<double>("tva");
+    QTest::addColumn<double>("total_tva");
+    QTest::addColumn<double>("amount");
+    QTest::newRow("1000 at 19") << 1000.0 << 19.0 << 190.0 << 1190.0;
+    QTest::newRow("500 at 0") << 500.0 << 0.0 << 0.0 << 500.0;
+    QTest::newRow("333.33 at 9") << 333.33 << 9.0 << 30.0 << 363.33;
+    QTest::newRow("half a cent away from zero") << 1.05 << 50.0 << 0.53 << 1.58;
+    // An amount typed with three decimals is used as typed and only the total rounded.
+    QTest::newRow("100.005 at 0") << 100.005 << 0.0 << 0.0 << 100.01;
+}
+
+void TestTotals::expenseAmounts()
+{
+    QFETCH(double, amountHT);
+    QFETCH(double, tva);
+    QFETCH(double, total_tva);
+    QFETCH(double, amount);
+    const rules::ExpenseAmounts a = rules::expenseAmounts(amountHT, tva);
+    QCOMPARE(a.total_tva, Cents::fromAmount(total_tva));
+    QCOMPARE(a.amount, Cents::fromAmount(amount));
 }
 
 QTEST_APPLESS_MAIN(TestTotals)

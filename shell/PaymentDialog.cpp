@@ -1,0 +1,139 @@
+#include "PaymentDialog.h"
+
+#include "EditPage.h"
+#include "dmU.h"
+
+#include <db/Error.h>
+#include <db/Statement.h>
+#include <db/Values.h>
+#include <ui/Application.h>
+#include <ui/Dialogs.h>
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+PaymentDialog::Responder &responder()
+{
+    static PaymentDialog::Responder r;
+    return r;
+}
+
+} // namespace
+
+PaymentDialog::PaymentDialog(const Setup &setup, QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_setup(setup)
+{
+    Q_ASSERT(setup.book);
+    setObjectName(setup.windowName);
+    setWindowTitle(setup.title);
+    setFixedSize(setup.size);
+    setStyleSheet(QStringLiteral("QDialog#%1 { background: white; border: 1px solid #aab7c4; }").arg(setup.windowName));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 18);
+    layout->setSpacing(12);
+    Label1 = new QLabel(setup.title, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    Label1->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1f2d3d;"));
+    layout->addWidget(Label1);
+
+    auto *form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    form->setVerticalSpacing(6);
+    DBDateTimeEditEh1 = EditPage::named(new QDateTimeEdit(this), "DBDateTimeEditEh1");
+    DBDateTimeEditEh1->setCalendarPopup(true);
+    DBDateTimeEditEh1->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    form->addRow(QStringLiteral("Date de paiement"), DBDateTimeEditEh1);
+    DBComboBoxEh1 = EditPage::named(new QComboBox(this), "DBComboBoxEh1");
+    DBComboBoxEh1->addItems({QString(), QStringLiteral("Cheque"), QStringLiteral("Virment"), QStringLiteral("Cheque/Virment")});
+    form->addRow(QStringLiteral("Mode de paiement"), DBComboBoxEh1);
+    DBEditEh2 = EditPage::named(new QLineEdit(this), "DBEditEh2");
+    form->addRow(QStringLiteral("Réf du paiement"), DBEditEh2);
+    DBEditEh1 = EditPage::named(new QLineEdit(this), "DBEditEh1");
+    form->addRow(QStringLiteral("Montant TTC"), DBEditEh1);
+    layout->addLayout(form);
+    DBEditEh3 = EditPage::named(new QLineEdit(this), "DBEditEh3");
+    DBEditEh3->setEnabled(false);
+    DBEditEh3->hide();
+    layout->addStretch(1);
+
+    auto *buttons = new QHBoxLayout;
+    AdvSmoothButton3 = EditPage::named(new QPushButton(QStringLiteral("Fermer                "), this), "AdvSmoothButton3");
+    AdvSmoothButton3->setProperty("glass", true);
+    AdvSmoothButton1 = EditPage::named(new QPushButton(QStringLiteral("Enregistrer"), this), "AdvSmoothButton1");
+    AdvSmoothButton1->setProperty("primary", true);
+    AdvSmoothButton1->setDefault(true);
+    buttons->addWidget(AdvSmoothButton3);
+    buttons->addStretch(1);
+    buttons->addWidget(AdvSmoothButton1);
+    layout->addLayout(buttons);
+
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, [this] { ui::Application::runGuarded([this] { AdvSmoothButton1Click(); }); });
+    connect(AdvSmoothButton3, &QPushButton::clicked, this, &PaymentDialog::AdvSmoothButton3Click);
+}
+
+void PaymentDialog::setResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+int PaymentDialog::openFor(qint64 documentId)
+{
+    // What remains is read as stored, never from what a page shows.
+    db::Statement remaining(DM->FDConnection1,
+                            QStringLiteral("SELECT m_reste FROM %1 WHERE id = ?").arg(m_setup.book->documentTable));
+    remaining.bindTyped({documentId});
+    if (!remaining.step())
+        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(m_setup.book->documentTable).arg(documentId));
+    m_documentId = documentId;
+    m_result = {};
+    DBEditEh1->setText(db::formatAmount(rules::Cents::fromStored(remaining.column(0)).toDouble(), db::AmountStyle::AsTyped));
+    DBEditEh3->setText(QString::number(documentId));
+    DBDateTimeEditEh1->setDateTime(QDateTime::currentDateTime());
+    DBComboBoxEh1->setCurrentIndex(0);
+    DBEditEh2->clear();
+    paintFields(false);
+    DBEditEh1->setFocus();
+    const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
+                                                      : std::function<void()>();
+    return ui::Dialogs::execute(*this, standIn);
+}
+
+void PaymentDialog::AdvSmoothButton1Click()
+{
+    rules::PaymentEntry entry;
+    entry.amountText = DBEditEh1->text();
+    entry.date = DBDateTimeEditEh1->dateTime();
+    entry.type = DBComboBoxEh1->currentText();
+    entry.reference = DBEditEh2->text();
+    m_result = rules::recordPayment(DM->FDConnection1, *m_setup.book, m_documentId, entry);
+    if (m_result.fields != rules::PaymentResult::Fields::Unchanged)
+        paintFields(m_result.fields == rules::PaymentResult::Fields::Red);
+    if (!m_result.message.isEmpty())
+        ui::Dialogs::inform(m_result.message);
+    if (m_result.focusAmount)
+        DBEditEh1->setFocus();
+    if (m_result.outcome == rules::PaymentResult::Outcome::Recorded)
+        accept();
+}
+
+void PaymentDialog::AdvSmoothButton3Click()
+{
+    reject();
+}
+
+void PaymentDialog::paintFields(bool red)
+{
+    EditPage::paintMissing(DBEditEh1, red);
+    EditPage::paintMissing(DBDateTimeEditEh1, red);
+}
