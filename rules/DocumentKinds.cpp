@@ -29,6 +29,12 @@ DocumentKindInfo salesKind(DocumentKind kind)
     return k;
 }
 
+// Estimates and delivery notes made into an invoice.
+QString invoiceLinkQuestion()
+{
+    return QStringLiteral("Ce Bon est associé à une Facture, si vous décidez de le modifier, l'association sera perdue");
+}
+
 // Invoices and estimates: paid in a mode (cash pays the stamp), totals in words, adjustments, a
 // picked product's stamp flag kept in the line.
 void withPaymentPanels(DocumentKindInfo &k)
@@ -76,6 +82,7 @@ DocumentKindInfo estimate()
     k.editCaption = QStringLiteral("Devis/");
     k.viewCaption = QStringLiteral("Devis/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Devis");
+    k.unlinkQuestion = invoiceLinkQuestion();
     k.pickerMode = QStringLiteral("pour devis");
     k.adjustmentTarget = QStringLiteral("devis");
     withPaymentPanels(k);
@@ -92,6 +99,7 @@ DocumentKindInfo deliveryNote()
     k.editCaption = QStringLiteral("Livraison/");
     k.viewCaption = QStringLiteral("Livraison/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Livraison");
+    k.unlinkQuestion = invoiceLinkQuestion();
     k.pickerMode = QStringLiteral("pour livraison");
     return k;
 }
@@ -135,6 +143,7 @@ DocumentKindInfo purchaseOrder()
     k.editCaption = QStringLiteral("Commandes/");
     k.viewCaption = QStringLiteral("Commandes/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette commande");
+    k.unlinkQuestion = QStringLiteral("Ce Bon est associé à une dépense, si vous décidez de le modifier, l'association sera perdue");
     return k;
 }
 

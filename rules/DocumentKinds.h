@@ -66,6 +66,9 @@ struct DocumentKindInfo
     QString editCaption;     // "Factures/": followed by the reference and " /Modifier"
     QString viewCaption;     // "Facture/": followed by the reference
     QString deleteQuestion;  // "Voulez-vous vraiment supprimer cette Facture"
+    // Asked before a document made into another one is reopened, which unlinks them; empty
+    // when nothing is made from the kind.
+    QString unlinkQuestion;
     QString pickerMode;      // "pour facture": the product list as this kind's picker; empty: none
     QString adjustmentTarget; // "facture": what the amount dialog names the document by
 

@@ -1,6 +1,34 @@
 #include "C_devisU.h"
 
-TC_devisF::TC_devisF(QWidget *parent)
-    : PageWindow(QStringLiteral("C_devisF"), Title::UpperX, parent)
+#include "List_devisU.h"
+#include "SalesEditor.h"
+
+#include "../shell/PageHost.h"
+#include "../shell/Windows.h"
+#include "../shell/dmU.h"
+
+namespace {
+
+DocumentEditPage::Setup setup()
 {
+    DocumentEditPage::Setup s = salesEditorSetup(QStringLiteral("C_devisF"), rules::kindInfo(rules::DocumentKind::Estimate),
+                                                 DM->DataSourceEstimates, DM->DataSourceEstimateProducts);
+    s.createDateCaption = QStringLiteral("Date Devis");
+    s.createdAtCaption = QStringLiteral("Date de validité");
+    s.observationHint = QStringLiteral("Observation ...");
+    s.unfilteredOnBack = {DM->orders, DM->R_orders, DM->Expenses, DM->Paiment, DM->Invoices, DM->sumx};
+    s.showSaved = [](qint64) { ShowPage(List_devisF, rules::kindInfo(rules::DocumentKind::Estimate).listCaption); };
+    return s;
+}
+
+} // namespace
+
+TC_devisF::TC_devisF(QWidget *parent)
+    : DocumentEditPage(setup(), parent)
+{
+}
+
+void TC_devisF::DBGridEh1Columns0CellButtons1Click()
+{
+    deleteCurrentLine();
 }

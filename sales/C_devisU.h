@@ -1,11 +1,16 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/DocumentEditPage.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class TC_devisF : public PageWindow
+// The estimate editor: a document editor on the estimates, their lines and a client, with the
+// payment mode and stamp, the summary rows and the discount, commission and global tax, a date
+// of validity; its save ends on the estimate view.
+class TC_devisF : public DocumentEditPage
 {
     Q_OBJECT
 public:
     explicit TC_devisF(QWidget *parent = nullptr);
+
+public slots:
+    void DBGridEh1Columns0CellButtons1Click(); // "Click to delete"
 };

@@ -1,6 +1,34 @@
 #include "C_livraisonU.h"
 
-TC_livraisonF::TC_livraisonF(QWidget *parent)
-    : PageWindow(QStringLiteral("C_livraisonF"), Title::UpperX, parent)
+#include "SalesEditor.h"
+#include "list_bon_livraisonU.h"
+
+#include "../shell/PageHost.h"
+#include "../shell/Windows.h"
+#include "../shell/dmU.h"
+
+namespace {
+
+DocumentEditPage::Setup setup()
 {
+    DocumentEditPage::Setup s = salesEditorSetup(QStringLiteral("C_livraisonF"), rules::kindInfo(rules::DocumentKind::DeliveryNote),
+                                                 DM->DataSourceDeliveries, DM->DataSourceDeliveryProducts);
+    s.createDateCaption = QStringLiteral("Date Livraison");
+    s.unfilteredOnBack = {DM->orders, DM->R_orders, DM->Expenses, DM->Paiment, DM->paiment_fact, DM->sumx, DM->Invoices};
+    s.showSaved = [](qint64) {
+        ShowPage(list_bon_livraisonF, rules::kindInfo(rules::DocumentKind::DeliveryNote).listCaption);
+    };
+    return s;
+}
+
+} // namespace
+
+TC_livraisonF::TC_livraisonF(QWidget *parent)
+    : DocumentEditPage(setup(), parent)
+{
+}
+
+void TC_livraisonF::DBGridEh1Columns0CellButtons1Click()
+{
+    deleteCurrentLine();
 }

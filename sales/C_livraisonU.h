@@ -1,11 +1,16 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/DocumentEditPage.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class TC_livraisonF : public PageWindow
+// The delivery-note editor: a document editor on the delivery notes, their lines and a client,
+// without payment mode, adjustments, summary rows or words (its total to pay is its total); its
+// save ends on the delivery-note view.
+class TC_livraisonF : public DocumentEditPage
 {
     Q_OBJECT
 public:
     explicit TC_livraisonF(QWidget *parent = nullptr);
+
+public slots:
+    void DBGridEh1Columns0CellButtons1Click(); // "Click to delete"
 };

@@ -1,11 +1,51 @@
 #include "List_devisU.h"
 
-#include "../shell/AllWindows.h"
+#include "C_devisU.h"
+
+#include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
-#include <ui/DBGrid.h>
+namespace {
+
+DocumentListPage::Setup setup()
+{
+    DocumentListPage::Setup s;
+    s.windowName = QStringLiteral("List_devisF");
+    s.kind = &rules::kindInfo(rules::DocumentKind::Estimate);
+    s.source = DM->DataSourceEstimates;
+    s.editor = [] { return static_cast<DocumentEditor *>(C_devisF); };
+    return s;
+}
+
+} // namespace
 
 TList_devisF::TList_devisF(QWidget *parent)
-    : ListPage(documentList(QStringLiteral("List_devisF"), DM->DataSourceEstimates, QStringLiteral("estimates")), parent)
+    : DocumentListPage(setup(), parent)
 {
+    onNew([this] { RzShapeButton1Click(); });
+    onRowButtons({[this] { DBGridEh1Columns0CellButtons0Click(); }, [this] { DBGridEh1Columns0CellButtons1Click(); },
+                  [this] { DBGridEh1Columns0CellButtons2Click(); }});
+}
+
+void TList_devisF::RzShapeButton1Click()
+{
+    newDocument();
+}
+
+void TList_devisF::DBGridEh1Columns0CellButtons0Click()
+{
+}
+
+void TList_devisF::DBGridEh1Columns0CellButtons1Click()
+{
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    if (editUnlinkingFirst(id) == Reopened::Unlinked)
+        C_devisF->enableLineButtons();
+}
+
+void TList_devisF::DBGridEh1Columns0CellButtons2Click()
+{
+    deleteDocument({kind().deleteQuestion});
 }

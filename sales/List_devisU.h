@@ -1,11 +1,18 @@
 #pragma once
 
-#include "../shell/ListPage.h"
+#include "../shell/DocumentListPage.h"
 
-// List page; its own row actions come with the work it belongs to.
-class TList_devisF : public ListPage
+// The estimate list: the active profile's estimates; new, show, edit (a converted estimate is
+// unlinked from its invoice once confirmed) and delete with its lines.
+class TList_devisF : public DocumentListPage
 {
     Q_OBJECT
 public:
     explicit TList_devisF(QWidget *parent = nullptr);
+
+public slots:
+    void RzShapeButton1Click();                // new estimate
+    void DBGridEh1Columns0CellButtons0Click(); // show the estimate
+    void DBGridEh1Columns0CellButtons1Click(); // edit the estimate
+    void DBGridEh1Columns0CellButtons2Click(); // delete the estimate
 };

@@ -15,7 +15,7 @@ DocumentEditPage::Setup setup()
                                                  DM->DataSourceInvoices, DM->DataSourceInvoiceProducts);
     s.createDateCaption = QStringLiteral("Date  Facture ");
     s.createdAtCaption = QStringLiteral("Date d'échéance");
-    s.observation = true;
+    s.observationHint = QStringLiteral("Observation");
     s.unfilteredOnBack = {DM->orders,       DM->R_orders,         DM->Expenses, DM->Paiment, DM->paiment_fact,
                           DM->Estimates,    DM->EstimateProducts, DM->Invoices, DM->sumx};
     // The invoice view takes the saved invoice over once it exists; until then the save ends on

@@ -1,11 +1,54 @@
 #include "list_bon_livraisonU.h"
 
-#include "../shell/AllWindows.h"
+#include "C_livraisonU.h"
+
+#include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
-#include <ui/DBGrid.h>
+namespace {
+
+DocumentListPage::Setup setup()
+{
+    DocumentListPage::Setup s;
+    s.windowName = QStringLiteral("list_bon_livraisonF");
+    s.kind = &rules::kindInfo(rules::DocumentKind::DeliveryNote);
+    s.source = DM->DataSourceDeliveries;
+    s.editor = [] { return static_cast<DocumentEditor *>(C_livraisonF); };
+    return s;
+}
+
+} // namespace
 
 Tlist_bon_livraisonF::Tlist_bon_livraisonF(QWidget *parent)
-    : ListPage(documentList(QStringLiteral("list_bon_livraisonF"), DM->DataSourceDeliveries, QStringLiteral("Deliveries")), parent)
+    : DocumentListPage(setup(), parent)
 {
+    onNew([this] { RzShapeButton1Click(); });
+    onRowButtons({[this] { DBGridEh1Columns0CellButtons0Click(); }, [this] { DBGridEh1Columns0CellButtons1Click(); },
+                  [this] { DBGridEh1Columns0CellButtons2Click(); }});
+}
+
+void Tlist_bon_livraisonF::RzShapeButton1Click()
+{
+    newDocument();
+}
+
+void Tlist_bon_livraisonF::DBGridEh1Columns0CellButtons0Click()
+{
+}
+
+void Tlist_bon_livraisonF::DBGridEh1Columns0CellButtons1Click()
+{
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    if (editUnlinkingFirst(id) != Reopened::Unlinked)
+        return;
+    // The unlinked note is stored again as an existing one (its updatedAt renewed).
+    C_livraisonF->RzShapeButton2Click();
+    C_livraisonF->enableLineButtons();
+}
+
+void Tlist_bon_livraisonF::DBGridEh1Columns0CellButtons2Click()
+{
+    deleteDocument({kind().deleteQuestion});
 }

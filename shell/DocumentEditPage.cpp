@@ -296,10 +296,10 @@ QWidget *DocumentEditPage::buildHeaderGroup()
     grid->addWidget(DBMemoEh1, row++, 1, 1, 3);
     m_partyControls << remark << DBMemoEh1;
 
-    if (m_setup.observation) {
+    if (!m_setup.observationHint.isEmpty()) {
         RzDBEdit1 = named(new ui::DBEdit(group), "RzDBEdit1");
         RzDBEdit1->bind(m_setup.header, QStringLiteral("updatedByUser"));
-        RzDBEdit1->setPlaceholderText(QStringLiteral("Observation"));
+        RzDBEdit1->setPlaceholderText(m_setup.observationHint);
         grid->addWidget(RzDBEdit1, row++, 1, 1, 3);
     }
     grid->setColumnStretch(1, 1);

@@ -70,7 +70,7 @@ public:
         QList<ui::DBGrid::Column> lineColumns;      // the designation first
         QString createDateCaption;                  // "Date  Facture "
         QString createdAtCaption;                   // "Date d'échéance"; empty: no second date
-        bool observation = false;                   // RzDBEdit1 on updatedByUser
+        QString observationHint;                    // RzDBEdit1 on updatedByUser; empty: none
         QList<db::Query *> unfilteredOnBack;        // datasets whose filter "<" switches off
         std::function<void(qint64 id)> showSaved;   // where the save ends
     };

@@ -106,6 +106,22 @@ void DocumentListPage::editDocument(qint64 id)
     m_setup.editor()->openExisting(id);
 }
 
+DocumentListPage::Reopened DocumentListPage::editUnlinkingFirst(qint64 id)
+{
+    if (rules::copyCount(DM->FDConnection1, kind(), id) == 0) {
+        editDocument(id);
+        return Reopened::AsItWas;
+    }
+    if (!ui::Dialogs::confirm(kind().unlinkQuestion, QStringLiteral("confirmation")))
+        return Reopened::Refused;
+    // Final once confirmed: the invoice loses its link and the document is "Normal" again
+    // before the editor shows.
+    rules::UnlinkCopies(DM->FDConnection1, kind(), id);
+    refreshDocumentSets();
+    editDocument(id);
+    return Reopened::Unlinked;
+}
+
 void DocumentListPage::deleteDocument(const QStringList &questions)
 {
     const qint64 id = currentId();

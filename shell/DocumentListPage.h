@@ -59,6 +59,10 @@ protected:
     void newDocument();
     // The editor in Edit mode on the document `id`.
     void editDocument(qint64 id);
+    // The editor on the document `id`, which is first unlinked from the documents made from it
+    // (an estimate converted into an invoice) once the kind's unlink question is answered Yes.
+    enum class Reopened { Refused, AsItWas, Unlinked };
+    Reopened editUnlinkingFirst(qint64 id);
     // The current row's document deleted with its lines, payments and links, once every
     // question is answered Yes; then every dataset showing the tables concerned reads them again.
     void deleteDocument(const QStringList &questions);

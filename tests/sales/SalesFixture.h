@@ -145,4 +145,21 @@ inline void typeLine(DocumentEditPage *editor, const QString &label, const QStri
         typeInCell(editor->DBGridEh1, row, QStringLiteral("tva"), vat);
 }
 
+// The product list shown as the picker, a double click on the product's row.
+inline void pick(const QString &product)
+{
+    QVERIFY(produitF->isVisible());
+    const int row = fixture::rowOf(produitF->DBGridEh1, QStringLiteral("label"), product);
+    QVERIFY2(row >= 0, qPrintable(product));
+    QTableView *view = produitF->DBGridEh1->view();
+    const QRect cell = view->visualRect(view->model()->index(row, produitF->DBGridEh1->viewColumn(0)));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+// "Click to Add" on the first line of the editor's grid.
+inline void openPicker(DocumentEditPage *editor)
+{
+    fixture::clickRowButton(editor->DBGridEh1, 0, 0);
+}
+
 } // namespace sales

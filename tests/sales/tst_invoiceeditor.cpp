@@ -25,23 +25,6 @@ QVariant lineValue(fixture::Program &program, qint64 lineId, const QString &colu
     return program.scalar(QStringLiteral("select %1 from InvoiceProducts where id = %2").arg(column).arg(lineId));
 }
 
-// The product list shown as the picker, a double click on the product's row.
-void pick(const QString &product)
-{
-    QVERIFY(produitF->isVisible());
-    const int row = fixture::rowOf(produitF->DBGridEh1, QStringLiteral("label"), product);
-    QVERIFY2(row >= 0, qPrintable(product));
-    QTableView *view = produitF->DBGridEh1->view();
-    const QRect cell = view->visualRect(view->model()->index(row, produitF->DBGridEh1->viewColumn(0)));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-}
-
-// "Click to Add" on the first line of the editor's grid.
-void openPicker(DocumentEditPage *editor)
-{
-    fixture::clickRowButton(editor->DBGridEh1, 0, 0);
-}
-
 } // namespace
 
 class TestInvoiceEditor : public QObject
