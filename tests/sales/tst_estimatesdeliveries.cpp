@@ -29,18 +29,15 @@ struct Pages
     DocumentListPage *list;
     DocumentEditPage *editor;
     QPushButton *menuEntry;
-    QString prefix;
-    QString linkColumn; // the invoices' column naming a document of the kind
 };
 
 Pages pagesOf(const QString &key)
 {
     const rules::DocumentKindInfo *kind = rules::kindInfoByKey(key);
     Q_ASSERT(kind);
-    const QString link = rules::madeFromLinks(*kind).first().column;
     if (kind->kind == rules::DocumentKind::Estimate)
-        return {kind, List_devisF, C_devisF, MenuF->AdvSmoothButton10, QStringLiteral("DEV"), link};
-    return {kind, list_bon_livraisonF, C_livraisonF, MenuF->AdvSmoothButton12, QStringLiteral("BDL"), link};
+        return {kind, List_devisF, C_devisF, MenuF->AdvSmoothButton10};
+    return {kind, list_bon_livraisonF, C_livraisonF, MenuF->AdvSmoothButton12};
 }
 
 QString reference(const QString &prefix, int no)
@@ -68,6 +65,21 @@ QString lineRows(const rules::DocumentKindInfo &kind, int document, QList<int> i
     return sql;
 }
 
+// Invoice `invoice` (numbered as its id) made from the document `document` of `kind`.
+QString invoiceMadeFrom(const rules::DocumentKindInfo &kind, int invoice, int document, const QString &state, double total)
+{
+    return invoiceRow(invoice, invoice, 1, state, total)
+        + QStringLiteral("update Invoices set %1 = %2 where id = %3;").arg(rules::madeFromLinks(kind).first().column).arg(document).arg(invoice);
+}
+
+// The user answers the question of a list's row button.
+void clickRowAnswering(const Pages &pages, int no, int button, bool confirm)
+{
+    fixture::answerQuestions(confirm ? ui::Dialogs::Answer::Yes : ui::Dialogs::Answer::No);
+    QTest::mouseClick(pages.menuEntry, Qt::LeftButton);
+    clickDocumentRow(pages.list, reference(pages.kind->prefix, no), button);
+}
+
 QVariant headerValue(fixture::Program &program, const rules::DocumentKindInfo &kind, qint64 id, const QString &column)
 {
     return program.scalar(QStringLiteral("select %1 from %2 where id = %3").arg(column, kind.headerTable).arg(id));
@@ -88,9 +100,25 @@ DocumentEditPage *newDocumentFor(const Pages &pages, const QString &client = QSt
     return pages.editor;
 }
 
-void addKindRows()
+const char *const kKinds[] = {"estimate", "deliveryNote"};
+
+// One row per kind.
+void kindRows()
 {
     QTest::addColumn<QString>("key");
+    for (const char *key : kKinds)
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+// One row per kind and answer to the question asked.
+void kindAndAnswerRows()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("confirm");
+    for (const char *key : kKinds) {
+        QTest::addRow("%s, Yes", key) << QString::fromLatin1(key) << true;
+        QTest::addRow("%s, No", key) << QString::fromLatin1(key) << false;
+    }
 }
 
 } // namespace
@@ -135,7 +163,7 @@ void TestEstimatesDeliveries::newDocumentNumberedInTheActiveProfile_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("no");
 
-    for (const char *key : {"estimate", "deliveryNote"}) {
+    for (const char *key : kKinds) {
         QTest::addRow("%s, first of all", key) << QString::fromLatin1(key) << QList<int>{} << 1 << 1 << 1;
         QTest::addRow("%s, after the 9th", key) << QString::fromLatin1(key) << QList<int>{5, 9, 1, 12, 3, 2} << 1 << 13 << 10;
         QTest::addRow("%s, first of profile 2", key) << QString::fromLatin1(key) << QList<int>{7, 99, 1} << 2 << 8 << 1;
@@ -168,7 +196,7 @@ void TestEstimatesDeliveries::newDocumentNumberedInTheActiveProfile()
     QCOMPARE(editor->RzLabel1->text(), QStringLiteral("insert"));
     QCOMPARE(editor->DBEditEh5->text(), QString::number(id));
     QCOMPARE(editor->DBEditEh7->text(), QString::number(no));
-    const QString ref = pages.prefix + QStringLiteral("%1/").arg(no, 4, 10, QLatin1Char('0')) + rules::yearSuffix(QDate::currentDate());
+    const QString ref = pages.kind->prefix + QStringLiteral("%1/").arg(no, 4, 10, QLatin1Char('0')) + rules::yearSuffix(QDate::currentDate());
     QCOMPARE(editor->DBEditEh2->text(), ref);
     QCOMPARE(editor->DBGridEh1->visibleRowNumbers().size(), 0);
     QVERIFY(!editor->okay->isEnabled());
@@ -243,9 +271,7 @@ void TestEstimatesDeliveries::editorHasThePanelsOfItsKind()
 
 void TestEstimatesDeliveries::saveBeforeAnyLineStoresZeros_data()
 {
-    addKindRows();
-    QTest::newRow("estimate") << QStringLiteral("estimate");
-    QTest::newRow("deliveryNote") << QStringLiteral("deliveryNote");
+    kindRows();
 }
 
 void TestEstimatesDeliveries::saveBeforeAnyLineStoresZeros()
@@ -277,9 +303,7 @@ void TestEstimatesDeliveries::saveBeforeAnyLineStoresZeros()
 
 void TestEstimatesDeliveries::backKeepsTheStoredDocument_data()
 {
-    addKindRows();
-    QTest::newRow("estimate") << QStringLiteral("estimate");
-    QTest::newRow("deliveryNote") << QStringLiteral("deliveryNote");
+    kindRows();
 }
 
 void TestEstimatesDeliveries::backKeepsTheStoredDocument()
@@ -309,7 +333,7 @@ void TestEstimatesDeliveries::editOpensOnItsLinesWithoutQuestion_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("generatedFromInvoice");
 
-    for (const char *key : {"estimate", "deliveryNote"}) {
+    for (const char *key : kKinds) {
         QTest::addRow("%s, no line", key) << QString::fromLatin1(key) << 0 << false;
         QTest::addRow("%s, two lines", key) << QString::fromLatin1(key) << 2 << false;
     }
@@ -354,12 +378,7 @@ void TestEstimatesDeliveries::editOpensOnItsLinesWithoutQuestion()
 
 void TestEstimatesDeliveries::editOfAConvertedDocument_data()
 {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("confirm");
-    for (const char *key : {"estimate", "deliveryNote"}) {
-        QTest::addRow("%s, Yes", key) << QString::fromLatin1(key) << true;
-        QTest::addRow("%s, No", key) << QString::fromLatin1(key) << false;
-    }
+    kindAndAnswerRows();
 }
 
 void TestEstimatesDeliveries::editOfAConvertedDocument()
@@ -373,12 +392,11 @@ void TestEstimatesDeliveries::editOfAConvertedDocument()
     fixture::Program program;
     program.seed(kSeed + documentRow(kind, kind.prefix, 1, 1, 1, QStringLiteral("Converti"))
                  + documentRow(kind, kind.prefix, 2, 2, 1, QStringLiteral("Converti")) + lineRows(kind, 1, {1, 2})
-                 + invoiceRow(5, 1, 1, QStringLiteral("PART PAYÉE"), 300) + invoiceRow(6, 2, 1, QStringLiteral("Non payé"), 150)
-                 + QStringLiteral("update Invoices set %1 = 1 where id = 5; update Invoices set %1 = 2 where id = 6;").arg(link));
+                 + invoiceMadeFrom(kind, 5, 1, QStringLiteral("PART PAYÉE"), 300)
+                 + invoiceMadeFrom(kind, 6, 2, QStringLiteral("Non payé"), 150));
     program.start();
-    fixture::answerQuestions(confirm ? ui::Dialogs::Answer::Yes : ui::Dialogs::Answer::No);
     const Pages pages = pagesOf(key);
-    clickDocumentRow(openList(pages), reference(kind.prefix, 1), 1);
+    clickRowAnswering(pages, 1, 1, confirm);
 
     QCOMPARE(ui::Dialogs::shownTexts(),
              QStringList{QStringLiteral("Ce Bon est associé à une Facture, si vous décidez de le modifier, l'association sera perdue")});
@@ -409,12 +427,7 @@ void TestEstimatesDeliveries::editOfAConvertedDocument()
 
 void TestEstimatesDeliveries::deleteCascadesToThatDocumentOnly_data()
 {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("confirm");
-    for (const char *key : {"estimate", "deliveryNote"}) {
-        QTest::addRow("%s, Yes", key) << QString::fromLatin1(key) << true;
-        QTest::addRow("%s, No", key) << QString::fromLatin1(key) << false;
-    }
+    kindAndAnswerRows();
 }
 
 void TestEstimatesDeliveries::deleteCascadesToThatDocumentOnly()
@@ -429,15 +442,13 @@ void TestEstimatesDeliveries::deleteCascadesToThatDocumentOnly()
     program.seed(kSeed + documentRow(kind, kind.prefix, 1, 1, 1, QStringLiteral("Converti"))
                  + documentRow(kind, kind.prefix, 10, 2, 1, QStringLiteral("Converti"))
                  + documentRow(kind, kind.prefix, 11, 3, 1, QStringLiteral("Normal")) + lineRows(kind, 1, {1, 2})
-                 + lineRows(kind, 10, {3}) + lineRows(kind, 11, {4, 5}) + invoiceRow(5, 1, 1, QStringLiteral("Non payé"), 300)
-                 + invoiceRow(6, 2, 1, QStringLiteral("Non payé"), 150)
-                 + QStringLiteral("update Invoices set %1 = 1 where id = 5; update Invoices set %1 = 10 where id = 6;"
-                                  "insert into InvoiceProducts (id, label, invoice_id) values (1, 'x', 5);")
-                       .arg(link));
+                 + lineRows(kind, 10, {3}) + lineRows(kind, 11, {4, 5})
+                 + invoiceMadeFrom(kind, 5, 1, QStringLiteral("Non payé"), 300)
+                 + invoiceMadeFrom(kind, 6, 10, QStringLiteral("Non payé"), 150)
+                 + QStringLiteral("insert into InvoiceProducts (id, label, invoice_id) values (1, 'x', 5);"));
     program.start();
-    fixture::answerQuestions(confirm ? ui::Dialogs::Answer::Yes : ui::Dialogs::Answer::No);
     const Pages pages = pagesOf(key);
-    clickDocumentRow(openList(pages), reference(kind.prefix, 1), 2);
+    clickRowAnswering(pages, 1, 2, confirm);
 
     QCOMPARE(ui::Dialogs::shown().size(), 1);
     QCOMPARE(ui::Dialogs::shown().first().text, kind.deleteQuestion);
@@ -609,7 +620,7 @@ void TestEstimatesDeliveries::editorMendsHold_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("mend");
-    for (const char *key : {"estimate", "deliveryNote"}) {
+    for (const char *key : kKinds) {
         QTest::addRow("%s, pending line stored by the save", key) << QString::fromLatin1(key) << QStringLiteral("save");
         QTest::addRow("%s, pending line stored by back", key) << QString::fromLatin1(key) << QStringLiteral("back");
         QTest::addRow("%s, the sweep recomputes", key) << QString::fromLatin1(key) << QStringLiteral("sweep");
