@@ -69,7 +69,7 @@ QString lineRows(const rules::DocumentKindInfo &kind, int document, QList<int> i
 QString invoiceMadeFrom(const rules::DocumentKindInfo &kind, int invoice, int document, const QString &state, double total)
 {
     return invoiceRow(invoice, invoice, 1, state, total)
-        + QStringLiteral("update Invoices set %1 = %2 where id = %3;").arg(rules::madeFromLinks(kind).first().column).arg(document).arg(invoice);
+        + QStringLiteral("update Invoices set %1 = %2 where id = %3;").arg(rules::copyLinks(kind).first().linkColumn).arg(document).arg(invoice);
 }
 
 // The user answers the question of a list's row button.
@@ -387,7 +387,7 @@ void TestEstimatesDeliveries::editOfAConvertedDocument()
     QFETCH(bool, confirm);
 
     const rules::DocumentKindInfo &kind = *rules::kindInfoByKey(key);
-    const QString link = rules::madeFromLinks(kind).first().column;
+    const QString link = rules::copyLinks(kind).first().linkColumn;
     // Document 1 (two lines) was converted into invoice 5; document 2 into invoice 6.
     fixture::Program program;
     program.seed(kSeed + documentRow(kind, kind.prefix, 1, 1, 1, QStringLiteral("Converti"))
@@ -436,7 +436,7 @@ void TestEstimatesDeliveries::deleteCascadesToThatDocumentOnly()
     QFETCH(bool, confirm);
 
     const rules::DocumentKindInfo &kind = *rules::kindInfoByKey(key);
-    const QString link = rules::madeFromLinks(kind).first().column;
+    const QString link = rules::copyLinks(kind).first().linkColumn;
     // Documents 1, 10 and 11 with lines; invoice 5 converted from 1, invoice 6 from 10.
     fixture::Program program;
     program.seed(kSeed + documentRow(kind, kind.prefix, 1, 1, 1, QStringLiteral("Converti"))
