@@ -1,6 +1,290 @@
 #include "C_depU.h"
 
-TC_depF::TC_depF(QWidget *parent)
-    : PageWindow(QStringLiteral("C_depF"), Title::UpperX, parent)
+#include "list_depenceU.h"
+#include "shw_depU.h"
+
+#include "../shell/PageHost.h"
+#include "../shell/Windows.h"
+#include "../shell/dmU.h"
+
+#include <db/Values.h>
+#include <rules/Money.h>
+#include <rules/Payments.h>
+#include <ui/DataControls.h>
+#include <ui/Dialogs.h>
+
+#include <QDateTime>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const rules::DocumentKindInfo &expenseKind()
 {
+    return rules::kindInfo(rules::DocumentKind::Expense);
+}
+
+QString newCaption()
+{
+    return QStringLiteral("Depences/Nouveau Dépence");
+}
+
+QString editCaption(const QString &reference)
+{
+    return QStringLiteral("Depences/") + reference + QStringLiteral(" /Modifier");
+}
+
+} // namespace
+
+TC_depF::TC_depF(QWidget *parent)
+    : EditPage(QStringLiteral("C_depF"), Title::UpperX, parent)
+{
+    AdvSmoothButton1 = named(new QPushButton(QStringLiteral("<"), this), "AdvSmoothButton1");
+    AdvSmoothButton1->setFixedWidth(40);
+    AdvSmoothButton1->setToolTip(QStringLiteral("Retour"));
+    titleBar()->insertWidget(0, AdvSmoothButton1);
+
+    ui::DataSource *source = DM->DataSourceExpenses;
+    QHBoxLayout *columns = addScrolledColumns();
+    QWidget *content = columns->parentWidget();
+
+    // Left: what the expense is and what it costs.
+    auto *left = new QGroupBox(QStringLiteral("Dépense"), content);
+    QFormLayout *leftForm = formOf(left);
+    RzComboBox1 = named(new ui::DBComboBox(left), "RzComboBox1");
+    RzComboBox1->setEntries({QStringLiteral("Achat"), QStringLiteral("Autres charge"), QStringLiteral("Salaire"),
+                             QStringLiteral("Consultant")});
+    RzComboBox1->bind(source, QStringLiteral("expenseType"));
+    leftForm->addRow(QStringLiteral("Type Dépence"), RzComboBox1);
+    DBLookupComboboxEh1 = named(new ui::DBLookupComboBox(left), "DBLookupComboboxEh1");
+    DBLookupComboboxEh1->setDropDown(QStringLiteral("Fournisseur"), 260, 5 * 26);
+    DBLookupComboboxEh1->setMaxVisibleItems(5);
+    DBLookupComboboxEh1->bind(source, QStringLiteral("supplierId"));
+    DBLookupComboboxEh1->setList(DM->DataSourceSuppliers, QStringLiteral("id"), QStringLiteral("name"));
+    leftForm->addRow(QStringLiteral("Fournisseur"), DBLookupComboboxEh1);
+    DBMemoEh1 = named(new ui::DBMemo(left), "DBMemoEh1");
+    DBMemoEh1->bind(source, QStringLiteral("description"));
+    DBMemoEh1->setFixedHeight(70);
+    leftForm->addRow(QStringLiteral("Description"), DBMemoEh1);
+    auto *amountRow = new QHBoxLayout;
+    DBEditEh3 = named(new ui::DBEdit(left), "DBEditEh3");
+    DBEditEh3->bind(source, QStringLiteral("amountHT"));
+    DBEditEh3->setAmountDisplay(true);
+    amountRow->addWidget(DBEditEh3, 2);
+    amountRow->addWidget(new QLabel(QStringLiteral("TVA"), left));
+    DBEditEh6 = named(new ui::DBEdit(left), "DBEditEh6");
+    DBEditEh6->bind(source, QStringLiteral("total_tva"));
+    DBEditEh6->setAmountDisplay(true);
+    DBEditEh6->setEnabled(false);
+    amountRow->addWidget(DBEditEh6, 1);
+    leftForm->addRow(QStringLiteral("Total HT"), amountRow);
+    DBEditEh4 = named(new ui::DBEdit(left), "DBEditEh4");
+    DBEditEh4->bind(source, QStringLiteral("tva"));
+    DBEditEh4->setMaxLength(2);
+    DBEditEh4->setMaximumWidth(80);
+    leftForm->addRow(QStringLiteral("TVA %"), DBEditEh4);
+    columns->addWidget(left, 3, Qt::AlignTop);
+
+    // Right: its number, its dates and the total with tax.
+    auto *right = new QGroupBox(QStringLiteral("Référence"), content);
+    QFormLayout *rightForm = formOf(right);
+    DBEditEh2 = named(new ui::DBEdit(right), "DBEditEh2");
+    DBEditEh2->bind(source, QStringLiteral("reference"));
+    DBEditEh2->setEnabled(false);
+    rightForm->addRow(QStringLiteral("Code"), DBEditEh2);
+    DBDateTimeEditEh1 = named(new ui::DBDateTimeEdit(right), "DBDateTimeEditEh1");
+    DBDateTimeEditEh1->bind(source, QStringLiteral("createDate"));
+    rightForm->addRow(QStringLiteral("Date de la dépense"), DBDateTimeEditEh1);
+    DBDateTimeEditEh2 = named(new ui::DBDateTimeEdit(right), "DBDateTimeEditEh2");
+    DBDateTimeEditEh2->bind(source, QStringLiteral("dueDate"));
+    rightForm->addRow(QStringLiteral("Date d'échéance"), DBDateTimeEditEh2);
+    XDBText1 = named(new ui::DBText(right), "XDBText1");
+    XDBText1->bind(source, QStringLiteral("amount"));
+    XDBText1->setAmountDisplay(true);
+    XDBText1->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #1f2d3d;"));
+    auto *total = new QLabel(QStringLiteral("Total TTC"), right);
+    total->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
+    rightForm->addRow(total, XDBText1);
+    columns->addWidget(right, 2, Qt::AlignTop);
+
+    DBEditEh1 = named(new ui::DBEdit(this), "DBEditEh1");
+    DBEditEh1->bind(source, QStringLiteral("nom_fournisseur"));
+    DBEditEh1->setEnabled(false);
+    DBEditEh1->hide();
+    DBEditEh5 = named(new ui::DBEdit(this), "DBEditEh5");
+    DBEditEh5->bind(source, QStringLiteral("id"));
+    DBEditEh5->setEnabled(false);
+    DBEditEh5->hide();
+    DBEditEh7 = named(new ui::DBEdit(this), "DBEditEh7");
+    DBEditEh7->bind(source, QStringLiteral("No"));
+    DBEditEh7->setEnabled(false);
+    DBEditEh7->hide();
+
+    RzShapeButton2 = addSaveBar().save;
+
+    onClicked(RzShapeButton2, [this] { RzShapeButton2Click(); });
+    onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
+    onGuarded(DBLookupComboboxEh1, &ui::DBLookupComboBox::closeUp, [this] { DBLookupComboboxEh1CloseUp(); });
+    // The VAT and the total with tax follow what is typed.
+    onGuarded(DBEditEh3, &QLineEdit::textEdited, [this] { showComputed(); });
+    onGuarded(DBEditEh4, &QLineEdit::textEdited, [this] { showComputed(); });
+}
+
+// --- What the openers do ---------------------------------------------------------------------------
+
+void TC_depF::startNew(const rules::DocumentNumber &number)
+{
+    db::Query *e = DM->Expenses;
+    e->cancel();
+    m_expenseId = number.id;
+    ShowPage(this, newCaption());
+    setMode(Mode::Insert);
+    paintFields(false);
+    RzComboBox1->setEnabled(true);
+    e->insert();
+    const QDateTime now = QDateTime::currentDateTime();
+    e->setValue(QStringLiteral("id"), number.id);
+    e->setValue(QStringLiteral("reference"), number.reference);
+    e->setValue(QStringLiteral("No"), number.No);
+    e->setValue(QStringLiteral("tva"), QStringLiteral("0"));
+    e->setValue(QStringLiteral("createDate"), now);
+    e->setValue(QStringLiteral("dueDate"), now);
+    RzComboBox1->setFocus();
+}
+
+void TC_depF::openExisting(qint64 id)
+{
+    db::Query *e = DM->Expenses;
+    e->cancel();
+    m_expenseId = id;
+    locateExpense();
+    ShowPage(this, editCaption(e->text(QStringLiteral("reference"))));
+    setMode(Mode::Edit);
+    paintFields(false);
+    RzComboBox1->setEnabled(false);
+    e->edit();
+}
+
+// --- Handlers --------------------------------------------------------------------------------------
+
+void TC_depF::RzShapeButton2Click()
+{
+    db::Query *e = DM->Expenses;
+    const bool inserting = e->state() == db::Query::State::Insert;
+    if (!inserting && mode() != Mode::Edit)
+        return;
+    if (!requireFields())
+        return;
+    for (ui::DBEdit *field : {DBEditEh3, DBEditEh4}) {
+        bool ok = false;
+        rules::amountFromText(field->text(), &ok);
+        if (!ok) {
+            ui::Dialogs::error(QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(field->text()));
+            field->setFocus();
+            return;
+        }
+    }
+    const std::optional<rules::ExpenseAmounts> amounts = typedAmounts();
+    if (!amounts)
+        return;
+
+    const QDateTime now = QDateTime::currentDateTime();
+    if (inserting) {
+        e->setValue(QStringLiteral("etat"), rules::unpaidState());
+        e->setValue(QStringLiteral("createdAt"), now);
+        e->setValue(QStringLiteral("profileId"), ActiveProfileId());
+    } else {
+        locateExpense();
+        e->edit();
+    }
+    // Saved, the expense owes its whole total again; its state stays what it was.
+    e->setValue(QStringLiteral("updatedAt"), now);
+    e->setValue(QStringLiteral("total_tva"), amounts->total_tva.toVariant());
+    e->setValue(QStringLiteral("amount"), amounts->amount.toVariant());
+    e->setValue(QStringLiteral("m_reste"), amounts->amount.toVariant());
+    e->setValue(QStringLiteral("m_verse"), 0.0);
+    for (const auto &[column, value] : rules::dateParts(db::storedDateTime(e->value(QStringLiteral("createDate"))).date()))
+        e->setValue(column, value);
+    e->post();
+    paintFields(false);
+    leave();
+    shw_depf->setCaptionPath(editCaption(e->text(QStringLiteral("reference"))));
+}
+
+void TC_depF::AdvSmoothButton1Click()
+{
+    DM->Expenses->cancel();
+    paintFields(false);
+    leave();
+}
+
+void TC_depF::DBLookupComboboxEh1CloseUp()
+{
+    db::Query *e = DM->Expenses;
+    db::Query *suppliers = DM->Suppliers;
+    if (!e->isEditing() || !suppliers->locate(QStringLiteral("id"), DBLookupComboboxEh1->keyValue()))
+        return;
+    e->setValue(QStringLiteral("nom_fournisseur"), suppliers->value(QStringLiteral("name")));
+}
+
+// --- Steps ---------------------------------------------------------------------------------------------
+
+void TC_depF::locateExpense()
+{
+    locateDocumentRow(DM->Expenses, m_expenseId, expenseKind().headerTable);
+}
+
+bool TC_depF::requireFields()
+{
+    const bool missing = RzComboBox1->currentText().isEmpty() || DBEditEh3->text().trimmed().isEmpty()
+                         || DBEditEh4->text().trimmed().isEmpty();
+    if (missing)
+        ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
+    paintFields(missing);
+    return !missing;
+}
+
+std::optional<rules::ExpenseAmounts> TC_depF::typedAmounts() const
+{
+    bool amountOk = false;
+    bool rateOk = false;
+    const double amountHT = rules::amountFromText(DBEditEh3->text(), &amountOk);
+    const double tva = rules::amountFromText(DBEditEh4->text(), &rateOk);
+    if (!amountOk || !rateOk)
+        return std::nullopt;
+    return rules::expenseAmounts(amountHT, tva);
+}
+
+void TC_depF::showComputed()
+{
+    db::Query *e = DM->Expenses;
+    const std::optional<rules::ExpenseAmounts> amounts = typedAmounts();
+    if (!e->isEditing() || !amounts)
+        return;
+    e->setValue(QStringLiteral("total_tva"), amounts->total_tva.toVariant());
+    e->setValue(QStringLiteral("amount"), amounts->amount.toVariant());
+}
+
+void TC_depF::paintFields(bool missing)
+{
+    for (QWidget *field : {static_cast<QWidget *>(RzComboBox1), static_cast<QWidget *>(DBEditEh3),
+                           static_cast<QWidget *>(DBEditEh4)})
+        paintMissing(field, missing);
+    if (!missing)
+        paintMissing(DBLookupComboboxEh1, false);
+}
+
+void TC_depF::leave()
+{
+    // The list shows all its rows again, the tiles and the view the expense as stored.
+    db::Query *e = DM->Expenses;
+    if (e->isFiltered())
+        e->setFiltered(false);
+    RzComboBox1->setEnabled(true);
+    list_depenceF->refreshTiles();
+    shw_depf->expenseChanged(m_expenseId);
+    close();
 }

@@ -1,11 +1,77 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/DocumentEditor.h"
+#include "../shell/EditPage.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class TC_depF : public PageWindow
+#include <rules/Totals.h>
+
+#include <optional>
+
+class QPushButton;
+
+namespace ui {
+class DBComboBox;
+class DBDateTimeEdit;
+class DBEdit;
+class DBLookupComboBox;
+class DBMemo;
+class DBText;
+} // namespace ui
+
+// The expense edit page: one expense of `TDM.Expenses`, kept by its id. The user types its type,
+// supplier, dates, description, amount before tax and VAT rate; the VAT and the total with tax
+// follow as they are typed and are stored by the save, which leaves the expense owing its whole
+// total again (a paid expense is reopened before it is modified).
+class TC_depF : public EditPage, public DocumentEditor
 {
     Q_OBJECT
 public:
     explicit TC_depF(QWidget *parent = nullptr);
+
+    // --- What the openers do --------------------------------------------------------------------
+    // "Nouveau": a new expense numbered `number`, pending until it is saved, dated now, at 0 %.
+    void startNew(const rules::DocumentNumber &number) override;
+    // The stored expense `id`, in Edit mode, its type fixed.
+    void openExisting(qint64 id) override;
+    // Modify from the list or the view: an expense with payments is reopened unpaid once the
+    // user confirms (its payments deleted, owing its whole amount); from the view, the order it
+    // was converted from also goes back to "Normal" and the expense no longer names it. False
+    // when the user said No.
+    enum class From { List, View };
+    bool ModifyExpense(qint64 id, From from);
+
+    qint64 expenseId() const { return m_expenseId; }
+
+    QPushButton *AdvSmoothButton1;        // "<"
+    ui::DBComboBox *RzComboBox1;          // expenseType
+    ui::DBEdit *DBEditEh2;                // reference ("Code")
+    ui::DBLookupComboBox *DBLookupComboboxEh1; // supplierId
+    ui::DBEdit *DBEditEh1;                // hidden: nom_fournisseur
+    ui::DBDateTimeEdit *DBDateTimeEditEh1; // createDate
+    ui::DBDateTimeEdit *DBDateTimeEditEh2; // dueDate
+    ui::DBMemo *DBMemoEh1;                // description
+    ui::DBEdit *DBEditEh3;                // amountHT
+    ui::DBEdit *DBEditEh4;                // tva, two characters
+    ui::DBEdit *DBEditEh6;                // total_tva, computed
+    ui::DBText *XDBText1;                 // amount ("Total TTC"), computed
+    ui::DBEdit *DBEditEh5;                // hidden: id
+    ui::DBEdit *DBEditEh7;                // hidden: No
+    QPushButton *RzShapeButton2;          // save
+
+public slots:
+    void RzShapeButton2Click();         // save
+    void AdvSmoothButton1Click();       // back
+    void DBLookupComboboxEh1CloseUp();  // the supplier's name copied
+
+private:
+    void locateExpense();
+    // The three fields an expense is not stored without, painted red while empty.
+    bool requireFields();
+    // The VAT and total of what is typed; nothing while either is not a number.
+    std::optional<rules::ExpenseAmounts> typedAmounts() const;
+    void showComputed();
+    void paintFields(bool missing);
+    void leave();
+
+    qint64 m_expenseId = 0;
 };

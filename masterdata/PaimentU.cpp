@@ -1,8 +1,20 @@
 #include "PaimentU.h"
 
-TPaimentF::TPaimentF(QWidget *parent)
-    : QDialog(parent)
+namespace {
+
+PaymentDialog::Setup setup()
 {
-    setObjectName(QStringLiteral("PaimentF"));
-    setWindowTitle(QStringLiteral("Paiement"));
+    PaymentDialog::Setup s;
+    s.windowName = QStringLiteral("PaimentF");
+    s.title = QStringLiteral("Marquer la dépense comme payée");
+    s.book = &rules::supplierPayments();
+    s.size = QSize(318, 471);
+    return s;
+}
+
+} // namespace
+
+TPaimentF::TPaimentF(QWidget *parent)
+    : PaymentDialog(setup(), parent)
+{
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "../shell/PaymentDialog.h"
 
-// Dialog that is laid out with the work it belongs to; for now it only carries its name.
-class TPaimentF : public QDialog
+// The supplier payment dialog, opened by the expense view's "Ajouter un paiment ": its
+// "Enregistrer" is RecordExpensePayment, the payment routine with the supplier book (paidAt
+// written at each payment, dueDate moved to the day the expense is settled).
+class TPaimentF : public PaymentDialog
 {
     Q_OBJECT
 public:

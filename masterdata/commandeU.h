@@ -1,9 +1,11 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/DocumentEditPage.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class TC_bcF : public PageWindow
+// The purchase-order editor: a document editor on the orders, their lines and a supplier. A line
+// is a designation typed by the user, a quantity and a unit price; the order keeps one total,
+// amountHT. Its save ends on the purchase-order view.
+class TC_bcF : public DocumentEditPage
 {
     Q_OBJECT
 public:

@@ -1,24 +1,80 @@
 #include "list_depenceU.h"
 
-#include "../shell/AllWindows.h"
+#include "C_depU.h"
+#include "shw_depU.h"
+
+#include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
+#include <rules/DocumentStore.h>
 #include <ui/DBGrid.h>
+#include <ui/Dialogs.h>
 
 namespace {
 
-ListPage::Setup setup()
+DocumentListPage::Setup setup()
 {
-    ListPage::Setup s = ListPage::documentList(QStringLiteral("list_depenceF"), DM->DataSourceExpenses,
-                                               QStringLiteral("expenses"), 1);
-    s.newButtons << QStringLiteral("RzShapeButton2");
+    DocumentListPage::Setup s;
+    s.windowName = QStringLiteral("list_depenceF");
+    s.kind = &rules::kindInfo(rules::DocumentKind::Expense);
+    s.source = DM->DataSourceExpenses;
+    ui::DBGrid::Column state;
+    state.field = QStringLiteral("etat");
+    state.title = QStringLiteral("Etat");
+    state.width = 90;
+    state.alignment = Qt::AlignCenter;
+    s.fixedColumns = {state};
+    s.totalTTC = DM->DataSourceTTCD;
+    s.totalHT = DM->DataSourceHTD;
+    s.editor = [] { return static_cast<DocumentEditor *>(C_depF); };
+    s.moreNewButtons = {QStringLiteral("RzShapeButton2")};
     return s;
 }
 
 } // namespace
 
 Tlist_depenceF::Tlist_depenceF(QWidget *parent)
-    : ListPage(setup(), parent)
+    : DocumentListPage(setup(), parent)
 {
-    DBGridEh1->addColumn(QStringLiteral("etat"), QStringLiteral("Etat"), 90);
+    onNew([this] { RzShapeButton1Click(); });
+    onRowButtons({[this] { DBGridEh1Columns0CellButtons0Click(); }, [this] { DBGridEh1Columns0CellButtons1Click(); },
+                  [this] { DBGridEh1Columns0CellButtons2Click(); }});
+}
+
+void Tlist_depenceF::RzShapeButton1Click()
+{
+    newDocument();
+}
+
+void Tlist_depenceF::DBGridEh1Columns0CellButtons0Click()
+{
+    if (const qint64 id = currentId())
+        shw_depf->showExpense(id);
+}
+
+void Tlist_depenceF::DBGridEh1Columns0CellButtons1Click()
+{
+    if (const qint64 id = currentId())
+        ModifyExpense(id, From::List);
+}
+
+void Tlist_depenceF::DBGridEh1Columns0CellButtons2Click()
+{
+    deleteDocument({kind().deleteQuestion});
+}
+
+void Tlist_depenceF::ModifyExpense(qint64 id, From from)
+{
+    if (rules::paymentCount(DM->FDConnection1, kind(), id) > 0) {
+        if (!ui::Dialogs::confirm(QStringLiteral("Cette dépense est payée, si vous décidez de la modifier, elle sera "
+                                                 "considérée comme non payée."),
+                                  QStringLiteral("confirmation")))
+            return;
+        if (from == From::View)
+            rules::UnlinkSources(DM->FDConnection1, kind(), id);
+        rules::ReopenPaidDocument(DM->FDConnection1, kind(), id);
+        refreshDocumentSets();
+        shw_depf->expenseChanged(id);
+    }
+    editDocument(id);
 }

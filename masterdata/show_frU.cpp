@@ -62,6 +62,18 @@ QString BadgeLabel::badge() const
     return m_badge->text();
 }
 
+void BadgeLabel::setBadgeColours(const QColor &background, const QColor &text)
+{
+    m_badge->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 11px; border-radius: 9px;"
+                                          " padding: 2px 10px; background: %2;")
+                               .arg(text.name(), background.name()));
+}
+
+void BadgeLabel::setTextColour(const QColor &colour)
+{
+    m_text->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: %1;").arg(colour.name()));
+}
+
 // --- AmountTile ------------------------------------------------------------------------------------
 
 AmountTile::AmountTile(const QString &caption, const QString &colour, QWidget *parent)
@@ -102,7 +114,13 @@ void AmountTile::refresh()
     if (m_wholeNumber)
         m_value->setText(QString::number(v.isNull() ? 0 : v.toLongLong()));
     else
-        m_value->setText(db::formatAmount(v.isNull() ? 0.0 : v.toDouble()));
+        m_value->setText(db::formatAmount(v.isNull() ? 0.0 : v.toDouble()) + m_suffix);
+}
+
+void AmountTile::setSuffix(const QString &suffix)
+{
+    m_suffix = suffix.isEmpty() ? QString() : QLatin1Char(' ') + suffix;
+    refresh();
 }
 
 // --- shared pieces ---------------------------------------------------------------------------------
@@ -133,7 +151,7 @@ ui::DBText *addInfoRow(QFormLayout *form, const QString &caption, ui::DataSource
     auto *label = new QLabel(caption, parent);
     label->setStyleSheet(QStringLiteral("color: #5b6b7b;"));
     form->addRow(label, value);
-    if (column.compare(QLatin1String("updatedAt"), Qt::CaseInsensitive) == 0) {
+    if (source->dataset()->connection().isDateTimeColumn(column)) {
         // A stored date-time reads as the grids show it; the binding has just written it raw.
         const auto readable = [value] { value->setText(db::formatStoredDateTime(value->text())); };
         QObject::connect(source->dataset(), &db::Query::currentChanged, value, readable);

@@ -29,6 +29,9 @@ public:
     QString text() const;
     void setBadge(const QString &badge);
     QString badge() const;
+    // After setBadge(): the badge in other colours than the VAT status's (a payment state).
+    void setBadgeColours(const QColor &background, const QColor &text);
+    void setTextColour(const QColor &colour);
 
 private:
     QLabel *m_text;
@@ -43,6 +46,8 @@ class AmountTile : public QWidget
 public:
     AmountTile(const QString &caption, const QString &colour, QWidget *parent = nullptr);
     void bind(db::Query *dataset, const QString &column, bool wholeNumber = false);
+    // Written after the amount (a currency).
+    void setSuffix(const QString &suffix);
     QLabel *value() const { return m_value; }
 
 private:
@@ -50,6 +55,7 @@ private:
     QLabel *m_value;
     db::Query *m_dataset = nullptr;
     QString m_column;
+    QString m_suffix;
     bool m_wholeNumber = false;
 };
 

@@ -2,10 +2,15 @@
 
 #include "../shell/PageWindow.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
+// The purchase-order view (built on the document view base once it stands).
 class Tshw_comF : public PageWindow
 {
     Q_OBJECT
 public:
     explicit Tshw_comF(QWidget *parent = nullptr);
+    void showOrder(qint64 id);
+    qint64 orderId() const { return m_orderId; }
+
+private:
+    qint64 m_orderId = 0;
 };
