@@ -27,16 +27,6 @@ const rules::DocumentKindInfo &expenseKind()
     return rules::kindInfo(rules::DocumentKind::Expense);
 }
 
-QString newCaption()
-{
-    return QStringLiteral("Depences/Nouveau Dépence");
-}
-
-QString editCaption(const QString &reference)
-{
-    return QStringLiteral("Depences/") + reference + QStringLiteral(" /Modifier");
-}
-
 } // namespace
 
 TC_depF::TC_depF(QWidget *parent)
@@ -140,7 +130,7 @@ void TC_depF::startNew(const rules::DocumentNumber &number)
     db::Query *e = DM->Expenses;
     e->cancel();
     m_expenseId = number.id;
-    ShowPage(this, newCaption());
+    ShowPage(this, expenseKind().newCaption);
     setMode(Mode::Insert);
     paintFields(false);
     RzComboBox1->setEnabled(true);
@@ -161,7 +151,7 @@ void TC_depF::openExisting(qint64 id)
     e->cancel();
     m_expenseId = id;
     locateExpense();
-    ShowPage(this, editCaption(e->text(QStringLiteral("reference"))));
+    ShowPage(this, expenseKind().editCaptionFor(e->text(QStringLiteral("reference"))));
     setMode(Mode::Edit);
     paintFields(false);
     RzComboBox1->setEnabled(false);
@@ -211,7 +201,7 @@ void TC_depF::RzShapeButton2Click()
     e->post();
     paintFields(false);
     leave();
-    shw_depf->setCaptionPath(editCaption(e->text(QStringLiteral("reference"))));
+    shw_depf->setCaptionPath(expenseKind().editCaptionFor(e->text(QStringLiteral("reference"))));
 }
 
 void TC_depF::AdvSmoothButton1Click()

@@ -10,6 +10,7 @@
 #include "../shell/dmU.h"
 
 #include <db/Values.h>
+#include <rules/DocumentKinds.h>
 #include <rules/Money.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
@@ -168,8 +169,9 @@ void Tshw_depf::showExpense(qint64 id)
 {
     m_expenseId = id;
     readExpense();
-    ShowPage(this, QStringLiteral("Depences/") + m_expense->text(QStringLiteral("expenseType")) + QLatin1Char('/')
-                       + m_expense->text(QStringLiteral("reference")));
+    ShowPage(this, rules::kindInfo(rules::DocumentKind::Expense)
+                       .viewCaptionFor(m_expense->text(QStringLiteral("expenseType")) + QLatin1Char('/')
+                                       + m_expense->text(QStringLiteral("reference"))));
 }
 
 void Tshw_depf::expenseChanged(qint64 id)

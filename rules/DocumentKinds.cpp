@@ -164,6 +164,9 @@ DocumentKindInfo expense()
     k.newState = unpaidState();
     k.columnSetKey = QStringLiteral("expenses");
     k.listCaption = QStringLiteral("Dépenses/");
+    k.newCaption = QStringLiteral("Depences/Nouveau Dépence");
+    k.editCaption = QStringLiteral("Depences/");
+    k.viewCaption = QStringLiteral("Depences/"); // followed by the type, "/" and the reference
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette dépance");
     return k;
 }

@@ -1,0 +1,368 @@
+// Expenses as a user drives them: typed in their page with the VAT and total computed, listed with
+// their tiles, shown with their badge, paid in instalments through the supplier payment dialog,
+// modified (a paid one reopened) and deleted.
+
+#include "PurchasingFixture.h"
+
+#include <StateColours.h>
+
+#include <db/Values.h>
+
+#include <QLocale>
+
+using namespace purchasing;
+
+namespace {
+
+// "new" on the expense list: the page on a new expense.
+TC_depF *newExpense()
+{
+    QTest::mouseClick(openExpenseList()->newButtons.first(), Qt::LeftButton);
+    return C_depF;
+}
+
+// The expense list's "Click to Show" on the expense `reference`.
+Tshw_depf *showExpense(const QString &reference)
+{
+    sales::clickDocumentRow(openExpenseList(), reference, 0);
+    return shw_depf;
+}
+
+QString stateOf(fixture::Program &program, int expense)
+{
+    return value(program, QStringLiteral("Expenses"), expense, QStringLiteral("etat")).toString();
+}
+
+} // namespace
+
+class TestExpenses : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init()
+    {
+        ui::Dialogs::clearShown();
+        PaymentDialog::setResponder({});
+    }
+
+    void amountsThroughThePage_data();
+    void amountsThroughThePage();
+    void emptyFieldsAreRefused_data();
+    void emptyFieldsAreRefused();
+    void viewShowsTheExpense();
+    void instalmentsUpToPaid_data();
+    void instalmentsUpToPaid();
+    void amountAboveWhatRemainsIsRefused();
+    void modifyingAPaidExpense_data();
+    void modifyingAPaidExpense();
+    void deleteGivesTheOrderBack_data();
+    void deleteGivesTheOrderBack();
+};
+
+void TestExpenses::amountsThroughThePage_data()
+{
+    QTest::addColumn<QString>("amountHT");
+    QTest::addColumn<QString>("tva");
+    QTest::addColumn<double>("total_tva");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("shownTva");
+    QTest::addColumn<QString>("shownTotal");
+
+    QTest::newRow("1000 at 19") << "1000" << "19" << 190.0 << 1190.0 << "190,00" << "1 190,00";
+    QTest::newRow("500 at 0") << "500" << "0" << 0.0 << 500.0 << "0,00" << "500,00";
+    QTest::newRow("333.33 at 9") << "333,33" << "9" << 30.0 << 363.33 << "30,00" << "363,33";
+}
+
+void TestExpenses::amountsThroughThePage()
+{
+    QFETCH(QString, amountHT);
+    QFETCH(QString, tva);
+    QFETCH(double, total_tva);
+    QFETCH(double, amount);
+    QFETCH(QString, shownTva);
+    QFETCH(QString, shownTotal);
+
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    TC_depF *page = newExpense();
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->captionPath(), QStringLiteral("Depences/Nouveau Dépence"));
+    QCOMPARE(page->RzLabel1->text(), QStringLiteral("insert"));
+    QCOMPARE(page->DBEditEh2->text(), QStringLiteral("DEP01"));
+    QCOMPARE(page->DBEditEh4->text(), QStringLiteral("0"));
+
+    choose(page->RzComboBox1, QStringLiteral("Achat"));
+    choose(page->DBLookupComboboxEh1, QStringLiteral("L'Étoile du Sud"));
+    fixture::typeOver(page->DBEditEh3, amountHT);
+    fixture::typeOver(page->DBEditEh4, tva);
+    // The VAT and the total follow what is typed, before anything is stored.
+    QCOMPARE(page->DBEditEh6->text(), QString(shownTva).remove(QChar(0x202F)).remove(QChar(0xA0)));
+    QCOMPARE(page->XDBText1->text(), QString(shownTotal).replace(QLatin1Char(' '), QChar(0xA0)));
+    QCOMPARE(count(program, QStringLiteral("Expenses")), 0);
+
+    QTest::mouseClick(page->RzShapeButton2, Qt::LeftButton);
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QVERIFY(!page->isVisible());
+    QVERIFY(list_depenceF->isVisible());
+    const auto stored = [&](const char *column) { return value(program, QStringLiteral("Expenses"), 1, QLatin1String(column)); };
+    QCOMPARE(stored("total_tva").toDouble(), total_tva);
+    QCOMPARE(stored("amount").toDouble(), amount);
+    QCOMPARE(stored("m_reste").toDouble(), amount);
+    QCOMPARE(stored("m_verse").toDouble(), 0.0);
+    QCOMPARE(stored("etat").toString(), QStringLiteral("Non payé"));
+    QCOMPARE(stored("expenseType").toString(), QStringLiteral("Achat"));
+    QCOMPARE(stored("nom_fournisseur").toString(), QStringLiteral("L'Étoile du Sud"));
+    QCOMPARE(stored("supplierId").toInt(), 2);
+    QCOMPARE(stored("profileId").toInt(), 1);
+    QCOMPARE(stored("reference").toString(), QStringLiteral("DEP01"));
+    const QDate today = QDate::currentDate();
+    QCOMPARE(stored("J").toString(), QString::number(today.day()));
+    QCOMPARE(stored("M").toString(), QString::number(today.month()));
+    QCOMPARE(stored("A").toString(), QString::number(today.year()));
+    // The list shows it in its state's colour and the tiles count it.
+    QCOMPARE(fixture::gridColumn(list_depenceF->DBGridEh1, QStringLiteral("etat")), QStringList{QStringLiteral("Non payé")});
+    QCOMPARE(list_depenceF->DBText2->text(), QString(shownTotal).replace(QLatin1Char(' '), QChar(0xA0)));
+}
+
+void TestExpenses::emptyFieldsAreRefused_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("amountHT");
+    QTest::addColumn<QString>("tva");
+    QTest::newRow("no type") << "" << "100" << "19";
+    QTest::newRow("no amount") << "Salaire" << "" << "0";
+    QTest::newRow("no rate") << "Consultant" << "100" << "";
+}
+
+void TestExpenses::emptyFieldsAreRefused()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, amountHT);
+    QFETCH(QString, tva);
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    TC_depF *page = newExpense();
+    if (!type.isEmpty())
+        choose(page->RzComboBox1, type);
+    fixture::typeOver(page->DBEditEh3, amountHT);
+    fixture::typeOver(page->DBEditEh4, tva);
+    if (amountHT.isEmpty())
+        page->DBEditEh3->clear();
+    if (tva.isEmpty())
+        page->DBEditEh4->clear();
+    QTest::mouseClick(page->RzShapeButton2, Qt::LeftButton);
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Saisissez les champs vide !")});
+    QVERIFY(fixture::isRed(page->RzComboBox1));
+    QVERIFY(fixture::isRed(page->DBEditEh3));
+    QVERIFY(fixture::isRed(page->DBEditEh4));
+    QVERIFY(page->isVisible());
+    QCOMPARE(count(program, QStringLiteral("Expenses")), 0);
+    // Back drops the expense and the red.
+    QTest::mouseClick(page->AdvSmoothButton1, Qt::LeftButton);
+    QVERIFY(!fixture::isRed(page->DBEditEh3));
+    QCOMPARE(count(program, QStringLiteral("Expenses")), 0);
+}
+
+void TestExpenses::viewShowsTheExpense()
+{
+    fixture::Program program;
+    program.seed(kSeed + expenseRow(4, 1, 1190, 0, 500)
+                 + QStringLiteral("insert into Paiment (id, label, data_paiment, montant, id_dep) values"
+                                  " (1, 'Tranche 1', '2025-03-08 11:00:00', 500, 4), (2, 'Tranche 1', '2025-03-08 11:00:00', 70, 99);"));
+    program.start();
+    Tshw_depf *view = showExpense(QStringLiteral("DEP01"));
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->captionPath(), QStringLiteral("Depences/Achat/DEP01"));
+    QCOMPARE(view->AdvBadgeLabel1->badge(), QStringLiteral("PART PAYÉE"));
+    QCOMPARE(view->DBText12->text(), QStringLiteral("PART PAYÉE"));
+    QVERIFY(view->DBText12->styleSheet().contains(stateColour(QStringLiteral("PART PAYÉE")).name()));
+    QCOMPARE(fixture::gridColumn(view->DBGridEh1, QStringLiteral("label")), QStringList{QStringLiteral("Tranche 1")});
+    QCOMPARE(view->TotalTTC->value()->text(), QStringLiteral("1\u00A0190,00 DZD"));
+    QCOMPARE(view->TotalPaye->value()->text(), QStringLiteral("500,00 DZD"));
+    QCOMPARE(view->TotalReste->value()->text(), QStringLiteral("690,00 DZD"));
+    view->RzMenuButton1MouseMove();
+    QVERIFY(view->Ajouterunpaiment1->isVisible());
+    // Back: the list again, whatever it showed before.
+    QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(!view->isVisible());
+    QVERIFY(list_depenceF->isVisible());
+}
+
+void TestExpenses::instalmentsUpToPaid_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QStringList>("instalments");
+    QTest::addColumn<QStringList>("states");
+    QTest::addColumn<QList<double>>("remaining");
+
+    QTest::newRow("1190 paid 500 then 690") << 1190.0 << QStringList{"500", "690"}
+                                            << QStringList{"PART PAYÉE", "Payé"} << QList<double>{690, 0};
+    QTest::newRow("1190 in three to the cent") << 1190.0 << QStringList{"396,67", "396.67", "396,66"}
+                                               << QStringList{"PART PAYÉE", "PART PAYÉE", "Payé"} << QList<double>{793.33, 396.66, 0};
+    QTest::newRow("1000 in three to the cent") << 1000.0 << QStringList{"333,33", "333,33", "333,34"}
+                                               << QStringList{"PART PAYÉE", "PART PAYÉE", "Payé"} << QList<double>{666.67, 333.34, 0};
+    QTest::newRow("all at once") << 363.33 << QStringList{"363,33"} << QStringList{"Payé"} << QList<double>{0};
+}
+
+void TestExpenses::instalmentsUpToPaid()
+{
+    QFETCH(double, amount);
+    QFETCH(QStringList, instalments);
+    QFETCH(QStringList, states);
+    QFETCH(QList<double>, remaining);
+
+    fixture::Program program;
+    // Another expense's payment: labels count this expense's payments, ids all of them.
+    program.seed(kSeed + expenseRow(4, 1, amount) + expenseRow(5, 2, 100, 0, 10)
+                 + QStringLiteral("insert into Paiment (id, label, montant, id_dep) values (7, 'Tranche 1', 10, 5);"));
+    program.start();
+    Tshw_depf *view = showExpense(QStringLiteral("DEP01"));
+    double paid = 0;
+    for (int i = 0; i < instalments.size(); ++i) {
+        view->RzMenuButton1MouseMove();
+        QVERIFY(view->Ajouterunpaiment1->isVisible());
+        payWith(instalments.at(i));
+        view->Ajouterunpaiment1->trigger();
+        QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+        paid += rules::amountFromText(instalments.at(i));
+        const qint64 payment = 8 + i;
+        QCOMPARE(value(program, QStringLiteral("Paiment"), payment, QStringLiteral("label")).toString(),
+                 QStringLiteral("Tranche %1").arg(i + 1));
+        QCOMPARE(value(program, QStringLiteral("Paiment"), payment, QStringLiteral("id_dep")).toInt(), 4);
+        QCOMPARE(stateOf(program, 4), states.at(i));
+        QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("m_reste")).toDouble(), remaining.at(i));
+        QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("m_verse")).toDouble(),
+                 rules::Cents::fromAmount(paid).toDouble());
+        QVERIFY(!value(program, QStringLiteral("Expenses"), 4, QStringLiteral("paidAt")).isNull());
+        // The view follows: badge, state label, payments, tiles.
+        QCOMPARE(view->AdvBadgeLabel1->badge(), states.at(i));
+        QVERIFY(view->DBText12->styleSheet().contains(stateColour(states.at(i)).name()));
+        QCOMPARE(view->DBGridEh1->visibleRowNumbers().size(), i + 1);
+    }
+    // Settled: due the day it was paid, nothing more to pay, the list in its new state.
+    QCOMPARE(db::storedDateTime(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("dueDate"))).date(),
+             QDate::currentDate());
+    QCOMPARE(view->TotalReste->value()->text(), QStringLiteral("0,00 DZD"));
+    view->RzMenuButton1MouseMove();
+    QVERIFY(!view->Ajouterunpaiment1->isVisible());
+    QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
+    QCOMPARE(fixture::gridColumn(list_depenceF->DBGridEh1, QStringLiteral("etat")).first(), QStringLiteral("Payé"));
+}
+
+void TestExpenses::amountAboveWhatRemainsIsRefused()
+{
+    fixture::Program program;
+    program.seed(kSeed + expenseRow(4, 1, 1190, 0, 500)
+                 + QStringLiteral("insert into Paiment (id, label, montant, id_dep) values (1, 'Tranche 1', 500, 4);"));
+    program.start();
+    Tshw_depf *view = showExpense(QStringLiteral("DEP01"));
+    // The dialog offers what remains as stored; one cent more is refused and the dialog stays.
+    QString offered;
+    bool openAfterRefusal = false;
+    PaymentDialog::setResponder([&](PaymentDialog &dialog) {
+        offered = dialog.DBEditEh1->text();
+        fixture::typeOver(dialog.DBEditEh1, QStringLiteral("690,01"));
+        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+        openAfterRefusal = dialog.isVisible();
+        QTest::mouseClick(dialog.AdvSmoothButton3, Qt::LeftButton);
+    });
+    view->Ajouterunpaiment1->trigger();
+    QCOMPARE(offered, QStringLiteral("690,00"));
+    QVERIFY(openAfterRefusal);
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("le montant doit etre inférieure aux montant restant à payer")});
+    QCOMPARE(count(program, QStringLiteral("Paiment")), 1);
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("m_reste")).toDouble(), 690.0);
+    QCOMPARE(stateOf(program, 4), QStringLiteral("PART PAYÉE"));
+}
+
+void TestExpenses::modifyingAPaidExpense_data()
+{
+    QTest::addColumn<bool>("fromView");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("from the list, Yes") << false << true;
+    QTest::newRow("from the list, No") << false << false;
+    QTest::newRow("from the view, Yes") << true << true;
+    QTest::newRow("from the view, No") << true << false;
+}
+
+void TestExpenses::modifyingAPaidExpense()
+{
+    QFETCH(bool, fromView);
+    QFETCH(bool, answer);
+    fixture::Program program;
+    // Expense 4 of 1190 converted from order 3, paid 500.
+    program.seed(kSeed + orderRow(3, 1, 1, QStringLiteral("Converti"), 1000) + expenseRow(4, 1, 1190, 3, 500)
+                 + QStringLiteral("update Expenses set amountHT = 1000, tva = 19, total_tva = 190 where id = 4;"
+                                  "insert into Paiment (id, label, montant, id_dep) values (1, 'Tranche 1', 500, 4);"));
+    program.start();
+    fixture::answerQuestions(answer ? ui::Dialogs::Answer::Yes : ui::Dialogs::Answer::No);
+    if (fromView)
+        QTest::mouseClick(showExpense(QStringLiteral("DEP01"))->AdvSmoothButton1, Qt::LeftButton);
+    else
+        sales::clickDocumentRow(openExpenseList(), QStringLiteral("DEP01"), 1);
+
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Cette dépense est payée, si vous décidez de la modifier, "
+                                                                   "elle sera considérée comme non payée.")});
+    QCOMPARE(C_depF->isVisible(), answer);
+    QCOMPARE(count(program, QStringLiteral("Paiment")), answer ? 0 : 1);
+    QCOMPARE(stateOf(program, 4), answer ? QStringLiteral("Non payé") : QStringLiteral("PART PAYÉE"));
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("m_reste")).toDouble(), answer ? 1190.0 : 690.0);
+    // From the view the order is given back and the expense names it no more; from the list both stay.
+    const bool released = fromView && answer;
+    QCOMPARE(value(program, QStringLiteral("orders"), 3, QStringLiteral("etat")).toString(),
+             released ? QStringLiteral("Normal") : QStringLiteral("Converti"));
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("id_commande")).toString(),
+             released ? QStringLiteral("0") : QStringLiteral("3"));
+    if (!answer)
+        return;
+    QCOMPARE(C_depF->captionPath(), QStringLiteral("Depences/DEP01 /Modifier"));
+    QCOMPARE(C_depF->RzLabel1->text(), QStringLiteral("edit"));
+    QVERIFY(!C_depF->RzComboBox1->isEnabled());
+    // Saved at another amount: it owes the new total, nothing paid.
+    fixture::typeOver(C_depF->DBEditEh3, QStringLiteral("2000"));
+    QTest::mouseClick(C_depF->RzShapeButton2, Qt::LeftButton);
+    QVERIFY(!C_depF->isVisible());
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("amount")).toDouble(), 2380.0);
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("m_reste")).toDouble(), 2380.0);
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("total_tva")).toDouble(), 380.0);
+    QVERIFY(C_depF->RzComboBox1->isEnabled());
+    if (fromView) {
+        QVERIFY(shw_depf->isVisible());
+        QCOMPARE(shw_depf->TotalTTC->value()->text(), QStringLiteral("2\u00A0380,00 DZD"));
+        QCOMPARE(shw_depf->AdvBadgeLabel1->badge(), QStringLiteral("Non payé"));
+    }
+}
+
+void TestExpenses::deleteGivesTheOrderBack_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TestExpenses::deleteGivesTheOrderBack()
+{
+    QFETCH(bool, answer);
+    fixture::Program program;
+    program.seed(kSeed + orderRow(3, 1, 1, QStringLiteral("Converti"), 1190) + expenseRow(4, 1, 1190, 3, 500)
+                 + expenseRow(5, 2, 80)
+                 + QStringLiteral("insert into Paiment (id, label, montant, id_dep) values (1, 'Tranche 1', 500, 4);"));
+    program.start();
+    fixture::answerQuestions(answer ? ui::Dialogs::Answer::Yes : ui::Dialogs::Answer::No);
+    Tlist_depenceF *list = openExpenseList();
+    QCOMPARE(list->DBText2->text(), QStringLiteral("1\u00A0270,00"));
+    sales::clickDocumentRow(list, QStringLiteral("DEP01"), 2);
+
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Voulez-vous vraiment supprimer cette dépance")});
+    QCOMPARE(count(program, QStringLiteral("Expenses")), answer ? 1 : 2);
+    QCOMPARE(count(program, QStringLiteral("Paiment")), answer ? 0 : 1);
+    QCOMPARE(value(program, QStringLiteral("orders"), 3, QStringLiteral("etat")).toString(),
+             answer ? QStringLiteral("Normal") : QStringLiteral("Converti"));
+    QCOMPARE(list->DBText2->text(), answer ? QStringLiteral("80,00") : QStringLiteral("1\u00A0270,00"));
+}
+
+QTEST_MAIN(TestExpenses)
+#include "tst_expenses.moc"
