@@ -18,12 +18,7 @@ DocumentListPage::Setup setup()
     s.windowName = QStringLiteral("list_depenceF");
     s.kind = &rules::kindInfo(rules::DocumentKind::Expense);
     s.source = DM->DataSourceExpenses;
-    ui::DBGrid::Column state;
-    state.field = QStringLiteral("etat");
-    state.title = QStringLiteral("Etat");
-    state.width = 90;
-    state.alignment = Qt::AlignCenter;
-    s.fixedColumns = {state};
+    s.fixedColumns = {DocumentListPage::stateColumn(QStringLiteral("Etat"))};
     s.totalTTC = DM->DataSourceTTCD;
     s.totalHT = DM->DataSourceHTD;
     s.editor = [] { return static_cast<DocumentEditor *>(C_depF); };

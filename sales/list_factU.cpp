@@ -18,12 +18,7 @@ DocumentListPage::Setup setup()
     s.windowName = QStringLiteral("list_factF");
     s.kind = &rules::kindInfo(rules::DocumentKind::Invoice);
     s.source = DM->DataSourceInvoices;
-    ui::DBGrid::Column state;
-    state.field = QStringLiteral("etat");
-    state.title = QStringLiteral("Etat ");
-    state.width = 90;
-    state.alignment = Qt::AlignCenter;
-    s.fixedColumns = {state};
+    s.fixedColumns = {DocumentListPage::stateColumn(QStringLiteral("Etat "))};
     s.totalTTC = DM->DataSourceTTC;
     s.totalHT = DM->DataSourceHT;
     s.editor = [] { return static_cast<DocumentEditPage *>(c_factF); };

@@ -80,6 +80,16 @@ DocumentListPage::DocumentListPage(const Setup &setup, QWidget *parent)
     }
 }
 
+ui::DBGrid::Column DocumentListPage::stateColumn(const QString &title)
+{
+    ui::DBGrid::Column state;
+    state.field = QStringLiteral("etat");
+    state.title = title;
+    state.width = 90;
+    state.alignment = Qt::AlignCenter;
+    return state;
+}
+
 qint64 DocumentListPage::currentId() const
 {
     if (!hasCurrentRow())

@@ -38,6 +38,9 @@ public:
         QStringList moreNewButtons;                  // objectNames of more "new" buttons, same action
     };
 
+    // The fixed state column of the lists of paid documents, centred, its cell in the state's colour.
+    static ui::DBGrid::Column stateColumn(const QString &title);
+
     const rules::DocumentKindInfo &kind() const { return *m_setup.kind; }
 
     ui::DBText *XDBText1;          // hidden: the current row's id
