@@ -1,24 +1,61 @@
 #include "list_avoirU.h"
 
-#include "../shell/AllWindows.h"
+#include "list_factU.h"
+#include "show_avoirU.h"
+
+#include "../shell/PageHost.h"
+#include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
 #include <ui/DBGrid.h>
 
 namespace {
 
-ListPage::Setup setup()
+ui::DBGrid::Column column(const QString &field, const QString &title, int width)
 {
-    // Show and delete only; no column set, no "new" button.
-    ListPage::Setup s = ListPage::documentList(QStringLiteral("list_avoirF"), DM->DataSourceavoir_fact, QString());
-    s.rowButtons = {ListPage::showButton(), ListPage::deleteButton()};
-    s.newButtons.clear();
+    ui::DBGrid::Column c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
+DocumentListPage::Setup setup()
+{
+    DocumentListPage::Setup s;
+    s.windowName = QStringLiteral("list_avoirF");
+    s.kind = &rules::creditNoteInfo();
+    s.source = DM->DataSourceavoir_fact;
+    s.fixedColumns = {column(QStringLiteral("client"), QStringLiteral("Client"), 200),
+                      column(QStringLiteral("reference"), QStringLiteral("Référance"), 120),
+                      column(QStringLiteral("createDate"), QStringLiteral("Date Fact"), 140),
+                      ui::DBGrid::Column::number(QStringLiteral("amount"), QStringLiteral("TTC"), 110),
+                      ui::DBGrid::Column::number(QStringLiteral("amountHT"), QStringLiteral("HT"), 110),
+                      ui::DBGrid::Column::number(QStringLiteral("totalTVA"), QStringLiteral("TVA"), 110),
+                      column(QStringLiteral("paymentMode"), QStringLiteral("M.Paiment "), 110)};
     return s;
 }
 
 } // namespace
 
 Tlist_avoirF::Tlist_avoirF(QWidget *parent)
-    : ListPage(setup(), parent)
+    : DocumentListPage(setup(), parent)
 {
+    onRowButtons({[this] { DBGridEh1Columns0CellButtons0Click(); }, [this] { DBGridEh1Columns0CellButtons1Click(); }});
+}
+
+void Tlist_avoirF::DBGridEh1Columns0CellButtons0Click()
+{
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    ShowPage(show_avoirF, kind().viewCaptionFor(DM->avoir_fact->text(QStringLiteral("reference"))));
+}
+
+void Tlist_avoirF::DBGridEh1Columns0CellButtons1Click()
+{
+    // One question whatever the state; the lines and payments go with it and the estimate or
+    // delivery note it came from is "Normal" again.
+    deleteDocument({kind().deleteQuestion});
+    list_factF->refreshTiles();
 }

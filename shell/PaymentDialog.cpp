@@ -123,8 +123,10 @@ void PaymentDialog::AdvSmoothButton1Click()
         ui::Dialogs::inform(m_result.message);
     if (m_result.focusAmount)
         DBEditEh1->setFocus();
-    if (m_result.outcome == rules::PaymentResult::Outcome::Recorded)
+    if (m_result.outcome == rules::PaymentResult::Outcome::Recorded) {
+        paymentRecorded();
         accept();
+    }
 }
 
 void PaymentDialog::AdvSmoothButton3Click()

@@ -55,6 +55,8 @@ public slots:
 
 protected:
     PaymentDialog(const Setup &setup, QWidget *parent);
+    // After a payment is stored, before the dialog closes: what else the book's pages need.
+    virtual void paymentRecorded() {}
 
 private:
     void paintFields(bool red);

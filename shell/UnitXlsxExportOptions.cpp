@@ -1,5 +1,7 @@
 #include "UnitXlsxExportOptions.h"
 
+#include <ui/Dialogs.h>
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -127,18 +129,9 @@ std::optional<XlsxExportOptions> TFormXlsxExportOptions::ask()
 
 int TFormXlsxExportOptions::execute()
 {
-    if (responder()) {
-        setResult(QDialog::Rejected);
-        show();
-        responder()(*this);
-        if (isVisible())
-            reject(); // the stand-in left without answering: as if closed by the title bar
-        return result();
-    }
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")
-        || QGuiApplication::platformName() == QLatin1String("minimal"))
-        return QDialog::Rejected;
-    return exec();
+    const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
+                                                      : std::function<void()>();
+    return ui::Dialogs::execute(*this, standIn);
 }
 
 void TFormXlsxExportOptions::setResponder(Responder r)
