@@ -330,6 +330,23 @@ void TestClientPayments::deletingAnInstalment()
         if (!gone || i + 1 != deleted)
             QCOMPARE(paymentValue(program, i + 1, QStringLiteral("label")).toString(), QStringLiteral("Tranche %1").arg(i + 1));
     }
+    // Paid again: the dialog offers what the deletion gave back, the new instalment is numbered
+    // from those left (so a label can repeat), and the invoice is settled once more.
+    if (!gone || stateAfter == QStringLiteral("Annulée"))
+        return;
+    QString offered;
+    QCOMPARE(openPaymentDialog(1, [&](PaymentDialog &dialog) {
+                 offered = dialog.DBEditEh1->text();
+                 QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+             }),
+             int(QDialog::Accepted));
+    QCOMPARE(offered, QString::number(remainingAfter, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+    QCOMPARE(program.scalar(QStringLiteral("select label from paiment_fact order by id desc limit 1")).toString(),
+             QStringLiteral("Tranche %1").arg(payments.size()));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("etat")).toString(), QStringLiteral("Payé"));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 0.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_verse")).toDouble(), 1210.0);
+    QVERIFY(!invoiceValue(program, 1, QStringLiteral("dueDate")).isNull());
 }
 
 void TestClientPayments::receiptListsEveryPayment()
