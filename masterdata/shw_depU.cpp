@@ -4,6 +4,8 @@
 #include "list_depenceU.h"
 #include "show_frU.h"
 
+#include "../sales/select_profilU.h"
+
 #include "../shell/PageHost.h"
 #include "../shell/StateColours.h"
 #include "../shell/Windows.h"
@@ -66,6 +68,8 @@ Tshw_depf::Tshw_depf(QWidget *parent)
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     Ajouterunpaiment1 = menu->addAction(QStringLiteral("Ajouter un paiment "));
     Ajouterunpaiment1->setObjectName(QStringLiteral("Ajouterunpaiment1"));
+    Duplique1 = menu->addAction(QStringLiteral("Dupliquer"));
+    Duplique1->setObjectName(QStringLiteral("Duplique1"));
     RzMenuButton1->setMenu(menu);
     RzMenuButton1->setMouseTracking(true);
     RzMenuButton1->installEventFilter(this);
@@ -161,6 +165,7 @@ Tshw_depf::Tshw_depf(QWidget *parent)
     onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
     onGuarded(menu, &QMenu::aboutToShow, [this] { RzMenuButton1MouseMove(); });
     onGuarded(Ajouterunpaiment1, &QAction::triggered, [this] { Ajouterunpaiment1Click(); });
+    onGuarded(Duplique1, &QAction::triggered, [this] { Duplique1Click(); });
 }
 
 // --- What the openers do ---------------------------------------------------------------------------
@@ -246,6 +251,13 @@ void Tshw_depf::Ajouterunpaiment1Click()
         return;
     readExpense();
     list_depenceF->refreshDocumentSets();
+}
+
+void Tshw_depf::Duplique1Click()
+{
+    // The expense shown, by its id; the dialog opens the copy in the expense page.
+    if (m_expenseId != 0)
+        select_profilF->openFor(rules::DocumentKind::Expense, m_expenseId);
 }
 
 void Tshw_depf::AdvSmoothButton1Click()

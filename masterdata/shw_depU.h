@@ -39,6 +39,7 @@ public:
     QPushButton *AdvSmoothButton1;   // modify
     QPushButton *RzMenuButton1 = nullptr;      // "Plus d'actions"
     QAction *Ajouterunpaiment1;      // "Ajouter un paiment "
+    QAction *Duplique1;              // "Dupliquer"
     BadgeLabel *AdvBadgeLabel1;      // "Depence", the state in the badge
     ui::DBText *DBText12;            // the state, in its colour
     ui::DBText *XDBText1;            // hidden: the expense's id
@@ -55,6 +56,7 @@ public slots:
     void AdvSmoothButton1Click();    // modify
     void RzMenuButton1MouseMove();   // which entries the menu offers
     void Ajouterunpaiment1Click();   // the supplier payment dialog
+    void Duplique1Click();           // the duplicate dialog
 
 protected:
     void showEvent(QShowEvent *event) override;

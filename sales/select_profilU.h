@@ -1,11 +1,58 @@
 #pragma once
 
+#include <rules/DocumentCopies.h>
+
 #include <QDialog>
 
-// Dialog that is laid out with the work it belongs to; for now it only carries its name.
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class DBLookupComboBox;
+}
+
+// The duplicate dialog: copies the document a view shows (an invoice, an estimate, a delivery
+// note, a purchase order or an expense) into the profile the user picks. "Enregistrer" writes the
+// copy through the copy engine (rules::DuplicateDocument, one transaction), makes the chosen
+// profile the active one through the main window's profile switch when it is another, and opens
+// the copy in its kind's editor in Edit mode. The source is passed by id: the view's document,
+// never a shared dataset's current row.
 class Tselect_profilF : public QDialog
 {
     Q_OBJECT
 public:
     explicit Tselect_profilF(QWidget *parent = nullptr);
+
+    // Shown modally for the document `sourceId` of `kind`, the chooser on the active profile.
+    // QDialog::Accepted once the copy is stored and shown in its editor.
+    int openFor(rules::DocumentKind kind, qint64 sourceId);
+    qint64 sourceId() const { return m_sourceId; }
+    // The copy the last "Enregistrer" made, if it made one.
+    const std::optional<rules::DocumentCopy> &copy() const { return m_copy; }
+
+    // The duplicate kind written into Label1 for a kind: "facture", "devis", "livraison",
+    // "commande", "depence".
+    static QString duplicateKindText(rules::DocumentKind kind);
+
+    // Tests act for the user while the dialog is open.
+    using Responder = std::function<void(Tselect_profilF &)>;
+    static void setResponder(Responder responder);
+
+    QLabel *X;                                  // "Dupliquer"
+    QLabel *Label3;                             // the prompt
+    QLabel *Label1;                             // hidden: the duplicate kind
+    ui::DBLookupComboBox *AdvDBLookupComboBox1; // the target profile
+    QPushButton *AdvSmoothButton1;              // "Enregistrer"
+    QPushButton *AdvSmoothButton3;              // "Annuler"
+
+public slots:
+    void AdvSmoothButton1Click(); // DuplicateDocument
+    void AdvSmoothButton3Click(); // close
+
+private:
+    qint64 m_sourceId = 0;
+    std::optional<rules::DocumentCopy> m_copy;
 };

@@ -339,6 +339,13 @@ void TMenuF::markActiveProfile(const QString &id)
     setActiveProfile(id);
 }
 
+void TMenuF::showActiveProfile()
+{
+    const QString id = DM->activeProfileId();
+    xdbtext1->setText(id);
+    RzDBLookupComboBox1->setKeyValue(id.isEmpty() ? QVariant() : QVariant(id));
+}
+
 void TMenuF::RzDBLookupComboBox1CloseUp()
 {
     // The chosen profile is found by its key: names may repeat or hold quotes. It becomes the

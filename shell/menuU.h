@@ -40,7 +40,11 @@ public:
     // mark in the database is the caller's: see markActiveProfile().
     void setActiveProfile(const QString &id);
     // Marks `id` "Oui" and every other profile "Non" in one statement, then setActiveProfile().
+    // The one profile switch: the chooser's, and the duplicate dialog's into another profile.
     void markActiveProfile(const QString &id);
+    // The chooser and the hidden label show the active profile again, by its key (after a page
+    // put something else in them); nothing is reopened.
+    void showActiveProfile();
     bool noProfileLock() const { return m_locked; }
     // Sets or lifts the no-profile lock: exactly the first two menus, the navigation bar with
     // its groups, its scroll box and the left panel are disabled, or enabled again.
