@@ -2,6 +2,7 @@
 
 #include "SalesEditor.h"
 #include "list_factU.h"
+#include "shw_factU.h"
 
 #include "../shell/PageHost.h"
 #include "../shell/Windows.h"
@@ -18,11 +19,10 @@ DocumentEditPage::Setup setup()
     s.observationHint = QStringLiteral("Observation");
     s.unfilteredOnBack = {DM->orders,       DM->R_orders,         DM->Expenses, DM->Paiment, DM->paiment_fact,
                           DM->Estimates,    DM->EstimateProducts, DM->Invoices, DM->sumx};
-    // The invoice view takes the saved invoice over once it exists; until then the save ends on
-    // the invoice list, its tiles read again.
-    s.showSaved = [](qint64) {
+    // The save ends on the invoice view, the list's tiles read again beneath it.
+    s.showSaved = [](qint64 id) {
         list_factF->refreshTiles();
-        ShowPage(list_factF, rules::kindInfo(rules::DocumentKind::Invoice).listCaption);
+        ShowInvoiceView(id, InvoiceViewOpener::Editor);
     };
     return s;
 }

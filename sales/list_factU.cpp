@@ -1,6 +1,7 @@
 #include "list_factU.h"
 
 #include "c_factU.h"
+#include "shw_factU.h"
 
 #include "../shell/Windows.h"
 #include "../shell/dmU.h"
@@ -42,7 +43,7 @@ void Tlist_factF::RzShapeButton1Click()
 
 void Tlist_factF::DBGridEh1Columns0CellButtons0Click()
 {
-    // ShowInvoiceView: the invoice view shows the row's invoice once it exists.
+    ShowInvoiceView(currentId(), InvoiceViewOpener::List);
 }
 
 void Tlist_factF::DBGridEh1Columns0CellButtons1Click()

@@ -1,6 +1,128 @@
 #include "shw_factU.h"
 
-Tshw_factF::Tshw_factF(QWidget *parent)
-    : PageWindow(QStringLiteral("shw_factF"), Title::UpperX, parent)
+#include "C_livraisonU.h"
+#include "list_avoirU.h"
+#include "list_bon_livraisonU.h"
+#include "list_factU.h"
+
+#include "../shell/PageHost.h"
+#include "../shell/Windows.h"
+#include "../shell/dmU.h"
+
+#include <db/Query.h>
+#include <rules/DocumentCopies.h>
+#include <rules/Money.h>
+#include <rules/Payments.h>
+
+#include <QAction>
+
+DocumentPrintSpec invoicePrintSpec(const TDM &dm)
 {
+    DocumentPrintSpec spec;
+    spec.kind = &rules::kindInfo(rules::DocumentKind::Invoice);
+    spec.previewTemplate = QStringLiteral("invoice-preview");
+    spec.printTemplate = QStringLiteral("invoice-print");
+    spec.joinSql = dm.imp_facture->sql();
+    spec.totalsDataset = QStringLiteral("frxDBDataset4");
+    spec.bandRules = summaryBandRules();
+    return spec;
+}
+
+void ShowInvoiceView(qint64 invoiceId, InvoiceViewOpener opener)
+{
+    if (invoiceId == 0)
+        return;
+    shw_factF->setReturnHome(opener == InvoiceViewOpener::Notice);
+    shw_factF->showDocument(invoiceId);
+}
+
+namespace {
+
+DocumentViewPage::Setup setup()
+{
+    DocumentViewPage::Setup s;
+    s.windowName = QStringLiteral("shw_factF");
+    s.print = invoicePrintSpec(*DM);
+    s.mailKind = QStringLiteral("facture");
+    s.paymentButtons = {{QStringLiteral("receipt"), QStringLiteral("Reçu de paiement")},
+                        {QStringLiteral("delete"), QStringLiteral("Supprimer le paiement")}};
+    // The invoice list shows the states and totals this view may have changed.
+    s.afterBack = [] { list_factF->refreshDocumentSets(); };
+    return s;
+}
+
+} // namespace
+
+Tshw_factF::Tshw_factF(QWidget *parent)
+    : DocumentViewPage(setup(), parent)
+{
+    Ajouterunpaiment1 = addMenuEntry("Ajouterunpaiment1", QStringLiteral("Ajouter un paiement"),
+                                     [this] { Ajouterunpaiment1Click(); });
+    Consulterladpense1 = addMenuEntry("Consulterladpense1", QStringLiteral("Génerer le bon de livraison"),
+                                      [this] { Consulterladpense1Click(); });
+    addMenuSeparator();
+    Duplique1 = addMenuEntry("Duplique1", QStringLiteral("Dupliquer"), [this] { Duplique1Click(); });
+    addMenuSeparator();
+    AnnulercetteFacture1 = addMenuEntry("AnnulercetteFacture1", QStringLiteral("Annuler cette Facture"),
+                                        [this] { AnnulercetteFacture1Click(); });
+}
+
+void Tshw_factF::updateMenu()
+{
+    // Payment, delivery note and cancellation while the invoice has an amount and something is
+    // left to pay, as stored, and is not cancelled; duplication always.
+    const bool open = documentId() != 0 && !rules::Cents::fromStored(value(QStringLiteral("amountHT"))).isZero()
+                      && !rules::Cents::fromStored(value(QStringLiteral("m_reste"))).isZero()
+                      && text(QStringLiteral("etat")) != rules::cancelledState();
+    for (QAction *entry : {Ajouterunpaiment1, Consulterladpense1, AnnulercetteFacture1})
+        entry->setVisible(open);
+    Duplique1->setVisible(true);
+}
+
+void Tshw_factF::paymentButton(int button, qint64 paymentId)
+{
+    if (button == 0)
+        DBGridEh1Columns0CellButtons0Click(paymentId);
+    else if (button == 1)
+        DBGridEh1Columns0CellButtons1Click(paymentId);
+}
+
+// Payments, their receipt and the duplicate dialog are opened from here once those dialogs take
+// a document; until then these entries do nothing.
+void Tshw_factF::Ajouterunpaiment1Click()
+{
+}
+
+void Tshw_factF::DBGridEh1Columns0CellButtons0Click(qint64)
+{
+}
+
+void Tshw_factF::DBGridEh1Columns0CellButtons1Click(qint64)
+{
+}
+
+void Tshw_factF::Duplique1Click()
+{
+}
+
+void Tshw_factF::Consulterladpense1Click()
+{
+    // GenerateDeliveryNote: a new delivery note of the active profile with the invoice's lines,
+    // opened in its editor, its header stored again by the editor's own step.
+    const rules::DocumentCopy note = rules::GenerateDeliveryNote(DM->FDConnection1, documentId(), ActiveProfileId());
+    list_bon_livraisonF->refreshDocumentSets();
+    C_livraisonF->openExisting(note.id);
+    C_livraisonF->RzShapeButton2Click();
+}
+
+void Tshw_factF::AnnulercetteFacture1Click()
+{
+    // CancelInvoice: the invoice shown becomes a credit note; nothing else about it changes.
+    DM->FDConnection1.execute(QStringLiteral("update Invoices set etat = :etat where id = :id"),
+                              {{QStringLiteral("etat"), rules::cancelledState()}, {QStringLiteral("id"), documentId()}});
+    refresh();
+    list_factF->refreshDocumentSets();
+    if (DM->avoir_fact->isActive())
+        DM->avoir_fact->refresh();
+    ShowPage(list_avoirF, rules::creditNoteInfo().listCaption);
 }

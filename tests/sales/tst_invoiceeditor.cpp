@@ -4,6 +4,7 @@
 #include "SalesFixture.h"
 
 #include <db/Values.h>
+#include <report/PreviewWidget.h>
 #include <rules/AmountInWords.h>
 
 #include <QLocale>
@@ -43,7 +44,7 @@ private slots:
     void lineWithoutDesignationIsRefused();
     void deletingTheLastLineLeavesTheStampAlone();
     void deleteAnsweredNoRecomputesTheCurrentLine();
-    void saveSweepsEmptyLinesAndEndsOnTheList();
+    void saveSweepsEmptyLinesAndEndsOnTheInvoiceView();
     void backKeepsTheStoredHeader();
     void headerPostNeedsAClient();
     void paymentModeChangeMovesTheStamp_data();
@@ -244,7 +245,7 @@ void TestInvoiceEditor::deleteAnsweredNoRecomputesTheCurrentLine()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 357.0);
 }
 
-void TestInvoiceEditor::saveSweepsEmptyLinesAndEndsOnTheList()
+void TestInvoiceEditor::saveSweepsEmptyLinesAndEndsOnTheInvoiceView()
 {
     fixture::Program program;
     program.seed(kSeed);
@@ -267,7 +268,11 @@ void TestInvoiceEditor::saveSweepsEmptyLinesAndEndsOnTheList()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), rules::documentWords(228));
     QVERIFY(!editor->isVisible());
     QVERIFY(!editor->okay->isEnabled());
-    QVERIFY(list_factF->isVisible());
+    // The saved invoice in its view, as it prints; the list beneath with its tiles read again.
+    QVERIFY(shw_factF->isVisible());
+    QCOMPARE(shw_factF->documentId(), 1);
+    QCOMPARE(shw_factF->captionPath(), QStringLiteral("Facture/") + invoiceValue(program, 1, QStringLiteral("reference")).toString());
+    QVERIFY(shw_factF->frxPreview1->report().texts(0).contains(QStringLiteral("Sable")));
     QCOMPARE(list_factF->DBText2->text(), db::formatAmount(228));
     QCOMPARE(list_factF->DBText4->text(), db::formatAmount(200));
 }

@@ -9,6 +9,7 @@
 #include <menuU.h>
 
 #include <db/Connection.h>
+#include <report/Report.h>
 #include <ui/DBGrid.h>
 #include <ui/Dialogs.h>
 
@@ -39,6 +40,8 @@ public:
     explicit Program(bool withoutDatabase = false)
     {
         TDM::setProgramFolder(m_dir.path());
+        // The document views print from the repository's templates.
+        report::Report::setTemplateFolder(QStringLiteral(TARVENTO_SOURCE_DIR "/reports"));
         if (!withoutDatabase)
             db::Connection::createFromScript(databasePath(), schemaScript());
         ui::Dialogs::clearShown();

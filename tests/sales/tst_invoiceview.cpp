@@ -1,0 +1,255 @@
+// The invoice view as a user drives it: opened from the list, the editor's save and the home
+// notice; the invoice as it prints; the actions its state offers; the cancellation into a credit
+// note; the delivery note generated from it; back.
+
+#include "SalesFixture.h"
+
+#include <report/PreviewWidget.h>
+#include <report/PreviewWindow.h>
+
+#include <QLocale>
+#include <QMenu>
+
+using namespace sales;
+
+namespace {
+
+// Two lines of invoice `id`.
+QString invoiceLines(int id, int firstLineId)
+{
+    return QStringLiteral("insert into InvoiceProducts (id, label, prix, quantity, unit, total_HT, total_TTC, tva, invoice_id,"
+                          " productId) values (%1, 'Ciment', 100, 2, 'sac', 200, 238, '19', %3, 1),"
+                          " (%2, 'Sable', 50, 1, 'm3', 50, 54.5, '9', %3, 2);")
+        .arg(firstLineId).arg(firstLineId + 1).arg(id);
+}
+
+// Invoices 1 (FAC0001) and 2 (FAC0002) of profile 1, with their lines.
+QString twoInvoices()
+{
+    return kSeed + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 250) + invoiceLines(1, 1)
+           + invoiceRow(2, 2, 1, QStringLiteral("Non payé"), 300) + invoiceLines(2, 3);
+}
+
+// The list's show button on the invoice `reference`.
+void showFromList(const QString &reference)
+{
+    clickDocumentRow(openInvoiceList(), reference, 0);
+}
+
+// The entries of "Plus d'actions" as the user sees them once the pointer is over the button.
+QStringList offeredEntries()
+{
+    QTest::mouseMove(shw_factF->RzMenuButton1);
+    QTest::mouseMove(shw_factF->RzMenuButton1, QPoint(5, 5));
+    QStringList entries;
+    for (QAction *action : shw_factF->AdvPopupMenu1->actions()) {
+        if (action->isVisible() && !action->isSeparator())
+            entries << action->text();
+    }
+    return entries;
+}
+
+} // namespace
+
+class TestInvoiceView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() { ui::Dialogs::clearShown(); }
+
+    void fromTheListAsItPrints();
+    void menuByState_data();
+    void menuByState();
+    void cancelActsOnTheInvoiceShown();
+    void printWithTheBandRules();
+    void printOfAnInvoiceWithoutLines();
+    void backUncoversTheListOrGoesHome();
+    void deliveryNoteFromTheInvoice();
+};
+
+void TestInvoiceView::fromTheListAsItPrints()
+{
+    fixture::Program program;
+    program.seed(twoInvoices() + invoiceRow(3, 3, 1, QStringLiteral("PART PAYÉE"), 500)
+                 + QStringLiteral("insert into paiment_fact (id, label, date_paiment, montant, id_fact, type) values"
+                                  " (1, 'Tranche 1', '2025-03-02 10:00:00', 120, 3, 'Cheque'),"
+                                  " (2, 'Tranche 1', '2025-03-02 10:00:00', 99, 1, 'Cheque');"
+                                  "update Invoices set m_reste = 380, m_verse = 120 where id = 3;"));
+    program.start();
+
+    showFromList(QStringLiteral("FAC0002/25"));
+    QVERIFY(shw_factF->isVisible());
+    QCOMPARE(shw_factF->documentId(), 2);
+    QCOMPARE(shw_factF->captionPath(), QStringLiteral("Facture/FAC0002/25"));
+    const QStringList printed = shw_factF->frxPreview1->report().texts(0);
+    QVERIFY(printed.contains(QStringLiteral("FAC0002/25")));
+    QVERIFY(printed.contains(QStringLiteral("Ciment")));
+    QVERIFY(printed.contains(QStringLiteral("Sable")));
+    QVERIFY(printed.contains(QStringLiteral("Sarl Atlas")));
+    QCOMPARE(shw_factF->RzDBLabel1->text(), QStringLiteral("Non payé"));
+    QVERIFY(shw_factF->RzDBLabel1->styleSheet().contains(QStringLiteral("#ff962d")));
+    QVERIFY(!shw_factF->DBGridEh1->isVisible());
+    // The list's shared dataset is left as the list had it: every invoice, no filter.
+    QCOMPARE(DM->Invoices->recordCount(), 3);
+
+    // Another invoice from the list: its own state, colour and payments only.
+    QTest::mouseClick(shw_factF->AdvSmoothButton2, Qt::LeftButton);
+    showFromList(QStringLiteral("FAC0003/25"));
+    QCOMPARE(shw_factF->captionPath(), QStringLiteral("Facture/FAC0003/25"));
+    QCOMPARE(shw_factF->RzDBLabel1->text(), QStringLiteral("PART PAYÉE"));
+    QVERIFY(shw_factF->RzDBLabel1->styleSheet().contains(QStringLiteral("#0029b9")));
+    QVERIFY(shw_factF->DBGridEh1->isVisible());
+    QCOMPARE(fixture::gridColumn(shw_factF->DBGridEh1, QStringLiteral("montant")).size(), 1);
+    QCOMPARE(fixture::visibleTitles(shw_factF->DBGridEh1),
+             (QStringList{QStringLiteral("Label"), QStringLiteral("Date Paiment"), QStringLiteral("Montant")}));
+    // An invoice without lines: an empty page, nothing else.
+    QVERIFY(shw_factF->frxPreview1->pageCount() == 0);
+}
+
+void TestInvoiceView::menuByState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<double>("amountHT");
+    QTest::addColumn<double>("remaining");
+    QTest::addColumn<QStringList>("offered");
+
+    const QStringList all{QStringLiteral("Ajouter un paiement"), QStringLiteral("Génerer le bon de livraison"),
+                          QStringLiteral("Dupliquer"), QStringLiteral("Annuler cette Facture")};
+    const QStringList duplicateOnly{QStringLiteral("Dupliquer")};
+    QTest::newRow("unpaid") << "Non payé" << 250.0 << 297.5 << all;
+    QTest::newRow("partly paid, can still be cancelled") << "PART PAYÉE" << 250.0 << 100.0 << all;
+    QTest::newRow("a cent left") << "PART PAYÉE" << 250.0 << 0.01 << all;
+    QTest::newRow("paid") << "Payé" << 250.0 << 0.0 << duplicateOnly;
+    QTest::newRow("nothing before tax") << "Non payé" << 0.0 << 297.5 << duplicateOnly;
+    QTest::newRow("credit note") << "Annulée" << 250.0 << 297.5 << duplicateOnly;
+}
+
+void TestInvoiceView::menuByState()
+{
+    QFETCH(QString, state);
+    QFETCH(double, amountHT);
+    QFETCH(double, remaining);
+    QFETCH(QStringList, offered);
+
+    fixture::Program program;
+    program.seed(twoInvoices()
+                 + QStringLiteral("update Invoices set etat = '%1', amountHT = %2, m_reste = %3 where id = 1;")
+                       .arg(state).arg(amountHT).arg(remaining));
+    program.start();
+    ShowInvoiceView(1, InvoiceViewOpener::List);
+    QCOMPARE(offeredEntries(), offered);
+}
+
+void TestInvoiceView::cancelActsOnTheInvoiceShown()
+{
+    fixture::Program program;
+    program.seed(twoInvoices() + QStringLiteral("update Invoices set m_reste = 100, m_verse = 197.5, etat = 'PART PAYÉE'"
+                                                " where id = 1;"));
+    program.start();
+    showFromList(QStringLiteral("FAC0001/25"));
+    // Meanwhile the invoice list's dataset moved to another invoice.
+    QVERIFY(DM->Invoices->locate(QStringLiteral("id"), 2));
+
+    QVERIFY(offeredEntries().contains(QStringLiteral("Annuler cette Facture")));
+    shw_factF->AnnulercetteFacture1->trigger();
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("etat")).toString(), QStringLiteral("Annulée"));
+    QCOMPARE(invoiceValue(program, 2, QStringLiteral("etat")).toString(), QStringLiteral("Non payé"));
+    // Nothing else of the invoice changes.
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 100.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_verse")).toDouble(), 197.5);
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts where invoice_id = 1")), 2);
+    // The credit-note list over the view, holding the new credit note.
+    QVERIFY(list_avoirF->isVisible());
+    QCOMPARE(list_avoirF->captionPath(), QStringLiteral("Factures Avoir/"));
+    QVERIFY(DM->avoir_fact->locate(QStringLiteral("id"), 1));
+    QCOMPARE(DM->avoir_fact->recordCount(), 1);
+    // The view beneath shows it cancelled, with nothing left to do but duplicate it.
+    QCOMPARE(shw_factF->RzDBLabel1->text(), QStringLiteral("Annulée"));
+    QCOMPARE(offeredEntries(), QStringList{QStringLiteral("Dupliquer")});
+}
+
+void TestInvoiceView::printWithTheBandRules()
+{
+    fixture::Program program;
+    program.seed(twoInvoices() + QStringLiteral("update Invoices set discount = 10, stamp = 3, total_p = 300 where id = 2;"));
+    program.start();
+    showFromList(QStringLiteral("FAC0002/25"));
+    // The list's dataset moved on: the print is still of the invoice shown.
+    QVERIFY(DM->Invoices->locate(QStringLiteral("id"), 1));
+    QTest::mouseClick(shw_factF->AdvSmoothButton3, Qt::LeftButton);
+    report::PreviewWindow *window = shw_factF->printWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    const QStringList printed = window->preview()->report().texts(0);
+    QVERIFY(printed.contains(QStringLiteral("FAC0002/25")));
+    QVERIFY(printed.contains(QStringLiteral("Remise :")));
+    QVERIFY(printed.contains(QStringLiteral("Timbre :")));
+    QVERIFY(printed.contains(QStringLiteral("Total de paiment  :")));
+    QVERIFY(!printed.contains(QStringLiteral("Commission:")));
+    QVERIFY(!printed.contains(QStringLiteral("Taxe.Globale :")));
+    // The running total after each line, while there is a discount.
+    QCOMPARE(window->preview()->report().itemsNamed(0, QStringLiteral("Memo67")).size(), 2);
+    // The preview never shows it.
+    QVERIFY(shw_factF->frxPreview1->report().itemsNamed(0, QStringLiteral("Memo67")).isEmpty());
+    window->close();
+}
+
+void TestInvoiceView::printOfAnInvoiceWithoutLines()
+{
+    fixture::Program program;
+    program.seed(kSeed + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 250));
+    program.start();
+    showFromList(QStringLiteral("FAC0001/25"));
+    QTest::mouseClick(shw_factF->AdvSmoothButton3, Qt::LeftButton);
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Livraison Incomplète !!!")});
+    QVERIFY(!shw_factF->printWindow());
+}
+
+void TestInvoiceView::backUncoversTheListOrGoesHome()
+{
+    fixture::Program program;
+    program.seed(twoInvoices());
+    program.start();
+    showFromList(QStringLiteral("FAC0001/25"));
+    QTest::mouseClick(shw_factF->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(!shw_factF->isVisible());
+    QVERIFY(list_factF->isVisible());
+
+    // From the home page's notice "<" ends on the home page, once.
+    ShowInvoiceView(2, InvoiceViewOpener::Notice);
+    QVERIFY(shw_factF->isVisible());
+    QTest::mouseClick(shw_factF->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(!shw_factF->isVisible());
+    QVERIFY(!list_factF->isVisible());
+    QVERIFY(!shw_factF->returnsHome());
+    showFromList(QStringLiteral("FAC0002/25"));
+    QTest::mouseClick(shw_factF->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(list_factF->isVisible());
+}
+
+void TestInvoiceView::deliveryNoteFromTheInvoice()
+{
+    fixture::Program program;
+    program.seed(twoInvoices());
+    program.start();
+    showFromList(QStringLiteral("FAC0002/25"));
+    QVERIFY(DM->Invoices->locate(QStringLiteral("id"), 1));
+    QVERIFY(offeredEntries().contains(QStringLiteral("Génerer le bon de livraison")));
+    shw_factF->Consulterladpense1->trigger();
+    QCOMPARE(count(program, QStringLiteral("Deliveries")), 1);
+    QCOMPARE(program.scalar(QStringLiteral("select facture_id from Deliveries")).toInt(), 2);
+    QCOMPARE(count(program, QStringLiteral("DeliveryProducts where deliveryId = 1")), 2);
+    QCOMPARE(program.scalar(QStringLiteral("select group_concat(label) from (select label from DeliveryProducts order by id)"))
+                 .toString(),
+             QStringLiteral("Ciment,Sable"));
+    // The note in its editor, in edit mode; the invoice unchanged.
+    QVERIFY(C_livraisonF->isVisible());
+    QCOMPARE(C_livraisonF->RzLabel1->text(), QStringLiteral("edit"));
+    QCOMPARE(C_livraisonF->captionPath(), QStringLiteral("Livraison/") + program.scalar(QStringLiteral("select reference from Deliveries")).toString()
+                                              + QStringLiteral(" /Modifier"));
+    QCOMPARE(invoiceValue(program, 2, QStringLiteral("etat")).toString(), QStringLiteral("Non payé"));
+}
+
+QTEST_MAIN(TestInvoiceView)
+#include "tst_invoiceview.moc"
