@@ -4,6 +4,7 @@
 #include "list_avoirU.h"
 #include "list_bon_livraisonU.h"
 #include "list_factU.h"
+#include "paiment_factU.h"
 
 #include "../shell/PageHost.h"
 #include "../shell/Windows.h"
@@ -87,20 +88,26 @@ void Tshw_factF::paymentButton(int button, qint64 paymentId)
         DBGridEh1Columns0CellButtons1Click(paymentId);
 }
 
-// Payments, their receipt and the duplicate dialog are opened from here once those dialogs take
-// a document; until then these entries do nothing.
 void Tshw_factF::Ajouterunpaiment1Click()
 {
+    // The payment dialog on the invoice shown; after a payment its state, colour and grid follow.
+    paiment_factF->openFor(documentId());
+    refresh();
 }
 
 void Tshw_factF::DBGridEh1Columns0CellButtons0Click(qint64)
 {
+    // The receipt lists every payment of the invoice, whichever row was clicked.
+    PrintPaymentReceipt(documentId());
 }
 
-void Tshw_factF::DBGridEh1Columns0CellButtons1Click(qint64)
+void Tshw_factF::DBGridEh1Columns0CellButtons1Click(qint64 paymentId)
 {
+    if (DeleteInvoicePayment(paymentId))
+        refresh();
 }
 
+// The duplicate dialog is opened from here once it takes a document.
 void Tshw_factF::Duplique1Click()
 {
 }

@@ -4,6 +4,8 @@
 
 #include "SalesFixture.h"
 
+#include <PaymentDialog.h>
+
 #include <report/PreviewWidget.h>
 #include <report/PreviewWindow.h>
 
@@ -66,6 +68,7 @@ private slots:
     void printOfAnInvoiceWithoutLines();
     void backUncoversTheListOrGoesHome();
     void deliveryNoteFromTheInvoice();
+    void paymentsFromTheView();
 };
 
 void TestInvoiceView::fromTheListAsItPrints()
@@ -249,6 +252,56 @@ void TestInvoiceView::deliveryNoteFromTheInvoice()
     QCOMPARE(C_livraisonF->captionPath(), QStringLiteral("Livraison/") + program.scalar(QStringLiteral("select reference from Deliveries")).toString()
                                               + QStringLiteral(" /Modifier"));
     QCOMPARE(invoiceValue(program, 2, QStringLiteral("etat")).toString(), QStringLiteral("Non payé"));
+}
+
+void TestInvoiceView::paymentsFromTheView()
+{
+    fixture::Program program;
+    program.seed(twoInvoices());
+    program.start();
+    showFromList(QStringLiteral("FAC0001/25"));
+    const auto pay = [](const QString &amount) {
+        PaymentDialog::setResponder([amount](PaymentDialog &dialog) {
+            fixture::typeOver(dialog.DBEditEh1, amount);
+            QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+        });
+        QVERIFY(offeredEntries().contains(QStringLiteral("Ajouter un paiement")));
+        shw_factF->Ajouterunpaiment1->trigger();
+        PaymentDialog::setResponder({});
+    };
+
+    // 250 owed: 100, then the 150 left.
+    QVERIFY(!shw_factF->DBGridEh1->isVisible());
+    pay(QStringLiteral("100"));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("etat")).toString(), QStringLiteral("PART PAYÉE"));
+    QCOMPARE(shw_factF->RzDBLabel1->text(), QStringLiteral("PART PAYÉE"));
+    QVERIFY(shw_factF->RzDBLabel1->styleSheet().contains(QStringLiteral("#0029b9")));
+    QVERIFY(shw_factF->DBGridEh1->isVisible());
+    pay(QStringLiteral("150"));
+    QCOMPARE(shw_factF->RzDBLabel1->text(), QStringLiteral("Payé"));
+    QCOMPARE(fixture::gridColumn(shw_factF->DBGridEh1, QStringLiteral("label")),
+             (QStringList{QStringLiteral("Tranche 1"), QStringLiteral("Tranche 2")}));
+    QCOMPARE(offeredEntries(), QStringList{QStringLiteral("Dupliquer")});
+
+    // The receipt of the invoice shown, from the grid's first button.
+    fixture::clickRowButton(shw_factF->DBGridEh1, 1, 0);
+    report::PreviewWindow *receipt = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<report::PreviewWindow *>(w); window && window->isVisible())
+            receipt = window;
+    }
+    QVERIFY(receipt);
+    QVERIFY(receipt->preview()->report().texts(0).contains(QStringLiteral("Tranche 2")));
+    receipt->close();
+
+    // The second instalment deleted from the grid: owed again, and payable again.
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+    fixture::clickRowButton(shw_factF->DBGridEh1, 1, 1);
+    QCOMPARE(count(program, QStringLiteral("paiment_fact where id_fact = 1")), 1);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 150.0);
+    QCOMPARE(shw_factF->RzDBLabel1->text(), QStringLiteral("PART PAYÉE"));
+    QCOMPARE(fixture::gridColumn(shw_factF->DBGridEh1, QStringLiteral("label")), QStringList{QStringLiteral("Tranche 1")});
+    QVERIFY(offeredEntries().contains(QStringLiteral("Ajouter un paiement")));
 }
 
 QTEST_MAIN(TestInvoiceView)
