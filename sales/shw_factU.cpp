@@ -5,6 +5,7 @@
 #include "list_bon_livraisonU.h"
 #include "list_factU.h"
 #include "paiment_factU.h"
+#include "select_profilU.h"
 
 #include "../shell/PageHost.h"
 #include "../shell/Windows.h"
@@ -107,9 +108,9 @@ void Tshw_factF::DBGridEh1Columns0CellButtons1Click(qint64 paymentId)
         refresh();
 }
 
-// The duplicate dialog is opened from here once it takes a document.
 void Tshw_factF::Duplique1Click()
 {
+    select_profilF->openFor(rules::DocumentKind::Invoice, documentId());
 }
 
 void Tshw_factF::Consulterladpense1Click()

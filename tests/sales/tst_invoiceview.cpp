@@ -5,6 +5,7 @@
 #include "SalesFixture.h"
 
 #include <PaymentDialog.h>
+#include "../../sales/select_profilU.h"
 
 #include <report/PreviewWidget.h>
 #include <report/PreviewWindow.h>
@@ -69,6 +70,7 @@ private slots:
     void backUncoversTheListOrGoesHome();
     void deliveryNoteFromTheInvoice();
     void paymentsFromTheView();
+    void duplicateOfTheInvoiceShown();
 };
 
 void TestInvoiceView::fromTheListAsItPrints()
@@ -302,6 +304,25 @@ void TestInvoiceView::paymentsFromTheView()
     QCOMPARE(shw_factF->RzDBLabel1->text(), QStringLiteral("PART PAYÉE"));
     QCOMPARE(fixture::gridColumn(shw_factF->DBGridEh1, QStringLiteral("label")), QStringList{QStringLiteral("Tranche 1")});
     QVERIFY(offeredEntries().contains(QStringLiteral("Ajouter un paiement")));
+}
+
+void TestInvoiceView::duplicateOfTheInvoiceShown()
+{
+    fixture::Program program;
+    program.seed(twoInvoices() + QStringLiteral("update Invoices set etat = 'Payé', m_reste = 0 where id = 2;"));
+    program.start();
+    showFromList(QStringLiteral("FAC0002/25"));
+    QVERIFY(DM->Invoices->locate(QStringLiteral("id"), 1));
+    qint64 source = 0;
+    Tselect_profilF::setResponder([&](Tselect_profilF &dialog) {
+        source = dialog.sourceId();
+        QTest::mouseClick(dialog.AdvSmoothButton3, Qt::LeftButton); // closed without copying
+    });
+    QCOMPARE(offeredEntries(), QStringList{QStringLiteral("Dupliquer")});
+    shw_factF->Duplique1->trigger();
+    Tselect_profilF::setResponder({});
+    QCOMPARE(source, 2);
+    QCOMPARE(count(program, QStringLiteral("Invoices")), 2);
 }
 
 QTEST_MAIN(TestInvoiceView)
