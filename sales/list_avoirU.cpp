@@ -49,7 +49,7 @@ void Tlist_avoirF::DBGridEh1Columns0CellButtons0Click()
     const qint64 id = currentId();
     if (id == 0)
         return;
-    ShowPage(show_avoirF, kind().viewCaptionFor(DM->avoir_fact->text(QStringLiteral("reference"))));
+    show_avoirF->showDocument(id);
 }
 
 void Tlist_avoirF::DBGridEh1Columns0CellButtons1Click()

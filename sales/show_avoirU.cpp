@@ -1,6 +1,32 @@
 #include "show_avoirU.h"
 
+#include "list_avoirU.h"
+
+#include "../shell/Windows.h"
+#include "../shell/dmU.h"
+
+namespace {
+
+DocumentViewPage::Setup setup()
+{
+    DocumentViewPage::Setup s;
+    s.windowName = QStringLiteral("show_avoirF");
+    s.print.kind = &rules::creditNoteInfo();
+    s.print.previewTemplate = QStringLiteral("credit-note-preview");
+    s.print.printTemplate = QStringLiteral("credit-note-print");
+    s.print.joinSql = DM->imp_facture->sql();
+    s.print.totalsDataset = QStringLiteral("frxDBDataset4");
+    s.print.bandRules = summaryBandRules();
+    s.mailKind = QStringLiteral("facture avoir");
+    s.actionsMenu = false;
+    // The credit-note list shows what may have changed meanwhile.
+    s.afterBack = [] { list_avoirF->refreshDocumentSets(); };
+    return s;
+}
+
+} // namespace
+
 Tshow_avoirF::Tshow_avoirF(QWidget *parent)
-    : PageWindow(QStringLiteral("show_avoirF"), Title::UpperX, parent)
+    : DocumentViewPage(setup(), parent)
 {
 }

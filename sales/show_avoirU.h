@@ -1,9 +1,10 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "../shell/DocumentViewPage.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class Tshow_avoirF : public PageWindow
+// The credit-note view: a cancelled invoice as it prints under the title "Facture Avoir", its
+// state and the payments recorded on it before it was cancelled; print, e-mail and back only.
+class Tshow_avoirF : public DocumentViewPage
 {
     Q_OBJECT
 public:
