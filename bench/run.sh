@@ -25,6 +25,7 @@ run list "$db"
 run search "$db"
 run search "$db" 1250
 run period "$db"
+run home "$db"
 run import "$db"
 run export "$db"
 # The invoice recalculation on the full line table, and on one of ten thousand lines.

@@ -8,14 +8,15 @@
 #include <ui/Dialogs.h>
 #include <ui/GroupBar.h>
 #include <ui/Layout.h>
+#include <ui/ResponsiveList.h>
 
+#include <QChartView>
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -92,7 +94,8 @@ void TMenuF::buildFrame()
 
     auto *frame = new QWidget;
     frame->setObjectName(QStringLiteral("frame"));
-    frame->setMinimumSize(983, 560);
+    // Room for the home page down to the bottom of its chart.
+    frame->setMinimumSize(983, 690);
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -277,41 +280,7 @@ void TMenuF::buildPageHost()
     connect(Button4, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::Button4Click); });
     connect(n, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::nClick); });
 
-    // The unpaid-invoice notice across the top of the home page.
-    panola = new QWidget(ScrollBox2);
-    panola->setObjectName(QStringLiteral("panola"));
-    panola->setAttribute(Qt::WA_StyledBackground, true);
-    panola->setGeometry(0, 0, 790, 106);
-    auto *notice = new QVBoxLayout(panola);
-    notice->setContentsMargins(12, 6, 12, 4);
-    notice->setSpacing(2);
-    auto *headline = new QHBoxLayout;
-    Label5 = new QLabel(QStringLiteral("Vous avez des factures non payées "), panola);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    DBText1 = new ui::DBText(panola);
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    headline->addWidget(Label5);
-    headline->addWidget(DBText1);
-    headline->addStretch(1);
-    notice->addLayout(headline);
-    ResponsiveList1 = new QListWidget(panola);
-    ResponsiveList1->setObjectName(QStringLiteral("ResponsiveList1"));
-    ResponsiveList1->setFlow(QListView::LeftToRight);
-    ResponsiveList1->setFixedHeight(44);
-    ResponsiveList1->setCursor(Qt::PointingHandCursor);
-    notice->addWidget(ResponsiveList1);
-    Label4 = new QLabel(QStringLiteral("<a href=\"#\">Voir toutes les factures </a>"), panola);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setCursor(Qt::PointingHandCursor);
-    connect(Label4, &QLabel::linkActivated, this, [this] { runHandler(&TMenuF::Label4Click); });
-    notice->addWidget(Label4);
-
-    RzComboBox1 = new QComboBox(ScrollBox2);
-    RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
-    RzComboBox1->setEditable(true);
-    RzComboBox1->setGeometry(430, 366, 123, 24);
-    // The year belongs to the dashboard's tiles and chart; it shows with them.
-    RzComboBox1->hide();
+    buildDashboard();
 }
 
 // --- the active profile and the lock -------------------------------------------------------
@@ -326,6 +295,12 @@ void TMenuF::setActiveProfile(const QString &id)
     xdbtext1->setText(id);
     RzDBLookupComboBox1->setKeyValue(id.isEmpty() ? QVariant() : QVariant(id));
     DM->setActiveProfileId(id);
+    // The tiles follow the profile at once (their datasets were reopened with their year);
+    // the chart and the notice wait for the next rebuild.
+    if (DM->FDConnection1.isOpen()) {
+        showActiveCurrency();
+        Button4->click();
+    }
 }
 
 void TMenuF::markActiveProfile(const QString &id)
@@ -402,6 +377,10 @@ bool TMenuF::eventFilter(QObject *watched, QEvent *event)
         // The notice is aligned to the top of the home page, across its width.
         panola->setGeometry(0, 0, ScrollBox2->width(), 106);
     }
+    if (DBChart4 && watched == DBChart4->viewport() && event->type() == QEvent::MouseMove) {
+        const QPoint position = static_cast<QMouseEvent *>(event)->position().toPoint();
+        ui::Application::runGuarded([this, position] { DBChart4MouseMove(position); });
+    }
     if (event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         if (watched == ScrollBox2) {
@@ -444,7 +423,7 @@ void TMenuF::FormShow()
         DM->imp_paiment_fact, DM->CL, DM->FR, DM->nbr};
     TDM::openDatasets(sharedDatasets);
 
-    DBText1->bind(DM->DataSourceNB, QStringLiteral("NB"));
+    bindDashboard();
     RzDBLookupComboBox1->setList(DM->DataSourceprofilesl, QStringLiteral("id"), QStringLiteral("name"));
     // The active profile is the first row marked "Oui" (in the table's order).
     QString activeId;
@@ -479,6 +458,9 @@ void TMenuF::FormActivate()
     Button3->click();
     Button2->click();
     n->click();
+    // Reopening the statistics empties the labels of a year without figures: no tile is left
+    // blank after an activation.
+    Button4->click();
     if (!activeProfileId().isEmpty())
         return;
 
@@ -610,12 +592,3 @@ void TMenuF::AdvSmoothButton3Click()
     }
     Button4->click();
 }
-
-// --- dashboard parts ---------------------------------------------------------------------------
-
-// The home dashboard's tiles, chart and notice are built by these; they come with the dashboard.
-void TMenuF::Button1Click() {}
-void TMenuF::Button2Click() {}
-void TMenuF::Button3Click() {}
-void TMenuF::Button4Click() {}
-void TMenuF::nClick() {}

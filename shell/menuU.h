@@ -1,11 +1,17 @@
 #pragma once
 
+#include <rules/HomeFigures.h>
+
 #include <QMainWindow>
 
 class QAction;
+class QBarSet;
+class QChart;
+class QChartView;
+class QFrame;
+class QValueAxis;
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QScrollArea;
@@ -21,6 +27,7 @@ namespace ui {
 class DBLookupComboBox;
 class DBText;
 class GroupBar;
+class ResponsiveList;
 } // namespace ui
 
 // The main window: the navigation bar and the active-profile chooser on the left, the page host
@@ -106,9 +113,47 @@ public:
     QWidget *panola;         // unpaid-invoice notice
     QLabel *Label5;
     ui::DBText *DBText1;
-    QListWidget *ResponsiveList1;
+    ui::ResponsiveList *ResponsiveList1;
     QLabel *Label4;          // "Voir toutes les factures "
     QComboBox *RzComboBox1;  // the dashboard's year
+
+    // Sales tiles
+    QFrame *AdvPanel1;
+    QLabel *RzLabel1;        // "Ventes"
+    QFrame *AdvMetroPanel2;  // "Encaissé"
+    ui::DBText *DBText4;
+    QLabel *DBText5;
+    QFrame *AdvMetroPanel1;  // "Créances courantes"
+    ui::DBText *DBText2;
+    QLabel *DBText3;
+    QFrame *AdvMetroPanel3;  // "Créances en retard"
+    ui::DBText *DBText7;
+    QLabel *DBText13;
+    // Expense tiles
+    QFrame *AdvPanel2;
+    QLabel *RzLabel2;        // "Dépences"
+    QFrame *AdvMetroPanel6;  // "Encaissé"
+    ui::DBText *DBText11;
+    QLabel *DBText12;
+    QFrame *AdvMetroPanel5;  // "Créances courantes"
+    ui::DBText *DBText9;
+    QLabel *DBText10;
+    QFrame *AdvMetroPanel4;  // "Créances en retard"
+    ui::DBText *DBText6;
+    QLabel *DBText8;
+
+    // Monthly chart: sales and expenses side by side, one slot per month
+    QChartView *DBChart4 = nullptr;
+    QBarSet *Series7;        // sales
+    QBarSet *Series5;        // expenses
+    // The month totals the chart shows, as read (the hint writes them).
+    const rules::MonthTotals &chartSales() const { return m_sales; }
+    const rules::MonthTotals &chartExpenses() const { return m_expenses; }
+    // The hint the chart shows with the mouse at `position` (in the chart view's viewport), ""
+    // where no bar lies.
+    QString chartHintAt(const QPoint &position) const;
+    // Where the middle of a month's bar lies in the chart view's viewport (series 0: sales).
+    QPoint chartBarCentre(int series, int month) const;
 
     QTimer *Timer1;
 
@@ -144,6 +189,12 @@ public slots:
     void Button3Click();
     void Button4Click();
     void nClick();
+    void RzComboBox1Change();
+    void DBChart4MouseMove(const QPoint &position);
+    void ResponsiveList1ItemClick2(int index);
+    // Mark texts of the two series: the value as "#,##0.00", nothing for 0.
+    static QString SeriesGetMarkText(double value);
+    static QString SeriesGetMarkText1(double value);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -155,6 +206,10 @@ private:
     void buildNavigation();
     void buildMenu();
     void buildPageHost();
+    void buildDashboard();
+    void bindDashboard();
+    // The active profile's currency into the six currency labels of the tiles.
+    void showActiveCurrency();
     void ScrollBox1MouseWheel(int delta);
     void ScrollBox2MouseWheel(int delta);
     void hideUnpaidNotice();
@@ -171,4 +226,9 @@ private:
     // Start-up failed (the database or a dataset could not be opened): its message was shown,
     // and nothing else is asked of the user or written.
     bool m_startFailed = false;
+
+    QChart *m_chart = nullptr;
+    QValueAxis *m_valueAxis = nullptr;
+    rules::MonthTotals m_sales{};
+    rules::MonthTotals m_expenses{};
 };

@@ -370,7 +370,9 @@ void TestStartup::navigationCancelsPendingInsert()
 void TestStartup::homeHidesEveryStackedPage()
 {
     fixture::Program program;
-    program.seed(QStringLiteral("insert into profiles (id, name, selected) values (1, 'Un', 'Oui');"));
+    // An unpaid invoice: the notice shows its labels.
+    program.seed(QStringLiteral("insert into profiles (id, name, selected) values (1, 'Un', 'Oui');"
+                                "insert into Invoices (id, No, profileId, reference, etat) values (1, 1, 1, 'FAC0001/26', 'Non payé');"));
     program.start();
 
     QTest::mouseClick(MenuF->AdvSmoothButton7, Qt::LeftButton);
