@@ -7,6 +7,8 @@
 #include "PageHost.h"
 #include "dmU.h"
 
+#include <sales/shw_factU.h>
+
 #include <db/Filter.h>
 #include <db/Values.h>
 #include <rules/HomeFigures.h>
@@ -76,6 +78,34 @@ protected:
     }
 };
 
+// A tile's amount: centred, in large type, made smaller when a long amount would not fit.
+class TileAmount : public ui::DBText
+{
+public:
+    explicit TileAmount(QWidget *parent) : ui::DBText(parent)
+    {
+        QFont large = font();
+        large.setPixelSize(18);
+        large.setBold(true);
+        setFont(large);
+    }
+    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QFont fitting = font();
+        const QRect area = contentsRect();
+        while (fitting.pixelSize() > 9 && QFontMetrics(fitting).horizontalAdvance(text()) > area.width())
+            fitting.setPixelSize(fitting.pixelSize() - 1);
+        painter.setFont(fitting);
+        painter.setPen(Qt::white);
+        painter.drawText(area, Qt::AlignCenter, text());
+    }
+};
+
 // One metro tile: caption at the top, the amount in the middle, the currency under it.
 QFrame *metroTile(QWidget *parent, const char *name, const QString &caption, const QString &colour,
                   ui::DBText *&amount, const char *amountName, QLabel *&currency, const char *currencyName)
@@ -92,10 +122,9 @@ QFrame *metroTile(QWidget *parent, const char *name, const QString &caption, con
     auto *title = new QLabel(caption, tile);
     title->setObjectName(QString::fromLatin1(name) + QStringLiteral("Caption"));
     title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold;"));
-    amount = new ui::DBText(tile);
+    amount = new TileAmount(tile);
     amount->setObjectName(QString::fromLatin1(amountName));
     amount->setAlignment(Qt::AlignCenter);
-    amount->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     currency = new QLabel(tile);
     currency->setObjectName(QString::fromLatin1(currencyName));
     currency->setAlignment(Qt::AlignCenter);
@@ -126,7 +155,8 @@ QFrame *tilePanel(QWidget *parent, const char *name, int y, QLabel *&caption, co
     caption = new VerticalCaption(captionText, panel);
     caption->setObjectName(QString::fromLatin1(captionName));
     caption->setStyleSheet(QStringLiteral("color: #2d5c8a; font-weight: bold; font-size: 13px;"));
-    row->addWidget(caption, 1);
+    caption->setFixedWidth(547 - 3 * 175);
+    row->addWidget(caption);
     return panel;
 }
 
@@ -231,7 +261,9 @@ void TMenuF::buildDashboard()
     bars->attachAxis(months);
     m_valueAxis = new QValueAxis;
     m_valueAxis->setRange(0, kAxisFloor);
-    m_valueAxis->setLabelsVisible(false);
+    // No figures on the axis; they stay laid out (in no colour) so that its title has its room.
+    m_valueAxis->setLabelsBrush(Qt::transparent);
+    m_valueAxis->setLabelFormat(QStringLiteral(" "));
     m_valueAxis->setTitleText(QStringLiteral("Total des Ventes/Dépences"));
     m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
     bars->attachAxis(m_valueAxis);
@@ -430,6 +462,6 @@ void TMenuF::ResponsiveList1ItemClick2(int index)
     if (index < 0 || index >= ResponsiveList1->count())
         return;
     panola->setVisible(false);
-    const qint64 invoiceId = ResponsiveList1->item(index).key.toLongLong();
-    Q_UNUSED(invoiceId);
+    // By its id: the view keeps it, whatever the shared invoice dataset does next; "<" goes home.
+    ShowInvoiceView(ResponsiveList1->item(index).key.toLongLong(), InvoiceViewOpener::Notice);
 }

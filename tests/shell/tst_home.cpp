@@ -3,8 +3,10 @@
 
 #include "ShellFixture.h"
 
+#include <PaymentDialog.h>
 #include <list_profilesU.h>
 #include <parametreU.h>
+#include <sales/shw_factU.h>
 
 #include <ui/DataControls.h>
 #include <ui/ResponsiveList.h>
@@ -195,6 +197,7 @@ private slots:
     void yearResetAtReactivation();
     void axisGrowsToShowABigMonth();
     void hintNamesTheBarUnderTheMouse();
+    void noticeItemOpensItsInvoice();
 };
 
 void TestHome::emptyDatabaseShowsZeros()
@@ -518,7 +521,7 @@ void TestHome::axisGrowsToShowABigMonth()
     QVERIFY(axis);
     QCOMPARE(axis->min(), 0.0);
     QCOMPARE(axis->max(), 100000.0);
-    QVERIFY(!axis->labelsVisible());
+    QCOMPARE(axis->labelsBrush().color().alpha(), 0); // no figures shown
     QCOMPARE(axis->titleText(), QStringLiteral("Total des Ventes/Dépences"));
 
     typeYear(QStringLiteral("2020"));
@@ -543,6 +546,50 @@ void TestHome::hintNamesTheBarUnderTheMouse()
     QPoint above = MenuF->chartBarCentre(1, 2);
     above.setY(MenuF->chartBarCentre(0, 2).y() - 20);
     QCOMPARE(hintOver(above), QString());
+}
+
+void TestHome::noticeItemOpensItsInvoice()
+{
+    fixture::Program program;
+    // Profile 2 has an invoice of the same reference as the one clicked.
+    program.seed(kTwoProfiles
+                 + QStringLiteral("insert into clients (id, name, createdAt, updatedAt) values (1, 'Sarl Atlas', '2025-01-01', '2025-01-01');")
+                 + invoice(1, 1, QStringLiteral("Non payé"), 100, 100, QStringLiteral("Sarl Atlas"))
+                 + invoice(3, 1, QStringLiteral("PART PAYÉE"), 300, 200, QStringLiteral("Sarl Atlas"))
+                 + invoice(4, 2, QStringLiteral("Non payé"), 999, 999, QStringLiteral("Sarl Atlas"))
+                 + QStringLiteral("update Invoices set clientId = 1, reference = 'FAC0003/26' where id in (3, 4);")
+                 + payment(1, 3, 100));
+    program.start();
+    QCOMPARE(noticeHeaders(), (QStringList{QStringLiteral("FAC0001/26 | Non payé"), QStringLiteral("FAC0003/26 | PART PAYÉE")}));
+
+    ui::ResponsiveList *list = MenuF->ResponsiveList1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->itemRect(1).center());
+    QVERIFY(shw_factF->isVisible());
+    QCOMPARE(shw_factF->documentId(), 3);
+    QCOMPARE(shw_factF->captionPath(), QStringLiteral("Facture/FAC0003/26"));
+    QCOMPARE(shw_factF->Label3->text(), QStringLiteral("ok"));
+    QVERIFY(!MenuF->panola->isVisible());
+
+    // A payment recorded from the view, then the main window active again as the dialog
+    // closes: the view still shows the invoice it had, with its new state.
+    PaymentDialog::setResponder([](PaymentDialog &dialog) {
+        fixture::typeOver(dialog.DBEditEh1, QStringLiteral("50"));
+        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+    });
+    shw_factF->Ajouterunpaiment1->trigger();
+    PaymentDialog::setResponder({});
+    reactivate();
+    QCOMPARE(shw_factF->documentId(), 3);
+    QVERIFY(shw_factF->isVisible());
+    QCOMPARE(program.scalar(QStringLiteral("select m_reste from Invoices where id = 3")).toDouble(), 150.0);
+    QCOMPARE(shw_factF->captionPath(), QStringLiteral("Facture/FAC0003/26"));
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+
+    // "<" goes home, with the notice.
+    QTest::mouseClick(shw_factF->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(!shw_factF->isVisible());
+    QVERIFY(MenuF->panola->isVisible());
+    QCOMPARE(MenuF->ResponsiveList1->count(), 2);
 }
 
 QTEST_MAIN(TestHome)
