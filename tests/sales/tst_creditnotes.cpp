@@ -111,6 +111,7 @@ void TestCreditNotes::showOpensTheCreditNote()
     Tlist_avoirF *list = openCreditNoteList();
     clickDocumentRow(list, QStringLiteral("FAC0002/25"), 0);
     QVERIFY(show_avoirF->isVisible());
+    QCOMPARE(show_avoirF->documentId(), 2);
     QCOMPARE(show_avoirF->captionPath(), QStringLiteral("Facture Avoir/FAC0002/25"));
 }
 
