@@ -110,7 +110,8 @@ private slots:
     void deletingAnInstalment_data();
     void deletingAnInstalment();
     void receiptListsEveryPayment();
-    void receiptOfAnInvoiceWithoutPayment();
+    void receiptWithNothingToList_data();
+    void receiptWithNothingToList();
 };
 
 void TestClientPayments::dialogOffersWhatRemains()
@@ -392,10 +393,19 @@ void TestClientPayments::receiptListsEveryPayment()
     QVERIFY2(text.count(year) >= 2, qPrintable(text));
 }
 
-void TestClientPayments::receiptOfAnInvoiceWithoutPayment()
+void TestClientPayments::receiptWithNothingToList_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("no payment yet") << QString();
+    QTest::newRow("paid, its client gone") << QStringLiteral(
+        "insert into paiment_fact (id, label, montant, id_fact) values (1, 'Tranche 1', 500, 1); delete from clients where id = 1;");
+}
+
+void TestClientPayments::receiptWithNothingToList()
+{
+    QFETCH(QString, change);
     fixture::Program program;
-    program.seed(twoInvoices(1210));
+    program.seed(twoInvoices(1210) + change);
     program.start();
     QVERIFY(!PrintPaymentReceipt(1));
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Livraison Incomplète !!!")});
