@@ -33,3 +33,11 @@ hundredth="$dir/ten-thousand-lines.db"
 [ -f "$hundredth" ] || "$bench" generate "$hundredth" --scale 0.01 >/dev/null
 run recalc "$db"
 run recalc "$hundredth"
+# An invoice of 30 lines written as PDF the way its view prints it, once and a hundred times.
+thirty=$(sqlite3 "$db" "select invoice_id from InvoiceProducts group by invoice_id having count(*) = 30 limit 1" 2>/dev/null || true)
+if [ -n "$thirty" ]; then
+  run pdf "$db" "$thirty" "$dir/invoice.pdf"
+  run pdf "$db" "$thirty" "$dir/invoice.pdf" --repeat 100
+else
+  echo "== pdf: no 30-line invoice in $db"
+fi

@@ -8,3 +8,8 @@ trap 'rm -rf "$dir"' EXIT
 out="$("$bench" startup "$dir/small.db")"
 echo "$out"
 echo "$out" | tail -n 1 | grep -Eq '^startup [0-9]+\.[0-9]+ s [0-9]+ MiB$'
+# An invoice of the small database as PDF, as its view prints it.
+pdf="$("$bench" pdf "$dir/small.db" 1 "$dir/invoice.pdf" --repeat 2)"
+echo "$pdf"
+echo "$pdf" | grep -Eq '^pdf whole run .*: [0-9]+\.[0-9]+ ms$'
+test -s "$dir/invoice.pdf"

@@ -15,6 +15,8 @@ QStringList linkIndexStatements()
         {"Invoices", "id"}, {"Estimates", "id"}, {"Deliveries", "id"}, {"orders", "id"}, {"Expenses", "id"},
         {"InvoiceProducts", "id"}, {"EstimateProducts", "id"}, {"DeliveryProducts", "id"}, {"R_orders", "id"},
         {"paiment_fact", "id"}, {"Paiment", "id"},
+        // The parties and profiles a report join or a document header names by their id.
+        {"clients", "id"}, {"Suppliers", "id"}, {"profiles", "id"},
     };
     QStringList statements;
     for (const auto &link : links)

@@ -15,7 +15,8 @@ namespace rules {
 // "CREATE INDEX IF NOT EXISTS ..." for InvoiceProducts.invoice_id, EstimateProducts.estimateId,
 // DeliveryProducts.deliveryId, R_orders.id_commande, paiment_fact.id_fact and Paiment.id_dep,
 // then for the id of Invoices, Estimates, Deliveries, orders, Expenses, their line tables and the
-// two payment tables. The fresh-database schema carries the same statements.
+// two payment tables, and for the id of clients, Suppliers and profiles (the report joins read a
+// document's party and profile by it). The fresh-database schema carries the same statements.
 QStringList linkIndexStatements();
 
 // Creates the indexes a database made before them lacks; does nothing where they exist. The

@@ -25,11 +25,9 @@ DocumentPrintout::DocumentPrintout(db::Connection &connection, DocumentPrintSpec
     m_header = std::make_unique<db::Query>(connection, kind.key + QStringLiteral(".printout.header"));
     m_header->setSql(QStringLiteral("select * from %1 where id = :id").arg(kind.headerTable));
     m_join = std::make_unique<db::Query>(connection, kind.key + QStringLiteral(".printout.join"));
-    // The lines in the order they were added, as the editor lists them.
-    QString join = m_spec.joinSql + QStringLiteral("\nwhere %1.id = :id").arg(kind.headerTable);
-    if (kind.hasLines())
-        join += QStringLiteral("\norder by %1.id").arg(kind.lineTable);
-    m_join->setSql(join);
+    // The lines come in the order they were stored (the link index keeps it), with no sort: each
+    // row carries the profile's logo.
+    m_join->setSql(m_spec.joinSql + QStringLiteral("\nwhere %1.id = :id").arg(kind.headerTable));
 }
 
 DocumentPrintout::~DocumentPrintout() = default;

@@ -488,6 +488,9 @@ CREATE INDEX IF NOT EXISTS DeliveryProducts_id ON DeliveryProducts (id);
 CREATE INDEX IF NOT EXISTS R_orders_id ON R_orders (id);
 CREATE INDEX IF NOT EXISTS paiment_fact_id ON paiment_fact (id);
 CREATE INDEX IF NOT EXISTS Paiment_id ON Paiment (id);
+CREATE INDEX IF NOT EXISTS clients_id ON clients (id);
+CREATE INDEX IF NOT EXISTS Suppliers_id ON Suppliers (id);
+CREATE INDEX IF NOT EXISTS profiles_id ON profiles (id);
 
 -- Synchronisation and template data: opened at start-up, rows never read
 CREATE TABLE Conflicts (

@@ -38,6 +38,23 @@ struct LaidBand
     double height = 0;
 };
 
+// A picture's bytes decoded once: a logo printed on every page, and in every document of its
+// profile, is one image (so a PDF holds it once).
+QImage decodedPicture(const QByteArray &bytes)
+{
+    static QHash<QByteArray, QImage> decoded;
+    if (bytes.isEmpty())
+        return {};
+    const auto found = decoded.constFind(bytes);
+    if (found != decoded.cend())
+        return *found;
+    if (decoded.size() >= 16)
+        decoded.clear();
+    const QImage image = QImage::fromData(bytes);
+    decoded.insert(bytes, image);
+    return image;
+}
+
 class Builder
 {
 public:
@@ -121,9 +138,11 @@ QVariant Builder::evaluate(const QString &expression, const QString &context, co
     const QString e = expression.trimmed();
     static const QRegularExpression sumCall(QStringLiteral("^sum\\s*\\((.+),\\s*([A-Za-z_][\\w]*)\\s*\\)$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = sumCall.match(e);
-    if (m.hasMatch())
-        return sum(m.captured(1), m.captured(2), objectName);
+    if (e.startsWith(QLatin1String("sum"), Qt::CaseInsensitive)) {
+        const QRegularExpressionMatch m = sumCall.match(e);
+        if (m.hasMatch())
+            return sum(m.captured(1), m.captured(2), objectName);
+    }
     if (e.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
         return m_out.pageCount();
     if (e.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) {
@@ -229,7 +248,7 @@ LaidBand Builder::layout(const Band &band, const QString &context)
             if (data.typeId() == QMetaType::QImage)
                 item.image = data.value<QImage>();
             else
-                item.image = QImage::fromData(data.toByteArray());
+                item.image = decodedPicture(data.toByteArray());
             break;
         }
         case ReportObject::Kind::Shape:

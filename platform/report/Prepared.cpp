@@ -3,6 +3,8 @@
 #include "Error.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QVarLengthArray>
 #include <QLinearGradient>
 #include <QPageLayout>
 #include <QPageSize>
@@ -65,6 +67,11 @@ void paintFrame(QPainter &p, const Style &style, const QRectF &r, double u)
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+    // A cell framed on every side is one rectangle: the same lines, a quarter of the strokes.
+    if (style.frame == (Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge)) {
+        p.drawRect(r);
+        return;
+    }
     if (style.frame & Qt::TopEdge)
         p.drawLine(r.topLeft(), r.topRight());
     if (style.frame & Qt::BottomEdge)
@@ -75,15 +82,46 @@ void paintFrame(QPainter &p, const Style &style, const QRectF &r, double u)
         p.drawLine(r.topRight(), r.bottomRight());
 }
 
-void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u)
+// The fonts of one painting and their metrics on its device, each made once.
+class FontCache
 {
+public:
+    explicit FontCache(const QPaintDevice *device) : m_device(device) {}
+
+    struct Entry
+    {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const Entry &operator[](const Style &s)
+    {
+        const QString key = s.fontFamily + QLatin1Char('/') + QString::number(s.fontSize) + QLatin1Char('/')
+            + QLatin1Char(s.bold ? 'b' : '-') + QLatin1Char(s.italic ? 'i' : '-') + QLatin1Char(s.underline ? 'u' : '-');
+        auto found = m_entries.find(key);
+        if (found == m_entries.end()) {
+            const QFont font = s.font();
+            found = m_entries.insert(key, Entry{font, QFontMetricsF(font, const_cast<QPaintDevice *>(m_device))});
+        }
+        return *found;
+    }
+
+private:
+    const QPaintDevice *m_device;
+    QHash<QString, Entry> m_entries;
+};
+
+void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u, FontCache &fonts)
+{
+    if (item.lines.isEmpty())
+        return;
     const Style &s = item.style;
     const QRectF area = r.marginsRemoved(QMarginsF(s.padding.left() * u, s.padding.top() * u,
                                                    s.padding.right() * u, s.padding.bottom() * u));
-    const QFont font = s.font();
-    p.setFont(font);
+    const FontCache::Entry &font = fonts[s];
+    const QFontMetricsF &metrics = font.metrics;
+    if (p.font() != font.font)
+        p.setFont(font.font);
     p.setPen(s.color);
-    const QFontMetricsF metrics(font, p.device());
     const double step = item.lineHeight * u;
     const double height = step * item.lines.size();
     double y = area.top();
@@ -95,8 +133,14 @@ void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u)
     }
     // Half of the leading above the first line, as a line box is drawn.
     const double leadingShift = (step - metrics.height()) / 2;
-    p.save();
-    p.setClipRect(r, Qt::IntersectClip);
+    struct Placed
+    {
+        QPointF at;
+        const QString *line;
+    };
+    QVarLengthArray<Placed, 8> placed;
+    const double tolerance = 0.01 * u;
+    bool inside = y >= r.top() - tolerance && y + height <= r.bottom() + tolerance;
     for (const QString &line : item.lines) {
         const double width = metrics.horizontalAdvance(line);
         double x = area.left();
@@ -104,10 +148,19 @@ void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u)
             x += (area.width() - width) / 2;
         else if (s.alignment & Qt::AlignRight)
             x += area.width() - width;
-        p.drawText(QPointF(x, y + leadingShift + metrics.ascent()), line);
+        inside = inside && x >= r.left() - tolerance && x + width <= r.right() + tolerance;
+        placed.append({QPointF(x, y + leadingShift + metrics.ascent()), &line});
         y += step;
     }
-    p.restore();
+    // What does not fit its cell is cut at the cell's edges; the rest needs no clipping.
+    if (!inside) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+    }
+    for (const Placed &line : placed)
+        p.drawText(line.at, *line.line);
+    if (!inside)
+        p.restore();
 }
 
 void paintPicture(QPainter &p, const PreparedItem &item, const QRectF &r)
@@ -219,6 +272,7 @@ void PreparedReport::paint(QPainter &painter, int page) const
     if (page < 0 || page >= pages.size())
         return;
     const double u = unitsPerMm(painter.device());
+    FontCache fonts(painter.device());
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);
@@ -227,7 +281,7 @@ void PreparedReport::paint(QPainter &painter, int page) const
         paintBackground(painter, item.style, r);
         switch (item.kind) {
         case PreparedItem::Kind::Text:
-            paintText(painter, item, r, u);
+            paintText(painter, item, r, u, fonts);
             break;
         case PreparedItem::Kind::Picture:
             paintPicture(painter, item, r);

@@ -692,21 +692,21 @@ void TestTotals::linkIndexes()
 {
     const QString schema = TempDatabase::schemaScript();
     const QStringList statements = rules::linkIndexStatements();
-    QCOMPARE(statements.size(), 17);
+    QCOMPARE(statements.size(), 20);
     auto indexCount = [this] {
         return db().scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE INDEX%'").toInt();
     };
     // A fresh database has them from the schema; one made before them gets them.
     for (const QString &statement : statements)
         QVERIFY2(schema.contains(statement), qPrintable(statement));
-    QCOMPARE(indexCount(), 17);
+    QCOMPARE(indexCount(), 20);
     db().execute("DROP INDEX InvoiceProducts_invoice_id");
     db().execute("DROP INDEX Paiment_id_dep");
     db().execute("DROP INDEX Invoices_id");
-    QCOMPARE(indexCount(), 14);
-    rules::ensureLinkIndexes(db());
-    rules::ensureLinkIndexes(db());
     QCOMPARE(indexCount(), 17);
+    rules::ensureLinkIndexes(db());
+    rules::ensureLinkIndexes(db());
+    QCOMPARE(indexCount(), 20);
 }
 
 // Every statement the sums run searches the line table by its link index, never scans it.
