@@ -1,0 +1,363 @@
+// The purchase-order view as a user drives it: the order as it prints, printed and mailed to its
+// supplier, converted into an expense through "Plus d'actions", its expense consulted, and every
+// action kept on the order shown whatever the lists and the expense view did to the shared rows.
+
+#include "PurchasingFixture.h"
+
+
+#include <report/PreviewWidget.h>
+#include <report/PreviewWindow.h>
+
+#include <QLocale>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace purchasing;
+
+namespace {
+
+// Order 2 (BDC0001, supplier 2, no e-mail) and order 5 (BDC0002, supplier 1) of profile 1, each
+// with its lines: 100 + 200 + 300 for order 5.
+QString twoOrders(const QString &secondState, double secondAmount = 600)
+{
+    return kSeed + orderRow(2, 1, 1, QStringLiteral("Normal"), 40) + orderLine(1, 2, QStringLiteral("Agrafes"), 4, 10)
+           + QStringLiteral("update orders set supplierId = 2, nom_fournisseur = 'L''Étoile du Sud' where id = 2;")
+           + orderRow(5, 2, 1, secondState, secondAmount) + orderLine(2, 5, QStringLiteral("Ramette papier A4"), 10, 10)
+           + orderLine(3, 5, QStringLiteral("Toner HP 05A"), 2, 100) + orderLine(4, 5, QStringLiteral("Classeurs"), 30, 10);
+}
+
+// The list's show button on the order `reference`.
+Tshw_comF *showOrder(const QString &reference)
+{
+    sales::clickDocumentRow(openOrderList(), reference, 0);
+    return shw_comF;
+}
+
+// The entries of "Plus d'actions" as the user sees them when its menu drops down.
+QStringList offeredEntries(DocumentViewPage *view)
+{
+    QMenu *menu = view->AdvPopupMenu1;
+    menu->popup(view->RzMenuButton1->mapToGlobal(QPoint(0, view->RzMenuButton1->height())));
+    QStringList entries;
+    for (QAction *action : menu->actions()) {
+        if (action->isVisible() && !action->isSeparator())
+            entries << action->text();
+    }
+    menu->hide();
+    return entries;
+}
+
+const QString kConvert = QStringLiteral("Convertir en dépense");
+const QString kConsult = QStringLiteral("Consulter la dépense");
+const QString kDuplicate = QStringLiteral("Dupliquer");
+
+QString normalised(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
+
+// What the print window shows, written as a PDF and read back as text.
+QString printedText(report::PreviewWindow *window)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("commande.pdf"));
+    window->preview()->report().writePdf(path);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return normalised(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+}
+
+// The e-mail dialog as the view opens it: its kind and recipient, then cancelled.
+struct MailOpened
+{
+    bool opened = false;
+    QString kind;
+    QString recipient;
+};
+
+MailOpened pressMail(DocumentViewPage *view)
+{
+    MailOpened seen;
+    TsendF::setResponder([&seen](TsendF &dialog) {
+        seen.opened = true;
+        seen.kind = dialog.mailKind();
+        seen.recipient = dialog.RzEdit1->text();
+        QTest::mouseClick(dialog.AdvSmoothButton2, Qt::LeftButton); // "Annuler"
+    });
+    sendF->RzEdit1->clear();
+    QTest::mouseClick(view->AdvSmoothButton1, Qt::LeftButton);
+    TsendF::setResponder({});
+    return seen;
+}
+
+} // namespace
+
+class TestOrderView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() { ui::Dialogs::clearShown(); }
+    // The print windows are top-level windows of their own.
+    void cleanup()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<report::PreviewWindow *>(window))
+                window->close();
+        }
+    }
+
+    void fromTheListAsItPrints();
+    void menuByState_data();
+    void menuByState();
+    void conversionThroughTheMenu_data();
+    void conversionThroughTheMenu();
+    void actionsStayOnTheOrderShown();
+    void orderGivenBackByItsExpenseConvertsOnceMore();
+    void orderWithoutLines();
+};
+
+void TestOrderView::fromTheListAsItPrints()
+{
+    fixture::Program program;
+    program.seed(twoOrders(QStringLiteral("Normal"))
+                 + QStringLiteral("update orders set headerText = 'À livrer avant fin mars' where id = 5;"));
+    program.start();
+    Tshw_comF *view = showOrder(QStringLiteral("BDC0002/25"));
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->orderId(), 5);
+    QCOMPARE(view->captionPath(), QStringLiteral("Commandes/BDC0002/25"));
+    const QStringList previewed = view->frxPreview1->report().texts(0);
+    QVERIFY(previewed.contains(QStringLiteral("BDC0002/25")));
+    QVERIFY(previewed.contains(QStringLiteral("Toner HP 05A")));
+    QVERIFY(!previewed.contains(QStringLiteral("Agrafes")));
+    // The list's rows stay as they were: every order, no filter.
+    QCOMPARE(DM->orders->recordCount(), 2);
+
+    // The shared row moved to the other order: print and mail are still of the order shown.
+    QVERIFY(DM->orders->locate(QStringLiteral("id"), 2));
+    QTest::mouseClick(view->AdvSmoothButton3, Qt::LeftButton);
+    report::PreviewWindow *window = view->printWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    const QString printed = printedText(window);
+    for (const QString &expected :
+         {QStringLiteral("Bon De Commande"), QStringLiteral("Date : 07 mars 2025"), QStringLiteral("Numéro : BDC0002/25"),
+          QStringLiteral("12 rue Didouche Mourad, Alger"), QStringLiteral("RC: 16/00-1234567B21"),
+          QStringLiteral("NIF : 000116123456789"), QStringLiteral("Destinataire"),
+          QStringLiteral("Papeterie Benali"), QStringLiteral("Blida"),
+          QStringLiteral("RC: RC-BEN"), QStringLiteral("NIF : NIF-BEN"), QStringLiteral("AI : AI-BEN"),
+          QStringLiteral("NIS : NIS-BEN"), QStringLiteral("Désignation P.U Quantité Total"),
+          QStringLiteral("Ramette papier A4 10,00 10 100,00 DZD"), QStringLiteral("Toner HP 05A 100,00 2 200,00 DZD"),
+          QStringLiteral("Classeurs 10,00 30 300,00 DZD"), QStringLiteral("Total : 600,00 DZD"),
+          QStringLiteral("À livrer avant fin mars"), QStringLiteral("Signatue:")})
+        QVERIFY2(printed.contains(expected), qPrintable(QStringLiteral("missing «%1» in: %2").arg(expected, printed)));
+    QVERIFY2(!printed.contains(QStringLiteral("Agrafes")), qPrintable(printed));
+    QVERIFY2(!printed.contains(QStringLiteral("Étoile")), qPrintable(printed));
+
+    const MailOpened mail = pressMail(view);
+    QVERIFY(mail.opened);
+    QCOMPARE(mail.kind, QStringLiteral("commande"));
+    QCOMPARE(mail.recipient, QStringLiteral("benali@example.com"));
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+}
+
+void TestOrderView::menuByState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("Normal") << "Normal" << QStringList{kConvert, kDuplicate};
+    QTest::newRow("Converti") << "Converti" << QStringList{kConsult, kDuplicate};
+}
+
+void TestOrderView::menuByState()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, offered);
+    fixture::Program program;
+    // The other order, first in the list, is in the other state.
+    program.seed(twoOrders(state) + QStringLiteral("update orders set etat = '%1' where id = 2;")
+                                        .arg(state == QLatin1String("Normal") ? QStringLiteral("Converti") : QStringLiteral("Normal")));
+    program.start();
+    Tshw_comF *view = showOrder(QStringLiteral("BDC0002/25"));
+    QCOMPARE(offeredEntries(view), offered);
+    QVERIFY(DM->orders->locate(QStringLiteral("id"), 2));
+    QCOMPARE(offeredEntries(view), offered);
+}
+
+void TestOrderView::conversionThroughTheMenu_data()
+{
+    QTest::addColumn<QString>("expenses");
+    QTest::addColumn<int>("no");
+    QTest::addColumn<QString>("reference");
+
+    // The largest expense id of all profiles is 20; its No is 9.
+    const QString ninth = QStringLiteral("insert into Expenses (id, No, reference, profileId, etat, amount) values"
+                                         " (20, 9, 'DEP09', %1, 'Non payé', 10);");
+    QTest::newRow("first of the profile") << ninth.arg(2) << 1 << QStringLiteral("DEP01");
+    QTest::newRow("after the 9th of the profile") << ninth.arg(1) << 10 << QStringLiteral("DEP010");
+}
+
+void TestOrderView::conversionThroughTheMenu()
+{
+    QFETCH(QString, expenses);
+    QFETCH(int, no);
+    QFETCH(QString, reference);
+
+    fixture::Program program;
+    program.seed(twoOrders(QStringLiteral("Normal"), 1500) + expenses
+                 + QStringLiteral("update R_orders set prix = prix * 2.5, total = total * 2.5 where id_commande = 5;"));
+    program.start();
+    Tshw_comF *view = showOrder(QStringLiteral("BDC0002/25"));
+    QVERIFY(DM->orders->locate(QStringLiteral("id"), 2));
+    QCOMPARE(offeredEntries(view), (QStringList{kConvert, kDuplicate}));
+    view->Ajouterunpaiment1->trigger();
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+
+    // The expense owes the order's amount before tax, a purchase, in the active profile.
+    const auto stored = [&](const char *column) { return value(program, QStringLiteral("Expenses"), 21, QLatin1String(column)); };
+    QCOMPARE(stored("No").toInt(), no);
+    QCOMPARE(stored("reference").toString(), reference);
+    for (const char *column : {"amount", "m_reste", "amountHT"})
+        QCOMPARE(stored(column).toDouble(), 1500.0);
+    for (const char *column : {"tva", "total_tva", "m_verse"})
+        QCOMPARE(stored(column).toDouble(), 0.0);
+    QCOMPARE(stored("expenseType").toString(), QStringLiteral("Achat"));
+    QCOMPARE(stored("etat").toString(), QStringLiteral("Non payé"));
+    QCOMPARE(stored("id_commande").toInt(), 5);
+    QCOMPARE(stored("supplierId").toInt(), 1);
+    QCOMPARE(stored("nom_fournisseur").toString(), QStringLiteral("Papeterie Benali"));
+    QCOMPARE(stored("profileId").toInt(), 1);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(stored("J").toString(), QString::number(today.day()));
+    QCOMPARE(stored("M").toString(), QString::number(today.month()));
+    QCOMPARE(stored("A").toString(), QString::number(today.year()));
+    QCOMPARE(value(program, QStringLiteral("orders"), 5, QStringLiteral("etat")).toString(), QStringLiteral("Converti"));
+    QCOMPARE(value(program, QStringLiteral("orders"), 2, QStringLiteral("etat")).toString(), QStringLiteral("Normal"));
+
+    // The expense in its view; the order list shows the order converted.
+    QVERIFY(shw_depf->isVisible());
+    QCOMPARE(shw_depf->expenseId(), 21);
+    QCOMPARE(shw_depf->captionPath(), QStringLiteral("Depences/Achat/") + reference);
+    QCOMPARE(shw_depf->AdvBadgeLabel1->badge(), QStringLiteral("Non payé"));
+    QCOMPARE(shw_depf->TotalReste->value()->text(), QStringLiteral("1\u00A0500,00 DZD"));
+    QVERIFY(DM->orders->locate(QStringLiteral("id"), 5));
+    QCOMPARE(DM->orders->text(QStringLiteral("etat")), QStringLiteral("Converti"));
+
+    // Back on the order: its expense to consult, nothing more to convert.
+    QTest::mouseClick(shw_depf->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(view->isVisible());
+    QCOMPARE(offeredEntries(view), (QStringList{kConsult, kDuplicate}));
+    // A menu left open from before converts nothing a second time.
+    view->Ajouterunpaiment1->trigger();
+    QCOMPARE(count(program, QStringLiteral("Expenses where id_commande = 5")), 1);
+    QCOMPARE(count(program, QStringLiteral("Expenses")), 2);
+    QVERIFY(view->isVisible());
+}
+
+void TestOrderView::actionsStayOnTheOrderShown()
+{
+    fixture::Program program;
+    // Order 5 converted into expense 7; order 2, first in the list, still "Normal".
+    program.seed(twoOrders(QStringLiteral("Converti")) + expenseRow(7, 7, 600, 5) + expenseRow(8, 8, 40));
+    program.start();
+    Tshw_comF *view = showOrder(QStringLiteral("BDC0002/25"));
+    QCOMPARE(offeredEntries(view), (QStringList{kConsult, kDuplicate}));
+    view->Consulterladpense1->trigger();
+    QVERIFY(shw_depf->isVisible());
+    QCOMPARE(shw_depf->expenseId(), 7);
+    QCOMPARE(shw_depf->captionPath(), QStringLiteral("Depences/Achat/DEP07"));
+
+    // The expense view's back reopens the order list, whose first row is the other order.
+    QTest::mouseClick(shw_depf->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->orderId(), 5);
+    QVERIFY(DM->orders->locate(QStringLiteral("id"), 2));
+    // The menu, the consultation, the print and the mail are still of order 5.
+    QCOMPARE(offeredEntries(view), (QStringList{kConsult, kDuplicate}));
+    view->Consulterladpense1->trigger();
+    QCOMPARE(shw_depf->expenseId(), 7);
+    QTest::mouseClick(shw_depf->AdvSmoothButton2, Qt::LeftButton);
+    view->Ajouterunpaiment1->trigger();
+    QCOMPARE(count(program, QStringLiteral("Expenses")), 2);
+    QCOMPARE(value(program, QStringLiteral("orders"), 2, QStringLiteral("etat")).toString(), QStringLiteral("Normal"));
+    QTest::mouseClick(view->AdvSmoothButton3, Qt::LeftButton);
+    QVERIFY(view->printWindow());
+    QVERIFY(view->printWindow()->preview()->report().texts(0).contains(QStringLiteral("BDC0002/25")));
+    QCOMPARE(pressMail(view).recipient, QStringLiteral("benali@example.com"));
+
+    // "<": the order list, showing both orders again.
+    QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(!view->isVisible());
+    QVERIFY(list_comF->isVisible());
+    QCOMPARE(fixture::gridColumn(list_comF->DBGridEh1, QStringLiteral("reference")).size(), 2);
+}
+
+void TestOrderView::orderGivenBackByItsExpenseConvertsOnceMore()
+{
+    fixture::Program program;
+    // Order 5 converted into expense 7, which is partly paid.
+    program.seed(twoOrders(QStringLiteral("Converti")) + expenseRow(7, 1, 600, 5, 100)
+                 + QStringLiteral("insert into Paiment (id, label, montant, id_dep) values (1, 'Tranche 1', 100, 7);"));
+    program.start();
+    Tshw_comF *view = showOrder(QStringLiteral("BDC0002/25"));
+    view->Consulterladpense1->trigger();
+    // Modified from its view once confirmed: the order is given back and the expense unlinked.
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+    QTest::mouseClick(shw_depf->AdvSmoothButton1, Qt::LeftButton);
+    QVERIFY(C_depF->isVisible());
+    QTest::mouseClick(C_depF->AdvSmoothButton1, Qt::LeftButton);
+    QTest::mouseClick(shw_depf->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(view->isVisible());
+    QCOMPARE(value(program, QStringLiteral("orders"), 5, QStringLiteral("etat")).toString(), QStringLiteral("Normal"));
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 7, QStringLiteral("id_commande")).toString(), QStringLiteral("0"));
+
+    // The view beneath offers the conversion again, and the order then has one expense.
+    QCOMPARE(offeredEntries(view), (QStringList{kConvert, kDuplicate}));
+    view->Ajouterunpaiment1->trigger();
+    QCOMPARE(count(program, QStringLiteral("Expenses where id_commande = 5")), 1);
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 8, QStringLiteral("id_commande")).toInt(), 5);
+    QCOMPARE(shw_depf->expenseId(), 8);
+    QCOMPARE(shw_depf->captionPath(), QStringLiteral("Depences/Achat/DEP02"));
+}
+
+void TestOrderView::orderWithoutLines()
+{
+    fixture::Program program;
+    // Order 4 stored when its supplier was chosen, never given a line: no amount at all.
+    program.seed(twoOrders(QStringLiteral("Normal")) + orderRow(4, 3, 1, QStringLiteral("Normal"))
+                 + QStringLiteral("update orders set amountHT = NULL where id = 4;"));
+    program.start();
+    Tshw_comF *view = showOrder(QStringLiteral("BDC0003/25"));
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->frxPreview1->pageCount(), 0);
+
+    // Neither printed nor mailed.
+    QTest::mouseClick(view->AdvSmoothButton3, Qt::LeftButton);
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Commande Incomplète !!!")});
+    QVERIFY(!view->printWindow());
+    ui::Dialogs::clearShown();
+    QVERIFY(!pressMail(view).opened);
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Commande Incomplète !!!")});
+
+    // Converted, it owes 0, never an empty amount.
+    view->Ajouterunpaiment1->trigger();
+    const qint64 expense = program.scalar(QStringLiteral("select id from Expenses where id_commande = 4")).toLongLong();
+    QVERIFY(expense != 0);
+    for (const char *column : {"amount", "m_reste", "amountHT"}) {
+        const QVariant stored = value(program, QStringLiteral("Expenses"), expense, QLatin1String(column));
+        QVERIFY2(!stored.isNull(), column);
+        QCOMPARE(stored.toDouble(), 0.0);
+    }
+    QCOMPARE(shw_depf->TotalTTC->value()->text(), QStringLiteral("0,00 DZD"));
+    // Nothing to pay on it.
+    shw_depf->RzMenuButton1MouseMove();
+    QVERIFY(!shw_depf->Ajouterunpaiment1->isVisible());
+}
+
+QTEST_MAIN(TestOrderView)
+#include "tst_orderview.moc"
