@@ -4,6 +4,7 @@
 #include "list_depenceU.h"
 #include "shw_depU.h"
 
+#include "../sales/select_profilU.h"
 #include "../shell/PageHost.h"
 #include "../shell/Windows.h"
 #include "../shell/dmU.h"
@@ -87,6 +88,7 @@ void Tshw_comF::Consulterladpense1Click()
 
 void Tshw_comF::Duplique1Click()
 {
+    select_profilF->openFor(rules::DocumentKind::PurchaseOrder, documentId());
 }
 
 // --- Steps -----------------------------------------------------------------------------------------

@@ -119,6 +119,7 @@ private slots:
     void actionsStayOnTheOrderShown();
     void orderGivenBackByItsExpenseConvertsOnceMore();
     void orderWithoutLines();
+    void duplicateOfTheOrderShown();
 };
 
 void TestOrderView::fromTheListAsItPrints()
@@ -357,6 +358,38 @@ void TestOrderView::orderWithoutLines()
     // Nothing to pay on it.
     shw_depf->RzMenuButton1MouseMove();
     QVERIFY(!shw_depf->Ajouterunpaiment1->isVisible());
+}
+
+void TestOrderView::duplicateOfTheOrderShown()
+{
+    fixture::Program program;
+    program.seed(twoOrders(QStringLiteral("Converti")) + expenseRow(7, 1, 600, 5));
+    program.start();
+    Tshw_comF *view = showOrder(QStringLiteral("BDC0002/25"));
+    QVERIFY(DM->orders->locate(QStringLiteral("id"), 2)); // the list moved on
+    QString kind;
+    qint64 source = 0;
+    Tselect_profilF::setResponder([&](Tselect_profilF &dialog) {
+        kind = dialog.Label1->text();
+        source = dialog.sourceId();
+        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton); // into the active profile
+    });
+    QVERIFY(offeredEntries(view).contains(kDuplicate));
+    view->Duplique1->trigger();
+    Tselect_profilF::setResponder({});
+    QCOMPARE(kind, QStringLiteral("commande"));
+    QCOMPARE(source, 5);
+
+    // A new "Normal" order with the three lines, in its editor; the source unchanged.
+    QCOMPARE(value(program, QStringLiteral("orders"), 6, QStringLiteral("etat")).toString(), QStringLiteral("Normal"));
+    QCOMPARE(value(program, QStringLiteral("orders"), 6, QStringLiteral("amountHT")).toDouble(), 600.0);
+    QCOMPARE(count(program, QStringLiteral("R_orders where id_commande = 6")), 3);
+    QCOMPARE(value(program, QStringLiteral("orders"), 5, QStringLiteral("etat")).toString(), QStringLiteral("Converti"));
+    QVERIFY(C_bcF->isVisible());
+    QCOMPARE(C_bcF->RzLabel1->text(), QStringLiteral("edit"));
+    QCOMPARE(C_bcF->captionPath(), QStringLiteral("Commandes/") + value(program, QStringLiteral("orders"), 6,
+                                                                           QStringLiteral("reference")).toString()
+                                       + QStringLiteral(" /Modifier"));
 }
 
 QTEST_MAIN(TestOrderView)
