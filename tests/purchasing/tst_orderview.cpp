@@ -120,6 +120,7 @@ private slots:
     void orderGivenBackByItsExpenseConvertsOnceMore();
     void orderWithoutLines();
     void duplicateOfTheOrderShown();
+    void fromTheOrderToThePaidExpense();
 };
 
 void TestOrderView::fromTheListAsItPrints()
@@ -390,6 +391,59 @@ void TestOrderView::duplicateOfTheOrderShown()
     QCOMPARE(C_bcF->captionPath(), QStringLiteral("Commandes/") + value(program, QStringLiteral("orders"), 6,
                                                                            QStringLiteral("reference")).toString()
                                        + QStringLiteral(" /Modifier"));
+}
+
+// The whole road: an order typed, saved, printed, converted, its expense paid in two instalments,
+// the expense list and its tiles showing it paid.
+void TestOrderView::fromTheOrderToThePaidExpense()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    TC_bcF *editor = newOrderFor(QStringLiteral("Papeterie Benali"));
+    typeOrderLine(editor, QStringLiteral("Ramette papier A4"), QStringLiteral("10"), QStringLiteral("10"));
+    typeOrderLine(editor, QStringLiteral("Toner HP 05A"), QStringLiteral("2"), QStringLiteral("700"));
+    QTest::mouseClick(editor->okay, Qt::LeftButton);
+
+    Tshw_comF *view = shw_comF;
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->orderId(), 1);
+    const QStringList previewed = view->frxPreview1->report().texts(0);
+    QVERIFY(previewed.contains(QStringLiteral("Toner HP 05A")));
+    QVERIFY2(previewed.contains(QStringLiteral("1500,00 DZD")), qPrintable(previewed.join(QLatin1Char('|'))));
+    QTest::mouseClick(view->AdvSmoothButton3, Qt::LeftButton);
+    QVERIFY(view->printWindow());
+    const QString printed = printedText(view->printWindow());
+    QVERIFY2(printed.contains(QStringLiteral("Toner HP 05A 700,00 2 1400,00 DZD")), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("Total : 1500,00 DZD")), qPrintable(printed));
+    view->printWindow()->close();
+
+    QCOMPARE(offeredEntries(view), (QStringList{kConvert, kDuplicate}));
+    view->Ajouterunpaiment1->trigger();
+    QVERIFY(shw_depf->isVisible());
+    QCOMPARE(shw_depf->captionPath(), QStringLiteral("Depences/Achat/DEP01"));
+    for (const QString &instalment : {QStringLiteral("500"), QStringLiteral("1000")}) {
+        payWith(instalment);
+        shw_depf->Ajouterunpaiment1->trigger();
+    }
+    PaymentDialog::setResponder({});
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 1, QStringLiteral("etat")).toString(), QStringLiteral("Payé"));
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 1, QStringLiteral("m_reste")).toDouble(), 0.0);
+    QCOMPARE(shw_depf->AdvBadgeLabel1->badge(), QStringLiteral("Payé"));
+    QCOMPARE(fixture::gridColumn(shw_depf->DBGridEh1, QStringLiteral("label")),
+             (QStringList{QStringLiteral("Tranche 1"), QStringLiteral("Tranche 2")}));
+
+    // Back through the order view to the order list; then the expense list.
+    QTest::mouseClick(shw_depf->AdvSmoothButton2, Qt::LeftButton);
+    QCOMPARE(offeredEntries(view), (QStringList{kConsult, kDuplicate}));
+    QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
+    QVERIFY(list_comF->isVisible());
+    QCOMPARE(fixture::gridColumn(list_comF->DBGridEh1, QStringLiteral("etat")), QStringList{QStringLiteral("Converti")});
+    Tlist_depenceF *expenses = openExpenseList();
+    QCOMPARE(fixture::gridColumn(expenses->DBGridEh1, QStringLiteral("etat")), QStringList{QStringLiteral("Payé")});
+    QCOMPARE(expenses->DBText2->text(), QStringLiteral("1\u00A0500,00"));
+    QCOMPARE(expenses->DBText4->text(), QStringLiteral("1\u00A0500,00"));
 }
 
 QTEST_MAIN(TestOrderView)
