@@ -4,10 +4,13 @@
 
 #include "PurchasingFixture.h"
 
+#include "../platform/mail/LocalSmtpServer.h"
+
 
 #include <report/PreviewWidget.h>
 #include <report/PreviewWindow.h>
 
+#include <QJsonArray>
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
@@ -121,6 +124,7 @@ private slots:
     void orderWithoutLines();
     void duplicateOfTheOrderShown();
     void fromTheOrderToThePaidExpense();
+    void mailedToItsSupplier();
 };
 
 void TestOrderView::fromTheListAsItPrints()
@@ -444,6 +448,43 @@ void TestOrderView::fromTheOrderToThePaidExpense()
     QCOMPARE(fixture::gridColumn(expenses->DBGridEh1, QStringLiteral("etat")), QStringList{QStringLiteral("Payé")});
     QCOMPARE(expenses->DBText2->text(), QStringLiteral("1\u00A0500,00"));
     QCOMPARE(expenses->DBText4->text(), QStringLiteral("1\u00A0500,00"));
+}
+
+// "Envoyer": the order shown goes to its supplier as "bon_commande.pdf", whatever order the
+// list's row moved to.
+void TestOrderView::mailedToItsSupplier()
+{
+    fixture::Program program;
+    program.seed(twoOrders(QStringLiteral("Normal")));
+    smtptest::Server server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QFile settings(TsendF::settingsFile());
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(server.settingsText());
+    settings.close();
+    program.start();
+    Tshw_comF *view = showOrder(QStringLiteral("BDC0002/25"));
+    QVERIFY(DM->orders->locate(QStringLiteral("id"), 2));
+
+    TsendF::setResponder([](TsendF &dialog) { QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton); });
+    QTest::mouseClick(view->AdvSmoothButton1, Qt::LeftButton);
+    TsendF::setResponder({});
+    QCOMPARE(ui::Dialogs::shownTexts().size(), 1); // the notice that it was sent
+    const QList<QJsonObject> messages = server.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0)["rcpt_tos"].toArray(), QJsonArray{QStringLiteral("benali@example.com")});
+    const QJsonArray attachments = messages.at(0)["attachments"].toArray();
+    QCOMPARE(attachments.size(), 1);
+    QCOMPARE(attachments.at(0)["filename"].toString(), QStringLiteral("bon_commande.pdf"));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), attachments.at(0)["path"].toString(),
+                                                  QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString mailed = normalised(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    QVERIFY2(mailed.contains(QStringLiteral("Bon De Commande")), qPrintable(mailed));
+    QVERIFY2(mailed.contains(QStringLiteral("BDC0002/25")), qPrintable(mailed));
+    QVERIFY2(mailed.contains(QStringLiteral("Total : 600,00 DZD")), qPrintable(mailed));
+    QVERIFY2(!mailed.contains(QStringLiteral("Agrafes")), qPrintable(mailed));
 }
 
 QTEST_MAIN(TestOrderView)
