@@ -9,7 +9,10 @@
 #include <report/PreviewWidget.h>
 #include <report/PreviewWindow.h>
 
+#include <QDir>
 #include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace sales;
 
@@ -83,6 +86,24 @@ void TestCreditNoteView::cancelledInvoiceInItsView()
     QVERIFY(print.texts(0).contains(QStringLiteral("Facture Avoir")));
     QCOMPARE(print.itemsNamed(0, QStringLiteral("Memo67")).size(), 2);
     show_avoirF->printWindow()->close();
+
+    // The PDF attached to a mail says what it is.
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("TARVENTO_REPORT_OUTPUT");
+    const QString path = QDir(keep.isEmpty() ? dir.path() : keep).filePath(QStringLiteral("credit-note.pdf"));
+    show_avoirF->printout().writePdf(path);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY(text.contains(QStringLiteral("Facture Avoir")));
+    QVERIFY(text.contains(QStringLiteral("FAC0001/25")));
+    QVERIFY(text.contains(QStringLiteral("Sable")));
+    if (!keep.isEmpty()) {
+        MenuF->resize(1366, 768);
+        QCoreApplication::processEvents();
+        MenuF->grab().save(QDir(keep).filePath(QStringLiteral("credit-note-view.png")));
+    }
 
     // "<" uncovers the credit-note list.
     QTest::mouseClick(show_avoirF->AdvSmoothButton2, Qt::LeftButton);

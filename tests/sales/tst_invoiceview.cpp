@@ -5,13 +5,18 @@
 #include "SalesFixture.h"
 
 #include <PaymentDialog.h>
+#include <sendU.h>
 #include "../../sales/select_profilU.h"
 
 #include <report/PreviewWidget.h>
 #include <report/PreviewWindow.h>
 
+#include <QDir>
 #include <QLocale>
 #include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace sales;
 
@@ -52,6 +57,16 @@ QStringList offeredEntries()
     return entries;
 }
 
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(process.readAllStandardOutput()).replace(QRegularExpression(QStringLiteral("[ \\t]+")),
+                                                                       QStringLiteral(" "));
+}
+
 } // namespace
 
 class TestInvoiceView : public QObject
@@ -71,6 +86,9 @@ private slots:
     void deliveryNoteFromTheInvoice();
     void paymentsFromTheView();
     void duplicateOfTheInvoiceShown();
+    void pdfAsTheViewWritesIt_data();
+    void pdfAsTheViewWritesIt();
+    void mailedToTheClient();
 };
 
 void TestInvoiceView::fromTheListAsItPrints()
@@ -323,6 +341,87 @@ void TestInvoiceView::duplicateOfTheInvoiceShown()
     Tselect_profilF::setResponder({});
     QCOMPARE(source, 2);
     QCOMPARE(count(program, QStringLiteral("Invoices")), 2);
+}
+
+void TestInvoiceView::pdfAsTheViewWritesIt_data()
+{
+    QTest::addColumn<bool>("adjusted");
+    QTest::newRow("discount, commission, taxes and stamp") << true;
+    QTest::newRow("nothing but the totals") << false;
+}
+
+// The PDF the e-mail dialog attaches and the print window saves: what pdftotext reads back.
+void TestInvoiceView::pdfAsTheViewWritesIt()
+{
+    QFETCH(bool, adjusted);
+    fixture::Program program;
+    program.seed(twoInvoices()
+                 + QStringLiteral("update profiles set address = '12 rue Didouche Mourad, Alger', rc = '16/00-1234567B21',"
+                                  " nif = '000116012345678', ai = '16011234567', nis = '000116019876543',"
+                                  " mobile = '0550 12 34 56', email = 'contact@alpha.dz', bankAccount = 'BNA 00100601' where id = 1;"
+                                  "update clients set address = '5 boulevard de la Soummam, Oran', ai = 'AI-ATL' where id = 1;"
+                                  "update Invoices set amountHT = 250, totalTVA = 42.5, amount = 292.5, total_p = 292.5,"
+                                  " footerText = 'deux cent quatre-vingt-douze dinars et cinquante centimes' where id = 1;")
+                 + (adjusted ? QStringLiteral("update Invoices set discount = 12.5, commission = 7.25, taxes_G = 3.1,"
+                                              " taxes = 4.75, stamp = 2.93, total_p = 295.43 where id = 1;")
+                             : QString()));
+    program.start();
+    showFromList(QStringLiteral("FAC0001/25"));
+    // The list moved on meanwhile: the PDF is still of the invoice shown.
+    QVERIFY(DM->Invoices->locate(QStringLiteral("id"), 2));
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("TARVENTO_REPORT_OUTPUT");
+    const QString path = QDir(keep.isEmpty() ? dir.path() : keep)
+                             .filePath(adjusted ? QStringLiteral("invoice-adjusted.pdf") : QStringLiteral("invoice-plain.pdf"));
+    shw_factF->printout().writePdf(path);
+    const QString text = pdfText(path);
+    if (!keep.isEmpty()) {
+        MenuF->resize(1366, 768);
+        QCoreApplication::processEvents();
+        MenuF->grab().save(QDir(keep).filePath(QStringLiteral("invoice-view.png")));
+    }
+
+    for (const char *expected : {"FAC0001/25", "RC: 16/00-1234567B21", "NIF : 000116012345678", "AI : 16011234567",
+                                 "NIS : 000116019876543", "Sarl Atlas", "RC: RC-ATL", "NIF : NIF-ATL", "AI : AI-ATL",
+                                 "NIS : NIS-ATL", "Ciment", "Sable", "200,00", "50,00", "Total HT :", "250,00 DZD",
+                                 "Total TVA :", "42,50 DZD", "Total TTC :", "292,50 DZD",
+                                 "deux cent quatre-vingt-douze dinars et cinquante centimes dinar alégrien"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    const QStringList adjustments{QStringLiteral("Remise : 12,50 DZD"), QStringLiteral("Commission: 7,25 DZD"),
+                                  QStringLiteral("Taxe.Globale : 3,10 DZD"), QStringLiteral("Taxes.Produit : 4,75 DZD"),
+                                  QStringLiteral("Timbre : 2,93 DZD"), QStringLiteral("Total de paiment : 295,43 DZD"),
+                                  QStringLiteral("Total : 200,00 DZD")};
+    for (const QString &line : adjustments)
+        QVERIFY2(text.contains(line) == adjusted, qPrintable(line));
+}
+
+void TestInvoiceView::mailedToTheClient()
+{
+    fixture::Program program;
+    program.seed(twoInvoices() + QStringLiteral("update clients set email = 'compta@atlas.example' where id = 1;")
+                 + invoiceRow(3, 3, 1, QStringLiteral("Non payé"), 10));
+    program.start();
+    QString recipient, kind;
+    int opened = 0;
+    TsendF::setResponder([&](TsendF &dialog) {
+        ++opened;
+        recipient = dialog.RzEdit1->text();
+        kind = dialog.mailKind();
+        QTest::mouseClick(dialog.AdvSmoothButton2, Qt::LeftButton); // "Annuler"
+    });
+    showFromList(QStringLiteral("FAC0002/25"));
+    QTest::mouseClick(shw_factF->AdvSmoothButton1, Qt::LeftButton);
+    QCOMPARE(opened, 1);
+    QCOMPARE(recipient, QStringLiteral("compta@atlas.example"));
+    QCOMPARE(kind, QStringLiteral("facture"));
+
+    // An invoice without lines has nothing to attach: said, and no dialog.
+    QTest::mouseClick(shw_factF->AdvSmoothButton2, Qt::LeftButton);
+    showFromList(QStringLiteral("FAC0003/25"));
+    QTest::mouseClick(shw_factF->AdvSmoothButton1, Qt::LeftButton);
+    TsendF::setResponder({});
+    QCOMPARE(opened, 1);
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Livraison Incomplète !!!")});
 }
 
 QTEST_MAIN(TestInvoiceView)
