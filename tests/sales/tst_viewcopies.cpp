@@ -190,7 +190,9 @@ void TestViewCopies::duplicateFromEachView_data()
     {
         DocumentKind kind;
         const char *name;
-    } kinds[] = {{DocumentKind::Invoice, "invoice"}, {DocumentKind::Expense, "expense"}};
+    } kinds[] = {{DocumentKind::Invoice, "invoice"},
+                 {DocumentKind::PurchaseOrder, "order"},
+                 {DocumentKind::Expense, "expense"}};
     for (const auto &k : kinds) {
         QTest::addRow("%s into Alpha", k.name) << k.kind << QStringLiteral("Alpha");
         QTest::addRow("%s into L'Atelier", k.name) << k.kind << QStringLiteral("L'Atelier");
