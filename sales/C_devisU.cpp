@@ -2,6 +2,7 @@
 
 #include "List_devisU.h"
 #include "SalesEditor.h"
+#include "shw_devisU.h"
 
 #include "../shell/PageHost.h"
 #include "../shell/Windows.h"
@@ -17,7 +18,12 @@ DocumentEditPage::Setup setup()
     s.createdAtCaption = QStringLiteral("Date de validité");
     s.observationHint = QStringLiteral("Observation ...");
     s.unfilteredOnBack = {DM->orders, DM->R_orders, DM->Expenses, DM->Paiment, DM->Invoices, DM->sumx};
-    s.showSaved = [](qint64) { ShowPage(List_devisF, rules::kindInfo(rules::DocumentKind::Estimate).listCaption); };
+    // The save ends on the estimate view, the list read again beneath it.
+    s.showSaved = [](qint64 id) {
+        List_devisF->refreshDocumentSets();
+        ShowPage(List_devisF, rules::kindInfo(rules::DocumentKind::Estimate).listCaption);
+        shw_devisF->showDocument(id);
+    };
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "C_livraisonU.h"
 
 #include "SalesEditor.h"
+#include "shw_blU.h"
 #include "list_bon_livraisonU.h"
 
 #include "../shell/PageHost.h"
@@ -15,8 +16,11 @@ DocumentEditPage::Setup setup()
                                                  DM->DataSourceDeliveries, DM->DataSourceDeliveryProducts);
     s.createDateCaption = QStringLiteral("Date Livraison");
     s.unfilteredOnBack = {DM->orders, DM->R_orders, DM->Expenses, DM->Paiment, DM->paiment_fact, DM->sumx, DM->Invoices};
-    s.showSaved = [](qint64) {
+    // The save ends on the delivery-note view, the list read again beneath it.
+    s.showSaved = [](qint64 id) {
+        list_bon_livraisonF->refreshDocumentSets();
         ShowPage(list_bon_livraisonF, rules::kindInfo(rules::DocumentKind::DeliveryNote).listCaption);
+        shw_blF->showDocument(id);
     };
     return s;
 }

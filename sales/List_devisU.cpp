@@ -1,6 +1,7 @@
 #include "List_devisU.h"
 
 #include "C_devisU.h"
+#include "shw_devisU.h"
 
 #include "../shell/Windows.h"
 #include "../shell/dmU.h"
@@ -34,6 +35,12 @@ void TList_devisF::RzShapeButton1Click()
 
 void TList_devisF::DBGridEh1Columns0CellButtons0Click()
 {
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    shw_devisF->showDocument(id);
+    // Opened from the list, the caption path starts with the list's own name.
+    shw_devisF->setCaptionPath(kind().listCaption + shw_devisF->text(QStringLiteral("reference")));
 }
 
 void TList_devisF::DBGridEh1Columns0CellButtons1Click()

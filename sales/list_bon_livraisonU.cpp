@@ -1,6 +1,7 @@
 #include "list_bon_livraisonU.h"
 
 #include "C_livraisonU.h"
+#include "shw_blU.h"
 
 #include "../shell/Windows.h"
 #include "../shell/dmU.h"
@@ -34,6 +35,8 @@ void Tlist_bon_livraisonF::RzShapeButton1Click()
 
 void Tlist_bon_livraisonF::DBGridEh1Columns0CellButtons0Click()
 {
+    if (const qint64 id = currentId())
+        shw_blF->showDocument(id);
 }
 
 void Tlist_bon_livraisonF::DBGridEh1Columns0CellButtons1Click()

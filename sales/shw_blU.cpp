@@ -1,6 +1,32 @@
 #include "shw_blU.h"
 
+#include "list_bon_livraisonU.h"
+
+#include "../shell/Windows.h"
+#include "../shell/dmU.h"
+
+#include <db/Query.h>
+
+namespace {
+
+DocumentViewPage::Setup setup()
+{
+    DocumentViewPage::Setup s;
+    s.windowName = QStringLiteral("shw_blF");
+    s.print.kind = &rules::kindInfo(rules::DocumentKind::DeliveryNote);
+    s.print.previewTemplate = QStringLiteral("delivery-note-preview");
+    s.print.printTemplate = QStringLiteral("delivery-note-print");
+    s.print.joinSql = DM->imp_livraison->sql();
+    s.mailKind = QStringLiteral("livraison");
+    s.stateLabel = false;
+    // The delivery-note list shows the states this view may have changed.
+    s.afterBack = [] { list_bon_livraisonF->refreshDocumentSets(); };
+    return s;
+}
+
+} // namespace
+
 Tshw_blF::Tshw_blF(QWidget *parent)
-    : PageWindow(QStringLiteral("shw_blF"), Title::UpperX, parent)
+    : InvoiceSourceView(setup(), parent)
 {
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "InvoiceSourceView.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class Tshw_blF : public PageWindow
+// The delivery-note view: one delivery note as it prints (its lines and their total, no summary
+// bands), printed, mailed as "livraison", converted into an invoice, its invoice consulted,
+// duplicated.
+class Tshw_blF : public InvoiceSourceView
 {
     Q_OBJECT
 public:

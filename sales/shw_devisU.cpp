@@ -1,6 +1,34 @@
 #include "shw_devisU.h"
 
+#include "List_devisU.h"
+
+#include "../shell/Windows.h"
+#include "../shell/dmU.h"
+
+#include <db/Query.h>
+
+namespace {
+
+DocumentViewPage::Setup setup()
+{
+    DocumentViewPage::Setup s;
+    s.windowName = QStringLiteral("shw_devisF");
+    s.print.kind = &rules::kindInfo(rules::DocumentKind::Estimate);
+    s.print.previewTemplate = QStringLiteral("estimate-preview");
+    s.print.printTemplate = QStringLiteral("estimate-print");
+    s.print.joinSql = DM->imp_devis->sql();
+    s.print.totalsDataset = QStringLiteral("frxDBDataset4");
+    s.print.bandRules = summaryBandRules();
+    s.mailKind = QStringLiteral("devis");
+    s.stateLabel = false;
+    // The estimate list shows the states this view may have changed.
+    s.afterBack = [] { List_devisF->refreshDocumentSets(); };
+    return s;
+}
+
+} // namespace
+
 Tshw_devisF::Tshw_devisF(QWidget *parent)
-    : PageWindow(QStringLiteral("shw_devisF"), Title::UpperX, parent)
+    : InvoiceSourceView(setup(), parent)
 {
 }

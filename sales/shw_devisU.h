@@ -1,9 +1,11 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "InvoiceSourceView.h"
 
-// Page that is laid out with the work it belongs to; for now it shows its caption path only.
-class Tshw_devisF : public PageWindow
+// The estimate view: one estimate as it prints (its summary bands shown only while their amount
+// is not 0), printed, mailed as "devis", converted into an invoice, its invoice consulted,
+// duplicated.
+class Tshw_devisF : public InvoiceSourceView
 {
     Q_OBJECT
 public:
