@@ -161,7 +161,7 @@ void TestSourceViews::showFromTheList()
                  + viewedLine(kind, 1, 1, QStringLiteral("Sable fin"), 1, 150)
                  + viewedDocument(kind, 2, QStringLiteral("Normal"), 300, 57, 10)
                  + viewedLine(kind, 2, 2, QStringLiteral("Brique"), 3, 100, 10));
-    program.start();
+    startAndGoHome(program);
     const Pages pages = pagesOf(key);
     InvoiceSourceView *view = showFromList(pages, 2);
 
@@ -199,7 +199,7 @@ void TestSourceViews::editorSaveEndsOnTheView()
     QFETCH(QString, caption);
     fixture::Program program;
     program.seed(kSeed);
-    program.start();
+    startAndGoHome(program);
     const Pages pages = pagesOf(key);
     DocumentEditPage *editor = newDocumentFor(pages);
     typeLine(editor, QStringLiteral("Ciment gris"), QStringLiteral("2"), QStringLiteral("100"));
@@ -264,7 +264,7 @@ void TestSourceViews::estimateBandRules()
     fixture::Program program;
     program.seed(kSeed + viewedDocument(kind, 1, QStringLiteral("Normal"), amountHT, totalTVA, taxes, stamp, mode, 1, discount)
                  + viewedLine(kind, 1, 1, QStringLiteral("Parpaing"), 1, amountHT + discount));
-    program.start();
+    startAndGoHome(program);
     InvoiceSourceView *view = showFromList(pagesOf(kind.key), 1);
     QTest::mouseClick(view->AdvSmoothButton3, Qt::LeftButton);
     QVERIFY(view->printWindow());
@@ -298,7 +298,7 @@ void TestSourceViews::deliveryNotePrintsItsLinesTotal()
     program.seed(kSeed + viewedDocument(kind, 1, QStringLiteral("Normal"), 300, 57, 10)
                  + viewedLine(kind, 1, 1, QStringLiteral("Brique"), 2, 100, 10)
                  + viewedLine(kind, 2, 1, QStringLiteral("Brique"), 1, 100, 10));
-    program.start();
+    startAndGoHome(program);
     InvoiceSourceView *view = showFromList(pagesOf(kind.key), 1);
     QTest::mouseClick(view->AdvSmoothButton3, Qt::LeftButton);
     QVERIFY(view->printWindow());
@@ -328,7 +328,7 @@ void TestSourceViews::withoutLinesNeitherPrintedNorMailed()
     fixture::Program program;
     program.seed(kSeed + viewedDocument(kind, 1, QStringLiteral("Normal"), 0, 0, 0)
                  + QStringLiteral("update clients set email = 'achats@atlas.dz' where id = 1;"));
-    program.start();
+    startAndGoHome(program);
     InvoiceSourceView *view = showFromList(pagesOf(key), 1);
     QVERIFY(view->isVisible());
     QCOMPARE(view->frxPreview1->pageCount(), 0);
@@ -369,7 +369,7 @@ void TestSourceViews::mailedToTheClientOfTheHeader()
                  + viewedLine(kind, 1, 1, QStringLiteral("Sable fin"), 1, 150)
                  + QStringLiteral("update clients set email = 'achats@atlas.dz' where id = 1;"
                                   "update clients set email = 'compta@oasis.dz' where id = 2;"));
-    program.start();
+    startAndGoHome(program);
     InvoiceSourceView *view = showFromList(pagesOf(key), 1);
 
     smtptest::Server server;
@@ -434,7 +434,7 @@ void TestSourceViews::menuByState()
         seed += QStringLiteral("update Deliveries set facture_id = 5 where id = 1;");
     fixture::Program program;
     program.seed(seed);
-    program.start();
+    startAndGoHome(program);
     InvoiceSourceView *view = showFromList(pagesOf(key), 1);
     QCOMPARE(offeredEntries(view), entries);
 }
@@ -453,7 +453,7 @@ void TestSourceViews::convertFromTheView()
     // at 19 % with 10 of product taxes, on credit; the save shows it in its view.
     fixture::Program program;
     program.seed(kSeed + kTaxedProducts + invoiceRow(1, 1, 1, QStringLiteral("Payé"), 50));
-    program.start();
+    startAndGoHome(program);
     const Pages pages = pagesOf(key);
     DocumentEditPage *editor = newDocumentFor(pages);
     if (kind.paymentMode)
@@ -543,7 +543,7 @@ void TestSourceViews::consultShowsTheInvoiceFoundById()
                              " (1, 'Ligne de la 5', 1, 100, 100, 5), (2, 'Ligne de la 6', 1, 150, 150, 6);");
     fixture::Program program;
     program.seed(seed);
-    program.start();
+    startAndGoHome(program);
     InvoiceSourceView *view = showFromList(pagesOf(key), 1);
     QCOMPARE(view->invoiceMadeFromIt(), invoices ? 6 : 0);
     view->Consulterladpense1->trigger();
@@ -580,7 +580,7 @@ void TestSourceViews::duplicateTheDocumentShown()
                  + viewedLine(kind, 1, 1, QStringLiteral("Sable fin"), 1, 150)
                  + viewedDocument(kind, 2, QStringLiteral("Normal"), 300, 57, 0)
                  + viewedLine(kind, 2, 2, QStringLiteral("Brique"), 3, 100));
-    program.start();
+    startAndGoHome(program);
     const Pages pages = pagesOf(key);
     InvoiceSourceView *view = showFromList(pages, 1);
     // The list moves on; the view duplicates the document it shows.
