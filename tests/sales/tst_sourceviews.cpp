@@ -100,6 +100,21 @@ QStringList offeredEntries(InvoiceSourceView *view)
     return entries;
 }
 
+// The user writes a document of the kind: Brique picked, 3 x 100 at 19 % with 10 of product
+// taxes, on credit; the save shows it in its view.
+InvoiceSourceView *writeBriqueDocument(const Pages &pages)
+{
+    DocumentEditPage *editor = newDocumentFor(pages);
+    if (pages.kind->paymentMode)
+        choose(editor->RzDBComboBox1, QStringLiteral("A terme"));
+    QTest::mouseClick(editor->add, Qt::LeftButton);
+    openPicker(editor);
+    pick(QStringLiteral("Brique"));
+    typeInCell(editor->DBGridEh1, currentGridRow(editor->DBGridEh1), QStringLiteral("quantity"), QStringLiteral("3"));
+    QTest::mouseClick(editor->okay, Qt::LeftButton);
+    return viewOf(*pages.kind);
+}
+
 void closePrintWindows()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -137,6 +152,8 @@ private slots:
     void menuByState();
     void convertFromTheView_data();
     void convertFromTheView();
+    void convertedThenReopenedAndDeleted_data();
+    void convertedThenReopenedAndDeleted();
     void consultShowsTheInvoiceFoundById_data();
     void consultShowsTheInvoiceFoundById();
     void duplicateTheDocumentShown_data();
@@ -449,22 +466,13 @@ void TestSourceViews::convertFromTheView()
     QFETCH(QString, key);
     const rules::DocumentKindInfo &kind = *rules::kindInfoByKey(key);
     const QString link = rules::copyLinks(kind).first().linkColumn;
-    // Invoice 1 (FAC0001/25) exists already. The user writes the document: Brique picked, 3 x 100
-    // at 19 % with 10 of product taxes, on credit; the save shows it in its view.
+    // Invoice 1 (FAC0001/25) exists already; the user writes the document.
     fixture::Program program;
     program.seed(kSeed + kTaxedProducts + invoiceRow(1, 1, 1, QStringLiteral("Payé"), 50));
     startAndGoHome(program);
     const Pages pages = pagesOf(key);
-    DocumentEditPage *editor = newDocumentFor(pages);
-    if (kind.paymentMode)
-        choose(editor->RzDBComboBox1, QStringLiteral("A terme"));
-    QTest::mouseClick(editor->add, Qt::LeftButton);
-    openPicker(editor);
-    pick(QStringLiteral("Brique"));
-    typeInCell(editor->DBGridEh1, currentGridRow(editor->DBGridEh1), QStringLiteral("quantity"), QStringLiteral("3"));
-    QTest::mouseClick(editor->okay, Qt::LeftButton);
+    InvoiceSourceView *view = writeBriqueDocument(pages);
     QCOMPARE(headerValue(program, kind, 1, QStringLiteral("amount")).toDouble(), 367.0);
-    InvoiceSourceView *view = viewOf(kind);
     QVERIFY(view->isVisible());
     QCOMPARE(offeredEntries(view).first(), QStringLiteral("Convertir en Facture"));
     view->Ajouterunpaiment1->trigger();
@@ -516,6 +524,49 @@ void TestSourceViews::convertFromTheView()
     // A stale menu cannot convert it twice.
     view->Ajouterunpaiment1->trigger();
     QCOMPARE(count(program, QStringLiteral("Invoices")), 2);
+}
+
+void TestSourceViews::convertedThenReopenedAndDeleted_data()
+{
+    kindRows();
+}
+
+void TestSourceViews::convertedThenReopenedAndDeleted()
+{
+    QFETCH(QString, key);
+    const rules::DocumentKindInfo &kind = *rules::kindInfoByKey(key);
+    const QString link = rules::copyLinks(kind).first().linkColumn;
+    fixture::Program program;
+    program.seed(kSeed + kTaxedProducts);
+    startAndGoHome(program);
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+    const Pages pages = pagesOf(key);
+    InvoiceSourceView *view = writeBriqueDocument(pages);
+    view->Ajouterunpaiment1->trigger();
+    QTest::mouseClick(c_factF->okay, Qt::LeftButton);
+    QCOMPARE(invoiceValue(program, 1, link).toInt(), 1);
+    const QString ref = headerValue(program, kind, 1, QStringLiteral("reference")).toString();
+
+    // Reopened from its list (the unlink confirmed), saved, then deleted.
+    clickDocumentRow(openList(pages), ref, 1);
+    QCOMPARE(ui::Dialogs::shownTexts().first(), kind.unlinkQuestion);
+    QCOMPARE(invoiceValue(program, 1, link).toString(), QStringLiteral("0"));
+    QTest::mouseClick(pages.editor->okay, Qt::LeftButton);
+    QVERIFY(view->isVisible());
+    QCOMPARE(offeredEntries(view).first(), QStringLiteral("Convertir en Facture"));
+    QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
+    clickDocumentRow(pages.list, ref, 2);
+    QCOMPARE(count(program, kind.headerTable), 0);
+    QCOMPARE(count(program, kind.lineTable), 0);
+
+    // The invoice keeps its amounts and lines, and shows from its list.
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 367.0);
+    QCOMPARE(invoiceValue(program, 1, link).toString(), QStringLiteral("0"));
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts where invoice_id = 1")), 1);
+    clickDocumentRow(openInvoiceList(), invoiceValue(program, 1, QStringLiteral("reference")).toString(), 0);
+    QVERIFY(shw_factF->isVisible());
+    QCOMPARE(shw_factF->documentId(), 1);
+    QCOMPARE(printed(shw_factF->frxPreview1->report(), QStringLiteral("LineLabel")), QStringList{QStringLiteral("Brique")});
 }
 
 void TestSourceViews::consultShowsTheInvoiceFoundById_data()
