@@ -86,6 +86,16 @@ int home(const QStringList &arguments)
         years << timer.nsecsElapsed();
     }
 
+    // Each part after an invoice changed, as "Accueil" presses them.
+    QStringList parts;
+    for (QPushButton *part : {MenuF->Button1, MenuF->Button3, MenuF->Button2, MenuF->n, MenuF->Button4}) {
+        DM->FDConnection1.execute(QStringLiteral("UPDATE Invoices SET m_verse = m_verse WHERE id = (SELECT max(id) FROM Invoices)"));
+        QElapsedTimer timer;
+        timer.start();
+        part->click();
+        parts << part->objectName() + QLatin1Char(' ') + ms(timer.nsecsElapsed());
+    }
+    report(QStringLiteral("parts: ") + parts.join(QStringLiteral(", ")));
     report(QStringLiteral("notice %1 invoices (%2 unpaid over all profiles), years listed %3")
                .arg(MenuF->ResponsiveList1->count())
                .arg(MenuF->DBText1->text())

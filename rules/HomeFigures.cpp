@@ -103,4 +103,22 @@ QString profileCurrency(db::Connection &connection, const QString &profileId)
         .toString();
 }
 
+QStringList homeIndexStatements()
+{
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS Invoices_A ON Invoices (A);"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS Invoices_A_nocase ON Invoices (A COLLATE NOCASE);"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS Invoices_etat ON Invoices (etat);"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS Invoices_year ON Invoices (strftime('%Y', createDate));"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS Expenses_A ON Expenses (A);"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS Expenses_A_nocase ON Expenses (A COLLATE NOCASE);"),
+    };
+}
+
+void ensureHomeIndexes(db::Connection &connection)
+{
+    for (const QString &statement : homeIndexStatements())
+        connection.execute(statement);
+}
+
 } // namespace rules

@@ -1,6 +1,7 @@
 #include "dmU.h"
 
 #include <db/Error.h>
+#include <rules/HomeFigures.h>
 #include <rules/LinkIndexes.h>
 
 #include <QCoreApplication>
@@ -196,6 +197,8 @@ void TDM::FDConnection1AfterConnect()
     FDConnection1.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS Item (ShopItem  TEXT NOT NULL)"));
     // Files made before the link indexes get them, so lines are read by their document.
     rules::ensureLinkIndexes(FDConnection1);
+    // And the home page reads what it shows, not whole tables.
+    rules::ensureHomeIndexes(FDConnection1);
 }
 
 void TDM::connectDatabase()

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QValueAxis>
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString Y = QString::number(QDate::currentDate().year());
@@ -198,6 +200,7 @@ private slots:
     void axisGrowsToShowABigMonth();
     void hintNamesTheBarUnderTheMouse();
     void noticeItemOpensItsInvoice();
+    void homeReadsWhatItShows();
 };
 
 void TestHome::emptyDatabaseShowsZeros()
@@ -590,6 +593,62 @@ void TestHome::noticeItemOpensItsInvoice()
     QVERIFY(!shw_factF->isVisible());
     QVERIFY(MenuF->panola->isVisible());
     QCOMPARE(MenuF->ResponsiveList1->count(), 2);
+}
+
+void TestHome::homeReadsWhatItShows()
+{
+    // Three thousand invoices, payments and expenses of an old year, a few of this one: building
+    // the home page walks none of the old ones.
+    fixture::Program program;
+    program.seed(kTwoProfiles
+                 + QStringLiteral(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                     " INSERT INTO Invoices (id, No, profileId, reference, etat, client, total_p, m_reste, createDate,"
+                     " createdAt, A) SELECT i + 100, i + 100, 1 + i % 2, 'FAC' || i, 'Payé', 'Ancien', 10, 0,"
+                     " '2015-05-05 00:00:00', '2015-05-05 00:00:00', '2015' FROM n;"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                     " INSERT INTO paiment_fact (id, montant, id_fact) SELECT i, 10, i + 100 FROM n;"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                     " INSERT INTO Expenses (id, No, profileId, amount, m_reste, etat, createDate, dueDate, A)"
+                     " SELECT i, i, 1, 5, 5, 'Non payé', '2015-05-05 00:00:00', '2015-06-05 00:00:00', '2015' FROM n;")
+                 + invoice(1, 1, QStringLiteral("Non payé"), 100, 100) + invoice(2, 1, QStringLiteral("Payé"), 50, 0)
+                 + payment(5000, 2, 50));
+    program.start();
+
+    struct Walk
+    {
+        QString sql;
+        int fullScanSteps;
+    };
+    QList<Walk> walks;
+    sqlite3_trace_v2(
+        DM->FDConnection1.handle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void *context, void *statement, void *) {
+            auto *stmt = static_cast<sqlite3_stmt *>(statement);
+            static_cast<QList<Walk> *>(context)->append(
+                {QString::fromUtf8(sqlite3_sql(stmt)), sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0)});
+            return 0;
+        },
+        &walks);
+    // After a change of the invoices, as a payment makes: nothing is taken from an earlier read.
+    DM->FDConnection1.execute(QStringLiteral("UPDATE Invoices SET m_verse = m_verse WHERE id = 1"));
+    home();
+    typeYear(QStringLiteral("2014"));
+    sqlite3_trace_v2(DM->FDConnection1.handle(), 0, nullptr, nullptr);
+
+    QCOMPARE(tiles(), (QStringList(6, QStringLiteral("0,00"))));
+    int documentReads = 0;
+    for (const Walk &walk : walks) {
+        const QString sql = walk.sql.toLower();
+        if (!sql.contains(QLatin1String("invoices")) && !sql.contains(QLatin1String("expenses")))
+            continue;
+        ++documentReads;
+        // The year list reads the years of every invoice, from their index.
+        if (sql.contains(QLatin1String("distinct strftime('%y', createdate)")))
+            continue;
+        QVERIFY2(walk.fullScanSteps < 100, qPrintable(QStringLiteral("%1 steps: %2").arg(walk.fullScanSteps).arg(walk.sql)));
+    }
+    QVERIFY(documentReads >= 10);
 }
 
 QTEST_MAIN(TestHome)
