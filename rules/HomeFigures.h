@@ -47,7 +47,8 @@ QString profileCurrency(db::Connection &connection, const QString &profileId);
 // The home page reads a year's documents, the unpaid invoices and the years of the invoices:
 // indexes on the year text `A` of invoices and expenses (as compared with "=" and with LIKE, which
 // ignores letter case), on the invoices' state and on the year of their date keep each of those
-// reads to the rows it shows. "CREATE INDEX IF NOT EXISTS ..." statements.
+// reads to the rows it shows. "CREATE INDEX IF NOT EXISTS ..." statements; the fresh-database
+// schema carries the same.
 QStringList homeIndexStatements();
 // Creates those missing (a file made before them); run once connected.
 void ensureHomeIndexes(db::Connection &connection);

@@ -492,6 +492,14 @@ CREATE INDEX IF NOT EXISTS clients_id ON clients (id);
 CREATE INDEX IF NOT EXISTS Suppliers_id ON Suppliers (id);
 CREATE INDEX IF NOT EXISTS profiles_id ON profiles (id);
 
+-- The home page reads one year of invoices and expenses, the unpaid invoices and the invoices' years
+CREATE INDEX IF NOT EXISTS Invoices_A ON Invoices (A);
+CREATE INDEX IF NOT EXISTS Invoices_A_nocase ON Invoices (A COLLATE NOCASE);
+CREATE INDEX IF NOT EXISTS Invoices_etat ON Invoices (etat);
+CREATE INDEX IF NOT EXISTS Invoices_year ON Invoices (strftime('%Y', createDate));
+CREATE INDEX IF NOT EXISTS Expenses_A ON Expenses (A);
+CREATE INDEX IF NOT EXISTS Expenses_A_nocase ON Expenses (A COLLATE NOCASE);
+
 -- Synchronisation and template data: opened at start-up, rows never read
 CREATE TABLE Conflicts (
     id INTEGER,

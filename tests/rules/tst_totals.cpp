@@ -3,6 +3,7 @@
 
 #include "TempDatabase.h"
 
+#include <rules/HomeFigures.h>
 #include <rules/LinkIndexes.h>
 #include <rules/StoredTotals.h>
 #include <rules/Totals.h>
@@ -699,14 +700,16 @@ void TestTotals::linkIndexes()
     // A fresh database has them from the schema; one made before them gets them.
     for (const QString &statement : statements)
         QVERIFY2(schema.contains(statement), qPrintable(statement));
-    QCOMPARE(indexCount(), 20);
+    // With the home page's own (HomeFigures.h).
+    const int others = int(rules::homeIndexStatements().size());
+    QCOMPARE(indexCount(), 20 + others);
     db().execute("DROP INDEX InvoiceProducts_invoice_id");
     db().execute("DROP INDEX Paiment_id_dep");
     db().execute("DROP INDEX Invoices_id");
-    QCOMPARE(indexCount(), 17);
+    QCOMPARE(indexCount(), 17 + others);
     rules::ensureLinkIndexes(db());
     rules::ensureLinkIndexes(db());
-    QCOMPARE(indexCount(), 20);
+    QCOMPARE(indexCount(), 20 + others);
 }
 
 // Every statement the sums run searches the line table by its link index, never scans it.

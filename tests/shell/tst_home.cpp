@@ -598,9 +598,11 @@ void TestHome::noticeItemOpensItsInvoice()
 void TestHome::homeReadsWhatItShows()
 {
     // Three thousand invoices, payments and expenses of an old year, a few of this one: building
-    // the home page walks none of the old ones.
+    // the home page walks none of the old ones. The file was made before the home page's indexes.
     fixture::Program program;
-    program.seed(kTwoProfiles
+    program.seed(QStringLiteral("DROP INDEX Invoices_A; DROP INDEX Invoices_A_nocase; DROP INDEX Invoices_etat;"
+                                "DROP INDEX Invoices_year; DROP INDEX Expenses_A; DROP INDEX Expenses_A_nocase;")
+                 + kTwoProfiles
                  + QStringLiteral(
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
                      " INSERT INTO Invoices (id, No, profileId, reference, etat, client, total_p, m_reste, createDate,"
