@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -438,7 +439,11 @@ void TMenuF::FormShow()
     xdbtext1->setText(activeId);
     DM->setActiveProfileId(activeId);
 
-    RzComboBox1->setEditText(QString::number(QDate::currentDate().year()));
+    {
+        // Not a change of the user's: the activation that follows builds the home page.
+        const QSignalBlocker quiet(RzComboBox1);
+        RzComboBox1->setEditText(QString::number(QDate::currentDate().year()));
+    }
     panola->setVisible(true);
     Label5->setVisible(true);
     Label4->setVisible(true);
