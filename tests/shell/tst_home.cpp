@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -552,6 +553,10 @@ void TestHome::hintNamesTheBarUnderTheMouse()
     MenuF->resize(1200, 800);
     QCoreApplication::processEvents();
 
+    // The bars are drawn where the hint finds them: sales cyan, expenses red.
+    const QImage drawn = MenuF->DBChart4->viewport()->grab().toImage();
+    QCOMPARE(drawn.pixelColor(MenuF->chartBarCentre(0, 2)), QColor(0, 240, 240));
+    QCOMPARE(drawn.pixelColor(MenuF->chartBarCentre(1, 2)), QColor(Qt::red));
     QCOMPARE(hintOver(MenuF->chartBarCentre(0, 2)), QStringLiteral("61") + nbsp + QStringLiteral("250,50 Vente"));
     QCOMPARE(hintOver(MenuF->chartBarCentre(1, 2)), QStringLiteral("30") + nbsp + QStringLiteral("000,00 Depence"));
     // April has no bar; nor has the space above March's.
