@@ -8,6 +8,8 @@
 
 #include <db/Statement.h>
 
+#include <QTimer>
+
 #include <QAbstractItemView>
 
 using rules::DocumentKind;
@@ -196,6 +198,9 @@ void TestDuplicate::cleanup()
 void TestDuplicate::start()
 {
     m_program->start();
+    // The home action of start-up's timer, now: later it would close the pages a test opened.
+    if (MenuF->Timer1->isActive())
+        MenuF->Timer1Timer();
     QCOMPARE(DM->activeProfileId(), QStringLiteral("1"));
 }
 

@@ -1,6 +1,6 @@
 // New documents made from the view a user looks at: each view's "Dupliquer" into the active
-// profile and into another one, "Génerer le bon de livraison" of an invoice; the rows stored and
-// the page the user is left on.
+// profile and into another one, "Convertir en Facture" of an estimate and of a delivery note,
+// "Génerer le bon de livraison" of an invoice; the rows stored and the page the user is left on.
 
 #include "SalesFixture.h"
 
@@ -9,6 +9,7 @@
 #include <db/Statement.h>
 
 #include <QAction>
+#include <QTimer>
 
 using rules::DocumentKind;
 
@@ -154,7 +155,10 @@ private slots:
 
     void duplicateFromEachView_data();
     void duplicateFromEachView();
+    void convertIntoInvoice_data();
+    void convertIntoInvoice();
     void deliveryNoteFromInvoice();
+    void conversionAfterASwitch();
 
 private:
     QVariant value(const QString &sql) { return m_program->scalar(sql); }
@@ -171,6 +175,9 @@ void TestViewCopies::init()
                               DocumentKind::PurchaseOrder})
         m_program->seed(linesOf(kind));
     m_program->start();
+    // The home action of start-up's timer, now: later it would close the pages a test opened.
+    if (MenuF->Timer1->isActive())
+        MenuF->Timer1Timer();
 }
 
 void TestViewCopies::cleanup()
@@ -191,6 +198,8 @@ void TestViewCopies::duplicateFromEachView_data()
         DocumentKind kind;
         const char *name;
     } kinds[] = {{DocumentKind::Invoice, "invoice"},
+                 {DocumentKind::Estimate, "estimate"},
+                 {DocumentKind::DeliveryNote, "delivery note"},
                  {DocumentKind::PurchaseOrder, "order"},
                  {DocumentKind::Expense, "expense"}};
     for (const auto &k : kinds) {
@@ -246,6 +255,53 @@ void TestViewCopies::duplicateFromEachView()
     QCOMPARE(editorOf(kind)->captionPath(), rules::kindInfo(kind).editCaptionFor(reference));
 }
 
+// "Convertir en Facture": the invoice owes the source's whole total; the source is "Converti";
+// the invoice lines continue from 41; the invoice editor is on the new invoice.
+void TestViewCopies::convertIntoInvoice_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("paymentMode");
+    QTest::addColumn<QString>("link");
+
+    QTest::newRow("cash estimate of 1000 + stamp 10") << DocumentKind::Estimate << 1010.0 << "Espèce" << "statementId";
+    QTest::newRow("delivery note of 1190") << DocumentKind::DeliveryNote << 1190.0 << "A terme" << "id_livraison";
+}
+
+void TestViewCopies::convertIntoInvoice()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(double, total);
+    QFETCH(QString, paymentMode);
+    QFETCH(QString, link);
+    QWidget *view = showSource(kind);
+
+    QVERIFY(chooseEntry(view, "Ajouterunpaiment1")); // "Convertir en Facture"
+
+    const QString invoice = QStringLiteral("select %1 from Invoices where id = 8");
+    QCOMPARE(value(invoice.arg("total_p")).toDouble(), total);
+    QCOMPARE(value(invoice.arg("m_reste")).toDouble(), total);
+    QCOMPARE(value(invoice.arg("m_verse")).toDouble(), 0.0);
+    QCOMPARE(value(invoice.arg("etat")).toString(), QStringLiteral("Non payé"));
+    QCOMPARE(value(invoice.arg("paymentMode")).toString(), paymentMode);
+    QCOMPARE(value(invoice.arg(link)).toLongLong(), qint64(7));
+    QCOMPARE(value(invoice.arg("A")).toString(), QString::number(QDate::currentDate().year()));
+    QCOMPARE(value(invoice.arg("reference")).toString(),
+             QStringLiteral("FAC0004/") + rules::yearSuffix(QDate::currentDate()));
+    QCOMPARE(value(QStringLiteral("select etat from %1 where id = 7").arg(rules::headerTable(kind))).toString(),
+             QStringLiteral("Converti"));
+    QCOMPARE(value("select group_concat(id) from (select id from InvoiceProducts where invoice_id = 8 order by rowid)")
+                 .toString(),
+             QStringLiteral("42,43,44"));
+
+    QVERIFY(c_factF->isVisible());
+    QCOMPARE(c_factF->mode(), EditPage::Mode::Edit);
+    QCOMPARE(c_factF->documentId(), qint64(8));
+    QCOMPARE(MenuF->RzDBLookupComboBox1->text(), QStringLiteral("Alpha"));
+    QCOMPARE(value("select group_concat(selected, ' ') from (select selected from profiles order by id)").toString(),
+             QStringLiteral("Oui Non Non"));
+}
+
 // "Génerer le bon de livraison": a delivery note whose total is its amount, without stamp, naming
 // the invoice, which is not changed; the delivery-note editor on it.
 void TestViewCopies::deliveryNoteFromInvoice()
@@ -271,6 +327,37 @@ void TestViewCopies::deliveryNoteFromInvoice()
     QCOMPARE(C_livraisonF->mode(), EditPage::Mode::Edit);
     QCOMPARE(C_livraisonF->documentId(), qint64(8));
     QCOMPARE(MenuF->RzDBLookupComboBox1->text(), QStringLiteral("Alpha"));
+}
+
+// After a duplicate made "L'Atelier" active, a conversion there numbers in "L'Atelier" and the
+// chooser keeps showing it.
+void TestViewCopies::conversionAfterASwitch()
+{
+    QWidget *view = showSource(DocumentKind::Estimate);
+    Tselect_profilF::setResponder([](Tselect_profilF &dialog) {
+        sales::choose(dialog.AdvDBLookupComboBox1, QStringLiteral("L'Atelier"));
+        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+    });
+    QVERIFY(chooseEntry(view, "Duplique1"));
+    QCOMPARE(value("select reference from Estimates where id = 8").toString(),
+             QStringLiteral("DEV0001/") + rules::yearSuffix(QDate::currentDate()));
+
+    // The copy saved, then shown from the list, which now holds L'Atelier's estimates only, and
+    // converted.
+    QTest::mouseClick(C_devisF->okay, Qt::LeftButton);
+    DocumentListPage *list = openList(DocumentKind::Estimate);
+    QCOMPARE(fixture::gridColumn(list->DBGridEh1, QStringLiteral("reference")),
+             QStringList{QStringLiteral("DEV0001/") + rules::yearSuffix(QDate::currentDate())});
+    sales::clickDocumentRow(list, QStringLiteral("DEV0001/") + rules::yearSuffix(QDate::currentDate()), 0);
+    QVERIFY(shw_devisF->isVisible());
+    QVERIFY(chooseEntry(shw_devisF, "Ajouterunpaiment1"));
+
+    QCOMPARE(value("select profileId from Invoices where id = 8").toLongLong(), qint64(3));
+    QCOMPARE(value("select reference from Invoices where id = 8").toString(),
+             QStringLiteral("FAC0001/") + rules::yearSuffix(QDate::currentDate()));
+    QCOMPARE(value("select etat from Estimates where id = 8").toString(), QStringLiteral("Converti"));
+    QVERIFY(c_factF->isVisible());
+    QCOMPARE(MenuF->RzDBLookupComboBox1->text(), QStringLiteral("L'Atelier"));
 }
 
 QTEST_MAIN(TestViewCopies)
