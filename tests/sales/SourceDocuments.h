@@ -19,15 +19,6 @@ inline const QString kTaxedProducts = QStringLiteral(
     "insert into relation_pro (id_relation, id_produit, id_taxes, valeur, total_taxes) values"
     " (3, 4, 1, 10, 10), (4, 5, 1, 2, 20);");
 
-// Start-up, then the home action its one-shot timer performs a second later, as a user waiting
-// for the home page sees it: run now, it cannot close the pages a slow run has opened meanwhile.
-inline void startAndGoHome(fixture::Program &program)
-{
-    program.start();
-    if (MenuF->Timer1->isActive())
-        MenuF->Timer1Timer();
-}
-
 // What a test needs of one kind's pages, once the program has started.
 struct Pages
 {

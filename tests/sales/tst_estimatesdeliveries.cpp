@@ -75,7 +75,7 @@ void TestEstimatesDeliveries::newDocumentNumberedInTheActiveProfile()
     seed += QStringLiteral("update profiles set selected = case id when %1 then 'Oui' else 'Non' end;").arg(activeProfile);
     fixture::Program program;
     program.seed(seed);
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     QTest::mouseClick(openList(pages)->newButtons.first(), Qt::LeftButton);
 
@@ -137,7 +137,7 @@ void TestEstimatesDeliveries::editorHasThePanelsOfItsKind()
 
     fixture::Program program;
     program.seed(kSeed);
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     DocumentEditPage *editor = newDocumentFor(pages);
     const bool estimate = !secondDateCaption.isEmpty();
@@ -168,7 +168,7 @@ void TestEstimatesDeliveries::saveBeforeAnyLineStoresZeros()
     QFETCH(QString, key);
     fixture::Program program;
     program.seed(kSeed);
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     DocumentEditPage *editor = newDocumentFor(pages);
     fixture::typeInto(editor->DBMemoEh1, QStringLiteral("Livrer avant midi"));
@@ -200,7 +200,7 @@ void TestEstimatesDeliveries::backKeepsTheStoredDocument()
     QFETCH(QString, key);
     fixture::Program program;
     program.seed(kSeed);
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     DocumentEditPage *editor = newDocumentFor(pages);
     QTest::mouseClick(editor->add, Qt::LeftButton);
@@ -247,7 +247,7 @@ void TestEstimatesDeliveries::editOpensOnItsLinesWithoutQuestion()
         seed += QStringLiteral("update Deliveries set facture_id = 5 where id = 1;");
     fixture::Program program;
     program.seed(seed);
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     clickDocumentRow(openList(pages), reference(kind.prefix, 1), 1);
 
@@ -283,7 +283,7 @@ void TestEstimatesDeliveries::editOfAConvertedDocument()
                  + documentRow(kind, kind.prefix, 2, 2, 1, QStringLiteral("Converti")) + lineRows(kind, 1, {1, 2})
                  + invoiceMadeFrom(kind, 5, 1, QStringLiteral("PART PAYÉE"), 300)
                  + invoiceMadeFrom(kind, 6, 2, QStringLiteral("Non payé"), 150));
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     clickRowAnswering(pages, 1, 1, confirm);
 
@@ -335,7 +335,7 @@ void TestEstimatesDeliveries::deleteCascadesToThatDocumentOnly()
                  + invoiceMadeFrom(kind, 5, 1, QStringLiteral("Non payé"), 300)
                  + invoiceMadeFrom(kind, 6, 10, QStringLiteral("Non payé"), 150)
                  + QStringLiteral("insert into InvoiceProducts (id, label, invoice_id) values (1, 'x', 5);"));
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     clickRowAnswering(pages, 1, 2, confirm);
 
@@ -382,7 +382,7 @@ void TestEstimatesDeliveries::estimateTotalsThroughTheEditor()
 
     fixture::Program program;
     program.seed(kSeed + kTaxedProducts);
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(QStringLiteral("estimate"));
     DocumentEditPage *editor = newDocumentFor(pages);
     choose(editor->RzDBComboBox1, mode);
@@ -427,7 +427,7 @@ void TestEstimatesDeliveries::deliveryNoteTotalsHaveNoStampNorWords()
 {
     fixture::Program program;
     program.seed(kSeed + kTaxedProducts);
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(QStringLiteral("deliveryNote"));
     DocumentEditPage *editor = newDocumentFor(pages);
     QTest::mouseClick(editor->add, Qt::LeftButton);
@@ -474,7 +474,7 @@ void TestEstimatesDeliveries::pickerFillsTheLineOfItsKind()
 
     fixture::Program program;
     program.seed(kSeed);
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     DocumentEditPage *editor = newDocumentFor(pages);
     typeLine(editor, QStringLiteral("Premier"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"));
@@ -524,7 +524,7 @@ void TestEstimatesDeliveries::editorMendsHold()
 
     fixture::Program program;
     program.seed(kSeed);
-    startAndGoHome(program);
+    program.start();
     fixture::answerQuestions(ui::Dialogs::Answer::Yes);
     const Pages pages = pagesOf(key);
     const rules::DocumentKindInfo &kind = *pages.kind;

@@ -178,7 +178,7 @@ void TestSourceViews::showFromTheList()
                  + viewedLine(kind, 1, 1, QStringLiteral("Sable fin"), 1, 150)
                  + viewedDocument(kind, 2, QStringLiteral("Normal"), 300, 57, 10)
                  + viewedLine(kind, 2, 2, QStringLiteral("Brique"), 3, 100, 10));
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     InvoiceSourceView *view = showFromList(pages, 2);
 
@@ -216,7 +216,7 @@ void TestSourceViews::editorSaveEndsOnTheView()
     QFETCH(QString, caption);
     fixture::Program program;
     program.seed(kSeed);
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     DocumentEditPage *editor = newDocumentFor(pages);
     typeLine(editor, QStringLiteral("Ciment gris"), QStringLiteral("2"), QStringLiteral("100"));
@@ -281,7 +281,7 @@ void TestSourceViews::estimateBandRules()
     fixture::Program program;
     program.seed(kSeed + viewedDocument(kind, 1, QStringLiteral("Normal"), amountHT, totalTVA, taxes, stamp, mode, 1, discount)
                  + viewedLine(kind, 1, 1, QStringLiteral("Parpaing"), 1, amountHT + discount));
-    startAndGoHome(program);
+    program.start();
     InvoiceSourceView *view = showFromList(pagesOf(kind.key), 1);
     QTest::mouseClick(view->AdvSmoothButton3, Qt::LeftButton);
     QVERIFY(view->printWindow());
@@ -315,7 +315,7 @@ void TestSourceViews::deliveryNotePrintsItsLinesTotal()
     program.seed(kSeed + viewedDocument(kind, 1, QStringLiteral("Normal"), 300, 57, 10)
                  + viewedLine(kind, 1, 1, QStringLiteral("Brique"), 2, 100, 10)
                  + viewedLine(kind, 2, 1, QStringLiteral("Brique"), 1, 100, 10));
-    startAndGoHome(program);
+    program.start();
     InvoiceSourceView *view = showFromList(pagesOf(kind.key), 1);
     QTest::mouseClick(view->AdvSmoothButton3, Qt::LeftButton);
     QVERIFY(view->printWindow());
@@ -345,7 +345,7 @@ void TestSourceViews::withoutLinesNeitherPrintedNorMailed()
     fixture::Program program;
     program.seed(kSeed + viewedDocument(kind, 1, QStringLiteral("Normal"), 0, 0, 0)
                  + QStringLiteral("update clients set email = 'achats@atlas.dz' where id = 1;"));
-    startAndGoHome(program);
+    program.start();
     InvoiceSourceView *view = showFromList(pagesOf(key), 1);
     QVERIFY(view->isVisible());
     QCOMPARE(view->frxPreview1->pageCount(), 0);
@@ -386,7 +386,7 @@ void TestSourceViews::mailedToTheClientOfTheHeader()
                  + viewedLine(kind, 1, 1, QStringLiteral("Sable fin"), 1, 150)
                  + QStringLiteral("update clients set email = 'achats@atlas.dz' where id = 1;"
                                   "update clients set email = 'compta@oasis.dz' where id = 2;"));
-    startAndGoHome(program);
+    program.start();
     InvoiceSourceView *view = showFromList(pagesOf(key), 1);
 
     smtptest::Server server;
@@ -451,7 +451,7 @@ void TestSourceViews::menuByState()
         seed += QStringLiteral("update Deliveries set facture_id = 5 where id = 1;");
     fixture::Program program;
     program.seed(seed);
-    startAndGoHome(program);
+    program.start();
     InvoiceSourceView *view = showFromList(pagesOf(key), 1);
     QCOMPARE(offeredEntries(view), entries);
 }
@@ -469,7 +469,7 @@ void TestSourceViews::convertFromTheView()
     // Invoice 1 (FAC0001/25) exists already; the user writes the document.
     fixture::Program program;
     program.seed(kSeed + kTaxedProducts + invoiceRow(1, 1, 1, QStringLiteral("Payé"), 50));
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     InvoiceSourceView *view = writeBriqueDocument(pages);
     QCOMPARE(headerValue(program, kind, 1, QStringLiteral("amount")).toDouble(), 367.0);
@@ -538,7 +538,7 @@ void TestSourceViews::convertedThenReopenedAndDeleted()
     const QString link = rules::copyLinks(kind).first().linkColumn;
     fixture::Program program;
     program.seed(kSeed + kTaxedProducts);
-    startAndGoHome(program);
+    program.start();
     fixture::answerQuestions(ui::Dialogs::Answer::Yes);
     const Pages pages = pagesOf(key);
     InvoiceSourceView *view = writeBriqueDocument(pages);
@@ -594,7 +594,7 @@ void TestSourceViews::consultShowsTheInvoiceFoundById()
                              " (1, 'Ligne de la 5', 1, 100, 100, 5), (2, 'Ligne de la 6', 1, 150, 150, 6);");
     fixture::Program program;
     program.seed(seed);
-    startAndGoHome(program);
+    program.start();
     InvoiceSourceView *view = showFromList(pagesOf(key), 1);
     QCOMPARE(view->invoiceMadeFromIt(), invoices ? 6 : 0);
     view->Consulterladpense1->trigger();
@@ -631,7 +631,7 @@ void TestSourceViews::duplicateTheDocumentShown()
                  + viewedLine(kind, 1, 1, QStringLiteral("Sable fin"), 1, 150)
                  + viewedDocument(kind, 2, QStringLiteral("Normal"), 300, 57, 0)
                  + viewedLine(kind, 2, 2, QStringLiteral("Brique"), 3, 100));
-    startAndGoHome(program);
+    program.start();
     const Pages pages = pagesOf(key);
     InvoiceSourceView *view = showFromList(pages, 1);
     // The list moves on; the view duplicates the document it shows.

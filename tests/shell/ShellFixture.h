@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
@@ -65,12 +66,21 @@ public:
         c.executeScript(script);
     }
 
+    // What becomes of the one-shot home action that start-up arms (it fires about a second
+    // later and closes every page): run at once, so that a slow run cannot have it close the
+    // pages a test is driving, or left to its timer for the tests that watch it.
+    enum class HomeTimer { RunAtOnce, LeftRunning };
+
     // Start-up as the program does it, then the queued first activation.
-    void start()
+    void start(HomeTimer homeTimer = HomeTimer::RunAtOnce)
     {
         StartUp();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        if (homeTimer == HomeTimer::RunAtOnce && MenuF && MenuF->Timer1->isActive()) {
+            MenuF->Timer1->stop();
+            MenuF->Timer1Timer();
+        }
     }
 
     // Reads one value through a connection of its own (what is really in the file).

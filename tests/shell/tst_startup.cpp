@@ -134,7 +134,7 @@ void TestStartup::noActiveProfileSelectsNoDocument()
 void TestStartup::lockSurvivesTheHomeTimer()
 {
     fixture::Program program;
-    program.start();
+    program.start(fixture::Program::HomeTimer::LeftRunning);
     QVERIFY(settingsPageShowsProfileList());
     // The one-shot home action fires about a second after the main window was created.
     QTRY_VERIFY_WITH_TIMEOUT(!MenuF->Timer1->isActive(), 3000);
@@ -242,7 +242,7 @@ void TestStartup::failedStartShowsWhatFailedAndWritesNothing()
     const QByteArray bytes = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
     before.close();
 
-    program.start();
+    program.start(fixture::Program::HomeTimer::LeftRunning);
 
     const QList<ui::Dialogs::Message> shown = ui::Dialogs::shown();
     QCOMPARE(shown.size(), 1); // the failure, and no "create your profile"
