@@ -336,16 +336,23 @@ void DocumentViewPage::AdvSmoothButton2Click()
     }
 }
 
-void DocumentViewPage::AdvSmoothButton3Click()
+bool DocumentViewPage::rereadCompleteDocument()
 {
     if (documentId() == 0)
-        return;
+        return false;
     // The document as stored now, not as it was when the view opened.
     m_printout.setDocument(documentId());
     if (!m_printout.isComplete()) {
         ui::Dialogs::inform(m_setup.print.incompleteMessage);
-        return;
+        return false;
     }
+    return true;
+}
+
+void DocumentViewPage::AdvSmoothButton3Click()
+{
+    if (!rereadCompleteDocument())
+        return;
     const report::PreparedReport pages = m_printout.preparePrint();
     if (m_printWindow)
         m_printWindow->close();
@@ -354,13 +361,8 @@ void DocumentViewPage::AdvSmoothButton3Click()
 
 void DocumentViewPage::AdvSmoothButton1Click()
 {
-    if (documentId() == 0)
+    if (!rereadCompleteDocument())
         return;
-    m_printout.setDocument(documentId());
-    if (!m_printout.isComplete()) {
-        ui::Dialogs::inform(m_setup.print.incompleteMessage);
-        return;
-    }
     // The recipient is the document's client (supplier) as stored, unless it has no address.
     db::Statement email(DM->FDConnection1, QStringLiteral("select email from %1 where id = ?").arg(kind().partyTable));
     email.bindTyped({value(kind().partyLink).toLongLong()});

@@ -121,6 +121,9 @@ private:
     void readDocument();
     void paintState();
     void buildPreview();
+    // Reads the shown document again as stored; false, after saying so, when it cannot be
+    // printed or sent (none shown, or incomplete).
+    bool rereadCompleteDocument();
 
     Setup m_setup;
     DocumentPrintout m_printout;

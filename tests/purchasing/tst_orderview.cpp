@@ -106,13 +106,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
     // The print windows are top-level windows of their own.
-    void cleanup()
-    {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<report::PreviewWindow *>(window))
-                window->close();
-        }
-    }
+    void cleanup() { fixture::closePrintWindows(); }
 
     void fromTheListAsItPrints();
     void menuByState_data();

@@ -3,8 +3,10 @@
 // A fresh bddok.db laid out from the repository's schema in a temporary folder, open.
 
 #include <db/Connection.h>
+#include <db/Statement.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -51,3 +53,18 @@ private:
     QTemporaryDir m_dir;
     db::Connection m_connection;
 };
+
+// Every row of `table` in stored order, one text a row: the table's name and each value, joined
+// by '|'. Two such lists taken before and after an action show whatever it wrote.
+inline QStringList storedRows(db::Connection &connection, const QString &table)
+{
+    QStringList rows;
+    db::Statement read(connection, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    while (read.step()) {
+        QStringList values{table};
+        for (int i = 0; i < read.columnCount(); ++i)
+            values << read.column(i).toString();
+        rows << values.join('|');
+    }
+    return rows;
+}

@@ -286,15 +286,8 @@ QStringList TestCopies::snapshot()
         QStringList tables{rules::headerTable(k.kind)};
         if (k.kind != DocumentKind::Expense)
             tables << rules::lineTable(k.kind);
-        for (const QString &table : tables + QStringList{"paiment_fact", "Paiment"}) {
-            db::Statement read(db(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
-            while (read.step()) {
-                QStringList values{table};
-                for (int i = 0; i < read.columnCount(); ++i)
-                    values << read.column(i).toString();
-                rows << values.join('|');
-            }
-        }
+        for (const QString &table : tables + QStringList{"paiment_fact", "Paiment"})
+            rows << storedRows(db(), table);
     }
     return rows;
 }

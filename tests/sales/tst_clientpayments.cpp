@@ -68,19 +68,9 @@ QString normalised(QString text)
     return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
 }
 
-QList<report::PreviewWindow *> previewWindows()
-{
-    QList<report::PreviewWindow *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *preview = qobject_cast<report::PreviewWindow *>(w); preview && preview->isVisible())
-            windows << preview;
-    }
-    return windows;
-}
-
 void closePreviewWindows()
 {
-    for (report::PreviewWindow *w : previewWindows())
+    for (report::PreviewWindow *w : fixture::printWindows())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -360,7 +350,7 @@ void TestClientPayments::receiptListsEveryPayment()
 
     QVERIFY(PrintPaymentReceipt(1));
     QVERIFY(ui::Dialogs::shownTexts().isEmpty());
-    const QList<report::PreviewWindow *> windows = previewWindows();
+    const QList<report::PreviewWindow *> windows = fixture::printWindows();
     QCOMPARE(windows.size(), 1);
     const report::PreparedReport &receipt = windows.first()->preview()->report();
     QCOMPARE(receipt.pageCount(), 1);
@@ -409,7 +399,7 @@ void TestClientPayments::receiptWithNothingToList()
     program.start();
     QVERIFY(!PrintPaymentReceipt(1));
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Livraison Incomplète !!!")});
-    QVERIFY(previewWindows().isEmpty());
+    QVERIFY(fixture::printWindows().isEmpty());
 }
 
 QTEST_MAIN(TestClientPayments)

@@ -3,6 +3,7 @@
 // a target named with an apostrophe or sharing its name with another profile; a failure part-way.
 
 #include "SalesFixture.h"
+#include "../rules/TempDatabase.h"
 
 #include <rules/DocumentKinds.h>
 
@@ -268,15 +269,8 @@ QStringList TestDuplicate::snapshot()
     QStringList rows;
     for (const char *table : {"Invoices", "InvoiceProducts", "Estimates", "EstimateProducts", "Deliveries",
                                  "DeliveryProducts", "orders", "R_orders", "Expenses", "paiment_fact", "Paiment",
-                                 "profiles"}) {
-        db::Statement read(*m_file, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
-        while (read.step()) {
-            QStringList values{table};
-            for (int i = 0; i < read.columnCount(); ++i)
-                values << read.column(i).toString();
-            rows << values.join('|');
-        }
-    }
+                                 "profiles"})
+        rows << storedRows(*m_file, QString::fromLatin1(table));
     return rows;
 }
 

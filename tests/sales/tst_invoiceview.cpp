@@ -305,12 +305,9 @@ void TestInvoiceView::paymentsFromTheView()
 
     // The receipt of the invoice shown, from the grid's first button.
     fixture::clickRowButton(shw_factF->DBGridEh1, 1, 0);
-    report::PreviewWindow *receipt = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<report::PreviewWindow *>(w); window && window->isVisible())
-            receipt = window;
-    }
-    QVERIFY(receipt);
+    const QList<report::PreviewWindow *> shown = fixture::printWindows();
+    QVERIFY(!shown.isEmpty());
+    report::PreviewWindow *receipt = shown.last();
     QVERIFY(receipt->preview()->report().texts(0).contains(QStringLiteral("Tranche 2")));
     receipt->close();
 

@@ -115,14 +115,6 @@ InvoiceSourceView *writeBriqueDocument(const Pages &pages)
     return viewOf(*pages.kind);
 }
 
-void closePrintWindows()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<report::PreviewWindow *>(w))
-            w->close();
-    }
-}
-
 } // namespace
 
 class TestSourceViews : public QObject
@@ -133,7 +125,7 @@ private slots:
     void init() { ui::Dialogs::clearShown(); }
     void cleanup()
     {
-        closePrintWindows();
+        fixture::closePrintWindows();
         TsendF::setResponder({});
     }
 

@@ -9,11 +9,13 @@
 #include <menuU.h>
 
 #include <db/Connection.h>
+#include <report/PreviewWindow.h>
 #include <report/Report.h>
 #include <ui/DBGrid.h>
 #include <ui/Dialogs.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QFile>
@@ -180,6 +182,26 @@ inline void answerQuestions(ui::Dialogs::Answer answer)
     ui::Dialogs::setResponder([answer](const ui::Dialogs::Message &m) {
         return m.kind == ui::Dialogs::Kind::Question ? answer : ui::Dialogs::Answer::Ok;
     });
+}
+
+// The print windows shown; each is a top-level window of its own.
+inline QList<report::PreviewWindow *> printWindows()
+{
+    QList<report::PreviewWindow *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<report::PreviewWindow *>(w); window && window->isVisible())
+            windows << window;
+    }
+    return windows;
+}
+
+// Closes every print window, shown or not.
+inline void closePrintWindows()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<report::PreviewWindow *>(w))
+            w->close();
+    }
 }
 
 } // namespace fixture
