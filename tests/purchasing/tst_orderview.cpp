@@ -105,7 +105,6 @@ class TestOrderView : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
-    // The print windows are top-level windows of their own.
     void cleanup() { fixture::closePrintWindows(); }
 
     void fromTheListAsItPrints();

@@ -199,9 +199,6 @@ void TestDuplicate::cleanup()
 void TestDuplicate::start()
 {
     m_program->start();
-    // The home action of start-up's timer, now: later it would close the pages a test opened.
-    if (MenuF->Timer1->isActive())
-        MenuF->Timer1Timer();
     QCOMPARE(DM->activeProfileId(), QStringLiteral("1"));
 }
 

@@ -175,9 +175,6 @@ void TestViewCopies::init()
                               DocumentKind::PurchaseOrder})
         m_program->seed(linesOf(kind));
     m_program->start();
-    // The home action of start-up's timer, now: later it would close the pages a test opened.
-    if (MenuF->Timer1->isActive())
-        MenuF->Timer1Timer();
 }
 
 void TestViewCopies::cleanup()

@@ -151,15 +151,6 @@ void reactivate()
     QCoreApplication::sendEvent(MenuF, &activate);
 }
 
-// Start-up, then at once the home action its timer performs a second later: a slow run cannot
-// have that reset the year or close a page in the middle of a test.
-void start(fixture::Program &program)
-{
-    program.start();
-    if (MenuF->Timer1->isActive())
-        MenuF->Timer1Timer();
-}
-
 void home()
 {
     QTest::mouseClick(MenuF->AdvSmoothButton3, Qt::LeftButton);
@@ -218,7 +209,7 @@ void TestHome::emptyDatabaseShowsZeros()
 {
     fixture::Program program;
     program.seed(QStringLiteral("insert into profiles (id, name, selected, currency) values (1, 'Alpha', 'Oui', 'DZD');"));
-    start(program);
+    program.start();
 
     QVERIFY(MenuF->panola->isVisible());
     QCOMPARE(MenuF->ResponsiveList1->count(), 0);
@@ -249,7 +240,7 @@ void TestHome::invoicesOnlyInAnotherYear()
                  + invoice(3, 1, QStringLiteral("Payé"), 0.2, 0, QStringLiteral("C"), QStringLiteral("2019"), QString(), 3)
                  + invoice(4, 1, QStringLiteral("Payé"), 99.99, 0, QStringLiteral("D"), QStringLiteral("2021"), QString(), 7)
                  + payment(1, 1, 400.05) + payment(2, 2, 0.1) + payment(3, 3, 0.2) + payment(4, 4, 99.99));
-    start(program);
+    program.start();
 
     QCOMPARE(MenuF->RzComboBox1->currentText(), Y);
     QCOMPARE(tiles(), QStringList(6, QStringLiteral("0,00")));
@@ -286,7 +277,7 @@ void TestHome::cancelledInvoiceNeitherListedNorCounted()
                  + invoice(1, 1, QStringLiteral("Annulée"), 500, 500, QStringLiteral("Annulé SARL"), Y, lastWeek)
                  + invoice(2, 1, QStringLiteral("Non payé"), 70, 70, QStringLiteral("Ouvert SARL"), Y, lastWeek)
                  + payment(1, 1, 200));
-    start(program);
+    program.start();
 
     QCOMPARE(noticeHeaders(), QStringList{QStringLiteral("FAC0002/26 | Non payé")});
     QCOMPARE(MenuF->DBText1->text(), QStringLiteral("1"));
@@ -300,7 +291,7 @@ void TestHome::unpaidInvoiceOfAnotherProfileCountedNotListed()
     fixture::Program program;
     program.seed(kTwoProfiles + invoice(1, 2, QStringLiteral("Non payé"), 80, 80, QStringLiteral("Autre profil"))
                  + invoice(2, 1, QStringLiteral("Payé"), 90, 0));
-    start(program);
+    program.start();
 
     QCOMPARE(MenuF->DBText1->text(), QStringLiteral("1"));
     QCOMPARE(MenuF->ResponsiveList1->count(), 0);
@@ -315,7 +306,7 @@ void TestHome::noticeItemsTellStateAndAmount()
                  + invoice(1, 1, QStringLiteral("Non payé"), 1250.5, 1250.5, QStringLiteral("Lefèvre & Fils"))
                  + invoice(2, 1, QStringLiteral("Payé"), 10, 0, QStringLiteral("Payé SARL"))
                  + invoice(4, 1, QStringLiteral("Non payé"), 1000000, 1000000, QStringLiteral("O'Brien")));
-    start(program);
+    program.start();
 
     ui::ResponsiveList *list = MenuF->ResponsiveList1;
     QCOMPARE(list->count(), 3);
@@ -360,7 +351,7 @@ void TestHome::noticeLeavesTheSharedInvoicesAlone()
     fixture::Program program;
     program.seed(kTwoProfiles + invoice(1, 1, QStringLiteral("Non payé"), 10, 10)
                  + invoice(2, 1, QStringLiteral("Payé"), 20, 0) + invoice(3, 1, QStringLiteral("PART PAYÉE"), 30, 5));
-    start(program);
+    program.start();
 
     DM->Invoices->setFiltered(false);
     DM->Invoices->setFilter(QStringLiteral("id=2"));
@@ -406,7 +397,7 @@ void TestHome::overdueIsWhatIsDueAndLate()
     program.seed(kTwoProfiles + invoice(1, 1, state, 1000, remaining, QStringLiteral("Client"), Y, due)
                  + invoice(2, 2, QStringLiteral("Non payé"), 77, 77, QStringLiteral("Autre"), Y,
                            day(QDate::currentDate().addDays(-3))));
-    start(program);
+    program.start();
     QCOMPARE(MenuF->DBText7->text(), late);
 }
 
@@ -419,7 +410,7 @@ void TestHome::expensesCountOncePaidOrNot()
                  + expense(1, 1, 1000, 0, lastWeek) + supplierPayment(1, 1, 400) + supplierPayment(2, 1, 600)
                  + expense(2, 1, 250.10, 250.10, lastWeek) + expense(3, 1, 0.2, 0.2, nextWeek, 5)
                  + expense(4, 2, 999, 999, lastWeek));
-    start(program);
+    program.start();
 
     QCOMPARE(bars(MenuF->Series5), [] {
         QList<double> v = onlyMonth(3, 1250.10);
@@ -439,7 +430,7 @@ void TestHome::statisticsFollowTheActiveProfile()
     program.seed(kTwoProfiles + invoice(1, 1, QStringLiteral("Non payé"), 100, 100, QStringLiteral("Un"), Y, lastWeek)
                  + invoice(2, 2, QStringLiteral("PART PAYÉE"), 200, 150, QStringLiteral("Deux"), Y, lastWeek, 6)
                  + payment(1, 2, 50) + expense(1, 2, 30, 30, lastWeek, 6));
-    start(program);
+    program.start();
     QCOMPARE(tiles(), (QStringList{QStringLiteral("0,00"), QStringLiteral("100,00"), QStringLiteral("100,00"),
                                    QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")}));
 
@@ -470,7 +461,7 @@ void TestHome::currencyIsTheActiveProfilesWhileAnotherIsEdited()
 {
     fixture::Program program;
     program.seed(kTwoProfiles);
-    start(program);
+    program.start();
 
     // The profile editor opens Beta, the profile that is not active.
     QTest::mouseClick(MenuF->AdvSmoothButton2, Qt::LeftButton);
@@ -491,7 +482,7 @@ void TestHome::yearBoxTakesDigitsOnly()
 {
     fixture::Program program;
     program.seed(kTwoProfiles);
-    start(program);
+    program.start();
 
     typeYear(QStringLiteral("2'0a2) 5"));
     QCOMPARE(MenuF->RzComboBox1->currentText(), QStringLiteral("2025"));
@@ -506,7 +497,7 @@ void TestHome::yearResetAtReactivation()
     fixture::Program program;
     program.seed(kTwoProfiles + invoice(1, 1, QStringLiteral("Payé"), 500, 0, QStringLiteral("Ancien"), QStringLiteral("2020"))
                  + payment(1, 1, 500) + invoice(2, 1, QStringLiteral("Payé"), 40, 0) + payment(2, 2, 40));
-    start(program);
+    program.start();
     QCOMPARE(tiles().first(), QStringLiteral("40,00"));
 
     typeYear(QStringLiteral("2020"));
@@ -529,7 +520,7 @@ void TestHome::axisGrowsToShowABigMonth()
     fixture::Program program;
     program.seed(kTwoProfiles + invoice(1, 1, QStringLiteral("Payé"), 90000, 0)
                  + invoice(2, 1, QStringLiteral("Payé"), 1234567.89, 0, QStringLiteral("Gros"), QStringLiteral("2020")));
-    start(program);
+    program.start();
 
     auto *axis = qobject_cast<QValueAxis *>(MenuF->DBChart4->chart()->axes(Qt::Vertical).constFirst());
     QVERIFY(axis);
@@ -549,7 +540,7 @@ void TestHome::hintNamesTheBarUnderTheMouse()
     const QString lastWeek = day(QDate::currentDate().addDays(-7));
     program.seed(kTwoProfiles + invoice(1, 1, QStringLiteral("Payé"), 61250.5, 0)
                  + expense(1, 1, 30000, 0, lastWeek, 3));
-    start(program);
+    program.start();
     MenuF->resize(1200, 800);
     QCoreApplication::processEvents();
 
@@ -577,7 +568,7 @@ void TestHome::noticeItemOpensItsInvoice()
                  + invoice(4, 2, QStringLiteral("Non payé"), 999, 999, QStringLiteral("Sarl Atlas"))
                  + QStringLiteral("update Invoices set clientId = 1, reference = 'FAC0003/26' where id in (3, 4);")
                  + payment(1, 3, 100));
-    start(program);
+    program.start();
     QCOMPARE(noticeHeaders(), (QStringList{QStringLiteral("FAC0001/26 | Non payé"), QStringLiteral("FAC0003/26 | PART PAYÉE")}));
 
     ui::ResponsiveList *list = MenuF->ResponsiveList1;
@@ -630,7 +621,7 @@ void TestHome::homeReadsWhatItShows()
                      " SELECT i, i, 1, 5, 5, 'Non payé', '2015-05-05 00:00:00', '2015-06-05 00:00:00', '2015' FROM n;")
                  + invoice(1, 1, QStringLiteral("Non payé"), 100, 100) + invoice(2, 1, QStringLiteral("Payé"), 50, 0)
                  + payment(5000, 2, 50));
-    start(program);
+    program.start();
 
     struct Walk
     {
