@@ -70,20 +70,30 @@ inline Tc_factF *newInvoice()
     return c_factF;
 }
 
-// Chooses an entry of a combo box as a user does: its list dropped down, the entry clicked.
+// Chooses the entry at `index` of a combo box as a user does: its list dropped down, the entry
+// clicked (by place, for lists where names repeat).
+inline void chooseAt(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    const QModelIndex entry = list->model()->index(index, combo->modelColumn());
+    list->scrollTo(entry);
+    const QRect rect = list->visualRect(entry);
+    QVERIFY2(rect.isValid(), "entry not shown in the list");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentIndex(), index);
+}
+
+// Chooses the entry `text` of a combo box as a user does.
 inline void choose(QComboBox *combo, const QString &text)
 {
     const int target = combo->findText(text);
     QVERIFY2(target >= 0, qPrintable(text));
-    combo->setFocus();
-    combo->showPopup();
-    QAbstractItemView *list = combo->view();
-    const QModelIndex index = list->model()->index(target, combo->modelColumn());
-    list->scrollTo(index);
-    const QRect rect = list->visualRect(index);
-    QVERIFY2(rect.isValid(), "entry not shown in the list");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTRY_VERIFY(!list->isVisible());
+    chooseAt(combo, target);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(combo->currentText(), text);
 }
 

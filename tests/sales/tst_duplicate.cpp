@@ -119,21 +119,6 @@ qint64 editedId(DocumentKind kind)
     return dynamic_cast<DocumentEditPage *>(editorOf(kind))->documentId();
 }
 
-// Chooses the entry at `index` of a lookup as a user does (names may repeat, so by place).
-void chooseEntry(QComboBox *combo, int index)
-{
-    combo->setFocus();
-    combo->showPopup();
-    QAbstractItemView *list = combo->view();
-    const QModelIndex entry = list->model()->index(index, combo->modelColumn());
-    list->scrollTo(entry);
-    const QRect rect = list->visualRect(entry);
-    QVERIFY2(rect.isValid(), "entry not shown in the list");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(combo->currentIndex(), index);
-}
-
 // The entry of the profile `id` in a profile chooser.
 int entryOfProfile(ui::DBLookupComboBox *chooser, qint64 id)
 {
@@ -243,7 +228,7 @@ int TestDuplicate::duplicateInto(DocumentKind kind, qint64 targetId, int entry, 
                                                    m_file->scalar(QStringLiteral("select name from profiles where id = %1")
                                                                       .arg(targetId)).toString());
         if (index != dialog.AdvDBLookupComboBox1->currentIndex())
-            chooseEntry(dialog.AdvDBLookupComboBox1, index);
+            sales::chooseAt(dialog.AdvDBLookupComboBox1, index);
         QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
         if (whileOpen)
             whileOpen();
