@@ -67,11 +67,10 @@ QString printedText(report::PreviewWindow *window)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("commande.pdf"));
     window->preview()->report().writePdf(path);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+    const QString text = fixture::pdfText(path, fixture::PdfLayout::Kept);
+    if (text.isNull())
         return QStringLiteral("<pdftotext failed>");
-    return normalised(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    return normalised(text);
 }
 
 // The e-mail dialog as the view opens it: its kind and recipient, then cancelled.
@@ -469,11 +468,9 @@ void TestOrderView::mailedToItsSupplier()
     const QJsonArray attachments = messages.at(0)["attachments"].toArray();
     QCOMPARE(attachments.size(), 1);
     QCOMPARE(attachments.at(0)["filename"].toString(), QStringLiteral("bon_commande.pdf"));
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), attachments.at(0)["path"].toString(),
-                                                  QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(30000));
-    const QString mailed = normalised(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    const QString read = fixture::pdfText(attachments.at(0)["path"].toString(), fixture::PdfLayout::Kept);
+    QVERIFY2(!read.isNull(), "pdftotext failed");
+    const QString mailed = normalised(read);
     QVERIFY2(mailed.contains(QStringLiteral("Bon De Commande")), qPrintable(mailed));
     QVERIFY2(mailed.contains(QStringLiteral("BDC0002/25")), qPrintable(mailed));
     QVERIFY2(mailed.contains(QStringLiteral("Total : 600,00 DZD")), qPrintable(mailed));

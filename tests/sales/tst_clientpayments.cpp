@@ -362,11 +362,9 @@ void TestClientPayments::receiptListsEveryPayment()
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("receipt.pdf"));
     receipt.writePdf(path);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(30000));
-    QCOMPARE(pdftotext.exitCode(), 0);
-    const QString text = normalised(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    const QString read = fixture::pdfText(path, fixture::PdfLayout::Kept);
+    QVERIFY2(!read.isNull(), "pdftotext failed");
+    const QString text = normalised(read);
     const QString year = QString::number(QDate::currentDate().year());
     const QStringList present{QStringLiteral("Reçu De Paiement"), QStringLiteral("Sarl Atlas"),
                               QStringLiteral("Numéro : FAC0001/25"),

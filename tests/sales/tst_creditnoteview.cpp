@@ -92,10 +92,8 @@ void TestCreditNoteView::cancelledInvoiceInItsView()
     const QString keep = qEnvironmentVariable("TARVENTO_REPORT_OUTPUT");
     const QString path = QDir(keep.isEmpty() ? dir.path() : keep).filePath(QStringLiteral("credit-note.pdf"));
     show_avoirF->printout().writePdf(path);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(30000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = fixture::pdfText(path);
+    QVERIFY2(!text.isNull(), "pdftotext failed");
     QVERIFY(text.contains(QStringLiteral("Facture Avoir")));
     QVERIFY(text.contains(QStringLiteral("FAC0001/25")));
     QVERIFY(text.contains(QStringLiteral("Sable")));

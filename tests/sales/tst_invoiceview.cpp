@@ -59,12 +59,10 @@ QStringList offeredEntries()
 
 QString pdfText(const QString &path)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    QString text = fixture::pdfText(path, fixture::PdfLayout::Kept);
+    if (text.isNull())
         return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(process.readAllStandardOutput()).replace(QRegularExpression(QStringLiteral("[ \\t]+")),
-                                                                       QStringLiteral(" "));
+    return text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
 }
 
 } // namespace

@@ -405,10 +405,9 @@ void TestSourceViews::mailedToTheClientOfTheHeader()
     const QJsonArray attachments = got.first().value(QStringLiteral("attachments")).toArray();
     QCOMPARE(attachments.size(), 1);
     QCOMPARE(attachments.first()[QStringLiteral("filename")].toString(), fileName);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {attachments.first()[QStringLiteral("path")].toString(), QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(10000));
-    const QString printedText = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QString text = fixture::pdfText(attachments.first()[QStringLiteral("path")].toString());
+    QVERIFY2(!text.isNull(), "pdftotext failed");
+    const QString printedText = text.simplified();
     for (const QString &expected : {title, reference(kind.prefix, 1), QStringLiteral("L'Oasis"), QStringLiteral("Sable fin")})
         QVERIFY2(printedText.contains(expected), qPrintable(expected + QStringLiteral(" in ") + printedText));
 }

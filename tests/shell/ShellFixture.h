@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,6 +183,22 @@ inline void answerQuestions(ui::Dialogs::Answer answer)
     ui::Dialogs::setResponder([answer](const ui::Dialogs::Message &m) {
         return m.kind == ui::Dialogs::Kind::Question ? answer : ui::Dialogs::Answer::Ok;
     });
+}
+
+// The text of a PDF as pdftotext reads it (with `layout`, each printed row on one line); a null
+// string when pdftotext fails or does not end.
+enum class PdfLayout { Flowing, Kept };
+inline QString pdfText(const QString &path, PdfLayout layout = PdfLayout::Flowing)
+{
+    QStringList arguments{path, QStringLiteral("-")};
+    if (layout == PdfLayout::Kept)
+        arguments.prepend(QStringLiteral("-layout"));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), arguments);
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
+        return QString();
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    return text.isNull() ? QStringLiteral("") : text; // read, though empty
 }
 
 // The print windows shown; each is a top-level window of its own.

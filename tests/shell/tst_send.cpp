@@ -53,11 +53,10 @@ void writeFile(const QString &path, const QByteArray &text)
 
 QString pdfText(const QString &path)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!p.waitForFinished(10000))
+    const QString text = fixture::pdfText(path);
+    if (text.isNull())
         return QStringLiteral("(pdftotext did not end)");
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    return text.simplified();
 }
 
 // Opens the dialog as a view does, while `user` acts; returns the dialog's result.
