@@ -31,8 +31,10 @@ std::unique_ptr<QApplication> makeApplication();
 
 // Starts the program on `database` (the file or a copy named bddok.db) the way a user does and
 // returns when the main window is shown and the datasets are open. Throws with the message the
-// program showed when its start-up failed.
-void startProgram(const QString &database);
+// program showed when its start-up failed. Unless `untilHome` is false, it then waits for the
+// program's own "home" step (Timer1, a second after the window was made), so that the step does
+// not close a page in the middle of a measurement.
+void startProgram(const QString &database, bool untilHome = true);
 // The program's windows go; the application object stays.
 void stopProgram();
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -82,7 +83,7 @@ QString copyOfDatabase(const QString &database, const QString &folder)
     return copy;
 }
 
-void startProgram(const QString &database)
+void startProgram(const QString &database, bool untilHome)
 {
     const QFileInfo file(database);
     if (!file.exists())
@@ -109,6 +110,9 @@ void startProgram(const QString &database)
     if (!DM->x1->isActive())
         throw platform::Error(ui::Dialogs::shown().isEmpty() ? QStringLiteral("start-up did not end")
                                                              : ui::Dialogs::shown().first().text);
+    while (untilHome && MenuF->Timer1->isActive() && waited.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
 }
 
 void stopProgram()

@@ -23,7 +23,7 @@ int startup(const QStringList &arguments)
     QElapsedTimer timer;
     timer.start();
     const auto app = makeApplication();
-    startProgram(arguments.first());
+    startProgram(arguments.first(), false);
     const qint64 elapsed = timer.nsecsElapsed();
 
     int open = 0;

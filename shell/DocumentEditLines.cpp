@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 namespace {
 
 DocumentEditPage::ProductPicker &productPicker()
@@ -128,9 +130,22 @@ bool DocumentEditPage::validateLine()
 
 void DocumentEditPage::AdvSmoothButton5Click()
 {
-    if (!validateLine())
-        return;
-    recalcHeader();
+    // The line and the totals it gives reach the file in one commit: each commit waits for the
+    // disk (several syncs), which on a busy machine costs far more than the work itself.
+    std::optional<db::Transaction> together;
+    if (!DM->FDConnection1.inTransaction())
+        together.emplace(DM->FDConnection1);
+    try {
+        if (validateLine())
+            recalcHeader();
+    } catch (...) {
+        // What was stored before the failure stays stored, as it would without the transaction.
+        if (together && DM->FDConnection1.inTransaction())
+            together->commit();
+        throw;
+    }
+    if (together)
+        together->commit();
 }
 
 void DocumentEditPage::DBGridEh1KeyPress()

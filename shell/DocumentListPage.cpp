@@ -31,8 +31,7 @@ ListPage::Setup listSetup(const DocumentListPage::Setup &setup)
 }
 
 // A tile: the sum in large type with the active profile's currency under it.
-QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const char *valueName,
-              ui::DataSource *source, const QString &field)
+QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const char *valueName)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("tile"));
@@ -44,8 +43,7 @@ QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const c
     caption->setStyleSheet(QStringLiteral("color: #5a6b7d; font-weight: bold;"));
     value = new ui::DBText(box);
     value->setObjectName(QString::fromLatin1(valueName));
-    value->bind(source, field);
-    value->setAmountDisplay(true);
+    value->setAmountDisplay(true); // bound to its sum when the page is first shown
     value->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1f2d3d;"));
     value->setMinimumWidth(150); // room for millions: the tile does not jump as the sum grows
     auto *currency = new ui::DBText(box);
@@ -67,17 +65,29 @@ DocumentListPage::DocumentListPage(const Setup &setup, QWidget *parent)
 
     XDBText1 = new ui::DBText(this);
     XDBText1->setObjectName(QStringLiteral("XDBText1"));
-    XDBText1->bind(setup.source, QStringLiteral("id"));
     XDBText1->hide();
 
     if (setup.totalTTC && setup.totalHT) {
         auto *bar = static_cast<QHBoxLayout *>(bottomBar()->layout());
         const int at = periodFilter ? 1 : 0;
-        bar->insertWidget(at, tile(bottomBar(), QStringLiteral("Total TTC"), DBText2, "DBText2", setup.totalTTC,
-                                   QStringLiteral("TTC")));
-        bar->insertWidget(at + 1, tile(bottomBar(), QStringLiteral("Total HT"), DBText4, "DBText4", setup.totalHT,
-                                       QStringLiteral("HT")));
+        bar->insertWidget(at, tile(bottomBar(), QStringLiteral("Total TTC"), DBText2, "DBText2"));
+        bar->insertWidget(at + 1, tile(bottomBar(), QStringLiteral("Total HT"), DBText4, "DBText4"));
     }
+}
+
+void DocumentListPage::showEvent(QShowEvent *event)
+{
+    // The id and the tiles follow their datasets once the page was on the screen: a page never
+    // shown (at start-up, every list) sums nothing and reads no row.
+    if (!m_valuesBound) {
+        m_valuesBound = true;
+        XDBText1->bind(m_setup.source, QStringLiteral("id"));
+        if (m_setup.totalTTC && m_setup.totalHT) {
+            DBText2->bind(m_setup.totalTTC, QStringLiteral("TTC"));
+            DBText4->bind(m_setup.totalHT, QStringLiteral("HT"));
+        }
+    }
+    ListPage::showEvent(event);
 }
 
 ui::DBGrid::Column DocumentListPage::stateColumn(const QString &title)

@@ -70,6 +70,9 @@ protected:
     // question is answered Yes; then every dataset showing the tables concerned reads them again.
     void deleteDocument(const QStringList &questions);
 
+    void showEvent(QShowEvent *event) override;
+
 private:
     Setup m_setup;
+    bool m_valuesBound = false;
 };

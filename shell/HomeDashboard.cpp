@@ -302,6 +302,12 @@ void TMenuF::showActiveCurrency()
 
 // --- hidden buttons ------------------------------------------------------------------------------
 
+bool TMenuF::stillRead(const HomeRead &read, const QString &key, const QStringList &tables, db::Connection::Mark &mark)
+{
+    mark = DM->FDConnection1.mark(tables);
+    return read.valid && read.key == key && read.mark == mark;
+}
+
 void TMenuF::Button1Click()
 {
     ResponsiveList1->clearItems();
@@ -314,8 +320,14 @@ void TMenuF::Button1Click()
 
     // Read through a query of its own: TDM.Invoices stays where the invoice view or editor left
     // it, whatever dialog closing rebuilt the notice.
-    const QVector<rules::UnpaidInvoice> invoices =
-        rules::unpaidInvoices(DM->FDConnection1, activeProfileId(), {Label2->text(), Label3->text()});
+    const QString unpaidKey = activeProfileId() + QChar(1) + Label2->text() + QChar(1) + Label3->text();
+    db::Connection::Mark unpaidMark;
+    if (!stillRead(m_unpaidRead, unpaidKey, {QStringLiteral("Invoices")}, unpaidMark)) {
+        m_unpaidRead.valid = false;
+        m_unpaid = rules::unpaidInvoices(DM->FDConnection1, activeProfileId(), {Label2->text(), Label3->text()});
+        m_unpaidRead = {unpaidKey, unpaidMark, true};
+    }
+    const QVector<rules::UnpaidInvoice> &invoices = m_unpaid;
     QVector<ui::ResponsiveList::Item> items;
     items.reserve(invoices.size());
     for (const rules::UnpaidInvoice &invoice : invoices) {
@@ -344,7 +356,13 @@ void TMenuF::Button3Click()
     // Setting the list and the text is no change by the user.
     const QSignalBlocker quiet(RzComboBox1);
     RzComboBox1->clear();
-    RzComboBox1->addItems(rules::invoiceYears(DM->FDConnection1));
+    db::Connection::Mark yearsMark;
+    if (!stillRead(m_yearsRead, QString(), {QStringLiteral("Invoices")}, yearsMark)) {
+        m_yearsRead.valid = false;
+        m_years = rules::invoiceYears(DM->FDConnection1);
+        m_yearsRead = {QString(), yearsMark, true};
+    }
+    RzComboBox1->addItems(m_years);
     if (RzComboBox1->count() > 0)
         RzComboBox1->setCurrentIndex(0);
     RzComboBox1->setEditText(QString::number(QDate::currentDate().year()));
@@ -353,8 +371,14 @@ void TMenuF::Button3Click()
 void TMenuF::Button2Click()
 {
     const QString year = RzComboBox1->currentText();
-    m_sales = rules::monthlySales(DM->FDConnection1, activeProfileId(), year);
-    m_expenses = rules::monthlyExpenses(DM->FDConnection1, activeProfileId(), year);
+    const QString chartKey = activeProfileId() + QChar(1) + year;
+    db::Connection::Mark chartMark;
+    if (!stillRead(m_chartRead, chartKey, {QStringLiteral("Invoices"), QStringLiteral("Expenses")}, chartMark)) {
+        m_chartRead.valid = false;
+        m_sales = rules::monthlySales(DM->FDConnection1, activeProfileId(), year);
+        m_expenses = rules::monthlyExpenses(DM->FDConnection1, activeProfileId(), year);
+        m_chartRead = {chartKey, chartMark, true};
+    }
 
     double largest = 0;
     for (int month = 0; month < 12; ++month) {
@@ -395,6 +419,12 @@ void TMenuF::nClick()
         dataset->setFiltered(true);
     }
     quiet.clear();
+    // The tiles are bound once their datasets have the profile and the year: each reads its
+    // figure once, never first over every year.
+    if (!m_dashboardBound) {
+        m_dashboardBound = true;
+        bindDashboard();
+    }
     showActiveCurrency();
 }
 

@@ -424,7 +424,6 @@ void TMenuF::FormShow()
         DM->imp_paiment_fact, DM->CL, DM->FR, DM->nbr};
     TDM::openDatasets(sharedDatasets);
 
-    bindDashboard();
     RzDBLookupComboBox1->setList(DM->DataSourceprofilesl, QStringLiteral("id"), QStringLiteral("name"));
     // The active profile is the first row marked "Oui" (in the table's order).
     QString activeId;

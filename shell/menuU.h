@@ -1,5 +1,6 @@
 #pragma once
 
+#include <db/Connection.h>
 #include <rules/HomeFigures.h>
 
 #include <QMainWindow>
@@ -226,9 +227,28 @@ private:
     // Start-up failed (the database or a dataset could not be opened): its message was shown,
     // and nothing else is asked of the user or written.
     bool m_startFailed = false;
+    bool m_dashboardBound = false; // the tiles follow their statistics (from the first rebuild)
 
     QChart *m_chart = nullptr;
     QValueAxis *m_valueAxis = nullptr;
     rules::MonthTotals m_sales{};
     rules::MonthTotals m_expenses{};
+
+    // What a part of the home page last read, and from what: a rebuild (each activation, each
+    // visit home) reads again only what changed since.
+    struct HomeRead
+    {
+        QString key;
+        db::Connection::Mark mark;
+        bool valid = false;
+    };
+    // True when `read` still holds what `key` reads from `tables`; else false, with the mark to
+    // store once the new reading succeeded.
+    static bool stillRead(const HomeRead &read, const QString &key, const QStringList &tables,
+                          db::Connection::Mark &mark);
+    HomeRead m_unpaidRead;
+    HomeRead m_yearsRead;
+    HomeRead m_chartRead;
+    QVector<rules::UnpaidInvoice> m_unpaid;
+    QStringList m_years;
 };

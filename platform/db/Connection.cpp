@@ -66,7 +66,11 @@ void compareFunction(sqlite3_context *context, int, sqlite3_value **argv)
 
 void rowTestFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    const auto *test = static_cast<const RowTest *>(sqlite3_user_data(context));
+    const RowTest *test = *static_cast<const RowTest **>(sqlite3_user_data(context));
+    if (!test) {
+        sqlite3_result_error(context, "row test called outside its guard", -1);
+        return;
+    }
     constexpr int kMax = 64;
     RawValue values[kMax];
     const int count = qMin(argc, kMax);
@@ -212,6 +216,8 @@ void Connection::close()
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
         ++m_epoch;
+        for (const auto &slot : std::as_const(m_rowTests))
+            slot->handle = nullptr; // registered again on the next connection
     }
 }
 
@@ -406,20 +412,28 @@ Connection::Mark Connection::mark(const QStringList &tables)
 }
 
 Connection::TestFunction::TestFunction(Connection &connection, const QString &name, RowTest test)
-    : m_connection(connection), m_name(name.toUtf8()), m_test(std::move(test))
+    : m_test(std::move(test))
 {
     if (!connection.handle())
         throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
-    if (sqlite3_create_function_v2(connection.handle(), m_name.constData(), -1, SQLITE_UTF8, &m_test,
-                                   rowTestFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
-        connection.fail(name);
+    const QByteArray key = name.toUtf8();
+    std::shared_ptr<RowTestSlot> &slot = connection.m_rowTests[key];
+    if (!slot)
+        slot = std::make_shared<RowTestSlot>();
+    if (slot->handle != connection.handle()) {
+        if (sqlite3_create_function_v2(connection.handle(), key.constData(), -1, SQLITE_UTF8, &slot->test,
+                                       rowTestFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+            connection.fail(name);
+        slot->handle = connection.handle();
+    }
+    m_current = &slot->test;
+    m_previous = slot->test;
+    slot->test = &m_test;
 }
 
 Connection::TestFunction::~TestFunction()
 {
-    if (m_connection.handle())
-        sqlite3_create_function_v2(m_connection.handle(), m_name.constData(), -1, SQLITE_UTF8, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr);
+    *m_current = m_previous;
 }
 
 void Connection::fail(const QString &what) const

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 
@@ -126,9 +127,9 @@ public:
         TestFunction &operator=(const TestFunction &) = delete;
 
     private:
-        Connection &m_connection;
-        QByteArray m_name;
         RowTest m_test;
+        const RowTest **m_current = nullptr; // where the SQL function finds the test it runs
+        const RowTest *m_previous = nullptr; // an enclosing guard's test, put back at the end
     };
 
     // --- For the data layer's statements --------------------------------------------------
@@ -153,6 +154,14 @@ private:
 
     sqlite3 *m_handle = nullptr;
     QString m_databaseName;
+    // Row-test functions stay registered once made (sqlite cannot drop a function while a
+    // statement is running); each guard only says which test they run.
+    struct RowTestSlot
+    {
+        const RowTest *test = nullptr;
+        sqlite3 *handle = nullptr; // the connection it is registered on
+    };
+    QHash<QByteArray, std::shared_ptr<RowTestSlot>> m_rowTests;
     QSet<QString> m_dateTimeColumns; // lower-case
 
     Access *m_capture = nullptr;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -33,7 +34,8 @@ namespace {
 
 // A list this long searches through an index of its shown texts, built in idle moments.
 constexpr int kSearchIndexFrom = 2000;
-constexpr int kSearchIndexBatch = 5000;
+constexpr int kSearchIndexBatch = 250;
+constexpr int kSearchIndexSliceMs = 4;
 
 bool isNumber(const QVariant &value)
 {
@@ -335,12 +337,16 @@ private:
             return rows;
         const GridSearch test(m_grid->searchText(), dateTimes);
         Application::runGuarded([&] {
-            // A long list looks through its index (finished now if the idle moments were too
-            // few); a short one asks the dataset, which runs the test over its rows.
-            if (GridSearchIndex *index = m_grid->searchIndex(true)) {
+            // A long list looks through its index once built; until then (just opened or read
+            // again) the dataset runs the test over its rows, one pass in SQL, while the index
+            // goes on being built in idle moments. A short list always asks the dataset.
+            GridSearchIndex *index = m_grid->searchIndex(false);
+            if (index && index->isComplete()) {
                 rows = index->find(test);
                 return;
             }
+            if (index)
+                m_grid->scheduleSearchIndex();
             rows = q->rowsWhere(fields, [&test](const db::RawValue *values, int count) {
                 return test.matches(values, count);
             });
@@ -801,8 +807,18 @@ void DBGrid::buildSearchIndexSome()
     // the index ready.
     try {
         GridSearchIndex *index = isVisible() && isSearchPanelVisible() ? searchIndex(false) : nullptr;
-        if (!index || index->build(kSearchIndexBatch))
+        if (!index) {
             m_indexTimer->stop();
+            return;
+        }
+        // A few milliseconds at a time: a keystroke arriving meanwhile waits for no more.
+        QElapsedTimer slice;
+        slice.start();
+        while (!index->build(kSearchIndexBatch)) {
+            if (slice.elapsed() >= kSearchIndexSliceMs)
+                return;
+        }
+        m_indexTimer->stop();
     } catch (...) {
         // The search asks the dataset instead, which shows what fails.
         m_searchIndex.reset();
