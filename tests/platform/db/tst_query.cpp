@@ -153,6 +153,7 @@ private slots:
     void reopenReadsAgainOnlyAfterAChange_data();
     void reopenReadsAgainOnlyAfterAChange();
     void inserterAddsRowsWithoutReadingThem();
+    void rowTestsWhileAScanReads();
 
 private:
     QVariant stored(const QString &sql) { return m_db->scalar(sql); }
@@ -1003,6 +1004,33 @@ void TestQuery::inserterAddsRowsWithoutReadingThem()
     QVERIFY2(message.contains("name"), qPrintable(message));
     row.insert("name", "Ghali");
     q->checkRequired(row);
+}
+
+
+// A grid's search asks the dataset while the grid's index is still being read by a scan: each
+// search runs its own test, however many ran before, and the scan goes on to the last row.
+void TestQuery::rowTestsWhileAScanReads()
+{
+    auto q = query({"select * from clients", "order by id"});
+    q->open();
+    Query::Scan scan(*q, {QStringLiteral("name")});
+    QStringList scanned;
+    const auto take = [&](int, const db::RawValue *values, int) { scanned << QString::fromUtf8(values[0].data, values[0].size); };
+    QVERIFY(scan.read(1, take)); // the scan's statement is running
+
+    for (const auto &[letter, expected] : {std::pair{'o', QVector<int>{1, 2}}, std::pair{'z', QVector<int>{1}},
+                                           std::pair{'x', QVector<int>{}}}) {
+        const QVector<int> rows = q->rowsWhere({QStringLiteral("name")}, [letter](const db::RawValue *values, int) {
+            return QByteArray(values[0].data, values[0].size).toLower().contains(letter);
+        });
+        QCOMPARE(rows, expected);
+    }
+    while (scan.read(10, take)) {
+    }
+    scanned.sort();
+    QCOMPARE(scanned, QStringList({QStringLiteral("Amine"), QStringLiteral("Bouzid"), QStringLiteral("L'Oasis")}));
+    // No test left behind: the function answers only inside a search.
+    QVERIFY(!errorOf([&] { m_db->scalar(QStringLiteral("select tarvento_row_test(name) from clients")); }).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

@@ -5,7 +5,6 @@
 #include "ui/GridSearch.h"
 #include "ui/Dialogs.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -118,6 +117,7 @@ private slots:
     void searchFastPathAgreesWithReference_data();
     void searchFastPathAgreesWithReference();
     void searchIndexFindsWhatTheDatasetFinds();
+    void searchBeforeTheIndexIsBuilt();
 };
 
 void TestDBGrid::displayText_data()
@@ -659,6 +659,43 @@ void TestDBGrid::searchIndexFindsWhatTheDatasetFinds()
     f.query->moveTo(5);
     f.query->remove();
     sameRows();
+}
+
+// Typed at once after the rows were read again: the dataset answers while the index is still
+// being built in idle moments, with the rows the index finds once built.
+void TestDBGrid::searchBeforeTheIndexIsBuilt()
+{
+    Fixture f(QStringLiteral(
+        "insert into clients (name, city, amount, createdAt, active)"
+        " with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000)"
+        " select case i % 3 when 0 then 'Bouzid ' || i when 1 then 'Société Bénali' else 'Lefèvre' end, 'Oran',"
+        " i * 1.5, '2025-01-' || printf('%02d', i % 28 + 1) || ' 10:00:00', '1' from n;"));
+    f.grid->setDataSource(f.source.get());
+    standardColumns(*f.grid);
+    f.grid->setSearchPanelVisible(true);
+    f.show();
+    auto *timer = f.grid->findChild<QTimer *>(QStringLiteral("searchIndexTimer"));
+    QVERIFY(timer);
+    QTRY_VERIFY(!timer->isActive());
+
+    const QStringList fields{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("createdAt")};
+    const auto found = [&](const QString &typed) {
+        const ui::GridSearch search(typed, {false, false, true});
+        return f.query->rowsWhere(fields, [&](const db::RawValue *values, int count) { return search.matches(values, count); });
+    };
+    f.query->refresh();
+    QVERIFY(timer->isActive()); // the index is read again from the start
+    for (const QString &typed : {QStringLiteral("b"), QStringLiteral("be"), QStringLiteral("ben"), QStringLiteral("1 5")}) {
+        f.grid->setSearchText(typed);
+        QCOMPARE(f.grid->visibleRowNumbers(), found(typed));
+    }
+    // The keystrokes left the index to the idle moments: one of them does not finish it.
+    QCoreApplication::processEvents();
+    QVERIFY(timer->isActive());
+    QTRY_VERIFY(!timer->isActive());
+    f.grid->setSearchText(QStringLiteral("bouzid 2"));
+    QCOMPARE(f.grid->visibleRowNumbers(), found(QStringLiteral("bouzid 2")));
+    QVERIFY(!f.grid->visibleRowNumbers().isEmpty());
 }
 
 QTEST_MAIN(TestDBGrid)
