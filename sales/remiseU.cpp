@@ -1,5 +1,6 @@
 #include "remiseU.h"
 
+#include "../shell/DialogButtons.h"
 #include "../shell/DocumentEditPage.h"
 
 #include <rules/Money.h>
@@ -49,21 +50,11 @@ TremiseF::TremiseF(QWidget *parent)
     caption->setBuddy(RzEdit1);
     layout->addWidget(RzEdit1);
     layout->addStretch(1);
-    auto *buttons = new QHBoxLayout;
-    AdvSmoothButton3 = new QPushButton(QStringLiteral("Fermer                "), this);
-    AdvSmoothButton3->setObjectName(QStringLiteral("AdvSmoothButton3"));
-    AdvSmoothButton3->setProperty("glass", true);
-    AdvSmoothButton1 = new QPushButton(QStringLiteral("Enregistrer"), this);
-    AdvSmoothButton1->setObjectName(QStringLiteral("AdvSmoothButton1"));
-    AdvSmoothButton1->setProperty("primary", true);
-    AdvSmoothButton1->setDefault(true);
-    buttons->addWidget(AdvSmoothButton3);
-    buttons->addStretch(1);
-    buttons->addWidget(AdvSmoothButton1);
-    layout->addLayout(buttons);
-
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, [this] { ui::Application::runGuarded([this] { AdvSmoothButton1Click(); }); });
-    connect(AdvSmoothButton3, &QPushButton::clicked, this, &TremiseF::AdvSmoothButton3Click);
+    const DialogButtons buttons = addDialogButtons(this, layout, QStringLiteral("Fermer                "),
+                                                   DialogButtonsPlacement::Apart,
+                                                   [this] { AdvSmoothButton1Click(); }, [this] { AdvSmoothButton3Click(); });
+    AdvSmoothButton3 = buttons.close;
+    AdvSmoothButton1 = buttons.save;
 
     DocumentEditPage::setAmountDialog([this](const QString &target, const QString &adjustmentKind) {
         openFor(target, adjustmentKind);

@@ -1,6 +1,7 @@
 #include "select_profilU.h"
 
 #include "../shell/AllWindows.h"
+#include "../shell/DialogButtons.h"
 #include "../shell/DocumentEditPage.h"
 #include "../shell/PageHost.h"
 
@@ -114,22 +115,10 @@ Tselect_profilF::Tselect_profilF(QWidget *parent)
     Label1->hide();
     layout->addStretch(1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    AdvSmoothButton3 = new QPushButton(QStringLiteral("Annuler"), this);
-    AdvSmoothButton3->setObjectName(QStringLiteral("AdvSmoothButton3"));
-    AdvSmoothButton3->setProperty("glass", true);
-    AdvSmoothButton1 = new QPushButton(QStringLiteral("Enregistrer"), this);
-    AdvSmoothButton1->setObjectName(QStringLiteral("AdvSmoothButton1"));
-    AdvSmoothButton1->setProperty("primary", true);
-    AdvSmoothButton1->setDefault(true);
-    bottom->addWidget(AdvSmoothButton3);
-    bottom->addWidget(AdvSmoothButton1);
-    layout->addLayout(bottom);
-
-    connect(AdvSmoothButton1, &QPushButton::clicked, this,
-            [this] { ui::Application::runGuarded([this] { AdvSmoothButton1Click(); }); });
-    connect(AdvSmoothButton3, &QPushButton::clicked, this, &Tselect_profilF::AdvSmoothButton3Click);
+    const DialogButtons buttons = addDialogButtons(this, layout, QStringLiteral("Annuler"), DialogButtonsPlacement::Right,
+                                                   [this] { AdvSmoothButton1Click(); }, [this] { AdvSmoothButton3Click(); });
+    AdvSmoothButton3 = buttons.close;
+    AdvSmoothButton1 = buttons.save;
 }
 
 void Tselect_profilF::setResponder(Responder r)

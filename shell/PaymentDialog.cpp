@@ -1,5 +1,6 @@
 #include "PaymentDialog.h"
 
+#include "DialogButtons.h"
 #include "EditPage.h"
 #include "dmU.h"
 
@@ -67,19 +68,11 @@ PaymentDialog::PaymentDialog(const Setup &setup, QWidget *parent)
     DBEditEh3->hide();
     layout->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    AdvSmoothButton3 = EditPage::named(new QPushButton(QStringLiteral("Fermer                "), this), "AdvSmoothButton3");
-    AdvSmoothButton3->setProperty("glass", true);
-    AdvSmoothButton1 = EditPage::named(new QPushButton(QStringLiteral("Enregistrer"), this), "AdvSmoothButton1");
-    AdvSmoothButton1->setProperty("primary", true);
-    AdvSmoothButton1->setDefault(true);
-    buttons->addWidget(AdvSmoothButton3);
-    buttons->addStretch(1);
-    buttons->addWidget(AdvSmoothButton1);
-    layout->addLayout(buttons);
-
-    connect(AdvSmoothButton1, &QPushButton::clicked, this, [this] { ui::Application::runGuarded([this] { AdvSmoothButton1Click(); }); });
-    connect(AdvSmoothButton3, &QPushButton::clicked, this, &PaymentDialog::AdvSmoothButton3Click);
+    const DialogButtons buttons = addDialogButtons(this, layout, QStringLiteral("Fermer                "),
+                                                   DialogButtonsPlacement::Apart,
+                                                   [this] { AdvSmoothButton1Click(); }, [this] { AdvSmoothButton3Click(); });
+    AdvSmoothButton3 = buttons.close;
+    AdvSmoothButton1 = buttons.save;
 }
 
 void PaymentDialog::setResponder(Responder r)
