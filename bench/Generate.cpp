@@ -4,6 +4,7 @@
 
 #include <base/Error.h>
 #include <db/Connection.h>
+#include <rules/AmountInWords.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -167,8 +168,13 @@ void exec(sqlite3 *db, const char *sql)
 }
 
 // A party's name: a person's or a company's.
-QByteArray partyName(Random &r, qint64 id)
+// A party's name, the same wherever it is written (its own row, the documents that name it):
+// drawn from the party's kind and id alone.
+enum class Party : quint64 { Client = 1, Supplier = 2 };
+
+QByteArray partyName(Party party, qint64 id)
 {
+    Random r(quint64(id) * 0x9E3779B97F4A7C15ULL + quint64(party));
     QByteArray name;
     if (r.chance(0.4)) {
         name = QByteArray(r.pick(kFirstNames)) + ' ' + r.pick(kLastNames);
@@ -189,7 +195,7 @@ void parties(sqlite3 *db, Random &r, const char *table, qint64 count, const QDat
     columns << (clients ? "sector" : "tva");
     Insert insert(db, table, columns);
     for (qint64 id = 1; id <= count; ++id) {
-        const QByteArray name = partyName(r, id);
+        const QByteArray name = partyName(clients ? Party::Client : Party::Supplier, id);
         const QDateTime created = first.addSecs(r.between(0, 3600LL * 24 * 365 * 3));
         insert << id << name << QByteArray(clients ? "C" : "F") + QByteArray::number(id).rightJustified(5, '0')
                << QByteArray::number(r.between(1, 120)) + ' ' + r.pick(kStreets) + ", " + r.pick(kCities)
@@ -396,7 +402,8 @@ int generate(const QStringList &arguments)
     {
         Insert header(db, "Invoices", {"id", "No", "profileId", "reference", "amount", "amountHT", "stamp", "totalTVA",
                                        "paymentMode", "dueDate", "createDate", "createdAt", "updatedAt", "clientId",
-                                       "etat", "client", "m_reste", "m_verse", "J", "M", "A", "timbre", "total_p"});
+                                       "etat", "client", "m_reste", "m_verse", "J", "M", "A", "timbre", "total_p",
+                                       "footerText"});
         Insert line(db, "InvoiceProducts", {"id", "label", "description", "price", "tva", "quantity", "total_HT",
                                             "totalPrice", "total_TTC", "total_tva", "reference", "unit", "number",
                                             "date_facture", "productId", "prix", "invoice_id"});
@@ -432,7 +439,8 @@ int generate(const QStringList &arguments)
             for (int k = 1; k <= instalments; ++k) {
                 const double amount = state == "Payé" ? cents(toPay / instalments) : cents(toPay / 3);
                 paid += amount;
-                payment << ++paymentId << (k == 1 ? QByteArray("Tranche 1") : "Tranche " + QByteArray::number(k))
+                ++paymentId;
+                payment << paymentId << (k == 1 ? QByteArray("Tranche 1") : "Tranche " + QByteArray::number(k))
                         << stamp(created.addDays(k * 10)) << "P" + QByteArray::number(paymentId) << amount << id
                         << r.pick(kPaymentModes);
                 payment.row();
@@ -443,14 +451,16 @@ int generate(const QStringList &arguments)
                 + QByteArray::number(created.date().year() % 100).rightJustified(2, '0');
             header << id << id << qint64(1) << reference << ttc << totals.ht << stampDuty << totals.tva
                    << (cash ? QByteArray("Espèce") : QByteArray(r.pick(kPaymentModes))) << stamp(created.addDays(30))
-                   << date << date << date << clientId << state << partyName(r, clientId) << cents(toPay - paid) << paid
+                   << date << date << date << clientId << state << partyName(Party::Client, clientId) << cents(toPay - paid) << paid
                    << QByteArray::number(created.date().day()) << QByteArray::number(created.date().month())
-                   << QByteArray::number(created.date().year()) << (cash ? "1" : "0") << toPay;
+                   << QByteArray::number(created.date().year()) << (cash ? "1" : "0") << toPay
+                   << rules::documentWords(toPay).toUtf8();
             header.row();
         }
         // Payments beyond one per invoice go to random paid invoices as further instalments.
         for (; paymentsLeft > 0; --paymentsLeft) {
-            payment << ++paymentId << "Tranche 2" << stamp(now) << "P" + QByteArray::number(paymentId) << 100.0
+            ++paymentId;
+            payment << paymentId << "Tranche 2" << stamp(now) << "P" + QByteArray::number(paymentId) << 100.0
                     << r.between(1, sizes.invoices) << "Espèce";
             payment.row();
         }
@@ -476,7 +486,7 @@ int generate(const QStringList &arguments)
                    << "DEV" + QByteArray::number(id).rightJustified(4, '0') + "/"
                           + QByteArray::number(created.date().year() % 100).rightJustified(2, '0')
                    << ttc << totals.ht << totals.tva << date << date << date << clientId
-                   << (r.chance(0.4) ? "Converti" : "Normal") << partyName(r, clientId)
+                   << (r.chance(0.4) ? "Converti" : "Normal") << partyName(Party::Client, clientId)
                    << QByteArray::number(created.date().day()) << QByteArray::number(created.date().month())
                    << QByteArray::number(created.date().year()) << ttc;
             header.row();
@@ -496,7 +506,7 @@ int generate(const QStringList &arguments)
             const double amount = cents(ht + tva);
             const bool paid = id < sizes.expenses * 97 / 100 || r.chance(0.5);
             expense << id << id << (id == 1 ? QByteArray("DEP01") : "DEP0" + QByteArray::number(id)) << "Achat de marchandises"
-                    << supplierId << partyName(r, supplierId) << r.pick(kTrades) << ht << qint64(19) << tva << amount << 0.0
+                    << supplierId << partyName(Party::Supplier, supplierId) << r.pick(kTrades) << ht << qint64(19) << tva << amount << 0.0
                     << (paid ? amount : 0.0) << (paid ? 0.0 : amount) << (paid ? "Payé" : "Non payé") << stamp(created)
                     << stamp(created.addDays(30)) << stamp(created) << stamp(created) << qint64(1)
                     << QByteArray::number(created.date().day()) << QByteArray::number(created.date().month())
