@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
 
 namespace {
 QString &programFolderOverride()
@@ -190,10 +192,80 @@ void TDM::FDConnection1BeforeConnect()
 {
     QDir::setCurrent(programFolder());
     FDConnection1.setDatabaseName(QStringLiteral("bddok.db"));
+    // Numbers and keys are the largest stored plus one: only the file's one writer can hand
+    // them out safely, so a second program on the file is refused.
+    claimDatabaseFile();
+}
+
+QString TDM::databasePath() const
+{
+    return QFileInfo(FDConnection1.databaseName()).absoluteFilePath();
+}
+
+void TDM::claimDatabaseFile()
+{
+    m_fileLock.reset();
+    m_heldByAnotherTarvento = false;
+    const QFileInfo database(databasePath());
+    bool writable = QFileInfo(database.absolutePath()).isWritable();
+    if (writable && database.exists()) {
+        auto lock = std::make_unique<QLockFile>(database.absoluteFilePath() + QStringLiteral(".lock"));
+        // Only the lock of a program that has ended is stale, however long the other one runs.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            m_fileLock = std::move(lock);
+        } else if (lock->error() == QLockFile::LockFailedError) {
+            qint64 pid = 0;
+            QString host, application;
+            lock->getLockInfo(&pid, &host, &application);
+            m_heldByAnotherTarvento = true;
+            QString text = QStringLiteral("La base de données « %1 » est déjà ouverte par un autre Tarvento. Deux "
+                                          "programmes sur un même fichier donneraient le même numéro à deux "
+                                          "factures : travaillez dans celui qui est ouvert, ou fermez-le, puis "
+                                          "relancez Tarvento.").arg(database.absoluteFilePath());
+            if (!host.isEmpty() && host != QSysInfo::machineHostName())
+                text += QStringLiteral(" S'il n'est ouvert sur aucun poste, supprimez le fichier « %1 », puis "
+                                       "relancez Tarvento.").arg(lock->fileName());
+            throw db::Error(text, db::Error::Kind::Busy,
+                            QStringLiteral("Fichier de verrou : %1\nProgramme : %2 (processus %3) sur l'ordinateur « %4 »")
+                                .arg(lock->fileName(), application)
+                                .arg(pid)
+                                .arg(host));
+        } else {
+            writable = false; // the folder refuses the lock file: nothing can be written there
+        }
+    }
+    FDConnection1.setReadOnly(!writable);
+}
+
+QString TDM::readOnlyNotice() const
+{
+    return QStringLiteral("La base de données « %1 » ne peut pas être modifiée (fichier ou dossier protégé en "
+                          "écriture, ou support en lecture seule) : vous pouvez la consulter, mais rien ne pourra y "
+                          "être enregistré. Pour y travailler, copiez-la dans un dossier où vous pouvez écrire, puis "
+                          "relancez Tarvento.").arg(databasePath());
 }
 
 void TDM::FDConnection1AfterConnect()
 {
+    // Another program's database, or an empty one, is not ours to add a table to.
+    const QStringList ours = {QStringLiteral("profiles"), QStringLiteral("tables_"), QStringLiteral("clients"),
+                              QStringLiteral("Invoices"), QStringLiteral("InvoiceProducts")};
+    QStringList missing;
+    for (const QString &table : ours) {
+        if (FDConnection1.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' "
+                                                "and name = :t collate nocase"),
+                                 {{QStringLiteral("t"), table}})
+                .toInt() == 0)
+            missing << table;
+    }
+    if (!missing.isEmpty())
+        throw db::Error(db::Error::sentence(db::Error::Kind::NotADatabase, databasePath()),
+                        db::Error::Kind::NotADatabase,
+                        QStringLiteral("Tables absentes : %1").arg(missing.join(QStringLiteral(", "))));
+    // Read-only media: nothing reads Item, and the indexes only make reading quicker.
+    if (FDConnection1.isReadOnly())
+        return;
     FDConnection1.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS Item (ShopItem  TEXT NOT NULL)"));
     // Files made before the link indexes get them, so lines are read by their document.
     rules::ensureLinkIndexes(FDConnection1);
@@ -206,13 +278,22 @@ void TDM::connectDatabase()
     try {
         FDConnection1.open();
     } catch (const db::Error &e) {
-        // The file opens, then the first statement finds it damaged, locked or read-only: say
-        // which file, as a failed open does.
-        const QString path = QFileInfo(FDConnection1.databaseName()).absoluteFilePath();
+        m_fileLock.reset(); // not connected: the file is free for the next start
+        const QString path = databasePath();
+        if (e.kind() == db::Error::Kind::NotADatabase)
+            throw db::Error(QStringLiteral("Le fichier « %1 » n'est pas une base de données Tarvento : il a été laissé "
+                                           "tel quel. Remplacez-le par votre base de données bddok.db (ou par une "
+                                           "copie de sauvegarde), puis relancez Tarvento.").arg(path),
+                            e.kind(), e.detail());
+        if (e.kind() == db::Error::Kind::Busy && !m_heldByAnotherTarvento)
+            throw db::Error(QStringLiteral("La base de données « %1 » est bloquée par un autre programme : Tarvento n'a "
+                                           "pas pu l'ouvrir. Fermez cet autre programme, puis relancez Tarvento.")
+                                .arg(path),
+                            e.kind(), e.detail());
         if (e.text().contains(path))
             throw;
-        throw db::Error(QStringLiteral("Impossible d'ouvrir la base de données \"%1\" : %2")
-                            .arg(path, e.text().section(QLatin1Char('\n'), 0, 0)));
+        throw db::Error(QStringLiteral("La base de données « %1 » n'a pas pu être ouverte. %2").arg(path, e.text()),
+                        e.kind(), e.detail());
     }
 }
 
@@ -223,9 +304,19 @@ void openNamed(db::Query *dataset)
     try {
         dataset->open();
     } catch (const db::Error &e) {
-        throw db::Error(QStringLiteral("Le jeu de données TDM.%1 n'a pas pu être ouvert : %2").arg(dataset->name(), e.text()));
+        if (e.concernsTheFile())
+            throw; // its sentence names the file and what to do
+        if (e.detail().isEmpty()) // the data layer's own words (a filter that does not apply)
+            throw db::Error(QStringLiteral("Le jeu de données TDM.%1 n'a pas pu être ouvert : %2").arg(dataset->name(), e.text()));
+        // sqlite refused the query: a table or a column the program needs is missing.
+        throw db::Error(QStringLiteral("Le jeu de données TDM.%1 n'a pas pu être ouvert : la base de données « %2 » n'a "
+                                       "pas la forme qu'attend Tarvento (voir les détails). Remplacez-la par votre base "
+                                       "de données ou par une copie de sauvegarde, puis relancez Tarvento.")
+                            .arg(dataset->name(), QFileInfo(dataset->connection().databaseName()).absoluteFilePath()),
+                        e.kind(), e.detail());
     } catch (const std::bad_alloc &) {
-        throw db::Error(QStringLiteral("Mémoire insuffisante pour ouvrir le jeu de données TDM.%1.").arg(dataset->name()));
+        throw db::Error(db::Error::sentence(db::Error::Kind::NoMemory, QString()), db::Error::Kind::NoMemory,
+                        QStringLiteral("TDM.%1").arg(dataset->name()));
     }
 }
 

@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class QLockFile;
+
 // The data module: the program's only database connection and every dataset the pages share.
 // Pages read and write the database only through these (or a temporary query on the same
 // connection that they free at once).
@@ -24,15 +28,26 @@ public:
     static void setProgramFolder(const QString &folder);
     static QString programFolder();
 
+    // Before connecting: the program's folder made current, "bddok.db" named, and the file
+    // claimed for this program (a lock file beside it): a second program on the same file is
+    // refused here, before anything is read or written. Where the folder cannot be written
+    // (no lock file can be made there) the file is opened read-only.
     void FDConnection1BeforeConnect();
+    // After connecting: a file that is not a Tarvento database (another program's, one without
+    // the program's tables) is refused before anything is written; then the one table of the
+    // program and the indexes are created, unless the file cannot be written.
     void FDConnection1AfterConnect();
 
-    // Connects FDConnection1; a failure (a file missing, damaged, locked or read-only) names
-    // the database file and sqlite's reason.
+    // Connects FDConnection1; a failure (a file missing, foreign, damaged, held by another
+    // program) is told in one sentence naming the file, sqlite's words in the detail.
     void connectDatabase();
     // Opens the datasets in order; a failure (a table or column missing, no memory left) names
     // the dataset that failed and why.
     static void openDatasets(const QList<db::Query *> &datasets);
+    // The absolute path of the database file, as connected (or about to be).
+    QString databasePath() const;
+    // What start-up says once when the file could only be opened read-only.
+    QString readOnlyNotice() const;
 
     // --- the active profile ----------------------------------------------------------------
     // The profile whose documents the lists and statistics show: its id as text, "" while no
@@ -183,8 +198,12 @@ private:
     // Close, set the profile parameter `C`, open.
     static void reopenForProfile(db::Query *dataset, const QString &profileId);
 
+    void claimDatabaseFile();
+
     QList<db::Query *> m_all;
     QString m_activeProfileId;
+    std::unique_ptr<QLockFile> m_fileLock; // held while this program has the file
+    bool m_heldByAnotherTarvento = false;   // the last claim found another program's lock
 };
 
 // The data module, created second at start-up (see the page table); the pages and their bases

@@ -413,6 +413,9 @@ void TMenuF::ScrollBox2MouseWheel(int delta)
 void TMenuF::FormShow()
 {
     DM->connectDatabase();
+    // Said once: every later attempt to save says it again, as a failure.
+    if (DM->FDConnection1.isReadOnly())
+        ui::Dialogs::warn(DM->readOnlyNotice());
 
     const QList<db::Query *> sharedDatasets = {
         DM->P, DM->tables, DM->clients, DM->taxes, DM->Products, DM->Conflicts, DM->Deleteds,

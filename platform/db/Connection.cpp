@@ -4,6 +4,7 @@
 #include "Filter.h"
 #include "Statement.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -106,6 +107,55 @@ void rowTestFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
 }
 
+
+// What a message keeps behind its sentence: sqlite's own words on the first line, its result
+// code, then the statement.
+QString technicalDetail(int code, const QString &reason, const QString &what)
+{
+    QString detail = reason.isEmpty() ? QString::fromUtf8(sqlite3_errstr(code)) : reason;
+    detail += QStringLiteral("\nCode SQLite : %1").arg(code);
+    if (!what.isEmpty())
+        detail += QStringLiteral("\n\n") + what;
+    return detail;
+}
+
+Error errorFor(int code, const QString &reason, const QString &what, const QString &file)
+{
+    Error::Kind kind = Error::kindOf(code);
+    // Once the file is open, "cannot open" is about the journal sqlite makes beside it to write:
+    // the folder cannot be written, unless the file itself has gone.
+    if (kind == Error::Kind::Gone && (code & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(file))
+        kind = Error::Kind::ReadOnly;
+    return Error(Error::sentence(kind, file), kind, technicalDetail(code, reason, what));
+}
+
+// sqlite opens more than databases: a missing file fails with words of its own, an empty file is
+// taken for a new database (and written to at the first statement that writes), a text file
+// fails only at the first statement. Each is refused here, before anything is read or written.
+void refuseWhatIsNoDatabase(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        throw Error(Error::sentence(Error::Kind::Gone, file), Error::Kind::Gone,
+                    QStringLiteral("Aucun fichier « %1 ».").arg(file));
+    if (!info.isFile())
+        throw Error(Error::sentence(Error::Kind::NotADatabase, file), Error::Kind::NotADatabase,
+                    QStringLiteral("« %1 » est un dossier, pas un fichier.").arg(file));
+    if (info.size() == 0)
+        throw Error(Error::sentence(Error::Kind::NotADatabase, file), Error::Kind::NotADatabase,
+                    QStringLiteral("Le fichier est vide (0 octet)."));
+    QFile reader(file);
+    if (!reader.open(QIODevice::ReadOnly))
+        return; // sqlite says why it cannot be read
+    static const QByteArray kHeader("SQLite format 3", 16); // with its closing NUL
+    const QByteArray start = reader.read(kHeader.size());
+    if (start != kHeader)
+        throw Error(Error::sentence(Error::Kind::NotADatabase, file), Error::Kind::NotADatabase,
+                    QStringLiteral("Le fichier (%1 octets) ne commence pas comme une base SQLite : %2")
+                        .arg(info.size())
+                        .arg(QString::fromLatin1(start.toHex(' '))));
+}
+
 } // namespace
 
 int realText(double value, char *buffer, int size)
@@ -131,15 +181,22 @@ void Connection::open()
     if (m_databaseName.isEmpty())
         throw Error(QStringLiteral("Aucune base de données n'est indiquée."));
 
+    const QString file = QFileInfo(m_databaseName).absoluteFilePath();
+    refuseWhatIsNoDatabase(file);
     sqlite3 *handle = nullptr;
     const QByteArray path = m_databaseName.toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &handle,
+                                   m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
+        const int code = handle ? sqlite3_extended_errcode(handle) : rc;
         const QString reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
                                       : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(handle);
-        throw Error(QStringLiteral("Impossible d'ouvrir la base de données \"%1\" : %2")
-                        .arg(QFileInfo(m_databaseName).absoluteFilePath(), reason));
+        if ((code & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(file)) // there, but not to be read
+            throw Error(QStringLiteral("La base de données « %1 » ne peut pas être ouverte : vérifiez que vous avez "
+                                       "le droit de la lire, puis relancez le programme.").arg(file),
+                        Error::Kind::General, technicalDetail(code, reason, QString()));
+        throw errorFor(code, reason, QString(), file);
     }
     sqlite3_create_function_v2(handle, "SUBSTRING", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                substringFunction, nullptr, nullptr, nullptr);
@@ -147,7 +204,8 @@ void Connection::open()
                                likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "tarvento_compare", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                compareFunction, nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(handle, 5000);
+    // Another program writing: wait a moment for it, then say so, rather than hold the window.
+    sqlite3_busy_timeout(handle, kBusyWaitMilliseconds);
     sqlite3_set_authorizer(handle, &Connection::authorize, this);
     // For measurements: every statement with the milliseconds it took, on stderr.
     if (qEnvironmentVariableIsSet("TARVENTO_TRACE_SQL")) {
@@ -161,6 +219,8 @@ void Connection::open()
     }
     sqlite3_update_hook(handle, &Connection::rowChanged, this);
     m_handle = handle;
+    m_transactionOpen = false;
+    m_lostTransaction.reset();
     ++m_epoch;
     if (afterConnect) {
         try {
@@ -170,6 +230,11 @@ void Connection::open()
             throw;
         }
     }
+}
+
+bool Connection::isReadOnly() const
+{
+    return m_handle && sqlite3_db_readonly(m_handle, "main") == 1;
 }
 
 void Connection::createFromScript(const QString &path, const QString &script)
@@ -194,8 +259,10 @@ void Connection::createFromScript(const QString &path, const QString &script)
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(handle))
         sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(handle);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        QFile::remove(path); // the file this call made, empty: no half-made database is left
         throw Error(QStringLiteral("Erreur dans le script de la base : %1").arg(reason));
+    }
 }
 
 void Connection::setDateTimeColumns(const QStringList &names)
@@ -215,6 +282,8 @@ void Connection::close()
     if (m_handle) {
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
+        m_transactionOpen = false;
+        m_lostTransaction.reset();
         ++m_epoch;
         for (const auto &slot : std::as_const(m_rowTests))
             slot->handle = nullptr; // registered again on the next connection
@@ -233,15 +302,12 @@ void Connection::executeScript(const QString &script)
 {
     if (!m_handle)
         throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
-    char *message = nullptr;
+    checkTransactionNotLost();
     const QByteArray sql = script.toUtf8();
-    const int rc = sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, &message);
+    const int rc = sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, nullptr);
     noteEverythingChanged();
-    if (rc != SQLITE_OK) {
-        const QString reason = message ? QString::fromUtf8(message) : QString();
-        sqlite3_free(message);
-        throw Error(reason);
-    }
+    if (rc != SQLITE_OK)
+        fail(script.size() > 2000 ? script.left(2000) + QStringLiteral("…") : script);
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantMap &params)
@@ -257,22 +323,33 @@ void Connection::begin()
 {
     if (!m_handle)
         throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
-    if (inTransaction())
+    if (m_transactionOpen || inTransaction())
         throw Error(QStringLiteral("Une transaction est déjà en cours."));
     execute(QStringLiteral("BEGIN"));
+    m_transactionOpen = true;
 }
 
 void Connection::commit()
 {
+    checkTransactionNotLost();
     execute(QStringLiteral("COMMIT"));
+    m_transactionOpen = false;
 }
 
 void Connection::rollback()
 {
+    m_transactionOpen = false;
+    m_lostTransaction.reset();
     // SQLite may already have rolled back by itself (after some errors): nothing left to undo.
     if (inTransaction())
         execute(QStringLiteral("ROLLBACK"));
     noteEverythingChanged();
+}
+
+void Connection::checkTransactionNotLost() const
+{
+    if (m_lostTransaction)
+        throw *m_lostTransaction;
 }
 
 bool Connection::inTransaction() const
@@ -436,10 +513,20 @@ Connection::TestFunction::~TestFunction()
     *m_current = m_previous;
 }
 
-void Connection::fail(const QString &what) const
+void Connection::fail(const QString &what)
 {
+    const int code = m_handle ? sqlite3_extended_errcode(m_handle) : SQLITE_MISUSE;
     const QString reason = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
-    throw Error(reason.isEmpty() ? what : QStringLiteral("%1\n%2").arg(reason, what));
+    Error error = errorFor(code, reason, what, QFileInfo(m_databaseName).absoluteFilePath());
+    // After some failures (a full disk, an I/O error) sqlite undoes the whole transaction, not
+    // only the statement: what the transaction wrote is gone, and a caller going on would
+    // write the next rows one commit each.
+    if (m_transactionOpen && !m_lostTransaction && m_handle && sqlite3_get_autocommit(m_handle)) {
+        error.setTransactionLost(true);
+        m_lostTransaction = error;
+        noteEverythingChanged();
+    }
+    throw error;
 }
 
 } // namespace db

@@ -8,6 +8,9 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "Error.h"
 
 struct sqlite3;
 
@@ -33,10 +36,17 @@ RawValue rawValueOf(const QVariant &value, QByteArray &holder);
 int realText(double value, char *buffer, int size);
 
 // The one connection to an SQLite file. It opens the file read-write without creating it
-// (a missing file is an error), registers SUBSTRING(text, start, length) and the functions the
-// data layer's filters run in SQL, and runs the before-connect and after-connect handlers around
-// the open. It also keeps count of the changes made to each table, so that a dataset can tell
-// whether the rows it read are still what the file holds.
+// (a missing file is an error, and so is a file that is not an SQLite database: an empty one is
+// refused before sqlite could take it for a new database and write to it), registers
+// SUBSTRING(text, start, length) and the functions the data layer's filters run in SQL, and
+// runs the before-connect and after-connect handlers around the open. It also keeps count of the
+// changes made to each table, so that a dataset can tell whether the rows it read are still what
+// the file holds.
+//
+// Failures are thrown as db::Error with their kind (sqlite's result code read as what the user
+// can do about it: read-only, full, busy ...), a French sentence and sqlite's words with the
+// statement as detail. Another program's lock is waited for briefly (kBusyWaitMilliseconds),
+// then reported as Busy.
 class Connection
 {
 public:
@@ -52,7 +62,16 @@ public:
     void setDatabaseName(const QString &path) { m_databaseName = path; }
     QString databaseName() const { return m_databaseName; }
 
-    // Throws db::Error when the file is missing or cannot be opened.
+    // Opens the file read-only on the next open (media or a folder that cannot be written):
+    // every write then fails with Kind::ReadOnly, and nothing else changes.
+    void setReadOnly(bool readOnly) { m_openReadOnly = readOnly; }
+    // Whether the open file cannot be written: opened so, or sqlite found it write-protected.
+    bool isReadOnly() const;
+
+    // How long a statement waits for another program's lock before it fails as Busy.
+    static constexpr int kBusyWaitMilliseconds = 1500;
+
+    // Throws db::Error when the file is missing, is not a database or cannot be opened.
     void open();
     // Creates a new database file (it must not exist yet) and runs the statements of a script
     // into it, in one transaction (all or nothing). Used to lay out a fresh database; the
@@ -71,17 +90,27 @@ public:
     // Binary-safe read of one value: the first column of the first row, or a null QVariant.
     QVariant scalar(const QString &sql, const QVariantMap &params = {});
 
-    // Every user-visible failure of sqlite carries the failing statement for the message.
-    [[noreturn]] void fail(const QString &what) const;
+    // Throws sqlite's latest failure as a db::Error of its kind, with `what` (the statement)
+    // in its detail. Inside a transaction that sqlite has rolled back by itself (a full disk,
+    // an I/O error), the error says so (transactionLost()) and the transaction stays lost.
+    [[noreturn]] void fail(const QString &what);
 
     // Explicit transactions, for work that must be stored whole or not at all (an import).
     // Without one every statement is committed by itself. Transactions do not nest: begin()
     // inside one throws. Datasets that read rows written inside a transaction that is then
     // rolled back read them again when they next look (the rollback counts as a change).
+    // When sqlite rolls a transaction back by itself, the whole transaction has failed: every
+    // later write and the commit throw that failure again (nothing goes on being committed
+    // statement by statement) until rollback() ends it.
     void begin();
     void commit();
     void rollback();
+    // Whether sqlite holds a transaction open (false once it rolled one back by itself).
     bool inTransaction() const;
+    // The failure that rolled the transaction back, while it is not ended; else nothing.
+    const std::optional<Error> &lostTransaction() const { return m_lostTransaction; }
+    // Throws lostTransaction() when there is one: what a write checks before it runs.
+    void checkTransactionNotLost() const;
 
     // The columns that hold stored date-times, by name (any letter case), as the program knows
     // its schema (SQLite declares them TEXT). Grids show them as dates and exports write them as
@@ -154,6 +183,9 @@ private:
 
     sqlite3 *m_handle = nullptr;
     QString m_databaseName;
+    bool m_openReadOnly = false;
+    bool m_transactionOpen = false;        // between begin() and commit() or rollback()
+    std::optional<Error> m_lostTransaction; // sqlite rolled the open transaction back by itself
     // Row-test functions stay registered once made (sqlite cannot drop a function while a
     // statement is running); each guard only says which test they run.
     struct RowTestSlot

@@ -387,7 +387,9 @@ void Query::prepareShape()
         try {
             Statement probe(m_connection, parts.selecting(shape->rowId, QString(), false));
             shape->keyed = true;
-        } catch (const Error &) {
+        } catch (const Error &e) {
+            if (e.concernsTheFile()) // not an answer about the rows: the file could not be read
+                throw;
             shape->keyed = false;
         }
     }
@@ -426,7 +428,9 @@ void Query::bindFilter(const QString &text, bool filtered, FilterExpression::Bou
     // Names sqlite cannot place (a table joined under another name) leave the test to the rows.
     try {
         Statement probe(m_connection, m_shape->parts.selecting(QStringLiteral("1"), sql->condition, false));
-    } catch (const Error &) {
+    } catch (const Error &e) {
+        if (e.concernsTheFile())
+            throw;
         sql.reset();
     }
 }

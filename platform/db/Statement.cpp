@@ -149,6 +149,9 @@ void Statement::bindUtf8(int index, const QString &text)
 
 bool Statement::step()
 {
+    // A transaction sqlite gave up is not followed by writes that would each commit alone.
+    if (m_writes)
+        m_connection.checkTransactionNotLost();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;

@@ -17,7 +17,7 @@ struct sqlite3_value;
 namespace db {
 
 // One prepared statement (internal to the data layer). Throws db::Error on any failure, with
-// the statement's text in the message. A statement can be run again after reset(), with new
+// the statement's text in its detail. A statement can be run again after reset(), with new
 // values bound.
 class Statement
 {

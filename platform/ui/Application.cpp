@@ -4,6 +4,8 @@
 
 #include <base/Error.h>
 
+#include <new>
+
 namespace ui {
 
 Application::Application(int &argc, char **argv)
@@ -26,9 +28,15 @@ bool Application::runGuarded(const std::function<void()> &work)
         work();
         return true;
     } catch (const platform::Error &e) {
-        Dialogs::error(e.text());
+        Dialogs::error(e);
+    } catch (const std::bad_alloc &) {
+        Dialogs::error(QStringLiteral("La mémoire de l'ordinateur ne suffit pas : l'opération n'a pas été faite. "
+                                      "Fermez d'autres programmes, puis recommencez."));
     } catch (const std::exception &e) {
-        Dialogs::error(QString::fromLocal8Bit(e.what()));
+        // Not one of ours: its words are a library's, kept behind a sentence of ours.
+        Dialogs::error(QStringLiteral("Une erreur inattendue a interrompu l'opération : elle n'a peut-être pas été "
+                                      "faite entièrement. Vérifiez le résultat, puis recommencez."),
+                       QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

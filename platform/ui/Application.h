@@ -5,8 +5,8 @@
 namespace ui {
 
 // The application object. An error thrown by an event handler (a refused post, a failed open,
-// a missing file) does not end the program: its message is shown through the dialog seam and
-// the event loop goes on, leaving what was already posted as it is.
+// a missing file) does not end the program: its message is shown through the dialog seam, with
+// its detail behind it, and the event loop goes on, leaving what was already posted as it is.
 class Application : public QApplication
 {
 public:

@@ -1,9 +1,14 @@
 #include "Dialogs.h"
 
+#include <base/Error.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTranslator>
+
+#include <cstdio>
 
 namespace ui {
 
@@ -34,6 +39,42 @@ QWidget *dialogParent()
     return active ? active : nullptr;
 }
 
+// The message box's own button for the detail speaks French, as the rest of the program does.
+class MessageBoxWords : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QMessageBox") != 0)
+            return QString();
+        if (qstrcmp(sourceText, "Show Details...") == 0)
+            return QStringLiteral("Afficher les détails…");
+        if (qstrcmp(sourceText, "Hide Details...") == 0)
+            return QStringLiteral("Masquer les détails…");
+        return QString();
+    }
+};
+
+void installMessageBoxWords()
+{
+    static bool installed = false;
+    if (!installed && qApp) {
+        QCoreApplication::installTranslator(new MessageBoxWords(qApp));
+        installed = true;
+    }
+}
+
+void writeToStandardError(const Dialogs::Message &message)
+{
+    static const char *const kinds[] = {"information", "avertissement", "erreur", "question"};
+    std::fprintf(stderr, "[%s] %s\n", kinds[int(message.kind)], qUtf8Printable(message.text));
+    if (!message.detail.isEmpty())
+        std::fprintf(stderr, "  détails : %s\n", qUtf8Printable(message.detail));
+    std::fflush(stderr);
+}
+
 } // namespace
 
 Dialogs::Answer Dialogs::ask(const Message &message)
@@ -42,48 +83,62 @@ Dialogs::Answer Dialogs::ask(const Message &message)
     const bool question = message.kind == Kind::Question;
     if (seam().responder)
         return seam().responder(message);
-    if (windowsCannotBeAnswered())
+    if (windowsCannotBeAnswered()) {
+        writeToStandardError(message);
         return question ? Answer::No : Answer::Ok;
+    }
 
+    installMessageBoxWords();
     const QString title = message.title.isEmpty() ? QApplication::applicationName() : message.title;
+    QMessageBox::Icon icon = QMessageBox::Information;
     switch (message.kind) {
     case Kind::Question:
-        return QMessageBox::question(dialogParent(), title, message.text,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                == QMessageBox::Yes
-            ? Answer::Yes
-            : Answer::No;
+        icon = QMessageBox::Question;
+        break;
     case Kind::Warning:
-        QMessageBox::warning(dialogParent(), title, message.text);
+        icon = QMessageBox::Warning;
         break;
     case Kind::Error:
-        QMessageBox::critical(dialogParent(), title, message.text);
+        icon = QMessageBox::Critical;
         break;
     case Kind::Information:
-        QMessageBox::information(dialogParent(), title, message.text);
         break;
     }
+    QMessageBox box(icon, title, message.text,
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, dialogParent());
+    if (question)
+        box.setDefaultButton(QMessageBox::No);
+    if (!message.detail.isEmpty())
+        box.setDetailedText(message.detail);
+    const int button = box.exec();
+    if (question)
+        return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
     return Answer::Ok;
 }
 
 void Dialogs::inform(const QString &text, const QString &title)
 {
-    ask({Kind::Information, title, text});
+    ask({Kind::Information, title, text, QString()});
 }
 
-void Dialogs::warn(const QString &text, const QString &title)
+void Dialogs::warn(const QString &text, const QString &title, const QString &detail)
 {
-    ask({Kind::Warning, title, text});
+    ask({Kind::Warning, title, text, detail});
 }
 
-void Dialogs::error(const QString &text)
+void Dialogs::error(const QString &text, const QString &detail)
 {
-    ask({Kind::Error, QString(), text});
+    ask({Kind::Error, QString(), text, detail});
+}
+
+void Dialogs::error(const platform::Error &failure)
+{
+    error(failure.text(), failure.detail());
 }
 
 bool Dialogs::confirm(const QString &text, const QString &title)
 {
-    return ask({Kind::Question, title, text}) == Answer::Yes;
+    return ask({Kind::Question, title, text, QString()}) == Answer::Yes;
 }
 
 QString Dialogs::openFileName(QWidget *parent, const QString &caption, const QString &filter)

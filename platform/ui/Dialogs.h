@@ -7,11 +7,18 @@
 class QDialog;
 class QWidget;
 
+namespace platform {
+class Error;
+}
+
 namespace ui {
 
 // The one way the program shows a message box or asks for a file. Tests install a responder and
 // read back what was shown; under the offscreen platform nothing modal is ever opened (a box
-// nobody can answer would hang the run), and the default answer is taken.
+// nobody can answer would hang the run): the default answer is taken and the message is written
+// to the standard error, so that a run without a screen still tells what it would have shown.
+// A message may carry a technical detail (a library's own words, the statement that failed):
+// the box keeps it behind its "Afficher les détails…" button.
 class Dialogs
 {
 public:
@@ -23,13 +30,16 @@ public:
         Kind kind;
         QString title;
         QString text;
+        QString detail; // empty: none
     };
 
     // One OK button.
     static void inform(const QString &text, const QString &title = QString());
-    static void warn(const QString &text, const QString &title = QString());
+    static void warn(const QString &text, const QString &title = QString(), const QString &detail = QString());
     // A failure's message (what the event loop shows for an uncaught error).
-    static void error(const QString &text);
+    static void error(const QString &text, const QString &detail = QString());
+    // A platform failure: its sentence, with its detail behind it.
+    static void error(const platform::Error &failure);
     // Yes/No; true for Yes. Deletions ask with the title "confirmation".
     static bool confirm(const QString &text, const QString &title = QStringLiteral("confirmation"));
 

@@ -80,6 +80,35 @@ QString lines(int n)
     return n == 1 ? QStringLiteral("1 ligne") : QStringLiteral("%1 lignes").arg(QLocale(QLocale::French).toString(n));
 }
 
+QString unreadableFileMessage(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("Le fichier « %1 » est introuvable : choisissez-le de nouveau.").arg(path);
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("« %1 » n'est pas un fichier : choisissez un fichier CSV.").arg(path);
+    return QStringLiteral("Le fichier « %1 » ne peut pas être ouvert : vérifiez que vous avez le droit de le lire "
+                          "et qu'aucun autre programme ne le bloque.").arg(path);
+}
+
+// Why the database refused one row: the program's own sentence, or sqlite's words (the first line
+// of the detail) inside one of ours.
+QString rowRefusal(const db::Error &e)
+{
+    if (e.detail().isEmpty())
+        return firstLine(e.text());
+    return QStringLiteral("refusée par la base de données (%1)").arg(firstLine(e.detail()));
+}
+
+// A run the database itself stopped: nothing of the file is stored, and the sentence of the
+// failure says what to do.
+QString stoppedRunMessage(const db::Error &e, int line)
+{
+    QString text = QStringLiteral("Le fichier n'a pas été importé : aucune ligne n'a été ajoutée.");
+    if (line > 0)
+        text += QStringLiteral(" L'import s'est arrêté à la ligne %1 du fichier.").arg(line);
+    return text + QStringLiteral("\n\n") + e.text();
+}
+
 QString badRowsMessage(const QList<ImportWizard::BadRow> &bad)
 {
     QString text = QStringLiteral("Le fichier n'a pas été importé : aucune ligne n'a été ajoutée.\n");
@@ -502,7 +531,7 @@ bool ImportWizard::loadFile()
     const QString path = fileEdit->text().trimmed();
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        Dialogs::warn(QStringLiteral("Le fichier « %1 » ne peut pas être ouvert.").arg(path));
+        Dialogs::warn(unreadableFileMessage(path), QString(), file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -743,15 +772,24 @@ void ImportWizard::runImport()
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
     // The records the preview was made from: the file is split once.
-    const Result result = importRecords(m_records, options(), chosen, [this](int done, int total) {
-        if (progressBar->maximum() != total)
-            progressBar->setRange(0, qMax(total, 1));
-        progressBar->setValue(done);
-        runLabel->setText(QStringLiteral("%1 sur %2…").arg(QLocale(QLocale::French).toString(done),
-                                                           lines(total)));
-        QApplication::processEvents(); // paints the bar and lets "Annuler" be clicked
-        return !m_cancelRequested;
-    });
+    Result result;
+    try {
+        result = importRecords(m_records, options(), chosen, [this](int done, int total) {
+            if (progressBar->maximum() != total)
+                progressBar->setRange(0, qMax(total, 1));
+            progressBar->setValue(done);
+            runLabel->setText(QStringLiteral("%1 sur %2…").arg(QLocale(QLocale::French).toString(done),
+                                                               lines(total)));
+            QApplication::processEvents(); // paints the bar and lets "Annuler" be clicked
+            return !m_cancelRequested;
+        });
+    } catch (...) {
+        // The wizard is usable again; the event loop's handler shows the failure.
+        QApplication::restoreOverrideCursor();
+        m_running = false;
+        showPage(mappingPage);
+        throw;
+    }
 
     QApplication::restoreOverrideCursor();
     m_running = false;
@@ -773,7 +811,7 @@ void ImportWizard::runImport()
     if (result.cancelled)
         Dialogs::inform(QStringLiteral("Import annulé : aucune ligne n'a été ajoutée."), QStringLiteral("Import"));
     else if (!result.failure.isEmpty())
-        Dialogs::warn(result.failure, QStringLiteral("Import"));
+        Dialogs::warn(result.failure, QStringLiteral("Import"), result.failureDetail);
     else
         Dialogs::inform(QStringLiteral("Le fichier ne contient aucune ligne à importer."), QStringLiteral("Import"));
 }
@@ -798,7 +836,8 @@ ImportWizard::Result ImportWizard::importFile(const QString &path, const Options
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Result result;
-        result.failure = QStringLiteral("Le fichier « %1 » ne peut pas être ouvert.").arg(path);
+        result.failure = unreadableFileMessage(path);
+        result.failureDetail = file.errorString();
         return m_lastResult = result;
     }
     const QByteArray bytes = file.readAll();
@@ -922,6 +961,7 @@ ImportWizard::Result ImportWizard::importRecords(const QList<csv::Record> &recor
     // One transaction (a bad row leaves no half-imported file behind), one prepared INSERT;
     // the dataset reads its rows again once, at the end, so its grids show them.
     db::Transaction transaction(q.connection());
+    int stoppedAt = 0; // the line a failure of the database stopped the run at
     const auto undo = [&] {
         transaction.rollback();
         q.refresh(); // as it was
@@ -1014,7 +1054,13 @@ ImportWizard::Result ImportWizard::importRecords(const QList<csv::Record> &recor
                 inserter.insert(row.m_values);
                 ++result.imported;
             } catch (const db::Error &e) {
-                result.badRows << BadRow{record.line, firstLine(e.text())};
+                if (e.concernsTheFile() || e.transactionLost()) {
+                    // Not about this row: the next ones would fail alike, or (the transaction
+                    // gone) be stored one by one.
+                    stoppedAt = record.line;
+                    throw;
+                }
+                result.badRows << BadRow{record.line, rowRefusal(e)};
             }
         }
         if (progress && !result.cancelled)
@@ -1023,16 +1069,31 @@ ImportWizard::Result ImportWizard::importRecords(const QList<csv::Record> &recor
         if (result.cancelled || !result.badRows.isEmpty()) {
             undo();
             result.imported = 0;
-        } else {
-            transaction.commit();
-            q.refresh();
+            return m_lastResult = result;
         }
+        transaction.commit();
+    } catch (const db::Error &e) {
+        // The database failed under the run (or before it could start): nothing of the file
+        // stays, whatever row it had reached.
+        try {
+            undo();
+        } catch (...) {
+        }
+        Result stopped;
+        stopped.failure = stoppedRunMessage(e, stoppedAt);
+        stopped.failureDetail = e.detail();
+        return m_lastResult = stopped;
     } catch (...) {
         try {
             undo();
         } catch (...) {
         }
         throw;
+    }
+    // Stored: a list that cannot read them at once shows them when it next reads its rows.
+    try {
+        q.refresh();
+    } catch (const db::Error &) {
     }
     return m_lastResult = result;
 }

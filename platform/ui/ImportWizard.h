@@ -59,7 +59,9 @@ public:
     {
         int imported = 0;       // rows stored (0 unless the whole file was)
         QList<BadRow> badRows;  // why the file was not imported, row by row
-        QString failure;        // the file itself could not be used (unreadable, bad mapping)
+        QString failure;        // the file could not be used (unreadable, bad mapping), or the
+                                // database failed under the run (full, read-only, busy): nothing stored
+        QString failureDetail;  // the technical detail behind failure, if any
         bool cancelled = false;
         bool ok() const { return failure.isEmpty() && badRows.isEmpty() && !cancelled; }
     };
@@ -111,7 +113,9 @@ public:
     Mapping suggestMapping(const QStringList &titles) const;
     // Reads the file and stores its rows in one transaction, through one prepared INSERT (rows
     // are not read back: the dataset reads them again once, at the end). Rows that give no
-    // value to any mapped column (blank lines, ";;;") are passed over.
+    // value to any mapped column (blank lines, ";;;") are passed over. A row the database
+    // refuses for what it holds is a bad row; a failure of the database itself (a full disk, a
+    // read-only or busy file, no memory) stops the run at once, rolled back, as a failure.
     Result importFile(const QString &path, const Options &options, const Mapping &mapping,
                       const Progress &progress = {});
     // The same for a file already split into records (the dialog's, split for its preview),

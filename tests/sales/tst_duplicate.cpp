@@ -409,7 +409,7 @@ void TestDuplicate::failureLeavesTheDatabaseAsItWas()
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(stayedOpen);
     QCOMPARE(ui::Dialogs::shown().size(), 1);
-    QVERIFY2(ui::Dialogs::shownTexts().first().contains("refused"), qPrintable(ui::Dialogs::shownTexts().join('|')));
+    QVERIFY2(ui::Dialogs::shown().first().detail.contains("refused"), qPrintable(ui::Dialogs::shown().first().detail));
     QCOMPARE(snapshot(), before);
     QCOMPARE(DM->activeProfileId(), QStringLiteral("1"));
     QCOMPARE(MenuF->RzDBLookupComboBox1->text(), QStringLiteral("Alpha"));

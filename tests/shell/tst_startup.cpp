@@ -195,46 +195,65 @@ void TestStartup::firstOfTwoActiveProfilesWins()
 
 void TestStartup::failedStartShowsWhatFailedAndWritesNothing_data()
 {
-    QTest::addColumn<QString>("file");       // "none", "garbage", "locked", "read-only" or a script
-    QTest::addColumn<QStringList>("named");  // what the message must name
+    // "none", "garbage", "empty", "text", "foreign", "locked" or a script run on the file
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("named");  // what the message must name, in French
+    QTest::addColumn<QString>("detail");     // what its detail must hold (sqlite's words)
     QTest::addColumn<QString>("failedDataset");
 
     const QString item = QStringLiteral("CREATE TABLE Item (ShopItem  TEXT NOT NULL);");
-    QTest::newRow("no file") << "none" << QStringList{"bddok.db"} << "P";
-    QTest::newRow("damaged file") << "garbage" << QStringList{"bddok.db", "not a database"} << "P";
-    QTest::newRow("file locked by another program") << "locked" << QStringList{"bddok.db", "locked"} << "P";
-    QTest::newRow("read-only file") << "read-only" << QStringList{"bddok.db", "readonly"} << "P";
-    QTest::newRow("missing table") << item + "DROP TABLE Conflicts;" << QStringList{"TDM.Conflicts", "no such table: Conflicts"}
-                                   << "Conflicts";
+    const QString notOurs = QStringLiteral("n'est pas une base de données Tarvento : il a été laissé tel quel");
+    QTest::newRow("no file") << "none" << QStringList{"bddok.db", "introuvable"} << "Aucun fichier" << "P";
+    QTest::newRow("damaged file") << "garbage" << QStringList{"bddok.db", notOurs}
+                                  << "ne commence pas comme une base SQLite" << "P";
+    QTest::newRow("empty file") << "empty" << QStringList{"bddok.db", notOurs} << "vide (0 octet)" << "P";
+    QTest::newRow("text file") << "text" << QStringList{"bddok.db", notOurs}
+                               << "ne commence pas comme une base SQLite" << "P";
+    QTest::newRow("another program's database") << "foreign" << QStringList{"bddok.db", notOurs}
+                                                << "Tables absentes : profiles, tables_, clients, Invoices, InvoiceProducts"
+                                                << "P";
+    QTest::newRow("file locked by another program")
+        << "locked" << QStringList{"bddok.db", "bloquée par un autre programme", "relancez Tarvento"}
+        << "database is locked" << "P";
+    QTest::newRow("missing table") << item + "DROP TABLE Conflicts;" << QStringList{"TDM.Conflicts", "bddok.db"}
+                                   << "no such table: Conflicts" << "Conflicts";
     QTest::newRow("missing column") << item + "ALTER TABLE Invoices DROP COLUMN m_reste;"
-                                    << QStringList{"TDM.CL", "no such column: m_reste"} << "CL";
+                                    << QStringList{"TDM.CL", "bddok.db"} << "no such column: m_reste" << "CL";
 }
 
 void TestStartup::failedStartShowsWhatFailedAndWritesNothing()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, named);
+    QFETCH(QString, detail);
     QFETCH(QString, failedDataset);
 
-    fixture::Program program(/*withoutDatabase=*/file == QLatin1String("none") || file == QLatin1String("garbage"));
+    const QStringList noSchema{"none", "garbage", "empty", "text", "foreign"};
+    fixture::Program program(/*withoutDatabase=*/noSchema.contains(file));
     const QString path = program.databasePath();
     // A profile is there: whatever fails, the program must not say there is none.
     if (QFile::exists(path))
         program.seed(QStringLiteral("insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"));
     std::unique_ptr<db::Connection> holder;
-    if (file == QLatin1String("garbage")) {
+    const auto writeFile = [&](const QByteArray &bytes) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(8192, '\x5a'));
+        f.write(bytes);
+    };
+    if (file == QLatin1String("garbage")) {
+        writeFile(QByteArray(8192, '\x5a'));
+    } else if (file == QLatin1String("empty")) {
+        writeFile(QByteArray());
+    } else if (file == QLatin1String("text")) {
+        writeFile("nom;prix\nPain;20\n");
+    } else if (file == QLatin1String("foreign")) {
+        db::Connection::createFromScript(path, QStringLiteral("CREATE TABLE moz_places (id INTEGER, url TEXT);"
+                                                              "INSERT INTO moz_places VALUES (1, 'https://example.org');"));
     } else if (file == QLatin1String("locked")) {
         holder = std::make_unique<db::Connection>();
         holder->setDatabaseName(path);
         holder->open();
         holder->execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    } else if (file == QLatin1String("read-only")) {
-        if (getuid() == 0)
-            QSKIP("root writes to read-only files");
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     } else if (file != QLatin1String("none")) {
         program.seed(file);
     }
@@ -249,6 +268,10 @@ void TestStartup::failedStartShowsWhatFailedAndWritesNothing()
     QCOMPARE(shown.first().kind, ui::Dialogs::Kind::Error);
     for (const QString &name : named)
         QVERIFY2(shown.first().text.contains(name), qPrintable(shown.first().text));
+    // sqlite's words and the statement lie behind the sentence, never in it.
+    QVERIFY2(shown.first().detail.contains(detail), qPrintable(shown.first().detail));
+    QVERIFY2(!shown.first().text.contains(detail), qPrintable(shown.first().text));
+    QVERIFY2(!shown.first().text.contains(QStringLiteral("select"), Qt::CaseInsensitive), qPrintable(shown.first().text));
     QVERIFY(!parametreF->isVisible());
     verifyLock(true);
     QVERIFY(!DM->dataset(failedDataset)->isActive());
@@ -257,7 +280,7 @@ void TestStartup::failedStartShowsWhatFailedAndWritesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(!MenuF->Timer1->isActive(), 3000); // the home action finds nothing to do
     QCOMPARE(ui::Dialogs::shown().size(), 1);
 
-    // Nothing written: the file is as it was (or still absent).
+    // Nothing written: the file is as it was (or still absent), byte for byte.
     holder.reset();
     QFile after(path);
     QCOMPARE(after.exists(), file != QLatin1String("none"));

@@ -154,10 +154,8 @@ void TestTransaction::failedSchemaScriptLeavesNoTable()
     const QString path = m_dir->filePath(QStringLiteral("broken.db"));
     QVERIFY_THROWS_EXCEPTION(db::Error, db::Connection::createFromScript(
         path, QStringLiteral("CREATE TABLE a (x TEXT);\nINSERT INTO a VALUES ('kept?');\nCREATE TABLE b (;")));
-    db::Connection c;
-    c.setDatabaseName(path);
-    c.open();
-    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sqlite_master")).toInt(), 0);
+    // Not even an empty file, which a later open would refuse as no database.
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestTransaction::tableColumnsAsDeclared()

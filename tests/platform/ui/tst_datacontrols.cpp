@@ -462,30 +462,51 @@ void TestDataControls::dialogSeam()
 
 void TestDataControls::runGuardedShowsFailure_data()
 {
+    // What is thrown (its message, its detail), and what the box shows: a sentence of the
+    // program's, the technical words behind it, never those alone.
     QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("detail");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("data layer error") << 0 << "Le champ « name » doit avoir une valeur.";
-    QTest::newRow("other exception") << 1 << "disque plein";
-    QTest::newRow("no failure") << 2 << "";
+    QTest::addColumn<QString>("shownDetail");
+    const QString unexpected = QStringLiteral("Une erreur inattendue a interrompu l'opération : elle n'a peut-être pas "
+                                              "été faite entièrement. Vérifiez le résultat, puis recommencez.");
+    QTest::newRow("data layer error") << 0 << "Le champ « name » doit avoir une valeur." << ""
+                                      << "Le champ « name » doit avoir une valeur." << "";
+    QTest::newRow("data layer error with its detail")
+        << 0 << "Le disque est plein." << "database or disk is full\nCode SQLite : 13"
+        << "Le disque est plein." << "database or disk is full\nCode SQLite : 13";
+    QTest::newRow("other exception") << 1 << "disque plein" << "" << unexpected << "disque plein";
+    QTest::newRow("no memory") << 2 << "" << ""
+                               << "La mémoire de l'ordinateur ne suffit pas : l'opération n'a pas été faite. Fermez "
+                                  "d'autres programmes, puis recommencez." << "";
+    QTest::newRow("no failure") << 3 << "" << "" << "" << "";
 }
 
 void TestDataControls::runGuardedShowsFailure()
 {
     QFETCH(int, failure);
+    QFETCH(QString, message);
+    QFETCH(QString, detail);
     QFETCH(QString, shown);
+    QFETCH(QString, shownDetail);
     bool after = false;
     const bool ok = ui::Application::runGuarded([&] {
         if (failure == 0)
-            throw db::Error(shown);
+            throw db::Error(message, db::Error::Kind::General, detail);
         if (failure == 1)
-            throw std::runtime_error(shown.toStdString());
+            throw std::runtime_error(message.toStdString());
+        if (failure == 2)
+            throw std::bad_alloc();
         after = true;
     });
     QCOMPARE(ok, shown.isEmpty());
     QCOMPARE(after, shown.isEmpty());
     QCOMPARE(ui::Dialogs::shownTexts(), shown.isEmpty() ? QStringList() : QStringList{shown});
-    if (!shown.isEmpty())
+    if (!shown.isEmpty()) {
         QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
+        QCOMPARE(ui::Dialogs::shown().first().detail, shownDetail);
+    }
 }
 
 void TestDataControls::failingEventHandlerIsShown()
