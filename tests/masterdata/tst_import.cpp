@@ -154,6 +154,7 @@ private slots:
     void refusedFiles();
     void productVatIsARate();
     void cancelledRunStoresNothing();
+    void fullDiskStoresNothingAndSaysSo();
     void tenThousandProducts();
     void runStoresWhatThePreviewRead();
 };
@@ -516,6 +517,63 @@ void TestImport::cancelledRunStoresNothing()
     QCOMPARE(dump(program, QStringLiteral("Suppliers")), before);
     QCOMPARE(DM->Suppliers->recordCount(), 1);
     QCOMPARE(gridColumn(list_fourniseurF->DBGridEh1, QStringLiteral("name")), QStringList{QStringLiteral("Ancien")});
+}
+
+// The disk fills up part-way (the file's page limit set just above its size): sqlite gives up the
+// whole transaction. The run stops there and says what is true, nothing was stored; once there
+// is room, the same file goes in once.
+void TestImport::fullDiskStoresNothingAndSaysSo()
+{
+    fixture::Program program;
+    program.seed(kProfiles + QStringLiteral("insert into clients (id, name, createdAt, updatedAt) values "
+                                            "(1, 'L''Oasis', '2024-01-01 08:00:00', '2024-01-01 08:00:00');"));
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton7, Qt::LeftButton); // "Clients"
+    const QStringList before = dump(program, QStringLiteral("clients"));
+
+    QByteArray file("name;address;phone\n");
+    for (int i = 0; i < 5000; ++i)
+        file += QStringLiteral("Client %1;%2 rue de la Liberté, Oran;0550%3\n")
+                    .arg(i).arg(i).arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+    const QString path = writeFile(program, QStringLiteral("clients.csv"), file);
+    const int pages = DM->FDConnection1.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    DM->FDConnection1.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 4));
+
+    QList<ui::Dialogs::Message> shown;
+    ui::ImportWizard::Result retry;
+    const Outcome outcome = importThroughList(list_clientF, path, {
+        nullptr,
+        nullptr,
+        [&](ui::ImportWizard *w) {
+            shown = ui::Dialogs::shown();
+            QCOMPARE(dump(program, QStringLiteral("clients")), before);
+            // Room again: "Importer" once more, from the columns page it came back to.
+            ui::Dialogs::clearShown();
+            DM->FDConnection1.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+            QTest::mouseClick(w->importButton, Qt::LeftButton);
+            retry = w->lastResult();
+        },
+    });
+
+    QCOMPARE(outcome.result.imported, 0);
+    QVERIFY(outcome.result.badRows.isEmpty());
+    QCOMPARE(outcome.pageAfterRun, outcome.mappingPage);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, ui::Dialogs::Kind::Warning);
+    QVERIFY2(shown.first().text.startsWith(QStringLiteral("Le fichier n'a pas été importé : aucune ligne n'a été ajoutée.")),
+             qPrintable(shown.first().text));
+    QVERIFY2(shown.first().text.contains(QStringLiteral("est plein")) && shown.first().text.contains(program.databasePath()),
+             qPrintable(shown.first().text));
+    QVERIFY2(shown.first().detail.startsWith(QStringLiteral("database or disk is full")), qPrintable(shown.first().detail));
+    QVERIFY2(!shown.first().text.contains(QStringLiteral("INSERT"), Qt::CaseInsensitive), qPrintable(shown.first().text));
+
+    QVERIFY2(retry.ok(), qPrintable(retry.failure));
+    QCOMPARE(retry.imported, 5000);
+    QCOMPARE(outcome.dialogResult, int(QDialog::Accepted));
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from clients")).toInt(), 5001);
+    QCOMPARE(program.scalar(QStringLiteral("select count(distinct name) from clients")).toInt(), 5001);
+    QCOMPARE(dump(program, QStringLiteral("clients")).mid(0, 1), before);
+    QCOMPARE(DM->clients->recordCount(), 5001);
 }
 
 void TestImport::tenThousandProducts()

@@ -53,6 +53,8 @@ private slots:
     void commitKeepsRollbackUndoes();
     void leavingByExceptionRollsBack();
     void transactionsDoNotNest();
+    void transactionSqliteGaveUpStoresNothing_data();
+    void transactionSqliteGaveUpStoresNothing();
     void failedSchemaScriptLeavesNoTable();
     void tableColumnsAsDeclared();
     void batchHoldsSignalsUntilTheEnd();
@@ -146,6 +148,89 @@ void TestTransaction::transactionsDoNotNest()
     outer.commit();
     QVERIFY(!c.inTransaction());
     QVERIFY_THROWS_EXCEPTION(db::Error, outer.commit());
+}
+
+void TestTransaction::transactionSqliteGaveUpStoresNothing_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("statements") << "execute";
+    QTest::newRow("dataset posts") << "post";
+    QTest::newRow("prepared inserts") << "inserter";
+}
+
+// A multi-row write on a full disk (the file's page limit set just above its size): sqlite
+// rolls the whole transaction back by itself. A caller that goes on after a failed row (as an
+// import does with a bad row) must not store the next rows one commit each: every later write
+// and the commit fail with the same failure, and nothing of the block is stored.
+void TestTransaction::transactionSqliteGaveUpStoresNothing()
+{
+    QFETCH(QString, writer);
+    db::Connection &c = *m_connection;
+    const QStringList before = storedRows(c);
+    const int pages = c.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    c.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 3));
+
+    db::Query products(c, QStringLiteral("Products"));
+    products.setSql(QStringLiteral("select * from Products"));
+    products.open();
+    const QString label(300, QLatin1Char('x')); // a few rows fill a page
+
+    QList<db::Error> failures;
+    {
+        db::Transaction transaction(c);
+        db::Query::Inserter inserter(products, {QStringLiteral("id"), QStringLiteral("label")});
+        for (int i = 0; i < 400; ++i) {
+            try {
+                if (writer == QLatin1String("execute")) {
+                    c.execute(QStringLiteral("insert into Products (id, label) values (:i, :l)"),
+                              {{QStringLiteral("i"), 10 + i}, {QStringLiteral("l"), label}});
+                } else if (writer == QLatin1String("post")) {
+                    products.insert();
+                    products.setValue(QStringLiteral("id"), 10 + i);
+                    products.setValue(QStringLiteral("label"), label);
+                    products.post();
+                } else {
+                    inserter.insert({10 + i, label});
+                }
+            } catch (const db::Error &e) {
+                failures << e;
+                if (products.isEditing())
+                    products.cancel();
+            }
+        }
+        QVERIFY(!failures.isEmpty());
+        QCOMPARE(failures.first().kind(), db::Error::Kind::Full);
+        QVERIFY(failures.first().transactionLost());
+        QVERIFY2(failures.first().text().contains(QStringLiteral("est plein")), qPrintable(failures.first().text()));
+        QVERIFY2(failures.first().detail().contains(QStringLiteral("full")), qPrintable(failures.first().detail()));
+        // Every row after the first failure was refused, none stored by itself.
+        QVERIFY(failures.size() > 1);
+        for (const db::Error &e : std::as_const(failures))
+            QVERIFY(e.transactionLost() && e.kind() == db::Error::Kind::Full);
+        QCOMPARE(storedRows(c), before);
+        try {
+            transaction.commit();
+            QFAIL("the commit of a transaction sqlite gave up should fail");
+        } catch (const db::Error &e) {
+            QVERIFY(e.transactionLost());
+            QCOMPARE(e.kind(), db::Error::Kind::Full);
+        }
+    }
+    QVERIFY(!c.lostTransaction());
+    QCOMPARE(storedRows(c), before);
+    products.refresh();
+    QCOMPARE(products.recordCount(), before.size());
+
+    // Room again: the same rows go in, in one commit.
+    c.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    {
+        db::Transaction transaction(c);
+        for (int i = 0; i < 400; ++i)
+            c.execute(QStringLiteral("insert into Products (id, label) values (:i, :l)"),
+                      {{QStringLiteral("i"), 10 + i}, {QStringLiteral("l"), label}});
+        transaction.commit();
+    }
+    QCOMPARE(storedRows(c).size(), before.size() + 400);
 }
 
 void TestTransaction::failedSchemaScriptLeavesNoTable()
