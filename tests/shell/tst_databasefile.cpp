@@ -1,0 +1,331 @@
+// The database file as the running program holds it: one program at a time on it (a lock file
+// beside it, checked with two real program processes), read-only media, another program's lock
+// met by a save, and what the user is told each time.
+
+#include "ShellFixture.h"
+
+#include <ui/DataControls.h>
+
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QPushButton>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kProfile = QStringLiteral("insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"
+                                        "insert into clients (id, name, createdAt, updatedAt) values "
+                                        "(1, 'L''Oasis', '2024-01-01 08:00:00', '2024-01-01 08:00:00');");
+// A file made before the program's indexes: opening it read-write creates them.
+const QString kOlderFile = QStringLiteral("DROP INDEX InvoiceProducts_invoice_id; DROP INDEX paiment_fact_id_fact;");
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Makes a file or a folder refuse writes to whoever runs the tests, as read-only media does
+// (access() says it cannot be written, an open for writing fails): its permissions for an
+// ordinary user; for root, whom permissions do not stop, a read-only bind mount of the path over
+// itself, in a mount namespace private to this test process (the machine's mounts are left
+// alone). Undone when it goes.
+class WriteProtection
+{
+public:
+    // Once per process, before the first protection: root gets its private mount namespace.
+    static QString prepare()
+    {
+        if (geteuid() != 0)
+            return QString();
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("root without a mount namespace of its own: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return QString();
+    }
+
+    explicit WriteProtection(const QString &path) : m_path(path), m_native(QFile::encodeName(path))
+    {
+        if (geteuid() == 0) {
+            m_mounted = mount(m_native.constData(), m_native.constData(), nullptr, MS_BIND, nullptr) == 0
+                && mount(nullptr, m_native.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        } else {
+            m_permissions = QFile::permissions(path);
+            QFile::setPermissions(path, m_permissions & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
+                                                          | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        }
+    }
+    ~WriteProtection()
+    {
+        if (m_mounted)
+            umount(m_native.constData());
+        else if (geteuid() != 0)
+            QFile::setPermissions(m_path, m_permissions);
+    }
+    // Whether writing is really refused now (what the program's own check, access(), says).
+    bool holds() const { return access(m_native.constData(), W_OK) != 0; }
+
+private:
+    QString m_path;
+    QByteArray m_native;
+    bool m_mounted = false;
+    QFileDevice::Permissions m_permissions;
+};
+
+// The client list's "new", a name typed, "SAUVEGARDER", as a user saves a client.
+void saveNewClient(const QString &name)
+{
+    QTest::mouseClick(MenuF->AdvSmoothButton7, Qt::LeftButton); // "Clients"
+    QTest::mouseClick(list_clientF->RzShapeButton1, Qt::LeftButton);
+    QVERIFY(C_clientF->isVisible());
+    fixture::typeAtStart(C_clientF->DBEditEH1, name);
+    QTest::mouseClick(C_clientF->RzShapeButton2, Qt::LeftButton);
+}
+
+// --- the program itself, started as a process -------------------------------------------------
+
+// A copy of the program (a hard link where the file system allows it) in a folder of its own,
+// beside its bddok.db, as it is installed.
+QString installProgram(const QString &folder)
+{
+    const QString program = folder + QStringLiteral("/tarvento");
+    if (::link(TARVENTO_PROGRAM, QFile::encodeName(program).constData()) != 0)
+        QFile::copy(QStringLiteral(TARVENTO_PROGRAM), program);
+    return program;
+}
+
+// Starts the program without a screen; what it would show goes to its standard error.
+void startProgram(QProcess &process, const QString &program)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, {});
+}
+
+// Waits until the program has written `text` to its standard error; returns all it wrote.
+QString waitForMessage(QProcess &process, const QString &text, int milliseconds = 30000)
+{
+    QString said;
+    QElapsedTimer timer;
+    timer.start();
+    while (!said.contains(text) && timer.elapsed() < milliseconds && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(200);
+        said += QString::fromUtf8(process.readAllStandardError());
+    }
+    said += QString::fromUtf8(process.readAllStandardError());
+    return said;
+}
+
+qint64 lockHolder(const QString &lockFile)
+{
+    QFile f(lockFile);
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
+}
+
+void stop(QProcess &process)
+{
+    process.kill();
+    process.waitForFinished(10000);
+}
+
+} // namespace
+
+class TestDatabaseFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_protection = WriteProtection::prepare(); }
+
+    void secondProgramIsRefusedBeforeWriting();
+    void twoProgramProcessesOnOneFile();
+    void readOnlyMediaOpensForReading_data();
+    void readOnlyMediaOpensForReading();
+    void anotherProgramsLockIsToldAfterAMoment();
+
+private:
+    QString m_protection; // why files cannot be write-protected here, if they cannot
+};
+
+// The lock file beside bddok.db is held by another program: start-up says so, names the file,
+// and neither reads nor writes the database (an older file, which an open would add indexes to).
+void TestDatabaseFile::secondProgramIsRefusedBeforeWriting()
+{
+    fixture::Program program;
+    program.seed(kProfile + kOlderFile);
+    const QByteArray before = bytesOf(program.databasePath());
+    QLockFile other(program.databasePath() + QStringLiteral(".lock"));
+    QVERIFY(other.tryLock(0));
+
+    program.start(fixture::Program::HomeTimer::LeftRunning);
+
+    const QList<ui::Dialogs::Message> shown = ui::Dialogs::shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, ui::Dialogs::Kind::Error);
+    QVERIFY2(shown.first().text.startsWith(QStringLiteral("La base de données « %1 » est déjà ouverte par un autre "
+                                                          "Tarvento.").arg(program.databasePath())),
+             qPrintable(shown.first().text));
+    QVERIFY2(shown.first().detail.contains(program.databasePath() + QStringLiteral(".lock")), qPrintable(shown.first().detail));
+    QVERIFY(!DM->FDConnection1.isOpen());
+    QVERIFY(!DM->Profilesx->isActive());
+    QVERIFY(!MenuF->RzPanel2->isEnabled()); // nothing to work on
+    QTRY_VERIFY_WITH_TIMEOUT(!MenuF->Timer1->isActive(), 3000);
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    QCOMPARE(bytesOf(program.databasePath()), before);
+    QVERIFY(!QFile::exists(program.databasePath() + QStringLiteral("-journal")));
+
+    // Once the other program has ended, the next start opens the file and holds it.
+    other.unlock();
+    DestroyWindows();
+    ui::Dialogs::clearShown();
+    program.start();
+    QVERIFY(ui::Dialogs::shown().isEmpty());
+    QCOMPARE(MenuF->activeProfileId(), QStringLiteral("1"));
+    QLockFile third(program.databasePath() + QStringLiteral(".lock"));
+    QVERIFY(!third.tryLock(0));
+    QCOMPARE(third.error(), QLockFile::LockFailedError);
+    // The program's end frees the file.
+    DestroyWindows();
+    QVERIFY(third.tryLock(0));
+    third.unlock();
+}
+
+// Two copies of the real program on one bddok.db: the second is refused with the message, writes
+// nothing and leaves the first its lock; once the first is killed, its lock left behind does not
+// block the next start.
+void TestDatabaseFile::twoProgramProcessesOnOneFile()
+{
+    QTemporaryDir folder;
+    const QString program = installProgram(folder.path());
+    QVERIFY(QFileInfo(program).isExecutable());
+    const QString database = folder.filePath(QStringLiteral("bddok.db"));
+    const QString lockFile = database + QStringLiteral(".lock");
+    db::Connection::createFromScript(database, fixture::schemaScript());
+
+    // No profile yet: the program asks for one once it has started, which says it is ready.
+    const QString ready = QStringLiteral("Merci de bien vouloir créer votre profil");
+    QProcess first;
+    startProgram(first, program);
+    const QString firstSaid = waitForMessage(first, ready);
+    QVERIFY2(firstSaid.contains(ready), qPrintable(firstSaid));
+    QVERIFY(!firstSaid.contains(QStringLiteral("[erreur]")));
+    QCOMPARE(lockHolder(lockFile), first.processId());
+    const QByteArray before = bytesOf(database);
+
+    QProcess second;
+    startProgram(second, program);
+    const QString refusal = QStringLiteral("La base de données « %1 » est déjà ouverte par un autre Tarvento.").arg(database);
+    const QString secondSaid = waitForMessage(second, refusal);
+    QVERIFY2(secondSaid.contains(QStringLiteral("[erreur] ") + refusal), qPrintable(secondSaid));
+    QVERIFY(!secondSaid.contains(ready));
+    stop(second);
+    QCOMPARE(bytesOf(database), before);
+    QCOMPARE(lockHolder(lockFile), first.processId());
+
+    // Killed, the first program leaves its lock file; it does not hold the next one back.
+    stop(first);
+    QVERIFY(QFile::exists(lockFile));
+    QProcess third;
+    startProgram(third, program);
+    const QString thirdSaid = waitForMessage(third, ready);
+    QVERIFY2(thirdSaid.contains(ready), qPrintable(thirdSaid));
+    QVERIFY(!thirdSaid.contains(QStringLiteral("[erreur]")));
+    QCOMPARE(lockHolder(lockFile), third.processId());
+    stop(third);
+}
+
+void TestDatabaseFile::readOnlyMediaOpensForReading_data()
+{
+    QTest::addColumn<bool>("folder"); // the folder is protected, else the file
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("folder that cannot be written") << true;
+}
+
+// An older file on media that cannot be written: it opens for reading (what cannot be written,
+// the Item table and the indexes, is left out), start-up says once that nothing can be saved, a
+// save says the file is read-only, and the rest goes on working.
+void TestDatabaseFile::readOnlyMediaOpensForReading()
+{
+    QFETCH(bool, folder);
+    if (!m_protection.isEmpty())
+        QSKIP(qPrintable(m_protection));
+
+    fixture::Program program;
+    program.seed(kProfile + kOlderFile);
+    const QByteArray before = bytesOf(program.databasePath());
+    WriteProtection protection(folder ? program.folder() : program.databasePath());
+    QVERIFY(protection.holds());
+
+    program.start();
+
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Warning);
+    QCOMPARE(ui::Dialogs::shownTexts().first(), DM->readOnlyNotice());
+    QVERIFY(DM->readOnlyNotice().contains(program.databasePath()));
+    QVERIFY(DM->readOnlyNotice().contains(QStringLiteral("rien ne pourra y être enregistré")));
+    QVERIFY(DM->FDConnection1.isReadOnly());
+    QCOMPARE(MenuF->activeProfileId(), QStringLiteral("1"));
+    for (db::Query *dataset : DM->profileFilteredDatasets())
+        QVERIFY2(dataset->isActive(), qPrintable(dataset->name()));
+    QCOMPARE(QFile::exists(program.databasePath() + QStringLiteral(".lock")), !folder);
+
+    // A save says the file is read-only, with sqlite's words behind.
+    ui::Dialogs::clearShown();
+    saveNewClient(QStringLiteral("Zeta Import"));
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    const ui::Dialogs::Message refusal = ui::Dialogs::shown().first();
+    QCOMPARE(refusal.kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(refusal.text, db::Error::sentence(db::Error::Kind::ReadOnly, program.databasePath()));
+    QVERIFY2(refusal.detail.startsWith(QStringLiteral("attempt to write a readonly database")), qPrintable(refusal.detail));
+
+    // Nothing else breaks: the lists still open and show what the file holds.
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton); // "Factures"
+    QVERIFY(list_factF->isVisible());
+    QTest::mouseClick(MenuF->AdvSmoothButton7, Qt::LeftButton); // "Clients"
+    QCOMPARE(fixture::gridColumn(list_clientF->DBGridEh1, QStringLiteral("name")), QStringList{QStringLiteral("L'Oasis")});
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+
+    DestroyWindows();
+    QCOMPARE(bytesOf(program.databasePath()), before);
+}
+
+// Another program holds a write lock while the user saves: after a moment (not five seconds per
+// write) the user is told who is in the way and what to do; nothing is stored, and the same save
+// goes through once the other program lets go.
+void TestDatabaseFile::anotherProgramsLockIsToldAfterAMoment()
+{
+    fixture::Program program;
+    program.seed(kProfile);
+    program.start();
+    db::Connection other;
+    other.setDatabaseName(program.databasePath());
+    other.open();
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+
+    QElapsedTimer waited;
+    waited.start();
+    saveNewClient(QStringLiteral("Zeta Import"));
+    const qint64 elapsed = waited.elapsed();
+
+    QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    const ui::Dialogs::Message busy = ui::Dialogs::shown().first();
+    QCOMPARE(busy.kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(busy.text, db::Error::sentence(db::Error::Kind::Busy, program.databasePath()));
+    QVERIFY2(busy.detail.startsWith(QStringLiteral("database is locked")), qPrintable(busy.detail));
+    other.rollback();
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from clients")).toInt(), 1);
+
+    ui::Dialogs::clearShown();
+    QTest::mouseClick(C_clientF->RzShapeButton2, Qt::LeftButton); // "SAUVEGARDER" again
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join('\n')));
+    QCOMPARE(program.scalar(QStringLiteral("select name from clients where id = 2")).toString(), QStringLiteral("Zeta Import"));
+}
+
+QTEST_MAIN(TestDatabaseFile)
+#include "tst_databasefile.moc"
