@@ -354,8 +354,14 @@ void TMenuF::showEvent(QShowEvent *event)
         // reports one (not every platform does).
         m_treatedAsActive = true;
         QMetaObject::invokeMethod(this, [this] {
+            m_starting = true;
             m_startFailed = !ui::Application::runGuarded([this] { FormShow(); });
+            m_starting = false;
             runHandler(&TMenuF::FormActivate);
+            if (m_homePending) {
+                m_homePending = false;
+                Timer1Timer();
+            }
         }, Qt::QueuedConnection);
     }
 }
@@ -367,7 +373,7 @@ bool TMenuF::event(QEvent *event)
     if (event->type() == QEvent::WindowDeactivate && !m_inNoProfileMessage)
         m_treatedAsActive = false;
     else if (event->type() == QEvent::WindowActivate && m_shown && !m_treatedAsActive
-             && !m_inNoProfileMessage)
+             && !m_inNoProfileMessage && !m_starting)
         runHandler(&TMenuF::FormActivate);
     return QMainWindow::event(event);
 }
@@ -496,6 +502,10 @@ void TMenuF::Timer1Timer()
 {
     Timer1->stop();
     Timer1->setProperty("fired", true);
+    if (m_starting) {
+        m_homePending = true; // once the datasets it shows are open
+        return;
+    }
     if (m_startFailed)
         return; // the home page has nothing to show
     // Pressed even while the lock disables the button: the home action runs regardless.

@@ -227,6 +227,10 @@ private:
     // Start-up failed (the database or a dataset could not be opened): its message was shown,
     // and nothing else is asked of the user or written.
     bool m_startFailed = false;
+    // FormShow is running. A message box it shows (a failure, the read-only notice) lets events
+    // and timers run: the first activation and the home action wait for it to end.
+    bool m_starting = false;
+    bool m_homePending = false; // the home timer fired while FormShow was running
     bool m_dashboardBound = false; // the tiles follow their statistics (from the first rebuild)
 
     QChart *m_chart = nullptr;

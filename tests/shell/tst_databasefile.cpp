@@ -147,6 +147,8 @@ private slots:
     void readOnlyMediaOpensForReading_data();
     void readOnlyMediaOpensForReading();
     void anotherProgramsLockIsToldAfterAMoment();
+    void startUpMessageLetsNothingRunUnderIt_data();
+    void startUpMessageLetsNothingRunUnderIt();
 
 private:
     QString m_protection; // why files cannot be write-protected here, if they cannot
@@ -325,6 +327,54 @@ void TestDatabaseFile::anotherProgramsLockIsToldAfterAMoment()
     QTest::mouseClick(C_clientF->RzShapeButton2, Qt::LeftButton); // "SAUVEGARDER" again
     QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join('\n')));
     QCOMPARE(program.scalar(QStringLiteral("select name from clients where id = 2")).toString(), QStringLiteral("Zeta Import"));
+}
+
+void TestDatabaseFile::startUpMessageLetsNothingRunUnderIt_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else the file is held by another program
+    QTest::newRow("another program's file") << false;
+    QTest::newRow("read-only notice") << true;
+}
+
+// A message box at start-up (a refusal, the read-only notice) runs events while the user reads
+// it; the one-second home timer fires then. The home action must not run on datasets start-up
+// has not opened (each would add a message of its own): it waits for start-up to end.
+void TestDatabaseFile::startUpMessageLetsNothingRunUnderIt()
+{
+    QFETCH(bool, readOnly);
+    if (readOnly && !m_protection.isEmpty())
+        QSKIP(qPrintable(m_protection));
+
+    fixture::Program program;
+    program.seed(kProfile);
+    QLockFile other(program.databasePath() + QStringLiteral(".lock"));
+    std::unique_ptr<WriteProtection> protection;
+    if (readOnly)
+        protection = std::make_unique<WriteProtection>(program.folder());
+    else
+        QVERIFY(other.tryLock(0));
+    // The user takes a second and a half to read each box, as a modal box would run events.
+    ui::Dialogs::setResponder([](const ui::Dialogs::Message &) {
+        QTest::qWait(1500);
+        return ui::Dialogs::Answer::Ok;
+    });
+
+    program.start(fixture::Program::HomeTimer::LeftRunning);
+    QTRY_VERIFY_WITH_TIMEOUT(MenuF->Timer1->property("fired").toBool(), 5000);
+    QTest::qWait(100);
+
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    if (readOnly) {
+        QCOMPARE(ui::Dialogs::shownTexts().first(), DM->readOnlyNotice());
+        // Start-up went on once the box was closed, and the home action after it.
+        QCOMPARE(MenuF->activeProfileId(), QStringLiteral("1"));
+        QVERIFY(MenuF->RzPanel2->isEnabled());
+        QVERIFY(MenuF->panola->isVisible());
+    } else {
+        QVERIFY(ui::Dialogs::shownTexts().first().contains(QStringLiteral("déjà ouverte par un autre Tarvento")));
+        QVERIFY(!MenuF->RzPanel2->isEnabled());
+    }
+    ui::Dialogs::setResponder({});
 }
 
 QTEST_MAIN(TestDatabaseFile)
