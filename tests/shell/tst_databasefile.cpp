@@ -209,14 +209,18 @@ void TestDatabaseFile::twoProgramProcessesOnOneFile()
     const QString lockFile = database + QStringLiteral(".lock");
     db::Connection::createFromScript(database, fixture::schemaScript());
 
-    // No profile yet: the program asks for one once it has started, which says it is ready.
+    // No profile yet: the program asks for one once it has started, which says it is ready; it
+    // then holds the file.
     const QString ready = QStringLiteral("Merci de bien vouloir créer votre profil");
+    const auto startHolding = [&](QProcess &process) {
+        startProgram(process, program);
+        const QString said = waitForMessage(process, ready);
+        QVERIFY2(said.contains(ready), qPrintable(said));
+        QVERIFY(!said.contains(QStringLiteral("[erreur]")));
+        QCOMPARE(lockHolder(lockFile), process.processId());
+    };
     QProcess first;
-    startProgram(first, program);
-    const QString firstSaid = waitForMessage(first, ready);
-    QVERIFY2(firstSaid.contains(ready), qPrintable(firstSaid));
-    QVERIFY(!firstSaid.contains(QStringLiteral("[erreur]")));
-    QCOMPARE(lockHolder(lockFile), first.processId());
+    startHolding(first);
     const QByteArray before = bytesOf(database);
 
     QProcess second;
@@ -233,11 +237,7 @@ void TestDatabaseFile::twoProgramProcessesOnOneFile()
     stop(first);
     QVERIFY(QFile::exists(lockFile));
     QProcess third;
-    startProgram(third, program);
-    const QString thirdSaid = waitForMessage(third, ready);
-    QVERIFY2(thirdSaid.contains(ready), qPrintable(thirdSaid));
-    QVERIFY(!thirdSaid.contains(QStringLiteral("[erreur]")));
-    QCOMPARE(lockHolder(lockFile), third.processId());
+    startHolding(third);
     stop(third);
 }
 
