@@ -107,7 +107,6 @@ void rowTestFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
 }
 
-
 // What a message keeps behind its sentence: sqlite's own words on the first line, its result
 // code, then the statement.
 QString technicalDetail(int code, const QString &reason, const QString &what)
@@ -151,9 +150,10 @@ void refuseWhatIsNoDatabase(const QString &file)
     const QByteArray start = reader.read(kHeader.size());
     if (start != kHeader)
         throw Error(Error::sentence(Error::Kind::NotADatabase, file), Error::Kind::NotADatabase,
-                    QStringLiteral("Le fichier (%1 octets) ne commence pas comme une base SQLite : %2")
+                    QStringLiteral("Le fichier (%1 %2) ne commence pas comme une base SQLite : %3")
                         .arg(info.size())
-                        .arg(QString::fromLatin1(start.toHex(' '))));
+                        .arg(info.size() == 1 ? QStringLiteral("octet") : QStringLiteral("octets"),
+                             QString::fromLatin1(start.toHex(' '))));
 }
 
 } // namespace
