@@ -432,7 +432,7 @@ void TestReport::mistakes_data()
     QTest::addColumn<QString>("message");
     const QByteArray listing(kListing);
     auto changed = [&](const char *from, const char *to) { return QByteArray(listing).replace(from, to); };
-    QTest::newRow("not JSON") << QByteArray("{\"bands\": [") << true << "position";
+    QTest::newRow("not JSON") << QByteArray("{\"bands\": [") << true << "une liste [ ] n'est pas fermée";
     QTest::newRow("unknown property") << changed("\"grow\": true, \"stretch\": true},", "\"grwo\": true},")
                                       << true << "propriété inconnue « grwo »";
     QTest::newRow("a name twice") << changed("\"name\": \"NetCaption\"", "\"name\": \"Label\"") << true
