@@ -14,10 +14,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace report {
@@ -236,21 +239,24 @@ enum class WriteStage { Create, Write, Replace };
 }
 
 // Writes `path` through `write` into a temporary file beside it, renamed over `path` once all
-// of it is written (QSaveFile renames with rename(2), which replaces): a failure part-way
-// leaves what `path` held.
+// of it is written: rename(2) replaces the old file in one step (QFile::rename would refuse), so
+// a failure or a kill part-way leaves what `path` held. No fsync: it would double the time of a
+// document, and a killed program loses nothing the system has been given.
 void writeReplacing(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!file.open())
         failToWrite(path, WriteStage::Create, file.errorString());
-    if (!write(file) || file.error() != QFileDevice::NoError) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        failToWrite(path, WriteStage::Write, detail);
-    }
-    if (!file.commit())
-        failToWrite(path, file.error() == QFileDevice::WriteError ? WriteStage::Write : WriteStage::Replace,
-                    file.errorString());
+    if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError)
+        failToWrite(path, WriteStage::Write, file.errorString());
+    // The permissions of the file replaced, else those a new file gets.
+    const QFileDevice::Permissions usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    file.setPermissions(target.exists() ? QFile::permissions(path) : usual);
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        failToWrite(path, WriteStage::Replace, QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
 }
 
 bool paintPages(const PreparedReport &report, QPagedPaintDevice &device)
