@@ -260,6 +260,8 @@ private slots:
     void nothingOverlapsOrIsCut();
     void longOrdinaryValues_data();
     void longOrdinaryValues();
+    void summaryWithTheTotals_data();
+    void summaryWithTheTotals();
 
 private:
     void lay(bool adjustments, int lineCount = 3, bool longTexts = false);
@@ -729,6 +731,50 @@ void TestDocuments::longOrdinaryValues()
             if (w.box.bottom() > footerTop + tolerance)
                 QVERIFY2(footerWords.contains(w.text) && w.box.top() >= footerTop - tolerance, qPrintable(where));
         }
+    }
+}
+
+void TestDocuments::summaryWithTheTotals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lineCount");
+    for (const char *name : {"invoice-print", "estimate-preview", "credit-note-print"}) {
+        for (int lines : {6, 19, 45, 60})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 lines").arg(QLatin1String(name)).arg(lines)))
+                << QString::fromLatin1(name) << lines;
+    }
+}
+
+// Every adjustment shown and long texts: the totals and the amount in words come together after
+// the last line, on one page, and the line headings only stand above lines.
+void TestDocuments::summaryWithTheTotals()
+{
+    QFETCH(QString, name);
+    QFETCH(int, lineCount);
+    lay(true, lineCount, true);
+    const PreparedReport p = filled(name).prepare();
+    writePdf(p, QStringLiteral("%1-%2-lines").arg(name).arg(lineCount));
+    const int last = p.pageCount() - 1;
+    int lines = 0;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const auto labels = p.itemsNamed(page, QStringLiteral("LineLabel"));
+        lines += int(labels.size());
+        QCOMPARE(p.item(page, QStringLiteral("HeadLabel")) != nullptr, !labels.isEmpty());
+        for (const char *total : {"Memo55", "Memo56", "Memo52", "Memo59", "Memo58", "Memo51", "Memo62", "Memo64", "SummaryText"})
+            QCOMPARE(p.item(page, QLatin1String(total)) != nullptr, page == last);
+    }
+    QCOMPARE(lines, lineCount);
+    // The totals start right under the last line (and its running total), or at the top of
+    // the body of a page of their own.
+    const report::PreparedItem *first = p.item(last, QStringLiteral("Memo55"));
+    const auto labels = p.itemsNamed(last, QStringLiteral("LineLabel"));
+    if (labels.isEmpty()) {
+        QCOMPARE(first->rect.top(), p.pages.at(last).body.top());
+    } else {
+        const report::PreparedItem *above = p.itemsNamed(last, QStringLiteral("Memo67")).isEmpty()
+                                                ? labels.last()
+                                                : p.itemsNamed(last, QStringLiteral("Memo67")).last();
+        QCOMPARE(first->rect.top(), above->rect.bottom());
     }
 }
 
