@@ -63,9 +63,9 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
                                 QStringLiteral("Choisir le papier et l'orientation de l'imprimante"));
     auto *save = addButton(QStringLiteral("savePdf"), QStringLiteral("Enregistrer en PDF"),
                            QStringLiteral("Enregistrer le document en PDF (Ctrl+S)"));
-    auto *images = addButton(QStringLiteral("exportImages"), QStringLiteral("Images PNG"),
+    auto *images = addButton(QStringLiteral("exportImages"), QStringLiteral("Exporter en PNG"),
                              QStringLiteral("Exporter chaque page en image PNG"));
-    auto *text = addButton(QStringLiteral("exportText"), QStringLiteral("Texte"),
+    auto *text = addButton(QStringLiteral("exportText"), QStringLiteral("Exporter le texte"),
                            QStringLiteral("Exporter le texte du document"));
     bar->addWidget(print);
     bar->addWidget(pageSetup);
@@ -185,7 +185,7 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     m_pageTotal->setText(QStringLiteral("/ %1").arg(report.pageCount()));
     m_preview->setReport(report);
     showZoom(m_preview->zoom());
-    resize(960, 1000);
+    resize(1240, 1000);
 }
 
 PreviewWindow *PreviewWindow::showReport(const PreparedReport &report, QWidget *parent)
