@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -165,7 +166,9 @@ private:
 
     LaidBand layout(const Band &band, const QString &context);
     const Band *visibleBand(const QString &name) const;
-    void place(const Band &band, const QString &context);
+    // `laid`: the band as already laid out for this row on this page, if it was.
+    void place(const Band &band, const QString &context, std::optional<LaidBand> laid = std::nullopt);
+    std::optional<LaidBand> laidAhead(const Band &band, const QString &context);
     void put(const LaidBand &laid);
     double headerToPlace(const Band *header, const QString &context);
     void placeHeader(const Band *header, const QString &context);
@@ -188,6 +191,15 @@ private:
     double m_bottom = 0;      // where the body of the current page ends
     bool m_pageHasBody = false;
     QHash<const Band *, int> m_headerPage; // header band -> the page it was last printed on
+    // Bands laid out ahead to see whether they fit together, kept for when they are placed.
+    struct Ahead
+    {
+        const Band *band;
+        int row;
+        int page;
+        LaidBand laid;
+    };
+    QList<Ahead> m_ahead;
     bool m_usesTotalPages = false;
 };
 
@@ -485,7 +497,23 @@ void Builder::placeHeader(const Band *header, const QString &context)
     m_headerPage.insert(header, m_out.pageCount() - 1);
 }
 
-void Builder::place(const Band &band, const QString &context)
+// The band as keepTogether() laid it out for the same row on the same page, if it did. A band that
+// adds to a variable before it prints is laid out again: it was laid out before the addition.
+std::optional<LaidBand> Builder::laidAhead(const Band &band, const QString &context)
+{
+    if (m_ahead.isEmpty() || !band.beforePrint.isEmpty())
+        return std::nullopt;
+    const Source *s = context.isEmpty() ? nullptr : findSource(context);
+    const int row = s ? s->cursor : -1;
+    for (int i = 0; i < m_ahead.size(); ++i) {
+        const Ahead &a = m_ahead.at(i);
+        if (a.band == &band && a.row == row && a.page == m_out.pageCount() - 1)
+            return m_ahead.takeAt(i).laid;
+    }
+    return std::nullopt;
+}
+
+void Builder::place(const Band &band, const QString &context, std::optional<LaidBand> laidAlready)
 {
     if (!band.visible)
         return;
@@ -496,13 +524,19 @@ void Builder::place(const Band &band, const QString &context)
         const QString key = a.variable.toLower();
         m_variables.insert(key, m_variables.value(key).toDouble() + add);
     }
-    LaidBand laid = layout(band, context);
+    if (!laidAlready)
+        laidAlready = laidAhead(band, context);
+    LaidBand laid = laidAlready ? *std::move(laidAlready) : layout(band, context);
     const Band *header = visibleBand(band.header);
     const Band *child = visibleBand(band.child);
     const QString childContext = child && !child->dataset.isEmpty() ? child->dataset : context;
     // A band and its child stay on one page (a line and its running total), under the band's
-    // headings when the page has none yet.
-    const double childHeight = child ? layout(*child, childContext).height : 0;
+    // headings when the page has none yet. The child is laid out once, here, unless it adds to a
+    // variable before it prints.
+    std::optional<LaidBand> childLaid;
+    if (child)
+        childLaid = layout(*child, childContext);
+    const double childHeight = childLaid ? childLaid->height : 0;
     if (m_pageHasBody && m_y + headerToPlace(header, context) + laid.height + childHeight > m_bottom + epsilon) {
         // Taller than a page, it starts here when a few lines fit, and goes on over the next.
         const double wholePage = m_bottom - m_bodyTop;
@@ -525,7 +559,7 @@ void Builder::place(const Band &band, const QString &context)
             m_printed[band.name.toLower()].append({s->name, s->cursor});
     }
     if (child)
-        place(*child, childContext);
+        place(*child, childContext, child->beforePrint.isEmpty() ? childLaid : std::nullopt);
 }
 
 // Bands kept with the next one, from masters[from] on, and the summary after the last one: when
@@ -543,17 +577,23 @@ void Builder::keepTogether(const QList<const Band *> &masters, int from, const B
         const int kept = s.cursor;
         for (int row = 0; row < s.rowCount; ++row) {
             s.cursor = row;
-            height += layout(*master, s.name).height;
+            m_ahead.append({master, row, m_out.pageCount() - 1, layout(*master, s.name)});
+            height += m_ahead.last().laid.height;
             if (child)
                 height += layout(*child, child->dataset.isEmpty() ? s.name : child->dataset).height;
         }
         s.cursor = kept;
         keptWithNext = master->keepWithNext;
     }
-    if (keptWithNext && summary && summary->visible)
-        height += layout(*summary, summary->dataset).height;
-    if (m_pageHasBody && m_y + height > m_bottom + epsilon && height <= m_bottom - m_bodyTop + epsilon)
+    if (keptWithNext && summary && summary->visible) {
+        const Source *s = summary->dataset.isEmpty() ? nullptr : findSource(summary->dataset);
+        m_ahead.append({summary, s ? s->cursor : -1, m_out.pageCount() - 1, layout(*summary, summary->dataset)});
+        height += m_ahead.last().laid.height;
+    }
+    if (m_pageHasBody && m_y + height > m_bottom + epsilon && height <= m_bottom - m_bodyTop + epsilon) {
+        m_ahead.clear(); // laid out for this page: [Page] may read otherwise on the next
         newPage();
+    }
 }
 
 void Builder::printData(const Band &band, const QList<int> &rows)
