@@ -1085,6 +1085,18 @@ void TestReport::messagesAreFrench()
     collect([] { listingChanged(2, {{"[label]", "[libelle]"}}).prepare(); });
     collect([] { Report::fromJson(R"({"bands": [{"name": "B", "kind": "pageHeader", "height": "dix"}]})"); });
     collect([&] { listing(1).prepare().writePdf(dir.filePath(QStringLiteral("absent/x.pdf"))); });
+    const QString file = dir.filePath(QStringLiteral("rows.db"));
+    db::Connection::createFromScript(file, QStringLiteral("CREATE TABLE lines (doc INTEGER, label TEXT);"));
+    db::Connection connection;
+    connection.setDatabaseName(file);
+    connection.open();
+    db::Query closed(connection, QStringLiteral("lines"));
+    closed.setSql(QStringLiteral("select * from lines"));
+    collect([&] {
+        Report r = Report::fromJson(kListing);
+        r.setDataset(QStringLiteral("rows"), closed);
+        r.prepare();
+    });
     // And what the preview window shows when it cannot save.
     ui::Dialogs::clearShown();
     {
