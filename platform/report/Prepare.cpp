@@ -541,13 +541,14 @@ void Builder::place(const Band &band, const QString &context, std::optional<Laid
         // Taller than a page, it starts here when a few lines fit, and goes on over the next.
         const double wholePage = m_bottom - m_bodyTop;
         const double headings = header ? layout(*header, header->dataset.isEmpty() ? context : header->dataset).height : 0;
-        const bool tallerThanPage = headings + laid.height + childHeight > wholePage + epsilon;
+        const bool tallerThanPage = headings + laid.height > wholePage + epsilon;
         if (!tallerThanPage || m_bottom - m_y - headerToPlace(header, context) < leastRoomToSplit)
             newPage();
     }
     for (int guard = 0; m_y + headerToPlace(header, context) + laid.height > m_bottom + epsilon && guard < 10000; ++guard) {
+        const bool freshPage = !m_pageHasBody; // holds nothing else: at least a line goes on it
         placeHeader(header, context);
-        auto [first, rest] = splitBand(laid, m_bottom - m_y, !m_pageHasBody);
+        auto [first, rest] = splitBand(laid, m_bottom - m_y, freshPage);
         put(first);
         newPage();
         laid = rest;
