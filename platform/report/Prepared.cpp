@@ -240,8 +240,8 @@ enum class WriteStage { Create, Write, Replace };
 
 // Writes `path` through `write` into a temporary file beside it, renamed over `path` once all
 // of it is written: rename(2) replaces the old file in one step (QFile::rename would refuse), so
-// a failure or a kill part-way leaves what `path` held. No fsync: it would double the time of a
-// document, and a killed program loses nothing the system has been given.
+// a failure or a kill part-way leaves what `path` held. No fsync: every document would wait for
+// the disk, and a killed program loses nothing the system has been given.
 void writeReplacing(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
     const QFileInfo target(path);
