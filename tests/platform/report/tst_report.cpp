@@ -19,6 +19,7 @@
 #include <QPageSetupDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 
 #include <csignal>
 #include <functional>
+#include <random>
 #include <sys/resource.h>
 
 using report::PreparedReport;
@@ -189,6 +191,7 @@ private slots:
     void findAndReadPages();
     void failedWriteLeavesTheOldFile_data();
     void failedWriteLeavesTheOldFile();
+    void killedWhileWriting();
     void messagesAreFrench();
     void previewWindowSearch();
     void previewWindowPageSetup();
@@ -1060,6 +1063,47 @@ void TestReport::failedWriteLeavesTheOldFile()
         QVERIFY(written != old && written.size() > 40);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
     }
+}
+
+// A program killed while it writes a PDF leaves either the old file or a whole new one: this test
+// starts itself again as a writer that writes without end, and kills it at random moments.
+void TestReport::killedWhileWriting()
+{
+    const QString writeForEver = qEnvironmentVariable("TARVENTO_WRITE_PDF_FOR_EVER");
+    if (!writeForEver.isEmpty()) {
+        const PreparedReport p = listing(60).prepare();
+        for (;;)
+            p.writePdf(writeForEver);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Facture.pdf"));
+    listing(1).prepare().writePdf(path);
+    auto contents = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray old = contents();
+    QVERIFY(old.startsWith("%PDF"));
+    std::mt19937 random(19);
+    int replaced = 0;
+    for (int kill = 0; kill < 30; ++kill) {
+        QProcess writer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TARVENTO_WRITE_PDF_FOR_EVER"), path);
+        writer.setProcessEnvironment(environment);
+        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("killedWhileWriting")});
+        QVERIFY(writer.waitForStarted());
+        QThread::msleep(std::uniform_int_distribution<int>(100, 700)(random));
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        const QByteArray now = contents();
+        QVERIFY2(now == old || (now.startsWith("%PDF") && now.trimmed().endsWith("%%EOF")),
+                 qPrintable(QStringLiteral("after kill %1: %2 bytes, ending with %3").arg(kill).arg(now.size())
+                                .arg(QString::fromLatin1(now.right(16).toHex()))));
+        replaced += now != old;
+    }
+    // The writer did get to replace the file before some of the kills.
+    QVERIFY2(replaced > 0, "no kill came after a whole write");
 }
 
 // What the engine tells the user is French, Qt's and the system's own words left behind
