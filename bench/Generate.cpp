@@ -303,11 +303,18 @@ Dated dated(Random &r, const QDateTime &first, qint64 span, qint64 n, qint64 cou
 }
 
 // How many lines each of `documents` gets so that they add up to `total` (at least one each).
-QList<int> spread(Random &r, qint64 documents, qint64 total)
+// `fixed` documents, spread evenly over the years, get exactly `fixedLines` lines when the total
+// allows it: the PDF benchmark prints one of them, and a random spread almost never makes one.
+QList<int> spread(Random &r, qint64 documents, qint64 total, qint64 fixed = 0, int fixedLines = 0)
 {
-    QList<int> counts(documents, 1);
-    for (qint64 left = total - documents; left > 0; --left)
-        ++counts[r.between(0, documents - 1)];
+    if (fixed <= 0 || documents <= fixed || total - fixed * fixedLines < documents - fixed)
+        fixed = 0;
+    const qint64 others = documents - fixed;
+    QList<int> counts(others, 1);
+    for (qint64 left = total - fixed * fixedLines - others; left > 0; --left)
+        ++counts[r.between(0, others - 1)];
+    for (qint64 k = 1; k <= fixed; ++k)
+        counts.insert(k * documents / (fixed + 1), fixedLines);
     return counts;
 }
 
@@ -408,7 +415,7 @@ int generate(const QStringList &arguments)
                                             "totalPrice", "total_TTC", "total_tva", "reference", "unit", "number",
                                             "date_facture", "productId", "prix", "invoice_id"});
         Insert payment(db, "paiment_fact", {"id", "label", "date_paiment", "ref_paiment", "montant", "id_fact", "type"});
-        const QList<int> lineCounts = spread(r, sizes.invoices, sizes.invoiceLines);
+        const QList<int> lineCounts = spread(r, sizes.invoices, sizes.invoiceLines, 5, 30);
         // Payments: one per paid invoice first, the rest as further instalments.
         qint64 paymentsLeft = sizes.payments;
         qint64 lineId = 0;

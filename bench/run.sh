@@ -9,8 +9,19 @@ scripts/build.sh
 bench=build/tarvento-bench
 dir=build/bench
 mkdir -p "$dir"
+# A database is laid out again when the generator or its arguments changed since it was made.
+generated() {
+  local file=$1; shift
+  local stamp
+  stamp="$(sha1sum bench/Generate.cpp | cut -d' ' -f1) $*"
+  if [ ! -f "$file" ] || [ "$(cat "$file.generator" 2>/dev/null)" != "$stamp" ]; then
+    rm -f "$file" "$file.generator"
+    "$bench" generate "$file" "$@"
+    echo "$stamp" > "$file.generator"
+  fi
+}
 db="$dir/ten-years.db"
-[ -f "$db" ] || "$bench" generate "$db" "$@"
+generated "$db" "$@"
 empty="$dir/empty.db"
 rm -f "$empty"
 build/tarvento-makedb "$empty" shell/schema.sql >/dev/null
@@ -30,7 +41,7 @@ run import "$db"
 run export "$db"
 # The invoice recalculation on the full line table, and on one of ten thousand lines.
 hundredth="$dir/ten-thousand-lines.db"
-[ -f "$hundredth" ] || "$bench" generate "$hundredth" --scale 0.01 >/dev/null
+generated "$hundredth" --scale 0.01 >/dev/null
 run recalc "$db"
 run recalc "$hundredth"
 # An invoice of 30 lines written as PDF the way its view prints it, once and a hundred times.

@@ -8,8 +8,11 @@ trap 'rm -rf "$dir"' EXIT
 out="$("$bench" startup "$dir/small.db")"
 echo "$out"
 echo "$out" | tail -n 1 | grep -Eq '^startup [0-9]+\.[0-9]+ s [0-9]+ MiB$'
-# An invoice of the small database as PDF, as its view prints it.
-pdf="$("$bench" pdf "$dir/small.db" 1 "$dir/invoice.pdf" --repeat 2)"
+# An invoice of 30 lines, found as bench/run.sh finds it, as PDF, as its view prints it.
+thirty=$(sqlite3 "$dir/small.db" "select invoice_id from InvoiceProducts group by invoice_id having count(*) = 30 limit 1")
+test -n "$thirty"
+pdf="$("$bench" pdf "$dir/small.db" "$thirty" "$dir/invoice.pdf" --repeat 2)"
 echo "$pdf"
+echo "$pdf" | grep -q '(30 lines'
 echo "$pdf" | grep -Eq '^pdf whole run .*: [0-9]+\.[0-9]+ ms$'
 test -s "$dir/invoice.pdf"

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cstdio>
+
 namespace {
 
 const QString kDefaultBody = QStringLiteral("Please find the attached orders .");
@@ -79,19 +81,27 @@ struct WaitCursor
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Writes the document of this kind as PDF at path, replacing an earlier file, and makes sure a
-// file really was written: an old PDF left in place must never be mailed as the new document.
+// Writes the document of this kind as PDF at path, replacing an earlier file once the new one is
+// there: it is written under another name first, so that an old PDF is never mailed as the new
+// document, and a failed write leaves the old one as it was.
 void writeDocumentPdf(const MailKind &kind, const QString &path)
 {
     const RegisteredExport found = documentExports().value(kind.kind);
     if (!found.owner || !found.write)
         throw mail::Error(QStringLiteral("The %1 cannot be written as PDF: no view of it is open.").arg(kind.document));
-    if (QFile::exists(path) && !QFile::remove(path))
-        throw mail::Error(QStringLiteral("The file %1 could not be replaced.").arg(QDir::toNativeSeparators(path)));
-    found.write(path);
-    if (QFileInfo(path).size() <= 0)
+    const QString written = path + QStringLiteral(".new");
+    QFile::remove(written);
+    found.write(written);
+    if (QFileInfo(written).size() <= 0) {
+        QFile::remove(written);
         throw mail::Error(QStringLiteral("The %1 could not be written as PDF to %2.")
                               .arg(kind.document, QDir::toNativeSeparators(path)));
+    }
+    // rename(2) replaces the old file in one step; QFile::rename would refuse to.
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(written);
+        throw mail::Error(QStringLiteral("The file %1 could not be replaced.").arg(QDir::toNativeSeparators(path)));
+    }
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)

@@ -41,7 +41,8 @@ QVariant TableDataset::value(int row, int field) const
 QStringList QueryDataset::fieldNames() const
 {
     if (!m_query.isActive())
-        throw Error(QStringLiteral("Le jeu de données « %1 » n'est pas ouvert.").arg(m_query.name()));
+        throw Error(QStringLiteral("Le document ne peut pas être imprimé : le jeu de données « %1 » n'est pas ouvert. "
+                                   "Revenez en arrière, rouvrez le document et recommencez.").arg(m_query.name()));
     return m_query.fieldNames();
 }
 

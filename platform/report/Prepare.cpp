@@ -7,8 +7,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -17,6 +19,12 @@ namespace {
 
 // Stands for the number of pages until the last page is known.
 const QString totalPagesMark = QStringLiteral("\uE000");
+
+constexpr double epsilon = 1e-6;   // mm
+// A number never gets smaller than this to fit its cell (points).
+constexpr double smallestFont = 4;
+// A band taller than a page starts on the current page only with this much room left (mm).
+constexpr double leastRoomToSplit = 15;
 
 struct Source
 {
@@ -37,6 +45,90 @@ struct LaidBand
     QList<PreparedItem> items; // rects relative to the band's top left
     double height = 0;
 };
+
+bool overlapsHorizontally(const QRectF &a, const QRectF &b)
+{
+    return qMin(a.right(), b.right()) - qMax(a.left(), b.left()) > epsilon;
+}
+
+// The text of an object broken into the lines of its cell. A shrinking object breaks only between
+// words and takes the largest font, down to the smallest, at which its widest word fits the
+// width and, unless it grows, its lines fit the height.
+void breakText(PreparedItem &item, const ReportObject &o, const QString &text)
+{
+    const Style &style = o.style;
+    const double width = o.geometry.width() - style.padding.left() - style.padding.right();
+    double widest = 0;
+    item.lines = breakLines(text, style.font(), width, style.wordWrap || o.shrink, &item.lineHeight, o.shrink,
+                            o.shrink ? &widest : nullptr);
+    if (!o.shrink)
+        return;
+    const double height = o.grow ? qInf() : o.geometry.height() - style.padding.top() - style.padding.bottom();
+    auto fits = [&] { return widest <= width + epsilon && item.lines.size() * item.lineHeight <= height + epsilon; };
+    Style smaller = style;
+    while (!fits() && smaller.fontSize > smallestFont) {
+        // In proportion to what is too wide, and at least a quarter of a point each time.
+        double next = smaller.fontSize - 0.25;
+        if (widest > width)
+            next = qMin(next, std::floor(smaller.fontSize * width / widest * 4) / 4);
+        smaller.fontSize = qMax(smallestFont, next);
+        item.lines = breakLines(text, smaller.font(), width, true, &item.lineHeight, true, &widest);
+    }
+    item.style.fontSize = smaller.fontSize;
+}
+
+// A band cut `at` mm below its top: what lies above goes on this page, the rest on the next one.
+// A text the cut crosses keeps the lines that fit above it (at least one when `progress` is
+// asked: a page that holds nothing else) and goes on with the others at the top of its cell;
+// the cells the cut crosses end level on both sides, so a row of framed cells stays a row.
+std::pair<LaidBand, LaidBand> splitBand(const LaidBand &laid, double at, bool progress)
+{
+    LaidBand first;
+    LaidBand rest;
+    first.height = at;
+    QList<int> cut;
+    for (const PreparedItem &item : laid.items) {
+        const QRectF r = item.rect;
+        if (r.bottom() <= at + epsilon) {
+            first.items << item;
+            continue;
+        }
+        if (r.top() >= at - epsilon) {
+            rest.items << item;
+            rest.items.last().rect.translate(0, -at);
+            continue;
+        }
+        PreparedItem upper = item;
+        PreparedItem lower = item;
+        upper.rect.setBottom(at);
+        lower.rect = QRectF(r.left(), 0, r.width(), r.bottom() - at);
+        if (item.kind == PreparedItem::Kind::Text && !item.lines.isEmpty()) {
+            const Style &s = item.style;
+            const double room = at - r.top() - s.padding.top() - s.padding.bottom();
+            const int fitting = room > 0 ? int(std::floor(room / item.lineHeight + epsilon)) : 0;
+            const int keep = qBound(progress ? 1 : 0, fitting, int(item.lines.size()));
+            upper.lines = item.lines.mid(0, keep);
+            lower.lines = item.lines.mid(keep);
+            lower.rect.setHeight(lower.lines.isEmpty()
+                                     ? 0
+                                     : s.padding.top() + s.padding.bottom() + lower.lines.size() * item.lineHeight);
+            if (!lower.lines.isEmpty()) {
+                upper.style.alignment = (upper.style.alignment & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+                lower.style.alignment = upper.style.alignment;
+            }
+        } else if (item.kind == PreparedItem::Kind::Picture) {
+            lower.image = QImage(); // drawn once, above the cut
+        }
+        first.items << upper;
+        rest.items << lower;
+        cut << int(rest.items.size()) - 1;
+    }
+    for (const PreparedItem &item : std::as_const(rest.items))
+        rest.height = qMax(rest.height, item.rect.bottom());
+    for (int i : std::as_const(cut))
+        rest.items[i].rect.setBottom(rest.height);
+    return {first, rest};
+}
 
 // A picture's bytes decoded once: a logo printed on every page, and in every document of its
 // profile, is one image (so a PDF holds it once).
@@ -73,10 +165,18 @@ private:
     double sum(const QString &expression, const QString &bandName, const QString &objectName);
 
     LaidBand layout(const Band &band, const QString &context);
-    void place(const Band &band, const QString &context);
+    const Band *visibleBand(const QString &name) const;
+    // `laid`: the band as already laid out for this row on this page, if it was.
+    void place(const Band &band, const QString &context, std::optional<LaidBand> laid = std::nullopt);
+    std::optional<LaidBand> laidAhead(const Band &band, const QString &context);
+    void put(const LaidBand &laid);
+    double headerToPlace(const Band *header, const QString &context);
+    void placeHeader(const Band *header, const QString &context);
+    void keepTogether(const QList<const Band *> &masters, int from, const Band *summary);
     void printData(const Band &band, const QList<int> &rows);
     void startPage();
     void endPage();
+    void newPage();
 
     const Report &m_report;
     PreparedReport m_out;
@@ -87,15 +187,28 @@ private:
     const Band *m_footer = nullptr;
     LaidBand m_footerLaid;
     double m_y = 0;           // mm from the top of the printable area
+    double m_bodyTop = 0;     // where the body of the current page starts
     double m_bottom = 0;      // where the body of the current page ends
     bool m_pageHasBody = false;
+    QHash<const Band *, int> m_headerPage; // header band -> the page it was last printed on
+    // Bands laid out ahead to see whether they fit together, kept for when they are placed.
+    struct Ahead
+    {
+        const Band *band;
+        int row;
+        int page;
+        LaidBand laid;
+    };
+    QList<Ahead> m_ahead;
     bool m_usesTotalPages = false;
 };
 
 void Builder::fail(const QString &what) const
 {
     const QString name = m_report.title.isEmpty() ? QStringLiteral("sans titre") : m_report.title;
-    throw Error(QStringLiteral("Impression « %1 » : %2").arg(name, what));
+    throw Error(QStringLiteral("Le document « %1 » ne peut pas être imprimé : %2. Son modèle d'impression ne "
+                               "correspond pas aux données : réinstallez le programme ou faites corriger le modèle.")
+                    .arg(name, what));
 }
 
 const Band *Builder::bandNamed(const QString &name) const
@@ -230,9 +343,7 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         switch (o.kind) {
         case ReportObject::Kind::Text: {
             item.kind = PreparedItem::Kind::Text;
-            const QString text = fillText(o.text, o.format, context, o.name);
-            const double width = o.geometry.width() - o.style.padding.left() - o.style.padding.right();
-            item.lines = breakLines(text, o.style.font(), width, o.style.wordWrap, &item.lineHeight);
+            breakText(item, o, fillText(o.text, o.format, context, o.name));
             if (o.grow) {
                 const double needed = item.lines.size() * item.lineHeight + o.style.padding.top()
                     + o.style.padding.bottom();
@@ -257,17 +368,34 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         }
         laid.items.append(item);
     }
-    // What lies wholly below a cell that grew moves down as much, and so on down, so that
-    // what stood on one line still does (a row of headings under a note that grew).
+    // What lies wholly below a cell that grew, under its width, moves down as much, and so on
+    // down, so that a column stays a column (the address under a client name that wraps) while
+    // the other side of the page stays where it is. An object that shifts with another is
+    // ordered right after it and moves at least as much.
     QList<const ReportObject *> shown;
     for (const ReportObject &o : band.objects) {
         if (o.visible)
             shown << &o;
     }
+    auto indexOf = [&](const QString &name) {
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown.at(i)->name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    QList<int> leader(shown.size(), -1);
+    for (int i = 0; i < shown.size(); ++i) {
+        if (!shown.at(i)->shiftWith.isEmpty())
+            leader[i] = indexOf(shown.at(i)->shiftWith);
+    }
+    auto orderTop = [&](int i) { return shown.at(leader.at(i) >= 0 ? leader.at(i) : i)->geometry.top(); };
     QList<int> byTop(shown.size());
     std::iota(byTop.begin(), byTop.end(), 0);
     std::stable_sort(byTop.begin(), byTop.end(), [&](int a, int b) {
-        return shown.at(a)->geometry.top() < shown.at(b)->geometry.top();
+        if (orderTop(a) != orderTop(b))
+            return orderTop(a) < orderTop(b);
+        return leader.at(a) < 0 && leader.at(b) >= 0; // a leader before its followers
     });
     QList<double> shifts(shown.size(), 0.0);
     for (int k = 0; k < byTop.size(); ++k) {
@@ -278,9 +406,11 @@ LaidBand Builder::layout(const Band &band, const QString &context)
             const QRectF above = shown.at(p)->geometry;
             const double growth = laid.items.at(p).rect.height() - above.height();
             const double pushed = shifts.at(p) + qMax(growth, 0.0);
-            if (pushed > 1e-9 && r.top() >= above.bottom() - 1e-9)
+            if (pushed > epsilon && r.top() >= above.bottom() - epsilon && overlapsHorizontally(r, above))
                 shifts[o] = qMax(shifts.at(o), pushed);
         }
+        if (leader.at(o) >= 0)
+            shifts[o] = qMax(shifts.at(o), shifts.at(leader.at(o)));
     }
     for (int i = 0; i < laid.items.size(); ++i) {
         if (shifts.at(i) > 0) {
@@ -310,10 +440,13 @@ void Builder::startPage()
         }
         m_y = laid.height;
     }
+    m_bodyTop = m_y;
     m_footerLaid = LaidBand();
     if (m_footer && m_footer->visible)
         m_footerLaid = layout(*m_footer, m_footer->dataset);
     m_bottom = m_report.page.printableHeight() - m_footerLaid.height;
+    m_out.pages.last().body = QRectF(margins.left(), margins.top() + m_bodyTop, m_report.page.printableWidth(),
+                                     qMax(0.0, m_bottom - m_bodyTop));
 }
 
 void Builder::endPage()
@@ -325,7 +458,62 @@ void Builder::endPage()
     }
 }
 
-void Builder::place(const Band &band, const QString &context)
+void Builder::newPage()
+{
+    endPage();
+    startPage();
+}
+
+const Band *Builder::visibleBand(const QString &name) const
+{
+    const Band *band = bandNamed(name);
+    return band && band->visible ? band : nullptr;
+}
+
+void Builder::put(const LaidBand &laid)
+{
+    const QMarginsF &margins = m_report.page.margins;
+    for (PreparedItem item : laid.items) {
+        item.rect.translate(margins.left(), margins.top() + m_y);
+        m_out.pages.last().items.append(item);
+    }
+    m_y += laid.height;
+    m_pageHasBody = m_pageHasBody || laid.height > 0;
+}
+
+// The height of the header band still to print on this page above a row of its data band.
+double Builder::headerToPlace(const Band *header, const QString &context)
+{
+    if (!header || m_headerPage.value(header, -1) == m_out.pageCount() - 1)
+        return 0;
+    return layout(*header, header->dataset.isEmpty() ? context : header->dataset).height;
+}
+
+void Builder::placeHeader(const Band *header, const QString &context)
+{
+    if (!header || m_headerPage.value(header, -1) == m_out.pageCount() - 1)
+        return;
+    put(layout(*header, header->dataset.isEmpty() ? context : header->dataset));
+    m_headerPage.insert(header, m_out.pageCount() - 1);
+}
+
+// The band as keepTogether() laid it out for the same row on the same page, if it did. A band that
+// adds to a variable before it prints is laid out again: it was laid out before the addition.
+std::optional<LaidBand> Builder::laidAhead(const Band &band, const QString &context)
+{
+    if (m_ahead.isEmpty() || !band.beforePrint.isEmpty())
+        return std::nullopt;
+    const Source *s = context.isEmpty() ? nullptr : findSource(context);
+    const int row = s ? s->cursor : -1;
+    for (int i = 0; i < m_ahead.size(); ++i) {
+        const Ahead &a = m_ahead.at(i);
+        if (a.band == &band && a.row == row && a.page == m_out.pageCount() - 1)
+            return m_ahead.takeAt(i).laid;
+    }
+    return std::nullopt;
+}
+
+void Builder::place(const Band &band, const QString &context, std::optional<LaidBand> laidAlready)
 {
     if (!band.visible)
         return;
@@ -336,29 +524,77 @@ void Builder::place(const Band &band, const QString &context)
         const QString key = a.variable.toLower();
         m_variables.insert(key, m_variables.value(key).toDouble() + add);
     }
-    const LaidBand laid = layout(band, context);
-    // A band and its child stay on one page (a line and its running total).
-    double needed = laid.height;
-    const Band *child = bandNamed(band.child);
-    if (child && child->visible)
-        needed += layout(*child, child->dataset.isEmpty() ? context : child->dataset).height;
-    if (m_pageHasBody && m_y + needed > m_bottom + 1e-6) {
-        endPage();
-        startPage();
+    if (!laidAlready)
+        laidAlready = laidAhead(band, context);
+    LaidBand laid = laidAlready ? *std::move(laidAlready) : layout(band, context);
+    const Band *header = visibleBand(band.header);
+    const Band *child = visibleBand(band.child);
+    const QString childContext = child && !child->dataset.isEmpty() ? child->dataset : context;
+    // A band and its child stay on one page (a line and its running total), under the band's
+    // headings when the page has none yet. The child is laid out once, here, unless it adds to a
+    // variable before it prints.
+    std::optional<LaidBand> childLaid;
+    if (child)
+        childLaid = layout(*child, childContext);
+    const double childHeight = childLaid ? childLaid->height : 0;
+    if (m_pageHasBody && m_y + headerToPlace(header, context) + laid.height + childHeight > m_bottom + epsilon) {
+        // Taller than a page, it starts here when a few lines fit, and goes on over the next.
+        const double wholePage = m_bottom - m_bodyTop;
+        const double headings = header ? layout(*header, header->dataset.isEmpty() ? context : header->dataset).height : 0;
+        const bool tallerThanPage = headings + laid.height > wholePage + epsilon;
+        if (!tallerThanPage || m_bottom - m_y - headerToPlace(header, context) < leastRoomToSplit)
+            newPage();
     }
-    const QMarginsF &margins = m_report.page.margins;
-    for (PreparedItem item : laid.items) {
-        item.rect.translate(margins.left(), margins.top() + m_y);
-        m_out.pages.last().items.append(item);
+    for (int guard = 0; m_y + headerToPlace(header, context) + laid.height > m_bottom + epsilon && guard < 10000; ++guard) {
+        const bool freshPage = !m_pageHasBody; // holds nothing else: at least a line goes on it
+        placeHeader(header, context);
+        auto [first, rest] = splitBand(laid, m_bottom - m_y, freshPage);
+        put(first);
+        newPage();
+        laid = rest;
     }
-    m_y += laid.height;
-    m_pageHasBody = m_pageHasBody || laid.height > 0;
+    placeHeader(header, context);
+    put(laid);
     if (!context.isEmpty()) {
         if (Source *s = findSource(context))
             m_printed[band.name.toLower()].append({s->name, s->cursor});
     }
     if (child)
-        place(*child, child->dataset.isEmpty() ? context : child->dataset);
+        place(*child, childContext, child->beforePrint.isEmpty() ? childLaid : std::nullopt);
+}
+
+// Bands kept with the next one, from masters[from] on, and the summary after the last one: when
+// they do not fit under what is printed but would on a page of their own, a new page starts.
+void Builder::keepTogether(const QList<const Band *> &masters, int from, const Band *summary)
+{
+    double height = 0;
+    bool keptWithNext = true;
+    for (int k = from; k < masters.size() && keptWithNext; ++k) {
+        const Band *master = masters.at(k);
+        if (!master->visible)
+            continue;
+        Source &s = source(master->dataset, master->name);
+        const Band *child = visibleBand(master->child);
+        const int kept = s.cursor;
+        for (int row = 0; row < s.rowCount; ++row) {
+            s.cursor = row;
+            m_ahead.append({master, row, m_out.pageCount() - 1, layout(*master, s.name)});
+            height += m_ahead.last().laid.height;
+            if (child)
+                height += layout(*child, child->dataset.isEmpty() ? s.name : child->dataset).height;
+        }
+        s.cursor = kept;
+        keptWithNext = master->keepWithNext;
+    }
+    if (keptWithNext && summary && summary->visible) {
+        const Source *s = summary->dataset.isEmpty() ? nullptr : findSource(summary->dataset);
+        m_ahead.append({summary, s ? s->cursor : -1, m_out.pageCount() - 1, layout(*summary, summary->dataset)});
+        height += m_ahead.last().laid.height;
+    }
+    if (m_pageHasBody && m_y + height > m_bottom + epsilon && height <= m_bottom - m_bodyTop + epsilon) {
+        m_ahead.clear(); // laid out for this page: [Page] may read otherwise on the next
+        newPage();
+    }
 }
 
 void Builder::printData(const Band &band, const QList<int> &rows)
@@ -436,6 +672,7 @@ PreparedReport Builder::run()
             masters << &band;
             break;
         case BandKind::DetailData:
+        case BandKind::Header:
         case BandKind::Child:
             break;
         }
@@ -447,9 +684,14 @@ PreparedReport Builder::run()
     }
 
     startPage();
-    for (const Band *master : std::as_const(masters)) {
+    bool keptWithPrevious = false;
+    for (int i = 0; i < masters.size(); ++i) {
+        const Band *master = masters.at(i);
         if (!master->visible)
             continue;
+        if (master->keepWithNext && !keptWithPrevious)
+            keepTogether(masters, i, summary);
+        keptWithPrevious = master->keepWithNext;
         Source &s = source(master->dataset, master->name);
         QList<int> rows;
         for (int r = 0; r < s.rowCount; ++r)

@@ -2,6 +2,9 @@
 
 #include "Error.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QVarLengthArray>
@@ -11,7 +14,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 
 namespace report {
 
@@ -110,18 +120,15 @@ private:
     QHash<QString, Entry> m_entries;
 };
 
-void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u, FontCache &fonts)
+// Where the lines of a text item go in its cell `r` (device units, `u` a millimetre): `place`
+// receives each line with the left end and the top of its line box, and its width. Painting,
+// searching and the fit check all place lines through this one function.
+template<typename Place>
+void placeLines(const PreparedItem &item, const QRectF &r, double u, const QFontMetricsF &metrics, Place place)
 {
-    if (item.lines.isEmpty())
-        return;
     const Style &s = item.style;
     const QRectF area = r.marginsRemoved(QMarginsF(s.padding.left() * u, s.padding.top() * u,
                                                    s.padding.right() * u, s.padding.bottom() * u));
-    const FontCache::Entry &font = fonts[s];
-    const QFontMetricsF &metrics = font.metrics;
-    if (p.font() != font.font)
-        p.setFont(font.font);
-    p.setPen(s.color);
     const double step = item.lineHeight * u;
     const double height = step * item.lines.size();
     double y = area.top();
@@ -131,7 +138,29 @@ void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u,
         else if (s.alignment & Qt::AlignBottom)
             y += area.height() - height;
     }
+    for (const QString &line : item.lines) {
+        const double width = metrics.horizontalAdvance(line);
+        double x = area.left();
+        if (s.alignment & Qt::AlignHCenter)
+            x += (area.width() - width) / 2;
+        else if (s.alignment & Qt::AlignRight)
+            x += area.width() - width;
+        place(line, x, y, width);
+        y += step;
+    }
+}
+
+void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u, FontCache &fonts)
+{
+    if (item.lines.isEmpty())
+        return;
+    const FontCache::Entry &font = fonts[item.style];
+    const QFontMetricsF &metrics = font.metrics;
+    if (p.font() != font.font)
+        p.setFont(font.font);
+    p.setPen(item.style.color);
     // Half of the leading above the first line, as a line box is drawn.
+    const double step = item.lineHeight * u;
     const double leadingShift = (step - metrics.height()) / 2;
     struct Placed
     {
@@ -140,18 +169,12 @@ void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u,
     };
     QVarLengthArray<Placed, 8> placed;
     const double tolerance = 0.01 * u;
-    bool inside = y >= r.top() - tolerance && y + height <= r.bottom() + tolerance;
-    for (const QString &line : item.lines) {
-        const double width = metrics.horizontalAdvance(line);
-        double x = area.left();
-        if (s.alignment & Qt::AlignHCenter)
-            x += (area.width() - width) / 2;
-        else if (s.alignment & Qt::AlignRight)
-            x += area.width() - width;
-        inside = inside && x >= r.left() - tolerance && x + width <= r.right() + tolerance;
+    bool inside = true;
+    placeLines(item, r, u, metrics, [&](const QString &line, double x, double y, double width) {
+        inside = inside && x >= r.left() - tolerance && x + width <= r.right() + tolerance
+            && y >= r.top() - tolerance && y + step <= r.bottom() + tolerance;
         placed.append({QPointF(x, y + leadingShift + metrics.ascent()), &line});
-        y += step;
-    }
+    });
     // What does not fit its cell is cut at the cell's edges; the rest needs no clipping.
     if (!inside) {
         p.save();
@@ -172,6 +195,81 @@ void paintPicture(QPainter &p, const PreparedItem &item, const QRectF &r)
     const QRectF target(r.left() + (r.width() - size.width()) / 2,
                         r.top() + (r.height() - size.height()) / 2, size.width(), size.height());
     p.drawImage(target, item.image);
+}
+
+// Folds letter case and accents away, one character for one, so that positions in the folded
+// text are positions in the text.
+QString folded(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.decompositionTag() == QChar::Canonical)
+            c = c.decomposition().at(0);
+        c = c.toCaseFolded();
+    }
+    return out;
+}
+
+// Why a file could not be written, and what to do, in the user's words.
+enum class WriteStage { Create, Write, Replace };
+
+[[noreturn]] void failToWrite(const QString &path, WriteStage stage, const QString &detail)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QString file = QDir::toNativeSeparators(path);
+    QString why;
+    switch (stage) {
+    case WriteStage::Create:
+        why = QStringLiteral("aucun fichier n'a pu être créé dans le dossier « %1 » (dossier absent ou protégé en "
+                             "écriture, ou disque plein). Choisissez un autre dossier ou libérez de la place, puis "
+                             "recommencez.").arg(folder);
+        break;
+    case WriteStage::Write:
+        why = QStringLiteral("l'écriture s'est interrompue avant la fin (disque plein ou support retiré). Libérez "
+                             "de la place ou choisissez un autre dossier, puis recommencez.");
+        break;
+    case WriteStage::Replace:
+        why = QStringLiteral("le fichier qui porte ce nom n'a pas pu être remplacé (il est peut-être ouvert dans un "
+                             "autre programme ou protégé). Fermez-le ou choisissez un autre nom, puis recommencez.");
+        break;
+    }
+    throw Error(QStringLiteral("Le fichier « %1 » n'a pas été enregistré : %2 Le fichier qui portait ce nom, s'il y "
+                               "en avait un, est resté tel quel.").arg(file, why),
+                detail);
+}
+
+// Writes `path` through `write` into a temporary file beside it, renamed over `path` once all
+// of it is written: rename(2) replaces the old file in one step (QFile::rename would refuse), so
+// a failure or a kill part-way leaves what `path` held. No fsync: every document would wait for
+// the disk, and a killed program loses nothing the system has been given.
+void writeReplacing(const QString &path, const std::function<bool(QIODevice &)> &write)
+{
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!file.open())
+        failToWrite(path, WriteStage::Create, file.errorString());
+    if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError)
+        failToWrite(path, WriteStage::Write, file.errorString());
+    // The permissions of the file replaced, else those a new file gets.
+    const QFileDevice::Permissions usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    file.setPermissions(target.exists() ? QFile::permissions(path) : usual);
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        failToWrite(path, WriteStage::Replace, QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+}
+
+bool paintPages(const PreparedReport &report, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int i = 0; i < report.pageCount(); ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        report.paint(painter, i);
+    }
+    return painter.end();
 }
 
 QPageLayout pageLayoutFor(const QSizeF &paper)
@@ -200,7 +298,7 @@ QFont Style::font() const
 }
 
 QStringList breakLines(const QString &text, const QFont &font, double width, bool wrap,
-                       double *lineHeight)
+                       double *lineHeight, bool wholeWords, double *widest)
 {
     const QPaintDevice *device = referenceDevice();
     const double u = unitsPerMm(device);
@@ -211,15 +309,18 @@ QStringList breakLines(const QString &text, const QFont &font, double width, boo
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
     QStringList lines;
+    double widestSeen = 0;
     const QStringList paragraphs = plain.split(QLatin1Char('\n'));
     for (const QString &paragraph : paragraphs) {
-        if (!wrap || paragraph.isEmpty() || metrics.horizontalAdvance(paragraph) <= width * u) {
+        const double natural = paragraph.isEmpty() ? 0 : metrics.horizontalAdvance(paragraph);
+        if (!wrap || natural <= width * u) {
             lines << paragraph;
+            widestSeen = qMax(widestSeen, natural);
             continue;
         }
         QTextLayout layout(paragraph, font, device);
         QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(wholeWords ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
         for (;;) {
@@ -231,10 +332,37 @@ QStringList breakLines(const QString &text, const QFont &font, double width, boo
             while (piece.endsWith(QLatin1Char(' ')))
                 piece.chop(1);
             lines << piece;
+            if (widest)
+                widestSeen = qMax(widestSeen, metrics.horizontalAdvance(piece));
         }
         layout.endLayout();
     }
+    if (widest)
+        *widest = widestSeen / u;
     return lines;
+}
+
+double widestLine(const QStringList &lines, const QFont &font)
+{
+    const QPaintDevice *device = referenceDevice();
+    const QFontMetricsF metrics(font, device);
+    double widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest / unitsPerMm(device);
+}
+
+bool textFits(const PreparedItem &item)
+{
+    if (item.kind != PreparedItem::Kind::Text || item.lines.join(QString()).isEmpty())
+        return true;
+    const Style &s = item.style;
+    constexpr double tolerance = 0.01; // mm
+    const double height = item.rect.height() - s.padding.top() - s.padding.bottom();
+    if (item.lines.size() * item.lineHeight > height + tolerance)
+        return false;
+    const double width = item.rect.width() - s.padding.left() - s.padding.right();
+    return widestLine(item.lines, s.font()) <= width + tolerance;
 }
 
 QStringList PreparedReport::texts(int page) const
@@ -294,6 +422,76 @@ void PreparedReport::paint(QPainter &painter, int page) const
     painter.restore();
 }
 
+QString PreparedReport::pageText(int page) const
+{
+    if (page < 0 || page >= pages.size())
+        return {};
+    QList<const PreparedItem *> cells;
+    for (const PreparedItem &item : pages.at(page).items) {
+        if (item.kind == PreparedItem::Kind::Text && !item.lines.join(QString()).trimmed().isEmpty())
+            cells << &item;
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const PreparedItem *a, const PreparedItem *b) {
+        return a->rect.top() < b->rect.top();
+    });
+    // A row: the cells whose middle lies level with the first cell of the row.
+    QStringList rows;
+    int i = 0;
+    while (i < cells.size()) {
+        const QRectF first = cells.at(i)->rect;
+        int end = i + 1;
+        while (end < cells.size() && cells.at(end)->rect.center().y() < first.bottom()
+               && cells.at(end)->rect.top() < first.center().y())
+            ++end;
+        QList<const PreparedItem *> row = cells.mid(i, end - i);
+        std::stable_sort(row.begin(), row.end(), [](const PreparedItem *a, const PreparedItem *b) {
+            return a->rect.left() < b->rect.left();
+        });
+        QStringList texts;
+        for (const PreparedItem *cell : std::as_const(row))
+            texts << cell->lines.join(QLatin1Char(' ')).simplified();
+        rows << texts.join(QLatin1Char('\t'));
+        i = end;
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+QList<TextMatch> PreparedReport::find(const QString &text) const
+{
+    QList<TextMatch> found;
+    const QString needle = folded(text.trimmed());
+    if (needle.isEmpty())
+        return found;
+    const QPaintDevice *device = referenceDevice();
+    const double u = unitsPerMm(device);
+    FontCache fonts(device);
+    for (int page = 0; page < pageCount(); ++page) {
+        QList<TextMatch> onPage;
+        for (const PreparedItem &item : pages.at(page).items) {
+            if (item.kind != PreparedItem::Kind::Text || item.lines.isEmpty())
+                continue;
+            const QFontMetricsF &metrics = fonts[item.style].metrics;
+            const double step = item.lineHeight * u;
+            placeLines(item, scaled(item.rect, u), u, metrics, [&](const QString &line, double x, double y, double) {
+                const QString haystack = folded(line);
+                for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size())) {
+                    const double left = x + metrics.horizontalAdvance(line.left(at));
+                    const double width = metrics.horizontalAdvance(line.mid(at, needle.size()));
+                    onPage.append({page, QRectF(left / u, y / u, width / u, step / u)});
+                }
+            });
+        }
+        // In reading order: by line, then from left to right.
+        std::stable_sort(onPage.begin(), onPage.end(), [](const TextMatch &a, const TextMatch &b) {
+            if (a.rect.bottom() <= b.rect.top() + 1e-6 || b.rect.bottom() <= a.rect.top() + 1e-6)
+                return a.rect.top() < b.rect.top();
+            return a.rect.left() < b.rect.left();
+        });
+        found << onPage;
+    }
+    return found;
+}
+
 QImage PreparedReport::pageImage(int page, double dpi) const
 {
     const int dots = qMax(1, qRound(dpi));
@@ -310,33 +508,60 @@ QImage PreparedReport::pageImage(int page, double dpi) const
 
 void PreparedReport::writePdf(const QString &path) const
 {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageLayout(pageLayoutFor(paperSize));
-    writer.setTitle(title);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw Error(QStringLiteral("Impossible d'écrire le fichier PDF « %1 ».").arg(path));
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paint(painter, i);
-    }
-    painter.end();
+    writeReplacing(path, [this](QIODevice &file) {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageLayout(pageLayoutFor(paperSize));
+        writer.setTitle(title);
+        return paintPages(*this, writer);
+    });
 }
 
-bool PreparedReport::print(QPrinter &printer) const
+QStringList PreparedReport::writePageImages(const QString &path, double dpi) const
+{
+    QStringList written;
+    const QFileInfo info(path);
+    for (int page = 0; page < pageCount(); ++page) {
+        const QString file = pageCount() == 1
+            ? path
+            : info.dir().filePath(QStringLiteral("%1-%2.png").arg(info.completeBaseName()).arg(page + 1));
+        const QImage image = pageImage(page, dpi);
+        writeReplacing(file, [&image](QIODevice &device) { return image.save(&device, "PNG"); });
+        written << file;
+    }
+    return written;
+}
+
+void PreparedReport::writeText(const QString &path) const
+{
+    QStringList all;
+    for (int page = 0; page < pageCount(); ++page)
+        all << pageText(page);
+    const QByteArray bytes = all.join(QStringLiteral("\n\f")).append(QLatin1Char('\n')).toUtf8();
+    writeReplacing(path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); });
+}
+
+bool PreparedReport::print(QPrinter &printer, bool printerPaper) const
 {
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutFor(paperSize));
     printer.setDocName(title);
+    if (!printerPaper)
+        printer.setPageLayout(pageLayoutFor(paperSize));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    // On the printer's own paper: real size from its top left corner, smaller only if it must.
+    const QSizeF paper = printer.pageLayout().fullRectPoints().size() * (25.4 / 72);
+    const double scale = printerPaper && paperSize.width() > 0 && paperSize.height() > 0
+        ? qMin(1.0, qMin(paper.width() / paperSize.width(), paper.height() / paperSize.height()))
+        : 1.0;
     for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
-            printer.newPage();
+        if (i > 0 && !printer.newPage())
+            return false;
+        painter.save();
+        painter.scale(scale, scale);
         paint(painter, i);
+        painter.restore();
     }
     return painter.end();
 }

@@ -54,6 +54,14 @@ struct PreparedItem
 struct PreparedPage
 {
     QList<PreparedItem> items;      // in printing order: page header, body, page footer
+    QRectF body;                    // mm: between the page header and the page footer
+};
+
+// A text found on a page: the page and the rect of the letters, in mm from the paper's corner.
+struct TextMatch
+{
+    int page = 0;
+    QRectF rect;
 };
 
 // A report laid out on pages, ready to be painted any number of times.
@@ -69,6 +77,13 @@ public:
 
     // Text of each text item of a page, in printing order (lines joined by "\n").
     QStringList texts(int page) const;
+    // The page as a reader reads it: rows from top to bottom, the cells of a row from left to
+    // right separated by tabs, the lines of a cell joined by spaces.
+    QString pageText(int page) const;
+    // Every place where `text` is printed, page by page and in reading order within a line;
+    // letter case and accents do not count ("societe" finds "Société"). A text broken over
+    // two lines is not found.
+    QList<TextMatch> find(const QString &text) const;
     // The item printed from the named object on a page, nullptr when there is none; the items
     // of an object that prints once per row are all returned by itemsNamed().
     const PreparedItem *item(int page, const QString &name) const;
@@ -80,15 +95,37 @@ public:
     // One page as a picture at `dpi` dots per inch, on white.
     QImage pageImage(int page, double dpi) const;
 
-    // Writes every page into a PDF file (throws report::Error when it cannot be written).
+    // The files below are written beside their target under a temporary name, then put in its
+    // place in one rename once complete: a failure part-way leaves the file that was there as it
+    // was. They throw report::Error, with a French message, when a file cannot be written.
+    // Every page into a PDF file.
     void writePdf(const QString &path) const;
-    // Sends every page to a printer already set up; false when the printer refused to start.
-    bool print(QPrinter &printer) const;
+    // Every page as a PNG image at `dpi`: "<path>" for one page, else "<name>-1.png",
+    // "<name>-2.png" ... beside it. Returns the files written.
+    QStringList writePageImages(const QString &path, double dpi = 200) const;
+    // The text of every page (pageText()), pages separated by a form feed, in UTF-8.
+    void writeText(const QString &path) const;
+
+    // Sends every page to a printer. By default the printer takes the report's paper; with
+    // `printerPaper` the paper the printer was set up with stays (a page-setup dialog), and each
+    // page is printed on it at its real size from the paper's top left corner (made smaller
+    // only when the paper is smaller). False when the printer refused to start or to finish.
+    bool print(QPrinter &printer, bool printerPaper = false) const;
 };
 
 // Lines of `text` broken to fit `width` mm in `font` ("\n" always breaks); `lineHeight`
-// receives the distance from one line to the next, in mm.
+// receives the distance from one line to the next, in mm. A word wider than the width is broken
+// anywhere, unless `wholeWords`: then it stays whole on a line of its own, wider than `width`.
+// `widest`, when given, receives the width of the widest line, in mm.
 QStringList breakLines(const QString &text, const QFont &font, double width, bool wrap,
-                       double *lineHeight);
+                       double *lineHeight, bool wholeWords = false, double *widest = nullptr);
+
+// The widest line of `lines` in `font`, in mm.
+double widestLine(const QStringList &lines, const QFont &font);
+
+// Whether an item's text lies inside its frame, padding left aside: every line as wide as the
+// frame at most, all lines as tall. Pictures and shapes always fit. What does not fit is cut
+// at the frame's edges when painted.
+bool textFits(const PreparedItem &item);
 
 } // namespace report

@@ -34,6 +34,15 @@ protected:
             m_owner->m_report.paint(painter, i);
             painter.restore();
         }
+        // What the search found, over the text, the current match stronger.
+        for (int i = 0; i < m_owner->m_highlights.size(); ++i) {
+            const TextMatch &match = m_owner->m_highlights.at(i);
+            const QRectF r = m_owner->canvasRect(match.page, match.rect);
+            if (!r.intersects(event->rect()))
+                continue;
+            const bool current = i == m_owner->m_currentHighlight;
+            painter.fillRect(r, current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 90));
+        }
     }
 
 private:
@@ -60,6 +69,8 @@ PreviewWidget::PreviewWidget(QWidget *parent)
 void PreviewWidget::setReport(const PreparedReport &report)
 {
     m_report = report;
+    m_highlights.clear();
+    m_currentHighlight = -1;
     relayout();
     m_current = -1;
     setCurrentPage(0);
@@ -87,6 +98,30 @@ QRect PreviewWidget::pageRect(int page) const
     const int h = qRound(size.height());
     const int x = qMax(gap, (m_canvas->width() - w) / 2);
     return QRect(x, gap + page * (h + gap), w, h);
+}
+
+QRectF PreviewWidget::canvasRect(int page, const QRectF &mm) const
+{
+    const QRect paper = pageRect(page);
+    const double pixelsPerMm = logicalDpiX() / 25.4 * m_zoom;
+    return QRectF(paper.left() + mm.left() * pixelsPerMm, paper.top() + mm.top() * pixelsPerMm,
+                  mm.width() * pixelsPerMm, mm.height() * pixelsPerMm);
+}
+
+void PreviewWidget::setHighlights(const QList<TextMatch> &matches, int current)
+{
+    m_highlights = matches;
+    m_currentHighlight = current >= 0 && current < matches.size() ? current : -1;
+    if (m_currentHighlight >= 0) {
+        const TextMatch &match = matches.at(m_currentHighlight);
+        const QRectF r = canvasRect(match.page, match.rect);
+        m_scrolling = true;
+        ensureVisible(qRound(r.center().x()), qRound(r.center().y()), qRound(r.width() / 2) + 40,
+                      qRound(r.height() / 2) + 80);
+        m_scrolling = false;
+        showCurrent(match.page);
+    }
+    m_canvas->update();
 }
 
 void PreviewWidget::relayout()

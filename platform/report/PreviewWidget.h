@@ -33,6 +33,14 @@ public:
 
     // Rect of a page in the canvas, in pixels (for tests and scrolling).
     QRect pageRect(int page) const;
+    // Where a rect of a page, in mm from the paper's corner, lies in the canvas, in pixels.
+    QRectF canvasRect(int page, const QRectF &mm) const;
+
+    // Texts found (PreparedReport::find) painted over the pages: each match pale, the current one
+    // (an index into `matches`, -1 for none) strong and scrolled into view.
+    void setHighlights(const QList<TextMatch> &matches, int current);
+    const QList<TextMatch> &highlights() const { return m_highlights; }
+    int currentHighlight() const { return m_currentHighlight; }
 
 signals:
     void currentPageChanged(int page);
@@ -50,6 +58,8 @@ private:
     void showCurrent(int page);
 
     PreparedReport m_report;
+    QList<TextMatch> m_highlights;
+    int m_currentHighlight = -1;
     Canvas *m_canvas;
     double m_zoom = 1.0;
     bool m_fitWidth = false;

@@ -6,9 +6,11 @@
 #include <ui/Dialogs.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinter>
+#include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrinterInfo>
 #include <QShortcut>
 #include <QSpinBox>
@@ -18,8 +20,32 @@
 namespace report {
 
 namespace {
+
 const QList<int> zoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+
+PreviewWindow::PageSetupResponder &pageSetupResponder()
+{
+    static PreviewWindow::PageSetupResponder responder;
+    return responder;
 }
+
+// Runs a user's action of the window, and says in French what went wrong.
+template<typename Action>
+void reportingFailures(Action action)
+{
+    try {
+        action();
+    } catch (const Error &e) {
+        ui::Dialogs::error(e.text());
+    } catch (const platform::Error &e) {
+        ui::Dialogs::error(e.text());
+    } catch (const std::exception &) {
+        ui::Dialogs::error(QStringLiteral("L'opération a échoué sur une erreur inattendue (mémoire épuisée ?). "
+                                          "Fermez cette fenêtre, puis recommencez."));
+    }
+}
+
+} // namespace
 
 PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -33,10 +59,19 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
 
     auto *print = addButton(QStringLiteral("print"), QStringLiteral("Imprimer"),
                             QStringLiteral("Imprimer sur l'imprimante par défaut (Ctrl+P)"));
+    auto *pageSetup = addButton(QStringLiteral("pageSetup"), QStringLiteral("Mise en page"),
+                                QStringLiteral("Choisir le papier et l'orientation de l'imprimante"));
     auto *save = addButton(QStringLiteral("savePdf"), QStringLiteral("Enregistrer en PDF"),
                            QStringLiteral("Enregistrer le document en PDF (Ctrl+S)"));
+    auto *images = addButton(QStringLiteral("exportImages"), QStringLiteral("Exporter en PNG"),
+                             QStringLiteral("Exporter chaque page en image PNG"));
+    auto *text = addButton(QStringLiteral("exportText"), QStringLiteral("Exporter le texte"),
+                           QStringLiteral("Exporter le texte du document"));
     bar->addWidget(print);
+    bar->addWidget(pageSetup);
     bar->addWidget(save);
+    bar->addWidget(images);
+    bar->addWidget(text);
     bar->addSpacing(16);
 
     auto *zoomOut = addButton(QStringLiteral("zoomOut"), QStringLiteral("−"), QStringLiteral("Réduire"));
@@ -66,6 +101,22 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     bar->addWidget(last);
     bar->addStretch(1);
 
+    m_searchText = new QLineEdit(m_bar);
+    m_searchText->setObjectName(QStringLiteral("searchText"));
+    m_searchText->setPlaceholderText(QStringLiteral("Rechercher (Ctrl+F)"));
+    m_searchText->setClearButtonEnabled(true);
+    m_searchText->setMinimumWidth(160);
+    auto *findPrevious = addButton(QStringLiteral("findPrevious"), QStringLiteral("▲"),
+                                   QStringLiteral("Occurrence précédente (Maj+F3)"));
+    auto *findNext = addButton(QStringLiteral("findNext"), QStringLiteral("▼"), QStringLiteral("Occurrence suivante (F3)"));
+    m_searchResult = new QLabel(m_bar);
+    m_searchResult->setObjectName(QStringLiteral("searchResult"));
+    m_searchResult->setMinimumWidth(70);
+    bar->addWidget(m_searchText);
+    bar->addWidget(findPrevious);
+    bar->addWidget(findNext);
+    bar->addWidget(m_searchResult);
+
     m_preview = new PreviewWidget(this);
     m_preview->setObjectName(QStringLiteral("preview"));
     auto *layout = new QVBoxLayout(this);
@@ -75,7 +126,14 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     layout->addWidget(m_preview, 1);
 
     connect(print, &QToolButton::clicked, this, &PreviewWindow::printReport);
+    connect(pageSetup, &QToolButton::clicked, this, &PreviewWindow::setUpPage);
     connect(save, &QToolButton::clicked, this, &PreviewWindow::saveAsPdf);
+    connect(images, &QToolButton::clicked, this, &PreviewWindow::exportImages);
+    connect(text, &QToolButton::clicked, this, &PreviewWindow::exportText);
+    connect(m_searchText, &QLineEdit::textChanged, this, &PreviewWindow::search);
+    connect(m_searchText, &QLineEdit::returnPressed, this, &PreviewWindow::findNext);
+    connect(findNext, &QToolButton::clicked, this, &PreviewWindow::findNext);
+    connect(findPrevious, &QToolButton::clicked, this, &PreviewWindow::findPrevious);
     connect(zoomOut, &QToolButton::clicked, this, [this] {
         const int current = qRound(m_preview->zoom() * 100);
         for (int i = int(zoomSteps.size()) - 1; i >= 0; --i) {
@@ -116,12 +174,18 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     new QShortcut(QKeySequence::Save, this, this, &PreviewWindow::saveAsPdf);
     new QShortcut(QKeySequence::ZoomIn, zoomIn, [zoomIn] { zoomIn->click(); });
     new QShortcut(QKeySequence::ZoomOut, zoomOut, [zoomOut] { zoomOut->click(); });
+    new QShortcut(QKeySequence::Find, m_searchText, [this] {
+        m_searchText->setFocus();
+        m_searchText->selectAll();
+    });
+    new QShortcut(QKeySequence::FindNext, this, this, &PreviewWindow::findNext);
+    new QShortcut(QKeySequence::FindPrevious, this, this, &PreviewWindow::findPrevious);
 
     m_pageNumber->setRange(report.pageCount() > 0 ? 1 : 0, report.pageCount());
     m_pageTotal->setText(QStringLiteral("/ %1").arg(report.pageCount()));
     m_preview->setReport(report);
     showZoom(m_preview->zoom());
-    resize(960, 1000);
+    resize(1240, 1000);
 }
 
 PreviewWindow *PreviewWindow::showReport(const PreparedReport &report, QWidget *parent)
@@ -166,39 +230,120 @@ void PreviewWindow::showZoom(double zoom)
     }
 }
 
+void PreviewWindow::setPageSetupResponder(PageSetupResponder responder)
+{
+    pageSetupResponder() = std::move(responder);
+}
+
 void PreviewWindow::printReport()
 {
-    try {
-        if (QPrinterInfo::defaultPrinter().isNull()) {
-            ui::Dialogs::warn(QStringLiteral("Aucune imprimante par défaut n'est installée."));
+    reportingFailures([this] {
+        if (m_printer.outputFileName().isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
+            ui::Dialogs::warn(QStringLiteral("Aucune imprimante par défaut n'est installée. Installez une imprimante, "
+                                             "ou enregistrez le document en PDF."));
             return;
         }
-        QPrinter printer(QPrinter::HighResolution);
-        if (!m_preview->report().print(printer))
-            ui::Dialogs::warn(QStringLiteral("L'impression n'a pas pu commencer."));
-    } catch (const std::exception &e) {
-        ui::Dialogs::error(QString::fromStdString(e.what()));
-    }
+        if (!m_preview->report().print(m_printer, m_pageSetUp))
+            ui::Dialogs::warn(QStringLiteral("L'impression n'a pas abouti. Vérifiez que l'imprimante est allumée et "
+                                             "prête, puis recommencez."));
+    });
+}
+
+// Qt's page-setup dialog for the printer that prints: its paper and orientation. The document
+// keeps its own page; it is printed on that paper at its real size.
+void PreviewWindow::setUpPage()
+{
+    QPageSetupDialog dialog(&m_printer, this);
+    const PageSetupResponder &responder = pageSetupResponder();
+    const std::function<void()> standIn = responder ? std::function<void()>([&] { responder(dialog); })
+                                                    : std::function<void()>();
+    if (ui::Dialogs::execute(dialog, standIn) == QDialog::Accepted)
+        m_pageSetUp = true;
+}
+
+QString PreviewWindow::askFileName(const QString &caption, const QString &extension, const QString &filter)
+{
+    const QString title = m_preview->report().title;
+    QString path = ui::Dialogs::saveFileName(this, caption,
+                                             (title.isEmpty() ? QStringLiteral("document") : title) + extension, filter);
+    if (!path.isEmpty() && !path.endsWith(extension, Qt::CaseInsensitive))
+        path += extension;
+    return path;
 }
 
 void PreviewWindow::saveAsPdf()
 {
-    try {
-        const QString title = m_preview->report().title;
-        QString path = ui::Dialogs::saveFileName(
-            this, QStringLiteral("Enregistrer en PDF"),
-            (title.isEmpty() ? QStringLiteral("document") : title) + QStringLiteral(".pdf"),
-            QStringLiteral("Documents PDF (*.pdf)"));
+    reportingFailures([this] {
+        const QString path = askFileName(QStringLiteral("Enregistrer en PDF"), QStringLiteral(".pdf"),
+                                         QStringLiteral("Documents PDF (*.pdf)"));
+        if (!path.isEmpty())
+            m_preview->report().writePdf(path);
+    });
+}
+
+void PreviewWindow::exportImages()
+{
+    reportingFailures([this] {
+        const QString path = askFileName(QStringLiteral("Exporter les pages en images PNG"), QStringLiteral(".png"),
+                                         QStringLiteral("Images PNG (*.png)"));
         if (path.isEmpty())
             return;
-        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            path += QStringLiteral(".pdf");
-        m_preview->report().writePdf(path);
-    } catch (const Error &e) {
-        ui::Dialogs::error(e.text());
-    } catch (const std::exception &e) {
-        ui::Dialogs::error(QString::fromStdString(e.what()));
+        const QStringList written = m_preview->report().writePageImages(path);
+        // One file a page: say under which names, since they are not the name chosen.
+        if (written.size() > 1)
+            ui::Dialogs::inform(QStringLiteral("Les %1 pages ont été enregistrées dans le dossier « %2 », de « %3 » à « %4 ».")
+                                    .arg(written.size())
+                                    .arg(QFileInfo(path).absolutePath(), QFileInfo(written.first()).fileName(),
+                                         QFileInfo(written.last()).fileName()));
+    });
+}
+
+void PreviewWindow::exportText()
+{
+    reportingFailures([this] {
+        const QString path = askFileName(QStringLiteral("Exporter le texte"), QStringLiteral(".txt"),
+                                         QStringLiteral("Texte (*.txt)"));
+        if (!path.isEmpty())
+            m_preview->report().writeText(path);
+    });
+}
+
+// Every place the text is printed, highlighted; the first one from the page shown on is current.
+void PreviewWindow::search(const QString &text)
+{
+    m_matches = m_preview->report().find(text);
+    int first = m_matches.isEmpty() ? -1 : 0;
+    for (int i = 0; i < m_matches.size(); ++i) {
+        if (m_matches.at(i).page >= m_preview->currentPage()) {
+            first = i;
+            break;
+        }
     }
+    showMatch(first);
+}
+
+void PreviewWindow::showMatch(int index)
+{
+    m_match = index;
+    m_preview->setHighlights(m_matches, index);
+    if (m_searchText->text().trimmed().isEmpty())
+        m_searchResult->clear();
+    else if (m_matches.isEmpty())
+        m_searchResult->setText(QStringLiteral("Introuvable"));
+    else
+        m_searchResult->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(m_matches.size()));
+}
+
+void PreviewWindow::findNext()
+{
+    if (!m_matches.isEmpty())
+        showMatch((m_match + 1) % int(m_matches.size()));
+}
+
+void PreviewWindow::findPrevious()
+{
+    if (!m_matches.isEmpty())
+        showMatch((m_match - 1 + int(m_matches.size())) % int(m_matches.size()));
 }
 
 } // namespace report

@@ -2,10 +2,15 @@
 
 #include "Prepared.h"
 
+#include <QPrinter>
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPageSetupDialog;
 class QSpinBox;
 class QToolButton;
 
@@ -13,10 +18,12 @@ namespace report {
 
 class PreviewWidget;
 
-// A prepared report in a window of its own, at 100 %: zoom, page navigation, printing on the
-// default printer and saving as PDF (the file name is asked through ui::Dialogs). The buttons
-// are named: "firstPage", "priorPage", "nextPage", "lastPage", "zoomOut", "zoomIn", "print",
-// "savePdf"; the page box "pageNumber" and the zoom list "zoom".
+// A prepared report in a window of its own, at 100 %: zoom, page navigation, printing, the
+// printer's page setup, saving as PDF, export of the pages as PNG images and of their text, and
+// search. File names are asked through ui::Dialogs. The buttons are named: "print",
+// "pageSetup", "savePdf", "exportImages", "exportText", "zoomOut", "zoomIn", "firstPage",
+// "priorPage", "nextPage", "lastPage", "findPrevious", "findNext"; the page box "pageNumber",
+// the zoom list "zoom", the search field "searchText" and its result "searchResult".
 class PreviewWindow : public QWidget
 {
     Q_OBJECT
@@ -27,21 +34,42 @@ public:
     static PreviewWindow *showReport(const PreparedReport &report, QWidget *parent = nullptr);
 
     PreviewWidget *preview() const { return m_preview; }
+    // The printer "Imprimer" prints on: the default printer, as the page setup left it.
+    QPrinter &printer() { return m_printer; }
+
+    // For tests: acts for the user in the page-setup dialog, which is then shown without
+    // blocking; the dialog is accepted when the stand-in accepts it.
+    using PageSetupResponder = std::function<void(QPageSetupDialog &)>;
+    static void setPageSetupResponder(PageSetupResponder responder);
 
 public slots:
     void printReport();
+    void setUpPage();
     void saveAsPdf();
+    void exportImages();
+    void exportText();
+    void findNext();
+    void findPrevious();
 
 private:
     QToolButton *addButton(const QString &name, const QString &text, const QString &tip);
     void showPage(int page);
     void showZoom(double zoom);
+    void search(const QString &text);
+    void showMatch(int index);
+    QString askFileName(const QString &caption, const QString &extension, const QString &filter);
 
     PreviewWidget *m_preview;
     QSpinBox *m_pageNumber;
     QLabel *m_pageTotal;
     QComboBox *m_zoom;
+    QLineEdit *m_searchText;
+    QLabel *m_searchResult;
     QWidget *m_bar;
+    QPrinter m_printer{QPrinter::HighResolution};
+    bool m_pageSetUp = false; // the user chose the printer's paper: print on it
+    QList<TextMatch> m_matches;
+    int m_match = -1;
 };
 
 } // namespace report

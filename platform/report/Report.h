@@ -37,20 +37,29 @@
 //   "styles"     { "name": { style properties, "base": "another style" } }
 //   "bands"      [ band, ... ]
 //
-// Band: "name", "kind" (pageHeader, pageFooter, masterData, detailData, child, reportSummary),
-// "height" (mm, the least it takes), "visible", "objects": [object, ...], and
+// Band: "name", "kind" (pageHeader, pageFooter, masterData, detailData, header, child,
+// reportSummary), "height" (mm, the least it takes), "visible", "objects": [object, ...], and
 //   masterData  "dataset": prints once per row, or once per run of rows with the same "key"
-//               fields; "detail": the name of its detailData band
+//               fields; "detail": the name of its detailData band;
+//               "keepWithNext": true keeps it on the page of the next top-level band that
+//               prints (of the report summary after the last one); a run of such bands moves
+//               to a new page together when it does not fit under what is printed (only the
+//               bands' own rows are counted, not their details)
 //   detailData  "dataset": prints once per row of the master's record: the rows of its run when
 //               both read the same dataset, else the rows whose "link" fields
 //               ({ "detailField": "masterField" }) equal the master row's, else every row
+//   data bands  "header": a band of kind header printed above the band's first row, and again
+//               at the top of every further page on which the band prints a row (column
+//               headings: a page without a row shows none)
 //   any band    "child": a child band printed right after it each time it prints, on the
 //               same page;
 //               "beforePrint": [{ "variable": "Total", "add": "expression" }] runs before each
 //               print (a running total)
 // Page header and footer print on every page, the top-level masterData bands in their order
 // between them (breaking to a new page when a band does not fit), then the report summary
-// once. A detail or child band that no band names never prints.
+// once. A detail, header or child band that no band names never prints. A band taller than the
+// body of a page (between page header and footer) is split: it starts where it is, its growing
+// texts go on with their next lines at the top of the next page, and so on.
 //
 // Object: "name", "type" (text, the default; picture; shape), "x", "y", "w", "h" (mm from the
 // band's top left), "visible", "style" (a style's name) and any style property:
@@ -59,9 +68,16 @@
 //   "valign" (top, center, bottom), "frame" ("all", "bottom", "none" or a list of sides),
 //   "frameColor", "frameWidth" (mm), "wordWrap", "padding": [x, y] (mm)
 // text     "text": literal text with [expressions]; "format" (see Format.h) for the values;
-//          "grow": grows downwards to hold its text; the objects wholly below it move down
-//          as much (so a row stays a row) and the band grows with them;
-//          "stretch": reaches down to the band's bottom as printed, so a row's cells end level
+//          "grow": grows downwards to hold its text; the objects wholly below it and under
+//          its width move down as much (so a column stays a column) and the band grows
+//          with them;
+//          "stretch": reaches down to the band's bottom as printed, so a row's cells end level;
+//          "shrink": for numbers: a line breaks only between words, never inside one, and
+//          the font gets smaller until the widest word fits the width (and, unless the text
+//          grows, until its lines fit the height); "1000000,00 DZD" keeps its number whole
+//          and puts the currency on the next line when both do not fit
+// any      "shiftWith": the name of an object of the same band, higher or level, that this
+//          one moves down with (a rule beside a title that the text above pushed down)
 // picture  "field": an expression giving the image's bytes (a blob); drawn whole, centred
 // shape    a rectangle: fill or gradient and frame
 //
@@ -94,7 +110,7 @@ class Query;
 
 namespace report {
 
-enum class BandKind { PageHeader, PageFooter, MasterData, DetailData, Child, ReportSummary };
+enum class BandKind { PageHeader, PageFooter, MasterData, DetailData, Header, Child, ReportSummary };
 
 struct ReportObject
 {
@@ -109,6 +125,8 @@ struct ReportObject
     QString field;          // picture: expression giving the image's bytes
     bool grow = false;
     bool stretch = false;
+    bool shrink = false;
+    QString shiftWith;      // an object of the same band this one moves down with
     bool visible = true;
 };
 
@@ -127,6 +145,8 @@ struct Band
     QString dataset;
     QString detail;         // name of the detail band (masterData)
     QString child;          // name of the child band
+    QString header;         // data bands: name of the header band printed above their rows
+    bool keepWithNext = false; // top-level masterData: on the page of the next band
     QStringList key;        // masterData: fields whose run of equal values is one record
     QList<QPair<QString, QString>> link; // detailData: (detail field, master field)
     QList<Accumulation> beforePrint;

@@ -16,9 +16,56 @@ namespace report {
 
 namespace {
 
+// What a user can do about a template that is wrong: nothing in the program edits them.
+const QString &reinstallAdvice()
+{
+    static const QString advice = QStringLiteral(
+        "Le document ne peut pas être imprimé tant que ce modèle n'est pas corrigé : réinstallez le programme "
+        "(dossier « reports » à côté de lui) ou faites corriger le modèle.");
+    return advice;
+}
+
 [[noreturn]] void fail(const QString &origin, const QString &what)
 {
-    throw Error(QStringLiteral("Modèle d'impression « %1 » : %2").arg(origin, what));
+    throw Error(QStringLiteral("Modèle d'impression « %1 » : %2. %3").arg(origin, what, reinstallAdvice()));
+}
+
+// Qt's own texts for a JSON mistake are English: each has its French sentence here.
+QString jsonMistake(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("un objet { } n'est pas fermé");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("il manque « : » après un nom de propriété");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("une liste [ ] n'est pas fermée");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("il manque une virgule entre deux valeurs");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("une valeur n'est ni un texte, ni un nombre, ni true, false ou null");
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("le fichier s'arrête au milieu d'un nombre");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("un nombre est mal écrit");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("un texte contient une séquence « \\ » inconnue");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("un texte n'est pas en UTF-8");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("un texte n'a pas de guillemet fermant");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("le fichier ne commence pas par un objet { }");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("les objets sont imbriqués trop profondément");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("le fichier est trop grand");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("du texte suit la fin de l'objet");
+    case QJsonParseError::NoError:
+        break;
+    }
+    return QStringLiteral("le texte n'est pas du JSON valide");
 }
 
 QJsonObject parse(const QByteArray &json, const QString &origin)
@@ -26,7 +73,7 @@ QJsonObject parse(const QByteArray &json, const QString &origin)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        fail(origin, QStringLiteral("%1 (position %2)").arg(error.errorString()).arg(error.offset));
+        fail(origin, QStringLiteral("%1 (caractère %2)").arg(jsonMistake(error.error)).arg(error.offset));
     if (!document.isObject())
         fail(origin, QStringLiteral("le fichier doit contenir un objet JSON"));
     return document.object();
@@ -35,9 +82,20 @@ QJsonObject parse(const QByteArray &json, const QString &origin)
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
+    if (!QFileInfo::exists(path))
+        throw Error(QStringLiteral("Le modèle d'impression « %1 » est introuvable. Réinstallez le programme : ses "
+                                   "modèles sont dans le dossier « reports » à côté de lui.").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Modèle d'impression introuvable : « %1 ».").arg(path));
-    return file.readAll();
+        throw Error(QStringLiteral("Le modèle d'impression « %1 » ne peut pas être ouvert en lecture. Vérifiez que "
+                                   "votre compte a le droit de lire ce fichier, ou réinstallez le programme.")
+                        .arg(path),
+                    file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Le modèle d'impression « %1 » n'a pas pu être lu jusqu'au bout (erreur du "
+                                   "disque). Réinstallez le programme.").arg(path),
+                    file.errorString());
+    return bytes;
 }
 
 // --- "base", "override" and "remove" -------------------------------------------------------
@@ -420,7 +478,8 @@ ReportObject Reader::readObject(const QJsonObject &o, const QString &bandName) c
     keys += {QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("x"), QStringLiteral("y"),
              QStringLiteral("w"), QStringLiteral("h"), QStringLiteral("visible"), QStringLiteral("style"),
              QStringLiteral("text"), QStringLiteral("format"), QStringLiteral("field"),
-             QStringLiteral("grow"), QStringLiteral("stretch")};
+             QStringLiteral("grow"), QStringLiteral("stretch"), QStringLiteral("shrink"),
+             QStringLiteral("shiftWith")};
     allowKeys(o, keys, where);
     if (obj.name.isEmpty())
         fail(QStringLiteral("%1 n'a pas de nom").arg(where));
@@ -454,6 +513,10 @@ ReportObject Reader::readObject(const QJsonObject &o, const QString &bandName) c
         obj.grow = boolean(o.value(QStringLiteral("grow")), QStringLiteral("grow"));
     if (o.contains(QStringLiteral("stretch")))
         obj.stretch = boolean(o.value(QStringLiteral("stretch")), QStringLiteral("stretch"));
+    if (o.contains(QStringLiteral("shrink")))
+        obj.shrink = boolean(o.value(QStringLiteral("shrink")), QStringLiteral("shrink"));
+    if (o.contains(QStringLiteral("shiftWith")))
+        obj.shiftWith = text(o.value(QStringLiteral("shiftWith")), QStringLiteral("shiftWith"));
     if (obj.kind == ReportObject::Kind::Picture && obj.field.isEmpty())
         fail(QStringLiteral("%1 : une image demande « field »").arg(where));
     return obj;
@@ -469,13 +532,15 @@ Band Reader::readBand(const QJsonObject &o) const
     allowKeys(o, {QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("height"),
                   QStringLiteral("dataset"), QStringLiteral("detail"), QStringLiteral("child"),
                   QStringLiteral("key"), QStringLiteral("link"), QStringLiteral("beforePrint"),
-                  QStringLiteral("visible"), QStringLiteral("objects")},
+                  QStringLiteral("header"), QStringLiteral("keepWithNext"), QStringLiteral("visible"),
+                  QStringLiteral("objects")},
               where);
     static const QHash<QString, BandKind> kinds = {
         {QStringLiteral("pageHeader"), BandKind::PageHeader},
         {QStringLiteral("pageFooter"), BandKind::PageFooter},
         {QStringLiteral("masterData"), BandKind::MasterData},
         {QStringLiteral("detailData"), BandKind::DetailData},
+        {QStringLiteral("header"), BandKind::Header},
         {QStringLiteral("child"), BandKind::Child},
         {QStringLiteral("reportSummary"), BandKind::ReportSummary}};
     const QString kind = text(o.value(QStringLiteral("kind")), where + QStringLiteral(" : kind"));
@@ -489,6 +554,10 @@ Band Reader::readBand(const QJsonObject &o) const
         band.detail = text(o.value(QStringLiteral("detail")), QStringLiteral("detail"));
     if (o.contains(QStringLiteral("child")))
         band.child = text(o.value(QStringLiteral("child")), QStringLiteral("child"));
+    if (o.contains(QStringLiteral("header")))
+        band.header = text(o.value(QStringLiteral("header")), QStringLiteral("header"));
+    if (o.contains(QStringLiteral("keepWithNext")))
+        band.keepWithNext = boolean(o.value(QStringLiteral("keepWithNext")), QStringLiteral("keepWithNext"));
     for (const QJsonValue &v : o.value(QStringLiteral("key")).toArray())
         band.key << text(v, QStringLiteral("key"));
     const QJsonObject link = o.value(QStringLiteral("link")).toObject();
@@ -535,6 +604,16 @@ void Reader::check(const Report &report) const
             const Band *c = report.band(band.child);
             if (!c || c->kind != BandKind::Child)
                 fail(QStringLiteral("la bande « %1 » : « %2 » n'est pas une bande fille").arg(band.name, band.child));
+        }
+        if (!band.header.isEmpty()) {
+            const Band *h = report.band(band.header);
+            if (!h || h->kind != BandKind::Header)
+                fail(QStringLiteral("la bande « %1 » : « %2 » n'est pas une bande d'en-tête").arg(band.name, band.header));
+        }
+        for (const ReportObject &o : band.objects) {
+            if (!o.shiftWith.isEmpty() && (!band.object(o.shiftWith) || o.shiftWith.compare(o.name, Qt::CaseInsensitive) == 0))
+                fail(QStringLiteral("« %1 » suit « %2 », qui n'est pas un autre objet de la bande « %3 »")
+                         .arg(o.name, o.shiftWith, band.name));
         }
     }
     if (headers > 1 || footers > 1 || summaries > 1)

@@ -187,6 +187,59 @@ struct Expect
     QStringList absent;
 };
 
+// Long but ordinary values, as shops type them.
+const QString kLongPhone = QStringLiteral("0550 12 34 56 / 023 92 11 40 / 0661 22 3");          // 40
+const QString kLongBankAccount = QStringLiteral("BNA 601 00100601030000123456789012");         // 34
+const QString kLongEmail = QStringLiteral("comptabilite.facturation.client@materiaux-atlas-alger.com.dz");
+const QString kWrappingName = QStringLiteral("Entreprise Nationale de Travaux d'Électrification et de "
+                                             "Canalisations Industrielles, unité de Bab Ezzouar");
+
+// A designation of 4 000 characters in words, as a long technical description is.
+QString longDesignation()
+{
+    QString text;
+    for (int lot = 1; text.size() < 4000; ++lot)
+        text += QStringLiteral("Lot %1 : fourniture de carrelage grès cérame 60 x 60 rectifié, pose comprise, "
+                               "joints et plinthes assortis. ").arg(lot);
+    text.truncate(4000);
+    if (text.endsWith(QLatin1Char(' ')))
+        text[text.size() - 1] = QLatin1Char('.');
+    return text;
+}
+
+// The words pdftotext finds on each page, with their boxes in points.
+struct PdfWord
+{
+    QRectF box;
+    QString text;
+};
+
+QList<QList<PdfWord>> pdfWords(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    QList<QList<PdfWord>> pages;
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return pages;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("<page ")))
+            pages.append(QList<PdfWord>());
+        const QRegularExpressionMatch m = word.match(line);
+        if (m.hasMatch() && !pages.isEmpty()) {
+            QString text = m.captured(5);
+            text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&apos;"), QLatin1String("'")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+            pages.last().append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                                 text});
+        }
+    }
+    return pages;
+}
+
 } // namespace
 
 class TestDocuments : public QObject
@@ -205,9 +258,14 @@ private slots:
     void logoInTheCorner();
     void nothingOverlapsOrIsCut_data();
     void nothingOverlapsOrIsCut();
+    void longOrdinaryValues_data();
+    void longOrdinaryValues();
+    void summaryWithTheTotals_data();
+    void summaryWithTheTotals();
 
 private:
     void lay(bool adjustments, int lineCount = 3, bool longTexts = false);
+    void layLongValues();
     Report filled(const QString &name);
     QString writePdf(const PreparedReport &p, const QString &name);
 
@@ -249,6 +307,39 @@ void TestDocuments::lay(bool adjustments, int lineCount, bool longTexts)
     TDM::setProgramFolder(QFileInfo(m_database->path()).absolutePath());
     m_dm = std::make_unique<TDM>();
     m_dm->FDConnection1.open();
+}
+
+// The document of lay(true, 6) with long but ordinary values: a 40-character phone, a
+// 34-character bank account, a 60-character e-mail, a client (supplier) name that wraps, a unit
+// price of 3 000 000,00 and a designation of 4 000 characters, every adjustment shown.
+void TestDocuments::layLongValues()
+{
+    lay(true, 6);
+    QCOMPARE(kLongPhone.size(), 40);
+    QCOMPARE(kLongBankAccount.size(), 34);
+    QCOMPARE(kLongEmail.size(), 60);
+    db::Connection &c = m_database->connection();
+    auto run = [&](const QString &sql, const QVariantList &values) {
+        db::Statement statement(c, sql);
+        statement.bindTyped(values);
+        statement.run();
+    };
+    run(QStringLiteral("update profiles set mobile = ?, bankAccount = ?, email = ? where id = 1"),
+        {kLongPhone, kLongBankAccount, kLongEmail});
+    run(QStringLiteral("update clients set name = ? where id = 1"), {kWrappingName});
+    run(QStringLiteral("update Suppliers set name = ? where id = 1"), {kWrappingName});
+    const QString designation = longDesignation();
+    QCOMPARE(designation.size(), 4000);
+    for (const char *table : {"InvoiceProducts", "EstimateProducts", "DeliveryProducts"}) {
+        run(QStringLiteral("update %1 set prix = 3000000, quantity = 2, total_HT = 6000000 where id = 2").arg(QLatin1String(table)), {});
+        run(QStringLiteral("update %1 set label = ? where id = 1").arg(QLatin1String(table)), {designation});
+    }
+    run(QStringLiteral("update R_orders set prix = 3000000, qte_com = 2, total = 6000000 where id = 2"), {});
+    run(QStringLiteral("update R_orders set produit = ? where id = 1"), {designation});
+    run(QStringLiteral("update paiment_fact set montant = 3000000 where id = 1"), {});
+    for (const char *table : {"Invoices", "Estimates"})
+        run(QStringLiteral("update %1 set amountHT = 18530701.5, totalTVA = 3520833.29, amount = 22051534.79, "
+                           "stamp = 220515.35, total_p = 22272050.14 where id = 1").arg(QLatin1String(table)), {});
 }
 
 // A template with its report datasets restricted to document 1, as the views do.
@@ -546,6 +637,144 @@ void TestDocuments::nothingOverlapsOrIsCut()
                          qPrintable(QStringLiteral("%1 overlaps %2 on page %3").arg(a.name, b.name).arg(page + 1)));
             }
         }
+    }
+}
+
+void TestDocuments::longOrdinaryValues_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList templates = QDir(QStringLiteral(TARVENTO_SOURCE_DIR "/reports"))
+                                      .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    QVERIFY(templates.size() >= 13);
+    for (const QString &file : templates)
+        QTest::newRow(qPrintable(QFileInfo(file).completeBaseName())) << QFileInfo(file).completeBaseName();
+}
+
+// Every template with long ordinary values: nothing is cut, every line prints once and whole,
+// the amount in words comes on the page of the totals, headings only above lines, and in the
+// PDF every word lies inside the printable area, the body's above the footer.
+void TestDocuments::longOrdinaryValues()
+{
+    QFETCH(QString, name);
+    layLongValues();
+    const Report r = filled(name);
+    const PreparedReport p = r.prepare();
+    const QString path = writePdf(p, name + QStringLiteral("-long-values"));
+
+    // The engine says whether each text fits its frame.
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const report::PreparedItem &item : p.pages.at(page).items)
+            QVERIFY2(report::textFits(item), qPrintable(QStringLiteral("page %1: %2 is cut: %3")
+                                                            .arg(page + 1).arg(item.name, item.lines.join(QLatin1Char('|')))));
+    }
+
+    // Every line once, in order and whole, however many pages its designation takes; the
+    // other cells of a line print once.
+    const report::Band *lineBand = r.band(QStringLiteral("DetailData1"));
+    const report::ReportObject *labelObject = r.object(QStringLiteral("LineLabel"));
+    QVERIFY(lineBand && labelObject);
+    const std::shared_ptr<const report::Dataset> rows = r.dataset(lineBand->dataset);
+    const QString labelField = labelObject->text.mid(1, labelObject->text.size() - 2);
+    QStringList expected;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        expected << rows->value(row, rows->fieldIndex(labelField)).toString();
+    QVERIFY(expected.size() >= 2);
+    QStringList printed;
+    int amounts = 0;
+    int pagesWithLines = 0;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const auto labels = p.itemsNamed(page, QStringLiteral("LineLabel"));
+        for (const report::PreparedItem *label : labels)
+            printed << label->lines.join(QLatin1Char(' '));
+        for (const report::PreparedItem *amount : p.itemsNamed(page, QStringLiteral("LineAmount")))
+            amounts += !amount->lines.join(QString()).isEmpty();
+        pagesWithLines += !labels.isEmpty();
+        // Headings above the first line of every page that has lines, and on no other page.
+        const report::PreparedItem *heading = p.item(page, QStringLiteral("HeadLabel"));
+        QCOMPARE(heading != nullptr, !labels.isEmpty());
+        if (heading) {
+            QCOMPARE(p.itemsNamed(page, QStringLiteral("HeadLabel")).size(), 1);
+            QVERIFY(labels.first()->rect.top() >= heading->rect.bottom() - 1e-6);
+        }
+    }
+    QCOMPARE(normalised(printed.join(QLatin1Char(' '))), normalised(expected.join(QLatin1Char(' '))));
+    QCOMPARE(amounts, int(expected.size()));
+    if (expected.join(QString()).contains(longDesignation().left(40)))
+        QVERIFY2(pagesWithLines >= 2, "the 4 000-character designation goes on over the next page");
+
+    // The amount in words on the page of the totals, both after the last line.
+    const int last = p.pageCount() - 1;
+    if (r.object(QStringLiteral("SummaryText"))) {
+        QVERIFY(p.item(last, QStringLiteral("SummaryText")));
+        QVERIFY(p.item(last, QStringLiteral("Memo24")));
+        QVERIFY(p.item(last, QStringLiteral("Memo52")));
+    }
+
+    // In the PDF: inside the printable area; above the footer, but for the footer's own words.
+    const QList<QList<PdfWord>> words = pdfWords(path);
+    QCOMPARE(words.size(), p.pageCount());
+    constexpr double pt = 72 / 25.4;
+    constexpr double tolerance = 1.0; // pt
+    const QRectF printable(QPointF(10 * pt, 10 * pt), QPointF(200 * pt, 280 * pt));
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const double footerTop = p.pages.at(page).body.bottom() * pt;
+        QStringList footerWords;
+        for (const report::PreparedItem &item : p.pages.at(page).items) {
+            if (item.rect.top() >= p.pages.at(page).body.bottom() - 1e-6)
+                footerWords << item.lines.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        }
+        QVERIFY(!words.at(page).isEmpty());
+        for (const PdfWord &w : words.at(page)) {
+            const QString where = QStringLiteral("page %1: « %2 » at %3,%4").arg(page + 1).arg(w.text)
+                                      .arg(w.box.left() / pt, 0, 'f', 1).arg(w.box.top() / pt, 0, 'f', 1);
+            QVERIFY2(printable.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(w.box), qPrintable(where));
+            if (w.box.bottom() > footerTop + tolerance)
+                QVERIFY2(footerWords.contains(w.text) && w.box.top() >= footerTop - tolerance, qPrintable(where));
+        }
+    }
+}
+
+void TestDocuments::summaryWithTheTotals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lineCount");
+    for (const char *name : {"invoice-print", "estimate-preview", "credit-note-print"}) {
+        for (int lines : {6, 19, 45, 60})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 lines").arg(QLatin1String(name)).arg(lines)))
+                << QString::fromLatin1(name) << lines;
+    }
+}
+
+// Every adjustment shown and long texts: the totals and the amount in words come together after
+// the last line, on one page, and the line headings only stand above lines.
+void TestDocuments::summaryWithTheTotals()
+{
+    QFETCH(QString, name);
+    QFETCH(int, lineCount);
+    lay(true, lineCount, true);
+    const PreparedReport p = filled(name).prepare();
+    writePdf(p, QStringLiteral("%1-%2-lines").arg(name).arg(lineCount));
+    const int last = p.pageCount() - 1;
+    int lines = 0;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const auto labels = p.itemsNamed(page, QStringLiteral("LineLabel"));
+        lines += int(labels.size());
+        QCOMPARE(p.item(page, QStringLiteral("HeadLabel")) != nullptr, !labels.isEmpty());
+        for (const char *total : {"Memo55", "Memo56", "Memo52", "Memo59", "Memo58", "Memo51", "Memo62", "Memo64", "SummaryText"})
+            QCOMPARE(p.item(page, QLatin1String(total)) != nullptr, page == last);
+    }
+    QCOMPARE(lines, lineCount);
+    // The totals start right under the last line (and its running total), or at the top of
+    // the body of a page of their own.
+    const report::PreparedItem *first = p.item(last, QStringLiteral("Memo55"));
+    const auto labels = p.itemsNamed(last, QStringLiteral("LineLabel"));
+    if (labels.isEmpty()) {
+        QCOMPARE(first->rect.top(), p.pages.at(last).body.top());
+    } else {
+        const report::PreparedItem *above = p.itemsNamed(last, QStringLiteral("Memo67")).isEmpty()
+                                                ? labels.last()
+                                                : p.itemsNamed(last, QStringLiteral("Memo67")).last();
+        QCOMPARE(first->rect.top(), above->rect.bottom());
     }
 }
 

@@ -322,6 +322,13 @@ void TestSend::failureIsShownAndTheDialogStays()
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList{message});
     QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
     QCOMPARE(s.server.messages().size(), 0);
+    if (failure == QLatin1String("no PDF")) {
+        // The older file stays as it was, and nothing half-written beside it.
+        QFile old(s.pdf(QStringLiteral("Facture.pdf")));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("%PDF- an older invoice"));
+        QCOMPARE(QDir(s.program.folder()).entryList({QStringLiteral("Facture.pdf*")}), QStringList{QStringLiteral("Facture.pdf")});
+    }
     for (const QString &login : s.server.logins())
         QVERIFY2(!login.contains(QLatin1String("tls=none")), qPrintable(login));
 }

@@ -14,11 +14,21 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <random>
+#include <sys/resource.h>
 
 using report::PreparedReport;
 using report::Report;
@@ -87,6 +97,33 @@ Report listing(int count, const QList<QVariant> &amounts = {}, const QStringList
     return r;
 }
 
+// The listing with parts of its template replaced, its datasets bound as listing() binds them.
+Report listingChanged(int count, const QList<std::pair<QByteArray, QByteArray>> &changes,
+                      const QStringList &labels = {})
+{
+    QByteArray json(kListing);
+    for (const auto &[from, to] : changes) {
+        if (!json.contains(from))
+            qFatal("no %s in the listing", from.constData());
+        json.replace(from, to);
+    }
+    Report r = Report::fromJson(json);
+    r.setDataset(QStringLiteral("rows"), rows(count, {}, labels));
+    r.setDataset(QStringLiteral("totals"), std::make_shared<TableDataset>(
+        QStringList{QStringLiteral("net")}, QList<QVariantList>{{QVariant(1234.5)}}));
+    return r;
+}
+
+// Column headings above the rows: a header band named by the line band.
+const std::pair<QByteArray, QByteArray> kHeadings = {
+    R"("height": 10, "child": "Child1",)",
+    R"("height": 10, "child": "Child1", "header": "Headings",)"};
+const std::pair<QByteArray, QByteArray> kHeadingsBand = {
+    R"({"name": "MasterData1",)",
+    R"({"name": "Headings", "kind": "header", "height": 10, "objects": [
+      {"name": "HeadLabel", "x": 0, "y": 0, "w": 50, "h": 10, "text": "Désignation"}]},
+    {"name": "MasterData1",)"};
+
 QStringList textsOf(const PreparedReport &p, const QString &name)
 {
     QStringList out;
@@ -142,6 +179,23 @@ private slots:
     void pdfKeepsTextAndFonts();
     void queryRows();
     void previewWindow();
+
+    void numbersShrinkNeverBreak_data();
+    void numbersShrinkNeverBreak();
+    void growthPushesDownOnlyWhatIsUnder();
+    void bandTallerThanAPageGoesOn();
+    void headingsOnlyAboveRows_data();
+    void headingsOnlyAboveRows();
+    void totalsKeptWithTheSummary_data();
+    void totalsKeptWithTheSummary();
+    void findAndReadPages();
+    void failedWriteLeavesTheOldFile_data();
+    void failedWriteLeavesTheOldFile();
+    void killedWhileWriting();
+    void messagesAreFrench();
+    void previewWindowSearch();
+    void previewWindowPageSetup();
+    void previewWindowExports();
 };
 
 void TestReport::pagesRepeatHeaderAndFooter_data()
@@ -432,7 +486,7 @@ void TestReport::mistakes_data()
     QTest::addColumn<QString>("message");
     const QByteArray listing(kListing);
     auto changed = [&](const char *from, const char *to) { return QByteArray(listing).replace(from, to); };
-    QTest::newRow("not JSON") << QByteArray("{\"bands\": [") << true << "position";
+    QTest::newRow("not JSON") << QByteArray("{\"bands\": [") << true << "une liste [ ] n'est pas fermée";
     QTest::newRow("unknown property") << changed("\"grow\": true, \"stretch\": true},", "\"grwo\": true},")
                                       << true << "propriété inconnue « grwo »";
     QTest::newRow("a name twice") << changed("\"name\": \"NetCaption\"", "\"name\": \"Label\"") << true
@@ -686,6 +740,558 @@ void TestReport::previewWindow()
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
+}
+
+void TestReport::numbersShrinkNeverBreak_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("grow");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("fits as it is") << "85000,00" << true << QStringList{QStringLiteral("85000,00")} << false;
+    QTest::newRow("too wide: smaller, whole") << "2500000000,00" << true << QStringList{QStringLiteral("2500000000,00")} << true;
+    QTest::newRow("the currency on the next lines, whole words")
+        << QStringLiteral("3000000,00 Dinars algériens") << true
+        << QStringList{QStringLiteral("3000000,00"), QStringLiteral("Dinars"), QStringLiteral("algériens")} << true;
+    QTest::newRow("a cell that cannot grow: smaller until it fits")
+        << QStringLiteral("22051534,79 Dinars algériens") << false << QStringList() << true;
+}
+
+// A number cell never breaks a number: it breaks between words and makes its font smaller until
+// the widest word fits (and, when it cannot grow, until its lines fit); the engine says whether
+// a text fits its frame.
+void TestReport::numbersShrinkNeverBreak()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, grow);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, smaller);
+    auto prepared = [&](bool shrink) {
+        Report r = Report::fromJson(QStringLiteral(R"({
+          "page": {"width": 100, "height": 60, "margins": [10, 10, 10, 10]},
+          "datasets": ["doc"],
+          "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 7, "objects": [
+            {"name": "Cell", "x": 0, "y": 0, "w": 20, "h": 7, "text": "[value]", "wordWrap": false,
+             "font": {"family": "DejaVu Sans", "size": 10}, "frame": "all", "shrink": %1, "grow": %2}]}]
+        })").arg(shrink ? QStringLiteral("true") : QStringLiteral("false"), grow ? QStringLiteral("true") : QStringLiteral("false")).toUtf8());
+        r.setDataset(QStringLiteral("doc"), std::make_shared<TableDataset>(QStringList{QStringLiteral("value")},
+                                                                         QList<QVariantList>{{value}}));
+        return r.prepare();
+    };
+    const PreparedReport p = prepared(true);
+    const report::PreparedItem *cell = p.item(0, QStringLiteral("Cell"));
+    QVERIFY(cell);
+    QVERIFY2(report::textFits(*cell), qPrintable(cell->lines.join(QLatin1Char('|'))));
+    if (!lines.isEmpty())
+        QCOMPARE(cell->lines, lines);
+    QCOMPARE(cell->lines.join(QLatin1Char(' ')), value);
+    const QStringList words = value.split(QLatin1Char(' '));
+    for (const QString &line : cell->lines) {
+        for (const QString &word : line.split(QLatin1Char(' ')))
+            QVERIFY2(words.contains(word), qPrintable(line));
+    }
+    QCOMPARE(cell->style.fontSize < 10, smaller);
+    QVERIFY(cell->style.fontSize >= 4);
+    // Without shrinking, on one line, what is too wide is cut, and the engine says so.
+    const PreparedReport cut = prepared(false);
+    QCOMPARE(report::textFits(*cut.item(0, QStringLiteral("Cell"))), !smaller);
+}
+
+void TestReport::growthPushesDownOnlyWhatIsUnder()
+{
+    Report r = Report::fromJson(R"({
+      "page": {"width": 100, "height": 100, "margins": [10, 10, 10, 10]},
+      "datasets": ["doc"],
+      "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 30, "objects": [
+        {"name": "Note", "x": 40, "y": 0, "w": 30, "h": 6, "text": "[note]", "grow": true},
+        {"name": "Under", "x": 45, "y": 7, "w": 20, "h": 5, "text": "sous"},
+        {"name": "Aside", "x": 72, "y": 7, "w": 8, "h": 5, "text": "à côté"},
+        {"name": "Title", "x": 40, "y": 14, "w": 30, "h": 6, "text": "Titre"},
+        {"name": "Rule", "x": 0, "y": 15, "w": 38, "h": 4, "frame": "bottom", "shiftWith": "Title"}]}]
+    })");
+    auto doc = [](const QString &note) {
+        return std::make_shared<TableDataset>(QStringList{QStringLiteral("note")}, QList<QVariantList>{{note}});
+    };
+    r.setDataset(QStringLiteral("doc"), doc(QStringLiteral("court")));
+    PreparedReport p = r.prepare();
+    QCOMPARE(p.item(0, QStringLiteral("Under"))->rect.top(), 17.0);
+    QCOMPARE(p.item(0, QStringLiteral("Title"))->rect.top(), 24.0);
+    QCOMPARE(p.item(0, QStringLiteral("Rule"))->rect.top(), 25.0);
+
+    r.setDataset(QStringLiteral("doc"), doc(QStringLiteral("une remarque de plusieurs lignes qui fait grandir la cellule")));
+    p = r.prepare();
+    const double growth = p.item(0, QStringLiteral("Note"))->rect.height() - 6;
+    QVERIFY(growth > 3);
+    // Under the note's width: down by its growth, and what is under it too; the rule beside the
+    // title goes with the title; what is below the note but beside it stays.
+    QCOMPARE(p.item(0, QStringLiteral("Under"))->rect.top(), 17.0 + growth);
+    QCOMPARE(p.item(0, QStringLiteral("Title"))->rect.top(), 24.0 + growth);
+    QCOMPARE(p.item(0, QStringLiteral("Rule"))->rect.top(), 25.0 + growth);
+    QCOMPARE(p.item(0, QStringLiteral("Aside"))->rect.top(), 17.0);
+
+    // A follower must name another object of its band.
+    try {
+        Report::fromJson(R"({"bands": [{"name": "B", "kind": "pageHeader", "height": 5, "objects": [
+          {"name": "A", "x": 0, "y": 0, "w": 5, "h": 5, "shiftWith": "Nobody"}]}]})");
+        QFAIL("no error");
+    } catch (const report::Error &e) {
+        QVERIFY2(e.text().contains(QStringLiteral("« A » suit « Nobody »")), qPrintable(e.text()));
+    }
+}
+
+// A line taller than a page's body starts where it is and goes on at the top of the next pages;
+// nothing runs into the footer, every line prints once and whole, the row stays a row.
+void TestReport::bandTallerThanAPageGoesOn()
+{
+    QString tall;
+    for (int i = 1; tall.size() < 3000; ++i)
+        tall += QStringLiteral("mot%1 de la désignation ").arg(i);
+    tall = tall.trimmed();
+    const QStringList labels = {QStringLiteral("Court"), tall, QStringLiteral("Après")};
+    const PreparedReport p = listingChanged(3, {kHeadings, kHeadingsBand}, labels).prepare();
+    QVERIFY2(p.pageCount() >= 4, qPrintable(QString::number(p.pageCount())));
+
+    QStringList printed;
+    QStringList amounts;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const report::PreparedPage &paper = p.pages.at(page);
+        for (const report::PreparedItem &item : paper.items) {
+            QVERIFY2(report::textFits(item), qPrintable(item.name));
+            if (item.name != QLatin1String("PageNo"))
+                QVERIFY2(item.rect.bottom() <= paper.body.bottom() + 1e-6,
+                         qPrintable(QStringLiteral("%1 on page %2").arg(item.name).arg(page + 1)));
+        }
+        const auto labelsHere = p.itemsNamed(page, QStringLiteral("Label"));
+        const auto amountsHere = p.itemsNamed(page, QStringLiteral("Amount"));
+        QCOMPARE(amountsHere.size(), labelsHere.size());
+        for (int i = 0; i < labelsHere.size(); ++i) {
+            printed << labelsHere.at(i)->lines.join(QLatin1Char(' '));
+            // The cells of a cut row end level on each page.
+            QCOMPARE(amountsHere.at(i)->rect.top(), labelsHere.at(i)->rect.top());
+            QCOMPARE(amountsHere.at(i)->rect.bottom(), labelsHere.at(i)->rect.bottom());
+            if (!amountsHere.at(i)->lines.join(QString()).isEmpty())
+                amounts << amountsHere.at(i)->lines.join(QString());
+        }
+        // Every page holds part of the lines, under its headings.
+        QVERIFY(!labelsHere.isEmpty() || page == p.pageCount() - 1);
+        QCOMPARE(p.item(page, QStringLiteral("HeadLabel")) != nullptr, !labelsHere.isEmpty());
+    }
+    QCOMPARE(printed.join(QLatin1Char(' ')), labels.join(QLatin1Char(' ')));
+    QCOMPARE(amounts, (QStringList{QStringLiteral("1,00"), QStringLiteral("2,00"), QStringLiteral("3,00")}));
+    QCOMPARE(textsOf(p, QStringLiteral("Sum")), QStringList{QStringLiteral("Somme 6,00")});
+}
+
+void TestReport::headingsOnlyAboveRows_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("no row") << 0 << 1;
+    QTest::newRow("totals alone on the next page") << 5 << 2;
+    QTest::newRow("three pages of rows, then the summary") << 14 << 4;
+}
+
+// Headings print at the top of the body of each page that has rows, and on no other page.
+void TestReport::headingsOnlyAboveRows()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, pages);
+    const PreparedReport p = listingChanged(rowCount, {kHeadings, kHeadingsBand}).prepare();
+    QCOMPARE(p.pageCount(), pages);
+    QStringList printed;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const auto labels = p.itemsNamed(page, QStringLiteral("Label"));
+        const auto headings = p.itemsNamed(page, QStringLiteral("HeadLabel"));
+        QCOMPARE(headings.size(), labels.isEmpty() ? 0 : 1);
+        if (!headings.isEmpty()) {
+            QCOMPARE(headings.first()->rect.top(), p.pages.at(page).body.top());
+            QCOMPARE(labels.first()->rect.top(), headings.first()->rect.bottom());
+        }
+        for (const report::PreparedItem *label : labels)
+            printed << label->lines.join(QString());
+    }
+    QCOMPARE(printed.size(), rowCount);
+    if (rowCount > 0)
+        QCOMPARE(printed.last(), label(rowCount));
+    QCOMPARE(textsOf(p, QStringLiteral("Sum")).size(), 1);
+}
+
+void TestReport::totalsKeptWithTheSummary_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("all on one page") << 4 << 1;
+    QTest::newRow("both to the next page") << 5 << 2;
+    QTest::newRow("room for both under the last rows") << 14 << 3;
+    QTest::newRow("a full page of rows") << 6 << 2;
+}
+
+// Totals kept with the next band stay on the summary's page: when both do not fit under the last
+// row, they go to the next page together.
+void TestReport::totalsKeptWithTheSummary()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, pages);
+    const PreparedReport p = listingChanged(rowCount, {{R"("dataset": "totals", "height": 10,)",
+                                                        R"("dataset": "totals", "height": 10, "keepWithNext": true,)"}})
+                                 .prepare();
+    QCOMPARE(p.pageCount(), pages);
+    const int last = pages - 1;
+    QVERIFY(p.item(last, QStringLiteral("NetValue")));
+    QVERIFY(p.item(last, QStringLiteral("Sum")));
+    QCOMPARE(textsOf(p, QStringLiteral("NetValue")).size(), 1);
+    QCOMPARE(textsOf(p, QStringLiteral("Label")).size(), rowCount);
+}
+
+void TestReport::findAndReadPages()
+{
+    const PreparedReport p = listing(14).prepare();
+    // Letter case and accents do not count; each match lies on its text.
+    const QList<report::TextMatch> headers = p.find(QStringLiteral("en-tete"));
+    QCOMPARE(headers.size(), 3);
+    for (int page = 0; page < 3; ++page) {
+        QCOMPARE(headers.at(page).page, page);
+        const QRectF cell = p.item(page, QStringLiteral("Head"))->rect;
+        QVERIFY(cell.contains(headers.at(page).rect));
+        QVERIFY(headers.at(page).rect.width() < cell.width() / 2);
+    }
+    const QList<report::TextMatch> seventh = p.find(QStringLiteral("LIGNE 07"));
+    QCOMPARE(seventh.size(), 1);
+    QCOMPARE(seventh.first().page, 1);
+    QVERIFY(p.itemsNamed(1, QStringLiteral("Label")).first()->rect.contains(seventh.first().rect));
+    QVERIFY(p.find(QStringLiteral("  ")).isEmpty());
+    QVERIFY(p.find(QStringLiteral("introuvable")).isEmpty());
+    // Matches in reading order: "Ligne 1" in rows 10 to 14 of pages 2 and 3.
+    const QList<report::TextMatch> tens = p.find(QStringLiteral("Ligne 1"));
+    QCOMPARE(tens.size(), 5);
+    for (int i = 1; i < tens.size(); ++i)
+        QVERIFY(tens.at(i).page > tens.at(i - 1).page || tens.at(i).rect.top() > tens.at(i - 1).rect.top());
+
+    // A page as it is read: rows from the top, cells from the left.
+    const QStringList rowsRead = p.pageText(0).split(QLatin1Char('\n'));
+    QCOMPARE(rowsRead.first(), QStringLiteral("EN-TÊTE 1"));
+    QCOMPARE(rowsRead.at(1), QStringLiteral("Ligne 01\t1,00"));
+    QCOMPARE(rowsRead.at(6), QStringLiteral("Ligne 06\t6,00"));
+    QCOMPARE(rowsRead.last(), QStringLiteral("Page 1/3"));
+}
+
+void TestReport::failedWriteLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("failure");
+    for (const char *what : {"pdf", "images", "text"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, disk full").arg(QLatin1String(what)))) << QString::fromLatin1(what) << "full";
+    QTest::newRow("pdf, no such folder") << "pdf" << "folder";
+    QTest::newRow("pdf, a folder where the file should be") << "pdf" << "in the way";
+}
+
+// A write that fails part-way, or cannot start, or cannot replace the old file, leaves the old
+// file as it was and no stray file, and says so in French with the system's words behind.
+void TestReport::failedWriteLeavesTheOldFile()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    const QString extension = what == QLatin1String("text") ? QStringLiteral(".txt")
+                              : what == QLatin1String("pdf") ? QStringLiteral(".pdf") : QStringLiteral(".png");
+    QString path = dir.filePath(QStringLiteral("document") + extension);
+    const QByteArray old("the document as it was before, byte for byte");
+    if (failure == QLatin1String("in the way")) {
+        QVERIFY(QDir(dir.path()).mkdir(QFileInfo(path).fileName()));
+    } else if (failure == QLatin1String("folder")) {
+        path = dir.filePath(QStringLiteral("absent/document") + extension);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    // One page, so that the images are written under the name given.
+    const PreparedReport p = listing(3).prepare();
+    QCOMPARE(p.pageCount(), 1);
+
+    // A file-size limit makes the system refuse a write past it, as a full disk does.
+    struct rlimit kept {};
+    getrlimit(RLIMIT_FSIZE, &kept);
+    const bool limit = failure == QLatin1String("full");
+    if (limit) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = kept;
+        small.rlim_cur = what == QLatin1String("text") ? 40 : 2048;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    QString message;
+    QString detail;
+    try {
+        if (what == QLatin1String("pdf"))
+            p.writePdf(path);
+        else if (what == QLatin1String("images"))
+            p.writePageImages(path);
+        else
+            p.writeText(path);
+    } catch (const report::Error &e) {
+        message = e.text();
+        detail = e.detail();
+    }
+    if (limit)
+        setrlimit(RLIMIT_FSIZE, &kept);
+    QVERIFY2(!message.isEmpty(), "the failure is reported");
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)) && message.contains(QStringLiteral("n'a pas été enregistré"))
+                 && message.contains(QStringLiteral("recommencez")),
+             qPrintable(message));
+    QVERIFY(!detail.isEmpty());
+    if (failure == QLatin1String("full")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+    if (failure == QLatin1String("in the way"))
+        QVERIFY(QFileInfo(path).isDir());
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             failure == QLatin1String("folder") ? 0 : 1);
+
+    // The same call with room to write replaces the old file whole.
+    if (failure == QLatin1String("full")) {
+        if (what == QLatin1String("pdf"))
+            p.writePdf(path);
+        else if (what == QLatin1String("images"))
+            p.writePageImages(path);
+        else
+            p.writeText(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY(written != old && written.size() > 40);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    }
+}
+
+// A program killed while it writes a PDF leaves either the old file or a whole new one: this test
+// starts itself again as a writer that writes without end, and kills it at random moments.
+void TestReport::killedWhileWriting()
+{
+    const QString writeForEver = qEnvironmentVariable("TARVENTO_WRITE_PDF_FOR_EVER");
+    if (!writeForEver.isEmpty()) {
+        const PreparedReport p = listing(60).prepare();
+        for (;;)
+            p.writePdf(writeForEver);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Facture.pdf"));
+    listing(1).prepare().writePdf(path);
+    auto contents = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray old = contents();
+    QVERIFY(old.startsWith("%PDF"));
+    std::mt19937 random(19);
+    int replaced = 0;
+    for (int kill = 0; kill < 30; ++kill) {
+        QProcess writer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TARVENTO_WRITE_PDF_FOR_EVER"), path);
+        writer.setProcessEnvironment(environment);
+        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("killedWhileWriting")});
+        QVERIFY(writer.waitForStarted());
+        QThread::msleep(std::uniform_int_distribution<int>(100, 700)(random));
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        const QByteArray now = contents();
+        QVERIFY2(now == old || (now.startsWith("%PDF") && now.trimmed().endsWith("%%EOF")),
+                 qPrintable(QStringLiteral("after kill %1: %2 bytes, ending with %3").arg(kill).arg(now.size())
+                                .arg(QString::fromLatin1(now.right(16).toHex()))));
+        replaced += now != old;
+    }
+    // The writer did get to replace the file before some of the kills.
+    QVERIFY2(replaced > 0, "no kill came after a whole write");
+}
+
+// What the engine tells the user is French, Qt's and the system's own words left behind
+// (detail()), and it says what to do.
+void TestReport::messagesAreFrench()
+{
+    QStringList messages;
+    auto collect = [&](const std::function<void()> &action) {
+        try {
+            action();
+            QFAIL("no error");
+        } catch (const report::Error &e) {
+            messages << e.text();
+        }
+    };
+    for (const char *json : {"{", "{\"a\" 1}", "{\"a\": tru}", "[1]", "{\"a\": \"\\q\"}", "{} x", "{\"a\": [1, 2}"})
+        collect([json] { Report::fromJson(json); });
+    QTemporaryDir dir;
+    collect([&] { Report::fromFile(dir.filePath(QStringLiteral("absent.json"))); });
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.json")));
+    collect([&] { Report::fromFile(dir.filePath(QStringLiteral("folder.json"))); });
+    collect([] { Report::fromJson(kListing).prepare(); });
+    collect([] { listingChanged(2, {{"[label]", "[libelle]"}}).prepare(); });
+    collect([] { Report::fromJson(R"({"bands": [{"name": "B", "kind": "pageHeader", "height": "dix"}]})"); });
+    collect([&] { listing(1).prepare().writePdf(dir.filePath(QStringLiteral("absent/x.pdf"))); });
+    const QString file = dir.filePath(QStringLiteral("rows.db"));
+    db::Connection::createFromScript(file, QStringLiteral("CREATE TABLE lines (doc INTEGER, label TEXT);"));
+    db::Connection connection;
+    connection.setDatabaseName(file);
+    connection.open();
+    db::Query closed(connection, QStringLiteral("lines"));
+    closed.setSql(QStringLiteral("select * from lines"));
+    collect([&] {
+        Report r = Report::fromJson(kListing);
+        r.setDataset(QStringLiteral("rows"), closed);
+        r.prepare();
+    });
+    // And what the preview window shows when it cannot save.
+    ui::Dialogs::clearShown();
+    {
+        report::PreviewWindow window(listing(1).prepare());
+        ui::Dialogs::setFileResponder([&](const QString &) { return dir.filePath(QStringLiteral("absent/copie.pdf")); });
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("savePdf")), Qt::LeftButton);
+        ui::Dialogs::setFileResponder({});
+    }
+    QCOMPARE(ui::Dialogs::shownTexts().size(), 1);
+    messages << ui::Dialogs::shownTexts();
+
+    static const QRegularExpression english(
+        QStringLiteral("\\b(the|and|is|are|was|not|cannot|could|failed|unable|such|permission|denied|directory|unknown|"
+                       "missing|invalid|unterminated|illegal|garbage|error|while|found|open|write|read|with|from|this|"
+                       "that|object|array|value|string|number|expected|end)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression advice(QStringLiteral("recommencez|réinstallez|choisissez|vérifiez|faites corriger"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString &message : std::as_const(messages)) {
+        QVERIFY2(!english.match(message).hasMatch(),
+                 qPrintable(QStringLiteral("English «%1» in: %2").arg(english.match(message).captured(), message)));
+        QVERIFY2(advice.match(message).hasMatch(), qPrintable(QStringLiteral("nothing to do in: %1").arg(message)));
+    }
+}
+
+void TestReport::previewWindowSearch()
+{
+    report::PreviewWindow window(listing(14).prepare());
+    window.resize(900, 700);
+    window.show();
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("searchText"));
+    auto *result = window.findChild<QLabel *>(QStringLiteral("searchResult"));
+    auto click = [&](const char *name) { QTest::mouseClick(window.findChild<QToolButton *>(QLatin1String(name)), Qt::LeftButton); };
+    QVERIFY(field && result);
+
+    // "ligne 1" is in rows 10 to 14, on pages 2 and 3: each highlighted, the first current.
+    QTest::keyClicks(field, QStringLiteral("ligne 1"));
+    QCOMPARE(result->text(), QStringLiteral("1 / 5"));
+    QCOMPARE(window.preview()->highlights().size(), 5);
+    QCOMPARE(window.preview()->currentHighlight(), 0);
+    QCOMPARE(window.preview()->currentPage(), 1);
+    // The current match is painted over its text.
+    const report::TextMatch current = window.preview()->highlights().first();
+    const QPointF at = window.preview()->canvasRect(current.page, current.rect).center();
+    const QImage canvas = window.preview()->widget()->grab().toImage();
+    const QColor painted = canvas.pixelColor(at.toPoint() * canvas.devicePixelRatio());
+    QVERIFY2(painted.red() > 200 && painted.blue() < painted.red() - 80, qPrintable(painted.name()));
+
+    click("findNext");
+    click("findNext");
+    click("findNext");
+    QCOMPARE(result->text(), QStringLiteral("4 / 5"));
+    QCOMPARE(window.preview()->currentPage(), 2);
+    click("findNext");
+    click("findNext");
+    QCOMPARE(result->text(), QStringLiteral("1 / 5"));
+    click("findPrevious");
+    QCOMPARE(result->text(), QStringLiteral("5 / 5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(result->text(), QStringLiteral("1 / 5"));
+
+    field->setText(QStringLiteral("Ligne 99"));
+    QCOMPARE(result->text(), QStringLiteral("Introuvable"));
+    QVERIFY(window.preview()->highlights().isEmpty());
+    field->clear();
+    QVERIFY(result->text().isEmpty());
+}
+
+// Page setup chooses the printer's paper; the document keeps its own page and prints on that
+// paper at its real size.
+void TestReport::previewWindowPageSetup()
+{
+    QTemporaryDir dir;
+    const PreparedReport p = listing(3).prepare();
+    auto printed = [&](bool setUp, const QString &name) {
+        report::PreviewWindow window(p);
+        const QString path = dir.filePath(name);
+        report::PreviewWindow::setPageSetupResponder([](QPageSetupDialog &dialog) {
+            dialog.printer()->setPageSize(QPageSize(QPageSize::A4));
+            dialog.accept();
+        });
+        if (setUp)
+            QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("pageSetup")), Qt::LeftButton);
+        report::PreviewWindow::setPageSetupResponder({});
+        // Printed into a file rather than on paper.
+        window.printer().setOutputFileName(path);
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("print")), Qt::LeftButton);
+        return path;
+    };
+    const QString own = printed(false, QStringLiteral("own.pdf"));
+    const QString a4 = printed(true, QStringLiteral("a4.pdf"));
+    QVERIFY(ui::Dialogs::shown().isEmpty());
+    QVERIFY2(runTool(QStringLiteral("pdfinfo"), {own}).contains(QRegularExpression(QStringLiteral("Page size: +283(\\.\\d+)? x 283"))),
+             qPrintable(runTool(QStringLiteral("pdfinfo"), {own})));
+    QVERIFY2(runTool(QStringLiteral("pdfinfo"), {a4}).contains(QStringLiteral("(A4)")), qPrintable(runTool(QStringLiteral("pdfinfo"), {a4})));
+    // The same text at the same place from the paper's corner: the real size.
+    auto wordBox = [&](const QString &path) {
+        const QString xml = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>Ligne</word>"));
+        const QRegularExpressionMatch m = word.match(xml);
+        return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QPointF(-1, -1);
+    };
+    const QPointF inOwn = wordBox(own);
+    QVERIFY(inOwn.x() > 0);
+    QVERIFY(qAbs(wordBox(a4).x() - inOwn.x()) < 0.5 && qAbs(wordBox(a4).y() - inOwn.y()) < 0.5);
+}
+
+void TestReport::previewWindowExports()
+{
+    QTemporaryDir dir;
+    report::PreviewWindow window(listing(14).prepare());
+    auto click = [&](const char *name) { QTest::mouseClick(window.findChild<QToolButton *>(QLatin1String(name)), Qt::LeftButton); };
+    QStringList asked;
+    QString answer;
+    ui::Dialogs::setFileResponder([&](const QString &caption) {
+        asked << caption;
+        return answer;
+    });
+
+    // One image a page, under numbered names beside the one chosen, and the user told so.
+    answer = dir.filePath(QStringLiteral("pages"));
+    click("exportImages");
+    for (int page = 1; page <= 3; ++page) {
+        const QImage image(dir.filePath(QStringLiteral("pages-%1.png").arg(page)));
+        QCOMPARE(image.size(), QSize(787, 787)); // 100 mm at 200 dots per inch
+    }
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Les 3 pages ont été enregistrées dans le dossier « %1 », de "
+                                                                   "« pages-1.png » à « pages-3.png ».").arg(dir.path())});
+
+    // The text, page after page.
+    answer = dir.filePath(QStringLiteral("texte"));
+    click("exportText");
+    QFile text(dir.filePath(QStringLiteral("texte.txt")));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QStringList pages = QString::fromUtf8(text.readAll()).split(QLatin1Char('\f'));
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(pages.at(0).contains(QStringLiteral("Ligne 06\t6,00")));
+    QVERIFY(pages.at(2).contains(QStringLiteral("Somme 105,00")));
+    QCOMPARE(asked, (QStringList{QStringLiteral("Exporter les pages en images PNG"), QStringLiteral("Exporter le texte")}));
+
+    // A page alone is written under the name chosen; cancelled, nothing is written.
+    ui::Dialogs::clearShown();
+    report::PreviewWindow single(listing(2).prepare());
+    answer = dir.filePath(QStringLiteral("seule.png"));
+    QTest::mouseClick(single.findChild<QToolButton *>(QStringLiteral("exportImages")), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(answer));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("seule-1.png"))));
+    answer.clear();
+    QTest::mouseClick(single.findChild<QToolButton *>(QStringLiteral("exportText")), Qt::LeftButton);
+    QVERIFY(ui::Dialogs::shown().isEmpty());
+    ui::Dialogs::setFileResponder({});
 }
 
 QTEST_MAIN(TestReport)
