@@ -13,12 +13,7 @@ namespace report {
 class Error : public platform::Error
 {
 public:
-    explicit Error(const QString &message, const QString &detail = QString())
-        : platform::Error(message), m_detail(detail) {}
-    const QString &detail() const { return m_detail; }
-
-private:
-    QString m_detail;
+    using platform::Error::Error;
 };
 
 } // namespace report

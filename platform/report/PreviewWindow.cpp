@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "PreviewWidget.h"
 
+#include <ui/Application.h>
 #include <ui/Dialogs.h>
 
 #include <QComboBox>
@@ -27,22 +28,6 @@ PreviewWindow::PageSetupResponder &pageSetupResponder()
 {
     static PreviewWindow::PageSetupResponder responder;
     return responder;
-}
-
-// Runs a user's action of the window, and says in French what went wrong.
-template<typename Action>
-void reportingFailures(Action action)
-{
-    try {
-        action();
-    } catch (const Error &e) {
-        ui::Dialogs::error(e.text());
-    } catch (const platform::Error &e) {
-        ui::Dialogs::error(e.text());
-    } catch (const std::exception &) {
-        ui::Dialogs::error(QStringLiteral("L'opération a échoué sur une erreur inattendue (mémoire épuisée ?). "
-                                          "Fermez cette fenêtre, puis recommencez."));
-    }
 }
 
 } // namespace
@@ -237,7 +222,7 @@ void PreviewWindow::setPageSetupResponder(PageSetupResponder responder)
 
 void PreviewWindow::printReport()
 {
-    reportingFailures([this] {
+    ui::Application::runGuarded([this] {
         if (m_printer.outputFileName().isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
             ui::Dialogs::warn(QStringLiteral("Aucune imprimante par défaut n'est installée. Installez une imprimante, "
                                              "ou enregistrez le document en PDF."));
@@ -273,7 +258,7 @@ QString PreviewWindow::askFileName(const QString &caption, const QString &extens
 
 void PreviewWindow::saveAsPdf()
 {
-    reportingFailures([this] {
+    ui::Application::runGuarded([this] {
         const QString path = askFileName(QStringLiteral("Enregistrer en PDF"), QStringLiteral(".pdf"),
                                          QStringLiteral("Documents PDF (*.pdf)"));
         if (!path.isEmpty())
@@ -283,7 +268,7 @@ void PreviewWindow::saveAsPdf()
 
 void PreviewWindow::exportImages()
 {
-    reportingFailures([this] {
+    ui::Application::runGuarded([this] {
         const QString path = askFileName(QStringLiteral("Exporter les pages en images PNG"), QStringLiteral(".png"),
                                          QStringLiteral("Images PNG (*.png)"));
         if (path.isEmpty())
@@ -300,7 +285,7 @@ void PreviewWindow::exportImages()
 
 void PreviewWindow::exportText()
 {
-    reportingFailures([this] {
+    ui::Application::runGuarded([this] {
         const QString path = askFileName(QStringLiteral("Exporter le texte"), QStringLiteral(".txt"),
                                          QStringLiteral("Texte (*.txt)"));
         if (!path.isEmpty())
