@@ -4,6 +4,9 @@
 
 #include <base/Error.h>
 
+#include <QPointer>
+#include <QTranslator>
+
 namespace ui {
 
 Application::Application(int &argc, char **argv)
@@ -31,6 +34,26 @@ bool Application::runGuarded(const std::function<void()> &work)
         Dialogs::error(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+bool Application::useLanguage(const QLocale &locale, const QString &folder)
+{
+    QLocale::setDefault(locale);
+    // One translation of Qt's texts at a time: a second call replaces the first.
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    // qtbase holds the texts of the widgets, the dialogs and the print support.
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 } // namespace ui

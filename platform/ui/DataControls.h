@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DataSource.h"
+#include "DateTimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -175,8 +175,8 @@ private:
     QVariantList m_keys;
 };
 
-// A date-time edit bound to a date-time text field.
-class DBDateTimeEdit : public QDateTimeEdit
+// A date field bound to a date-time text field.
+class DBDateTimeEdit : public DateTimeEdit
 {
     Q_OBJECT
 public:

@@ -58,6 +58,8 @@ private slots:
     void modifyingAPaidExpense();
     void deleteGivesTheOrderBack_data();
     void deleteGivesTheOrderBack();
+    void datesTypedOnTheKeyboard_data();
+    void datesTypedOnTheKeyboard();
 };
 
 void TestExpenses::amountsThroughThePage_data()
@@ -362,6 +364,42 @@ void TestExpenses::deleteGivesTheOrderBack()
     QCOMPARE(value(program, QStringLiteral("orders"), 3, QStringLiteral("etat")).toString(),
              answer ? QStringLiteral("Normal") : QStringLiteral("Converti"));
     QCOMPARE(list->DBText2->text(), answer ? QStringLiteral("80,00") : QStringLiteral("1\u00A0270,00"));
+}
+
+void TestExpenses::datesTypedOnTheKeyboard_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("Date de la dépense") << "DBDateTimeEditEh1" << "createDate";
+    QTest::newRow("Date d'échéance") << "DBDateTimeEditEh2" << "dueDate";
+}
+
+void TestExpenses::datesTypedOnTheKeyboard()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    TC_depF *page = newExpense();
+    choose(page->RzComboBox1, QStringLiteral("Achat"));
+    fixture::typeOver(page->DBEditEh3, QStringLiteral("1000"));
+    auto *date = page->findChild<QDateTimeEdit *>(field);
+    QVERIFY(date && date->isVisible());
+    const QDate today = QDate::currentDate();
+    const QTime time = date->time();
+    // Day, month and year typed in a row after a click on the day, then saved.
+    datetyping::typeFromDay(date, QStringLiteral("29022024"));
+    QTest::mouseClick(page->RzShapeButton2, Qt::LeftButton);
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QVERIFY(!page->isVisible());
+    QCOMPARE(db::storedDateTime(value(program, QStringLiteral("Expenses"), 1, column)), QDateTime(QDate(2024, 2, 29), time));
+    // The date parts are those of the expense's date.
+    const QDate expenseDate = column == QLatin1String("createDate") ? QDate(2024, 2, 29) : today;
+    const auto stored = [&](const char *part) { return value(program, QStringLiteral("Expenses"), 1, QLatin1String(part)).toString(); };
+    QCOMPARE(stored("J"), QString::number(expenseDate.day()));
+    QCOMPARE(stored("M"), QString::number(expenseDate.month()));
+    QCOMPARE(stored("A"), QString::number(expenseDate.year()));
 }
 
 QTEST_MAIN(TestExpenses)

@@ -3,6 +3,8 @@
 // A fresh program for each test: a temporary folder with a bddok.db laid out from the schema,
 // the windows created and the main window shown, as start-up does.
 
+#include "../platform/ui/DateTyping.h"
+
 #include <AllWindows.h>
 #include <Tarvento.h>
 #include <dmU.h>
