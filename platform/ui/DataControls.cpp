@@ -134,7 +134,7 @@ void DBEdit::setAmountDisplay(bool on)
 // --- DBText ---------------------------------------------------------------------------------
 
 DBText::DBText(QWidget *parent)
-    : QLabel(parent), m_binding(this, [this] {
+    : FittingLabel(parent), m_binding(this, [this] {
           const QVariant v = m_binding.value();
           if (v.isNull() || !v.isValid()) {
               setText(QString());

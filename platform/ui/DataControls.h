@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "DateTimeEdit.h"
+#include "FittingLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,8 +61,9 @@ private:
     bool m_amountDisplay = false;
 };
 
-// A label showing a field's value. Code may still overwrite the text it shows.
-class DBText : public QLabel
+// A label showing a field's value. Code may still overwrite the text it shows. In a tile, its
+// text can shrink to fit (setShrinkToFit).
+class DBText : public FittingLabel
 {
     Q_OBJECT
 public:

@@ -128,6 +128,11 @@ void DateTimeEdit::showLocaleWeeks()
         calendar->setWeekdayTextFormat(dayOfWeek, workingDays.contains(dayOfWeek) ? QTextCharFormat() : weekend);
     }
     calendar->setFirstDayOfWeek(locale().firstDayOfWeek());
+    // Room for the day names of the locale ("sam.", "mer.") in the header, not "sa...".
+    int widest = 0;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        widest = qMax(widest, calendar->fontMetrics().horizontalAdvance(locale().dayName(day, QLocale::ShortFormat)));
+    calendar->setMinimumWidth(qMax(calendar->sizeHint().width(), 7 * (widest + 14)));
 }
 
 } // namespace ui

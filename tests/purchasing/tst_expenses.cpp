@@ -51,6 +51,7 @@ private slots:
     void emptyFieldsAreRefused_data();
     void emptyFieldsAreRefused();
     void viewShowsTheExpense();
+    void viewTilesShowWholeAmountsAndCurrency();
     void instalmentsUpToPaid_data();
     void instalmentsUpToPaid();
     void amountAboveWhatRemainsIsRefused();
@@ -182,15 +183,33 @@ void TestExpenses::viewShowsTheExpense()
     QCOMPARE(view->DBText12->text(), QStringLiteral("PART PAYÉE"));
     QVERIFY(view->DBText12->styleSheet().contains(stateColour(QStringLiteral("PART PAYÉE")).name()));
     QCOMPARE(fixture::gridColumn(view->DBGridEh1, QStringLiteral("label")), QStringList{QStringLiteral("Tranche 1")});
-    QCOMPARE(view->TotalTTC->value()->text(), QStringLiteral("1\u00A0190,00 DZD"));
-    QCOMPARE(view->TotalPaye->value()->text(), QStringLiteral("500,00 DZD"));
-    QCOMPARE(view->TotalReste->value()->text(), QStringLiteral("690,00 DZD"));
+    QCOMPARE(tileText(view->TotalTTC), QStringLiteral("1\u00A0190,00 DZD"));
+    QCOMPARE(tileText(view->TotalPaye), QStringLiteral("500,00 DZD"));
+    QCOMPARE(tileText(view->TotalReste), QStringLiteral("690,00 DZD"));
     view->RzMenuButton1MouseMove();
     QVERIFY(view->Ajouterunpaiment1->isVisible());
     // Back: the list again, whatever it showed before.
     QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
     QVERIFY(!view->isVisible());
     QVERIFY(list_depenceF->isVisible());
+}
+
+void TestExpenses::viewTilesShowWholeAmountsAndCurrency()
+{
+    fixture::Program program;
+    program.seed(kSeed + expenseRow(4, 1, 1000, 0, 100)
+                 + QStringLiteral("update Expenses set amountHT = 840336134453.77, tva = 19, total_tva = 159663865546.22,"
+                                  " amount = 999999999999.99, m_verse = 123456789012.34, m_reste = 876543210987.65;"
+                                  "update profiles set currency = 'Dinars algériens' where id = 1;"));
+    program.start();
+    fixture::onASmallScreen();
+    Tshw_depf *view = showExpense(QStringLiteral("DEP01"));
+    QCOMPARE(tileText(view->TotalTTC), QStringLiteral("999\u00A0999\u00A0999\u00A0999,99 Dinars algériens"));
+    QCOMPARE(tileText(view->TotalReste), QStringLiteral("876\u00A0543\u00A0210\u00A0987,65 Dinars algériens"));
+    for (AmountTile *tile : {view->TotalHT, view->TotalTVA, view->TotalTTC, view->TotalPaye, view->TotalReste}) {
+        QVERIFY2(fixture::textFits(tile->value()), fixture::whyNotFitting(tile->value()));
+        QVERIFY2(fixture::textFits(tile->currency()), fixture::whyNotFitting(tile->currency()));
+    }
 }
 
 void TestExpenses::instalmentsUpToPaid_data()
@@ -247,7 +266,7 @@ void TestExpenses::instalmentsUpToPaid()
     // Settled: due the day it was paid, nothing more to pay, the list in its new state.
     QCOMPARE(db::storedDateTime(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("dueDate"))).date(),
              QDate::currentDate());
-    QCOMPARE(view->TotalReste->value()->text(), QStringLiteral("0,00 DZD"));
+    QCOMPARE(tileText(view->TotalReste), QStringLiteral("0,00 DZD"));
     view->RzMenuButton1MouseMove();
     QVERIFY(!view->Ajouterunpaiment1->isVisible());
     QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
@@ -333,7 +352,7 @@ void TestExpenses::modifyingAPaidExpense()
     QVERIFY(C_depF->RzComboBox1->isEnabled());
     if (fromView) {
         QVERIFY(shw_depf->isVisible());
-        QCOMPARE(shw_depf->TotalTTC->value()->text(), QStringLiteral("2\u00A0380,00 DZD"));
+        QCOMPARE(tileText(shw_depf->TotalTTC), QStringLiteral("2\u00A0380,00 DZD"));
         QCOMPARE(shw_depf->AdvBadgeLabel1->badge(), QStringLiteral("Non payé"));
     }
 }

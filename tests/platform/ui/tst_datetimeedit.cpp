@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +35,7 @@ private slots:
     void aDragKeepsItsSelection();
     void weekendOfTheLocale_data();
     void weekendOfTheLocale();
+    void calendarHasRoomForTheDayNames();
     void qtTextsInFrenchWhenInstalled();
     void qtTextsStayEnglishWithoutTheTranslation();
 };
@@ -130,6 +133,34 @@ void TestDateTimeEdit::weekendOfTheLocale()
     later.setLocale(QLocale(QLocale::Arabic, QLocale::Algeria));
     QVERIFY(!paintedRed(later.calendarWidget(), Qt::Sunday));
     QVERIFY(paintedRed(later.calendarWidget(), Qt::Friday));
+}
+
+void TestDateTimeEdit::calendarHasRoomForTheDayNames()
+{
+    ui::Application::useLanguage(QLocale(QLocale::French, QLocale::Algeria), QString());
+    ui::DateTimeEdit field;
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    // The calendar dropped down by a click on the field's arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(&field);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = field.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &field);
+    QTest::mouseClick(&field, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    QCalendarWidget *calendar = field.calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    auto *days = calendar->findChild<QTableView *>();
+    QVERIFY(days);
+    // A cell draws its text between margins of the focus frame's width and one pixel.
+    const int margins = 2 * (days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, days) + 1);
+    for (int column = 0; column < 7; ++column) {
+        const QString name = days->model()->index(0, column).data().toString();
+        QVERIFY2(days->fontMetrics().horizontalAdvance(name) + margins <= days->columnWidth(column),
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(name).arg(days->columnWidth(column))));
+    }
+    QCOMPARE(days->model()->index(0, 0).data().toString(), QStringLiteral("sam."));
+    calendar->window()->hide();
 }
 
 void TestDateTimeEdit::qtTextsInFrenchWhenInstalled()
