@@ -589,12 +589,8 @@ void TestEstimatesDeliveries::datesTypedOnTheKeyboard()
     const Pages pages = pagesOf(key);
     DocumentEditPage *editor = newDocumentFor(pages);
     typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("1"), QStringLiteral("100"));
-    auto *date = editor->findChild<QDateTimeEdit *>(field);
-    QVERIFY(date && date->isVisible());
-    const QTime time = date->time();
     // Day, month and year typed in a row after a click on the day, then saved.
-    datetyping::typeFromDay(date, QStringLiteral("31052026"));
-    QTest::mouseClick(editor->okay, Qt::LeftButton);
+    const QTime time = typeDateAndSave(editor, field, QStringLiteral("31052026"));
     QVERIFY(!editor->isVisible());
     QCOMPARE(db::storedDateTime(headerValue(program, *pages.kind, 1, column)), QDateTime(QDate(2026, 5, 31), time));
     // The estimate's date parts follow its "Date de validité".

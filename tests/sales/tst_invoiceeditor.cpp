@@ -492,13 +492,8 @@ void TestInvoiceEditor::datesTypedOnTheKeyboard()
     program.seed(kSeed);
     program.start();
     Tc_factF *editor = invoiceForAtlas();
-    auto *date = editor->findChild<QDateTimeEdit *>(field);
-    QVERIFY(date && date->isVisible());
-    const QTime time = date->time();
     // Day, month and year typed in a row after a click on the day, then saved.
-    datetyping::typeFromDay(date, QStringLiteral("30042026"));
-    QCOMPARE(date->date(), QDate(2026, 4, 30));
-    QTest::mouseClick(editor->okay, Qt::LeftButton);
+    const QTime time = typeDateAndSave(editor, field, QStringLiteral("30042026"));
     QVERIFY(!editor->isVisible());
     const QDateTime stored = db::storedDateTime(invoiceValue(program, 1, column));
     QCOMPARE(stored, QDateTime(QDate(2026, 4, 30), time)); // the time as it was
