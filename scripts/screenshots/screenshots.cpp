@@ -155,7 +155,7 @@ QString seed(int year)
     QString sql = QStringLiteral(
         "insert into profiles (id, name, selected, currency, entity, address, rc, nif, nis, ai, mobile, email, type,"
         " regime, tva, legal_form) values (1, 'Atlas Équipement', 'Oui', 'Dinars algériens',"
-        " 'SARL Atlas Équipement', '12 rue Didouche Mourad, Alger', '16/00-1234567B21', '000116123456789',"
+        " 'SARL Atlas Équipement', '12 rue Didouche Mourad, Alger', '16B1234567-21/00', '000116123456789',"
         " '00011612345678900000', '16012345678', '0550 12 34 56', 'contact@atlas.example', 2, 'reel', '1', 'SARL');"
         "insert into clients (id, name, code, address, rc, nif, nis, email, tva, createdAt, updatedAt) values"
         " (1, 'Sarl Oasis Distribution', 'C001', 'Oran', 'RC-OAS', 'NIF-OAS', 'NIS-OAS', 'achats@oasis.example', 1,"
