@@ -90,11 +90,17 @@ AmountTile::AmountTile(const QString &caption, const QString &colour, QWidget *p
     column->setSpacing(2);
     auto *title = new QLabel(caption, this);
     title->setStyleSheet(QStringLiteral("color: #5b6b7b; font-size: 12px;"));
-    m_value = new QLabel(QStringLiteral("0,00"), this);
+    m_value = new ui::FittingLabel(QStringLiteral("0,00"), this);
     m_value->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(colour));
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_value->setShrinkToFit(true);
+    m_currency = new ui::FittingLabel(this);
+    m_currency->setStyleSheet(QStringLiteral("color: #5b6b7b; font-size: 12px;"));
+    m_currency->setShrinkToFit(true);
+    m_currency->hide();
     column->addWidget(title);
     column->addWidget(m_value);
+    column->addWidget(m_currency);
 }
 
 void AmountTile::bind(db::Query *dataset, const QString &column, bool wholeNumber)
@@ -114,13 +120,13 @@ void AmountTile::refresh()
     if (m_wholeNumber)
         m_value->setText(QString::number(v.isNull() ? 0 : v.toLongLong()));
     else
-        m_value->setText(db::formatAmount(v.isNull() ? 0.0 : v.toDouble()) + m_suffix);
+        m_value->setText(db::formatAmount(v.isNull() ? 0.0 : v.toDouble()));
 }
 
-void AmountTile::setSuffix(const QString &suffix)
+void AmountTile::setCurrency(const QString &currency)
 {
-    m_suffix = suffix.isEmpty() ? QString() : QLatin1Char(' ') + suffix;
-    refresh();
+    m_currency->setText(currency);
+    m_currency->setVisible(!currency.isEmpty());
 }
 
 // --- shared pieces ---------------------------------------------------------------------------------

@@ -194,7 +194,7 @@ void Tshw_depf::readExpense()
     }
     const QString currency = DM->Profilesx->isActive() ? DM->Profilesx->text(QStringLiteral("currency")) : QString();
     for (AmountTile *tile : {TotalHT, TotalTVA, TotalTTC, TotalPaye, TotalReste})
-        tile->setSuffix(currency);
+        tile->setCurrency(currency);
     paintState();
     RzMenuButton1MouseMove();
 }

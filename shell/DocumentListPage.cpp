@@ -52,6 +52,9 @@ QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const c
     layout->addWidget(caption);
     layout->addWidget(value);
     layout->addWidget(currency);
+    // A sum of 12 digits or a long currency in a narrow window: smaller type, never cut.
+    value->setShrinkToFit(true);
+    currency->setShrinkToFit(true);
     return box;
 }
 

@@ -88,21 +88,7 @@ public:
         large.setPixelSize(18);
         large.setBold(true);
         setFont(large);
-    }
-    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QFont fitting = font();
-        const QRect area = contentsRect();
-        while (fitting.pixelSize() > 9 && QFontMetrics(fitting).horizontalAdvance(text()) > area.width())
-            fitting.setPixelSize(fitting.pixelSize() - 1);
-        painter.setFont(fitting);
-        painter.setPen(Qt::white);
-        painter.drawText(area, Qt::AlignCenter, text());
+        setShrinkToFit(true);
     }
 };
 
@@ -125,7 +111,9 @@ QFrame *metroTile(QWidget *parent, const char *name, const QString &caption, con
     amount = new TileAmount(tile);
     amount->setObjectName(QString::fromLatin1(amountName));
     amount->setAlignment(Qt::AlignCenter);
-    currency = new QLabel(tile);
+    auto *fittingCurrency = new ui::FittingLabel(tile);
+    fittingCurrency->setShrinkToFit(true); // "Bolívar vénézuélien fort (ancien)" too
+    currency = fittingCurrency;
     currency->setObjectName(QString::fromLatin1(currencyName));
     currency->setAlignment(Qt::AlignCenter);
     currency->setStyleSheet(QStringLiteral("font-size: 11px;"));

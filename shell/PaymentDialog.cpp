@@ -8,10 +8,10 @@
 #include <db/Statement.h>
 #include <db/Values.h>
 #include <ui/Application.h>
+#include <ui/DateTimeEdit.h>
 #include <ui/Dialogs.h>
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,9 +51,7 @@ PaymentDialog::PaymentDialog(const Setup &setup, QWidget *parent)
     auto *form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     form->setVerticalSpacing(6);
-    DBDateTimeEditEh1 = EditPage::named(new QDateTimeEdit(this), "DBDateTimeEditEh1");
-    DBDateTimeEditEh1->setCalendarPopup(true);
-    DBDateTimeEditEh1->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    DBDateTimeEditEh1 = EditPage::named(new ui::DateTimeEdit(this), "DBDateTimeEditEh1");
     form->addRow(QStringLiteral("Date de paiement"), DBDateTimeEditEh1);
     DBComboBoxEh1 = EditPage::named(new QComboBox(this), "DBComboBoxEh1");
     DBComboBoxEh1->addItems({QString(), QStringLiteral("Cheque"), QStringLiteral("Virment"), QStringLiteral("Cheque/Virment")});

@@ -4,6 +4,7 @@
 #include "menuU.h"
 
 #include <rules/Notice.h>
+#include <ui/Application.h>
 #include <ui/Dialogs.h>
 
 #include <QApplication>
@@ -26,6 +27,10 @@ void LoadApplicationLook()
 void StartUp()
 {
     QApplication::setApplicationName(QStringLiteral("Tarvento"));
+    // French (Algeria): the calendars' weeks start on Saturday, Friday and Saturday are the
+    // weekend, and Qt's own dialogs speak French where Qt's translation is installed (English
+    // otherwise). Stored amounts and dates keep their one fixed form whatever the locale.
+    ui::Application::useLanguage(QLocale(QLocale::French, QLocale::Algeria));
     // What the rules have to tell the user (the amount in words beyond its limit) is a message box.
     rules::setNoticeHandler([](const QString &text) { ui::Dialogs::inform(text); });
     CreateWindows();

@@ -149,12 +149,35 @@ bool isAddress(const QString &text)
 
 QStringList parseAddresses(const QString &text)
 {
-    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    // Parts end at a separator outside double quotes: a display name typed in quotes ("Sarl
+    // Atlas" <contact@atlas.dz>) is refused whole, and shown in the one pair of quotes of the
+    // message rather than in its own as well.
+    QStringList parts;
+    QString part;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (!quoted && (c == QLatin1Char(',') || c == QLatin1Char(';') || c.isSpace())) {
+            if (!part.isEmpty())
+                parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.isEmpty())
+        parts << part;
+
     QStringList addresses;
-    for (const QString &part : text.split(separators, Qt::SkipEmptyParts)) {
-        if (!isAddress(part))
-            throw Error(QStringLiteral("\"%1\" is not an e-mail address.").arg(singleLine(part)));
-        addresses << part;
+    for (const QString &candidate : std::as_const(parts)) {
+        if (!isAddress(candidate)) {
+            QString shown = singleLine(candidate);
+            if (shown.size() >= 2 && shown.startsWith(QLatin1Char('"')) && shown.endsWith(QLatin1Char('"')))
+                shown = shown.mid(1, shown.size() - 2);
+            throw Error(QStringLiteral("\"%1\" is not an e-mail address.").arg(shown));
+        }
+        addresses << candidate;
     }
     return addresses;
 }

@@ -36,8 +36,8 @@ struct Message
 // quote, no line break). Such an address is safe to put in a header and in an SMTP command.
 bool isAddress(const QString &text);
 
-// The addresses a user typed, separated by commas, semicolons or blanks. Throws mail::Error
-// naming the first part that is not an address.
+// The addresses a user typed, separated by commas, semicolons or blanks (not inside double
+// quotes). Throws mail::Error naming the first part that is not an address.
 QStringList parseAddresses(const QString &text);
 
 // The message in its form for the wire (RFC 5322 and MIME, CRLF line ends): Date, From, To,

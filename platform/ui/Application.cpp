@@ -5,6 +5,8 @@
 #include <base/Error.h>
 
 #include <new>
+#include <QPointer>
+#include <QTranslator>
 
 namespace ui {
 
@@ -39,6 +41,26 @@ bool Application::runGuarded(const std::function<void()> &work)
                        QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+bool Application::useLanguage(const QLocale &locale, const QString &folder)
+{
+    QLocale::setDefault(locale);
+    // One translation of Qt's texts at a time: a second call replaces the first.
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    // qtbase holds the texts of the widgets, the dialogs and the print support.
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 } // namespace ui

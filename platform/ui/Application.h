@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 
 namespace ui {
 
@@ -16,6 +18,15 @@ public:
     // Runs a piece of work the way an event handler runs: a failure is shown, not thrown.
     // Returns false when it failed.
     static bool runGuarded(const std::function<void()> &work);
+
+    // Makes `locale` the default of the windows created from now on (how the date fields and
+    // their calendars read and show a date, the first day of the week) and puts Qt's own texts
+    // (message-box buttons, file, page-setup and print dialogs, the calendar) into its language
+    // when Qt's translation for it lies in `folder`. Without that file those texts stay in
+    // English and false is returned; nothing else changes. What the program stores, parses and
+    // prints does not follow the default locale: amounts and dates are written one fixed way.
+    static bool useLanguage(const QLocale &locale,
+                            const QString &folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 };
 
 } // namespace ui

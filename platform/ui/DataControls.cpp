@@ -134,7 +134,7 @@ void DBEdit::setAmountDisplay(bool on)
 // --- DBText ---------------------------------------------------------------------------------
 
 DBText::DBText(QWidget *parent)
-    : QLabel(parent), m_binding(this, [this] {
+    : FittingLabel(parent), m_binding(this, [this] {
           const QVariant v = m_binding.value();
           if (v.isNull() || !v.isValid()) {
               setText(QString());
@@ -407,14 +407,12 @@ void DBLookupComboBox::showValue()
 // --- DBDateTimeEdit -------------------------------------------------------------------------
 
 DBDateTimeEdit::DBDateTimeEdit(QWidget *parent)
-    : QDateTimeEdit(parent), m_binding(this, [this] {
+    : DateTimeEdit(parent), m_binding(this, [this] {
           const QDateTime dt = db::storedDateTime(m_binding.value());
           const QSignalBlocker blocker(this);
           setDateTime(dt.isValid() ? dt : QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
       })
 {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &dt) {
         if (!m_binding.reloading())
             m_binding.write(dt);

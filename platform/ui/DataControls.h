@@ -1,10 +1,11 @@
 #pragma once
 
 #include "DataSource.h"
+#include "DateTimeEdit.h"
+#include "FittingLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -60,8 +61,9 @@ private:
     bool m_amountDisplay = false;
 };
 
-// A label showing a field's value. Code may still overwrite the text it shows.
-class DBText : public QLabel
+// A label showing a field's value. Code may still overwrite the text it shows. In a tile, its
+// text can shrink to fit (setShrinkToFit).
+class DBText : public FittingLabel
 {
     Q_OBJECT
 public:
@@ -175,8 +177,8 @@ private:
     QVariantList m_keys;
 };
 
-// A date-time edit bound to a date-time text field.
-class DBDateTimeEdit : public QDateTimeEdit
+// A date field bound to a date-time text field.
+class DBDateTimeEdit : public DateTimeEdit
 {
     Q_OBJECT
 public:

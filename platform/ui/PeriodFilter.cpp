@@ -1,11 +1,11 @@
 #include "PeriodFilter.h"
 
 #include "Application.h"
+#include "DateTimeEdit.h"
 
 #include <db/Query.h>
 
 #include <QDate>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QToolButton>
@@ -33,14 +33,12 @@ PeriodFilter::PeriodFilter(QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     // The month so far, by default: from its first day to the end of today.
     const QDate today = QDate::currentDate();
-    AdvDateTimePicker1 = new QDateTimeEdit(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)), m_content);
+    AdvDateTimePicker1 = new DateTimeEdit(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)), m_content);
     AdvDateTimePicker1->setObjectName(QStringLiteral("AdvDateTimePicker1"));
-    AdvDateTimePicker2 = new QDateTimeEdit(QDateTime(today, QTime(23, 59, 59)), m_content);
+    AdvDateTimePicker2 = new DateTimeEdit(QDateTime(today, QTime(23, 59, 59)), m_content);
     AdvDateTimePicker2->setObjectName(QStringLiteral("AdvDateTimePicker2"));
-    for (QDateTimeEdit *picker : {AdvDateTimePicker1, AdvDateTimePicker2}) {
-        picker->setCalendarPopup(true);
+    for (QDateTimeEdit *picker : {AdvDateTimePicker1, AdvDateTimePicker2})
         picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
     AdvSmoothButton1 = new QPushButton(QStringLiteral("Filtrer"), m_content);
     AdvSmoothButton1->setObjectName(QStringLiteral("AdvSmoothButton1"));
     AdvSmoothButton2 = new QPushButton(QStringLiteral("Tout afficher"), m_content);

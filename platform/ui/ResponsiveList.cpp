@@ -1,5 +1,7 @@
 #include "ResponsiveList.h"
 
+#include "FittingLabel.h"
+
 #include <QAbstractListModel>
 #include <QPainter>
 #include <QScrollBar>
@@ -79,11 +81,14 @@ public:
         painter->drawText(header.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
                           QFontMetrics(bold).elidedText(item.headerText, Qt::ElideRight, header.width() - 12));
 
-        painter->setFont(option.font);
-        painter->setPen(QColor(0x1F, 0x2D, 0x3D));
+        // The content (a client and an amount) in smaller type rather than cut, within reason.
         const QRect content(card.left() + 6, header.bottom() + 2, card.width() - 12, line);
+        const QFont contentFont = fittedFont(option.font, item.content, content.width(), 9);
+        painter->setFont(contentFont);
+        painter->setPen(QColor(0x1F, 0x2D, 0x3D));
         painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeft,
-                          metrics.elidedText(item.content, Qt::ElideRight, content.width()));
+                          QFontMetrics(contentFont).elidedText(item.content, Qt::ElideRight, content.width()));
+        painter->setFont(option.font);
         painter->setPen(QColor(0x6B, 0x7A, 0x89));
         const QRect footer(card.left() + 6, card.bottom() - line, card.width() - 12, line);
         painter->drawText(footer, Qt::AlignVCenter | Qt::AlignRight, item.footerText);

@@ -154,6 +154,8 @@ private slots:
     void vatBoxStoresTheKindsValues();
     void cardTotalsCoverAllProfiles_data();
     void cardTotalsCoverAllProfiles();
+    void cardTilesShowWholeAmounts_data();
+    void cardTilesShowWholeAmounts();
     void cardLeavesNoFilterBehind_data();
     void cardLeavesNoFilterBehind();
     void deleteAsksAndKeepsReferencedOnes_data();
@@ -445,6 +447,42 @@ void TestClients::cardTotalsCoverAllProfiles()
     for (db::Query *dataset : released)
         QVERIFY2(!dataset->isFiltered(), qPrintable(dataset->name()));
     QCOMPARE(DM->dataset(client ? QStringLiteral("Invoices") : QStringLiteral("Expenses"))->recordCount(), 2);
+}
+
+void TestClients::cardTilesShowWholeAmounts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("seed");
+    QTest::newRow("client") << "client"
+        << "insert into clients (id, name) values (1, 'Atlas');"
+           "insert into Invoices (id, No, profileId, reference, clientId, etat, amount, m_verse, m_reste) values"
+           " (1, 1, 1, 'FAC0001/26', 1, 'PART PAYÉE', 999999999999.99, 123456789012.34, 876543210987.65);";
+    QTest::newRow("supplier") << "supplier"
+        << "insert into Suppliers (id, name) values (1, 'Atlas');"
+           "insert into Expenses (id, No, profileId, reference, supplierId, etat, amount, m_verse, m_reste) values"
+           " (1, 1, 1, 'DEP01', 1, 'PART PAYÉE', 999999999999.99, 123456789012.34, 876543210987.65);";
+}
+
+void TestClients::cardTilesShowWholeAmounts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, seed);
+    fixture::Program program;
+    program.seed(kProfiles);
+    program.seed(seed);
+    program.start();
+    fixture::onASmallScreen();
+    const Kind k = kindOf(kind);
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, QStringLiteral("Atlas")), 0);
+    PageWindow *card = kind == QLatin1String("client") ? static_cast<PageWindow *>(show_frF) : Show_clF;
+    QVERIFY(card->isVisible());
+    const QList<AmountTile *> tiles = card->findChildren<AmountTile *>();
+    QCOMPARE(tiles.size(), kind == QLatin1String("client") ? 3 : 4);
+    QCOMPARE(card->findChild<AmountTile *>(QStringLiteral("TotalFacture"))->value()->text(),
+             QStringLiteral("999\u00A0999\u00A0999\u00A0999,99"));
+    for (AmountTile *tile : tiles)
+        QVERIFY2(fixture::textFits(tile->value()), fixture::whyNotFitting(tile->value()));
 }
 
 void TestClients::cardLeavesNoFilterBehind_data()

@@ -53,6 +53,12 @@ inline QString expenseRow(int id, int no, double amount, int order = 0, double p
         .arg(order == 0 ? QStringLiteral("NULL") : QString::number(order));
 }
 
+// What a tile of the expense view shows: its amount and, under it, the currency.
+inline QString tileText(const AmountTile *tile)
+{
+    return tile->value()->text() + QLatin1Char(' ') + tile->currency()->text();
+}
+
 inline QVariant value(fixture::Program &program, const QString &table, qint64 id, const QString &column)
 {
     return program.scalar(QStringLiteral("select %1 from %2 where id = %3").arg(column, table).arg(id));

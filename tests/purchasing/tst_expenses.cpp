@@ -51,6 +51,7 @@ private slots:
     void emptyFieldsAreRefused_data();
     void emptyFieldsAreRefused();
     void viewShowsTheExpense();
+    void viewTilesShowWholeAmountsAndCurrency();
     void instalmentsUpToPaid_data();
     void instalmentsUpToPaid();
     void amountAboveWhatRemainsIsRefused();
@@ -58,6 +59,8 @@ private slots:
     void modifyingAPaidExpense();
     void deleteGivesTheOrderBack_data();
     void deleteGivesTheOrderBack();
+    void datesTypedOnTheKeyboard_data();
+    void datesTypedOnTheKeyboard();
 };
 
 void TestExpenses::amountsThroughThePage_data()
@@ -180,15 +183,33 @@ void TestExpenses::viewShowsTheExpense()
     QCOMPARE(view->DBText12->text(), QStringLiteral("PART PAYÉE"));
     QVERIFY(view->DBText12->styleSheet().contains(stateColour(QStringLiteral("PART PAYÉE")).name()));
     QCOMPARE(fixture::gridColumn(view->DBGridEh1, QStringLiteral("label")), QStringList{QStringLiteral("Tranche 1")});
-    QCOMPARE(view->TotalTTC->value()->text(), QStringLiteral("1\u00A0190,00 DZD"));
-    QCOMPARE(view->TotalPaye->value()->text(), QStringLiteral("500,00 DZD"));
-    QCOMPARE(view->TotalReste->value()->text(), QStringLiteral("690,00 DZD"));
+    QCOMPARE(tileText(view->TotalTTC), QStringLiteral("1\u00A0190,00 DZD"));
+    QCOMPARE(tileText(view->TotalPaye), QStringLiteral("500,00 DZD"));
+    QCOMPARE(tileText(view->TotalReste), QStringLiteral("690,00 DZD"));
     view->RzMenuButton1MouseMove();
     QVERIFY(view->Ajouterunpaiment1->isVisible());
     // Back: the list again, whatever it showed before.
     QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
     QVERIFY(!view->isVisible());
     QVERIFY(list_depenceF->isVisible());
+}
+
+void TestExpenses::viewTilesShowWholeAmountsAndCurrency()
+{
+    fixture::Program program;
+    program.seed(kSeed + expenseRow(4, 1, 1000, 0, 100)
+                 + QStringLiteral("update Expenses set amountHT = 840336134453.77, tva = 19, total_tva = 159663865546.22,"
+                                  " amount = 999999999999.99, m_verse = 123456789012.34, m_reste = 876543210987.65;"
+                                  "update profiles set currency = 'Dinars algériens' where id = 1;"));
+    program.start();
+    fixture::onASmallScreen();
+    Tshw_depf *view = showExpense(QStringLiteral("DEP01"));
+    QCOMPARE(tileText(view->TotalTTC), QStringLiteral("999\u00A0999\u00A0999\u00A0999,99 Dinars algériens"));
+    QCOMPARE(tileText(view->TotalReste), QStringLiteral("876\u00A0543\u00A0210\u00A0987,65 Dinars algériens"));
+    for (AmountTile *tile : {view->TotalHT, view->TotalTVA, view->TotalTTC, view->TotalPaye, view->TotalReste}) {
+        QVERIFY2(fixture::textFits(tile->value()), fixture::whyNotFitting(tile->value()));
+        QVERIFY2(fixture::textFits(tile->currency()), fixture::whyNotFitting(tile->currency()));
+    }
 }
 
 void TestExpenses::instalmentsUpToPaid_data()
@@ -245,7 +266,7 @@ void TestExpenses::instalmentsUpToPaid()
     // Settled: due the day it was paid, nothing more to pay, the list in its new state.
     QCOMPARE(db::storedDateTime(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("dueDate"))).date(),
              QDate::currentDate());
-    QCOMPARE(view->TotalReste->value()->text(), QStringLiteral("0,00 DZD"));
+    QCOMPARE(tileText(view->TotalReste), QStringLiteral("0,00 DZD"));
     view->RzMenuButton1MouseMove();
     QVERIFY(!view->Ajouterunpaiment1->isVisible());
     QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
@@ -331,7 +352,7 @@ void TestExpenses::modifyingAPaidExpense()
     QVERIFY(C_depF->RzComboBox1->isEnabled());
     if (fromView) {
         QVERIFY(shw_depf->isVisible());
-        QCOMPARE(shw_depf->TotalTTC->value()->text(), QStringLiteral("2\u00A0380,00 DZD"));
+        QCOMPARE(tileText(shw_depf->TotalTTC), QStringLiteral("2\u00A0380,00 DZD"));
         QCOMPARE(shw_depf->AdvBadgeLabel1->badge(), QStringLiteral("Non payé"));
     }
 }
@@ -362,6 +383,42 @@ void TestExpenses::deleteGivesTheOrderBack()
     QCOMPARE(value(program, QStringLiteral("orders"), 3, QStringLiteral("etat")).toString(),
              answer ? QStringLiteral("Normal") : QStringLiteral("Converti"));
     QCOMPARE(list->DBText2->text(), answer ? QStringLiteral("80,00") : QStringLiteral("1\u00A0270,00"));
+}
+
+void TestExpenses::datesTypedOnTheKeyboard_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("Date de la dépense") << "DBDateTimeEditEh1" << "createDate";
+    QTest::newRow("Date d'échéance") << "DBDateTimeEditEh2" << "dueDate";
+}
+
+void TestExpenses::datesTypedOnTheKeyboard()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    TC_depF *page = newExpense();
+    choose(page->RzComboBox1, QStringLiteral("Achat"));
+    fixture::typeOver(page->DBEditEh3, QStringLiteral("1000"));
+    auto *date = page->findChild<QDateTimeEdit *>(field);
+    QVERIFY(date && date->isVisible());
+    const QDate today = QDate::currentDate();
+    const QTime time = date->time();
+    // Day, month and year typed in a row after a click on the day, then saved.
+    datetyping::typeFromDay(date, QStringLiteral("29022024"));
+    QTest::mouseClick(page->RzShapeButton2, Qt::LeftButton);
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QVERIFY(!page->isVisible());
+    QCOMPARE(db::storedDateTime(value(program, QStringLiteral("Expenses"), 1, column)), QDateTime(QDate(2024, 2, 29), time));
+    // The date parts are those of the expense's date.
+    const QDate expenseDate = column == QLatin1String("createDate") ? QDate(2024, 2, 29) : today;
+    const auto stored = [&](const char *part) { return value(program, QStringLiteral("Expenses"), 1, QLatin1String(part)).toString(); };
+    QCOMPARE(stored("J"), QString::number(expenseDate.day()));
+    QCOMPARE(stored("M"), QString::number(expenseDate.month()));
+    QCOMPARE(stored("A"), QString::number(expenseDate.year()));
 }
 
 QTEST_MAIN(TestExpenses)

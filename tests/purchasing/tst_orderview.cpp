@@ -242,7 +242,7 @@ void TestOrderView::conversionThroughTheMenu()
     QCOMPARE(shw_depf->expenseId(), 21);
     QCOMPARE(shw_depf->captionPath(), QStringLiteral("Depences/Achat/") + reference);
     QCOMPARE(shw_depf->AdvBadgeLabel1->badge(), QStringLiteral("Non payé"));
-    QCOMPARE(shw_depf->TotalReste->value()->text(), QStringLiteral("1\u00A0500,00 DZD"));
+    QCOMPARE(tileText(shw_depf->TotalReste), QStringLiteral("1\u00A0500,00 DZD"));
     QVERIFY(DM->orders->locate(QStringLiteral("id"), 5));
     QCOMPARE(DM->orders->text(QStringLiteral("etat")), QStringLiteral("Converti"));
 
@@ -351,7 +351,7 @@ void TestOrderView::orderWithoutLines()
         QVERIFY2(!stored.isNull(), column);
         QCOMPARE(stored.toDouble(), 0.0);
     }
-    QCOMPARE(shw_depf->TotalTTC->value()->text(), QStringLiteral("0,00 DZD"));
+    QCOMPARE(tileText(shw_depf->TotalTTC), QStringLiteral("0,00 DZD"));
     // Nothing to pay on it.
     shw_depf->RzMenuButton1MouseMove();
     QVERIFY(!shw_depf->Ajouterunpaiment1->isVisible());

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QPushButton>
 #include <QLineEdit>
 
@@ -164,6 +165,21 @@ inline void pick(const QString &product)
     QTableView *view = produitF->DBGridEh1->view();
     const QRect cell = view->visualRect(view->model()->index(row, produitF->DBGridEh1->viewColumn(0)));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+// Types `digits` into the editor's date field `field` after a click on its day, as a user does,
+// then saves; gives the time of day the field showed (typing the date leaves it as it was).
+inline QTime typeDateAndSave(DocumentEditPage *editor, const QString &field, const QString &digits)
+{
+    auto *date = editor->findChild<QDateTimeEdit *>(field);
+    if (!date || !date->isVisible()) {
+        QTest::qFail(qPrintable(field + QStringLiteral(" is not shown")), __FILE__, __LINE__);
+        return {};
+    }
+    const QTime time = date->time();
+    datetyping::typeFromDay(date, digits);
+    QTest::mouseClick(editor->okay, Qt::LeftButton);
+    return time;
 }
 
 // "Click to Add" on the first line of the editor's grid.

@@ -40,6 +40,8 @@ private slots:
     void pickerFillsTheLineOfItsKind();
     void editorMendsHold_data();
     void editorMendsHold();
+    void datesTypedOnTheKeyboard_data();
+    void datesTypedOnTheKeyboard();
 };
 
 // --- Lists --------------------------------------------------------------------------------------
@@ -564,6 +566,39 @@ void TestEstimatesDeliveries::editorMendsHold()
     QCOMPARE(headerValue(program, kind, 1, QStringLiteral("total_p")).toDouble(), expected);
     if (kind.words)
         QCOMPARE(headerValue(program, kind, 1, QStringLiteral("footerText")).toString(), rules::documentWords(expected));
+}
+
+void TestEstimatesDeliveries::datesTypedOnTheKeyboard_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("estimate, Date Devis") << "estimate" << "DBDateTimeEditEh1" << "createDate";
+    QTest::newRow("estimate, Date de validité") << "estimate" << "DBDateTimeEditEh2" << "createdAt";
+    QTest::newRow("delivery note, its date") << "deliveryNote" << "DBDateTimeEditEh1" << "createDate";
+}
+
+void TestEstimatesDeliveries::datesTypedOnTheKeyboard()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    const Pages pages = pagesOf(key);
+    DocumentEditPage *editor = newDocumentFor(pages);
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("1"), QStringLiteral("100"));
+    // Day, month and year typed in a row after a click on the day, then saved.
+    const QTime time = typeDateAndSave(editor, field, QStringLiteral("31052026"));
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(db::storedDateTime(headerValue(program, *pages.kind, 1, column)), QDateTime(QDate(2026, 5, 31), time));
+    // The estimate's date parts follow its "Date de validité".
+    if (pages.kind->kind == rules::DocumentKind::Estimate && column == QLatin1String("createdAt")) {
+        QCOMPARE(headerValue(program, *pages.kind, 1, QStringLiteral("J")).toString(), QStringLiteral("31"));
+        QCOMPARE(headerValue(program, *pages.kind, 1, QStringLiteral("M")).toString(), QStringLiteral("5"));
+        QCOMPARE(headerValue(program, *pages.kind, 1, QStringLiteral("A")).toString(), QStringLiteral("2026"));
+    }
 }
 
 QTEST_MAIN(TestEstimatesDeliveries)

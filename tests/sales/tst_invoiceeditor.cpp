@@ -55,6 +55,8 @@ private slots:
     void pickAfterTheEditorIsGoneDoesNothing();
     void numberCellsTakeOnlyNumbers_data();
     void numberCellsTakeOnlyNumbers();
+    void datesTypedOnTheKeyboard_data();
+    void datesTypedOnTheKeyboard();
 };
 
 void TestInvoiceEditor::totalsThroughTheEditor_data()
@@ -471,6 +473,30 @@ void TestInvoiceEditor::numberCellsTakeOnlyNumbers()
                             QStringLiteral("douze"), Qt::EditRole));
     QVERIFY(!model->setData(model->index(0, editor->DBGridEh1->viewColumn(editor->DBGridEh1->columnIndex(QStringLiteral("tva")))),
                             7, Qt::EditRole));
+}
+
+
+void TestInvoiceEditor::datesTypedOnTheKeyboard_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("Date  Facture ") << QStringLiteral("DBDateTimeEditEh1") << QStringLiteral("createDate");
+    QTest::newRow("Date d'échéance") << QStringLiteral("DBDateTimeEditEh2") << QStringLiteral("createdAt");
+}
+
+void TestInvoiceEditor::datesTypedOnTheKeyboard()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    // Day, month and year typed in a row after a click on the day, then saved.
+    const QTime time = typeDateAndSave(editor, field, QStringLiteral("30042026"));
+    QVERIFY(!editor->isVisible());
+    const QDateTime stored = db::storedDateTime(invoiceValue(program, 1, column));
+    QCOMPARE(stored, QDateTime(QDate(2026, 4, 30), time)); // the time as it was
 }
 
 QTEST_MAIN(TestInvoiceEditor)

@@ -3,6 +3,8 @@
 // A fresh program for each test: a temporary folder with a bddok.db laid out from the schema,
 // the windows created and the main window shown, as start-up does.
 
+#include "../platform/ui/DateTyping.h"
+
 #include <AllWindows.h>
 #include <Tarvento.h>
 #include <dmU.h>
@@ -13,12 +15,14 @@
 #include <report/Report.h>
 #include <ui/DBGrid.h>
 #include <ui/Dialogs.h>
+#include <ui/FittingLabel.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
@@ -169,6 +173,33 @@ inline void typeOver(QLineEdit *edit, const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
+}
+
+// The main window on a small screen (1024 x 768), where tiles are narrowest.
+inline void onASmallScreen()
+{
+    MenuF->setGeometry(0, 0, 1024, 768);
+    QCoreApplication::processEvents();
+}
+
+// Whether the whole text of a label is drawn inside it: a label that shrinks its text to fit is
+// measured in the font it draws with, and must draw all of it (nothing elided).
+inline bool textFits(const QLabel *label)
+{
+    QString shown = label->text();
+    QFont font = label->font();
+    if (auto *fitting = qobject_cast<const ui::FittingLabel *>(label)) {
+        shown = fitting->shownText();
+        font = fitting->shownFont();
+    }
+    return shown == label->text() && QFontMetrics(font).horizontalAdvance(shown) <= label->contentsRect().width();
+}
+
+// Why a label's text does not fit, for a failed check.
+inline QByteArray whyNotFitting(const QLabel *label)
+{
+    return QStringLiteral("\"%1\" (%2 px wide) in %3 px").arg(label->text())
+        .arg(QFontMetrics(label->font()).horizontalAdvance(label->text())).arg(label->contentsRect().width()).toUtf8();
 }
 
 // Whether a field is painted as left blank.

@@ -203,6 +203,7 @@ private slots:
     void hintNamesTheBarUnderTheMouse();
     void noticeItemOpensItsInvoice();
     void homeReadsWhatItShows();
+    void tilesShowWholeAmountsAndCurrency();
 };
 
 void TestHome::emptyDatabaseShowsZeros()
@@ -657,6 +658,25 @@ void TestHome::homeReadsWhatItShows()
         QVERIFY2(walk.fullScanSteps < 100, qPrintable(QStringLiteral("%1 steps: %2").arg(walk.fullScanSteps).arg(walk.sql)));
     }
     QVERIFY(documentReads >= 10);
+}
+
+void TestHome::tilesShowWholeAmountsAndCurrency()
+{
+    fixture::Program program;
+    // The longest currency of the profile editor's list, and 13 digits due.
+    program.seed(QStringLiteral("insert into profiles (id, name, selected, currency) values"
+                                " (1, 'Alpha', 'Oui', 'Bolívar vénézuélien fort (ancien)');")
+                 + invoice(1, 1, QStringLiteral("Non payé"), 1999999999999.99, 1999999999999.99)
+                 + expense(1, 1, 999999999999.99, 999999999999.99, day(QDate::currentDate().addDays(30))));
+    program.start();
+    QCOMPARE(MenuF->DBText2->text(), QStringLiteral("1 999 999 999 999,99").replace(QLatin1Char(' '), nbsp));
+    QCOMPARE(MenuF->DBText9->text(), QStringLiteral("999 999 999 999,99").replace(QLatin1Char(' '), nbsp));
+    for (QLabel *label : {static_cast<QLabel *>(MenuF->DBText2), static_cast<QLabel *>(MenuF->DBText9), MenuF->DBText3,
+                          MenuF->DBText10}) {
+        QVERIFY(label->isVisible());
+        QVERIFY2(fixture::textFits(label), fixture::whyNotFitting(label));
+    }
+    QCOMPARE(MenuF->DBText3->text(), QStringLiteral("Bolívar vénézuélien fort (ancien)"));
 }
 
 QTEST_MAIN(TestHome)

@@ -2,7 +2,10 @@
 
 #include "ShellFixture.h"
 
+#include <DocumentListPage.h>
+
 #include <ui/DBGrid.h>
+#include <ui/DataControls.h>
 #include <ui/PeriodFilter.h>
 
 #include <QAbstractItemModel>
@@ -80,6 +83,8 @@ private slots:
     void periodFilterBoundsAreInclusive();
     void stateCellsTakeTheirStateColour_data();
     void stateCellsTakeTheirStateColour();
+    void tilesShowTheWholeSumAndCurrency_data();
+    void tilesShowTheWholeSumAndCurrency();
 };
 
 void TestListPages::columnSetShownOncePerShowing()
@@ -332,6 +337,42 @@ void TestListPages::stateCellsTakeTheirStateColour()
     ui::DBGrid *grid = list_factF->DBGridEh1;
     const QVariant background = cell(grid, 0, QStringLiteral("etat")).data(Qt::BackgroundRole);
     QCOMPARE(background.isValid() ? background.value<QBrush>().color() : QColor(), colour);
+}
+
+void TestListPages::tilesShowTheWholeSumAndCurrency_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("invoices") << QStringLiteral("list_factF");
+    QTest::newRow("expenses") << QStringLiteral("list_depenceF");
+}
+
+void TestListPages::tilesShowTheWholeSumAndCurrency()
+{
+    QFETCH(QString, list);
+    fixture::Program program;
+    program.seed(QStringLiteral(
+        "insert into profiles (id, name, selected, currency) values (1, 'Alpha', 'Oui', 'Dinars algériens');"
+        "insert into Invoices (id, No, profileId, reference, etat, amountHT, amount, total_p) values"
+        " (1, 1, 1, 'FAC0001/25', 'Non payé', 840336134453.77, 999999999999.99, 999999999999.99);"
+        "insert into Expenses (id, No, profileId, reference, etat, amountHT, amount) values"
+        " (1, 1, 1, 'DEP01', 'Non payé', 840336134453.77, 999999999999.99);"));
+    program.start();
+    fixture::onASmallScreen();
+    QTest::mouseClick(list == QLatin1String("list_factF") ? MenuF->AdvSmoothButton11 : MenuF->AdvSmoothButton5,
+                      Qt::LeftButton);
+    auto *page = MenuF->findChild<DocumentListPage *>(list);
+    QVERIFY(page && page->isVisible());
+    QCOMPARE(page->DBText2->text(), QStringLiteral("999\u00A0999\u00A0999\u00A0999,99"));
+    QCOMPARE(page->DBText4->text(), QStringLiteral("840\u00A0336\u00A0134\u00A0453,77"));
+    for (ui::DBText *sum : {page->DBText2, page->DBText4}) {
+        QVERIFY2(fixture::textFits(sum), fixture::whyNotFitting(sum));
+        // The currency under the sum.
+        const QList<ui::DBText *> labels = sum->parentWidget()->findChildren<ui::DBText *>();
+        QCOMPARE(labels.size(), 2);
+        ui::DBText *currency = labels.at(0) == sum ? labels.at(1) : labels.at(0);
+        QCOMPARE(currency->text(), QStringLiteral("Dinars algériens"));
+        QVERIFY2(fixture::textFits(currency), fixture::whyNotFitting(currency));
+    }
 }
 
 QTEST_MAIN(TestListPages)

@@ -274,6 +274,8 @@ void TestSend::failureIsShownAndTheDialogStays_data()
            "(one \"key = value\" per line).";
     QTest::newRow("line break in the recipient") << "" << "client@oran.example\nBcc: spy@evil.example"
                                                  << "\"Bcc:\" is not an e-mail address.";
+    QTest::newRow("a name before the address") << "" << "\"Atlas\" <contact@atlas.example>"
+                                               << "\"Atlas\" is not an e-mail address.";
     QTest::newRow("refused recipient") << "" << "nobody@oran.example"
         << "The mail server refused the recipient nobody@oran.example (550 5.1.1 <nobody@oran.example>: no such "
            "mailbox). Nothing was sent.";

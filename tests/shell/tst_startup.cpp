@@ -6,6 +6,11 @@
 #include <ui/GroupBar.h>
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -68,6 +73,7 @@ private slots:
     void navigationCancelsPendingInsert();
     void homeHidesEveryStackedPage();
     void wheelOverPageHostMovesOuterScrollBox();
+    void startsInFrenchOfAlgeria();
 };
 
 void TestStartup::emptyDatabaseLocksAndAsksForAProfile()
@@ -435,6 +441,27 @@ void TestStartup::wheelOverPageHostMovesOuterScrollBox()
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(MenuF->ScrollBox2, &up);
     QCOMPARE(bar->value(), 0);
+}
+
+void TestStartup::startsInFrenchOfAlgeria()
+{
+    fixture::Program program;
+    program.seed(QStringLiteral("insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"));
+    program.start();
+    QCOMPARE(QLocale(), QLocale(QLocale::French, QLocale::Algeria));
+    // The date fields of the pages: weeks from Saturday, Friday and Saturday as the weekend.
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton); // "Factures"
+    auto *from = list_factF->findChild<QDateTimeEdit *>(QStringLiteral("AdvDateTimePicker1"));
+    QVERIFY(from);
+    QCalendarWidget *calendar = from->calendarWidget();
+    QCOMPARE(calendar->firstDayOfWeek(), Qt::Saturday);
+    QCOMPARE(calendar->weekdayTextFormat(Qt::Friday).foreground().color(), QColor(Qt::red));
+    QCOMPARE(calendar->weekdayTextFormat(Qt::Sunday).foreground().style(), Qt::NoBrush);
+    // Qt's own texts in French, where Qt's translation is installed.
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_fr.qm")))
+        QSKIP("Qt's French translation is not installed (Debian: qt6-translations-l10n)");
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
 }
 
 QTEST_MAIN(TestStartup)

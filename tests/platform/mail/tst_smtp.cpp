@@ -103,6 +103,11 @@ void TestSmtp::addresses_data()
     QTest::newRow("accented") << "élodie@x.dz" << QStringList{} << "élodie@x.dz";
     QTest::newRow("dot at the end of the local part") << "a.@x.dz" << QStringList{} << "a.@x.dz";
     QTest::newRow("empty domain label") << "a@x..dz" << QStringList{} << "a@x..dz";
+    // A name before the address: the name is refused, in one pair of quotes.
+    QTest::newRow("name in quotes") << "\"Atlas\" <contact@atlas.dz>" << QStringList{} << "Atlas";
+    QTest::newRow("name of two words in quotes") << "\"Sarl Atlas\" <contact@atlas.dz>" << QStringList{} << "Sarl Atlas";
+    QTest::newRow("name without quotes") << "Atlas <contact@atlas.dz>" << QStringList{} << "Atlas";
+    QTest::newRow("a quote left open") << "\"Atlas, contact@atlas.dz" << QStringList{} << "\"Atlas, contact@atlas.dz";
 }
 
 void TestSmtp::addresses()
