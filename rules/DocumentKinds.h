@@ -65,6 +65,9 @@ struct DocumentKindInfo
     QString newCaption;      // "Factures /Nouveau Facture"
     QString editCaption;     // "Factures/": followed by the reference and " /Modifier"
     QString viewCaption;     // "Facture/": followed by the reference
+    // "Facture/": the editor opened on a copy (a duplicate, or an invoice converted from an
+    // estimate or a delivery note), followed by the reference and " /Modifier".
+    QString copyCaption;
     QString deleteQuestion;  // "Voulez-vous vraiment supprimer cette Facture"
     // Asked before a document made into another one is reopened, which unlinks them; empty
     // when nothing is made from the kind.
@@ -85,6 +88,8 @@ struct DocumentKindInfo
     QString editCaptionFor(const QString &reference) const;
     // "Facture/FAC0001/25"
     QString viewCaptionFor(const QString &reference) const;
+    // "Facture/FAC0001/25 /Modifier"
+    QString copyCaptionFor(const QString &reference) const;
 };
 
 // Every kind, in the order above.
