@@ -27,6 +27,7 @@ ListPage::Setup listSetup(const DocumentListPage::Setup &setup)
         s.newButtons.clear();
     }
     s.newButtons << setup.moreNewButtons;
+    s.stateText = setup.stateText;
     return s;
 }
 

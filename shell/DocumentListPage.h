@@ -30,6 +30,7 @@ public:
         const rules::DocumentKindInfo *kind = nullptr;
         ui::DataSource *source = nullptr;            // DM->DataSourceInvoices
         QList<ui::DBGrid::Column> fixedColumns;      // after "Options", before the column set
+        QColor stateText;                            // the state cells' text (ListPage::Setup)
         // The totals tiles "Total TTC" (DBText2) and "Total HT" (DBText4), with the active
         // profile's currency under each; none when null.
         ui::DataSource *totalTTC = nullptr;
