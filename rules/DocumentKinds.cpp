@@ -85,6 +85,7 @@ DocumentKindInfo estimate()
     k.copyCaption = QStringLiteral("Devis/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Devis");
     k.unlinkQuestion = invoiceLinkQuestion();
+    k.shownStates = {normalState(), convertedState()};
     k.pickerMode = QStringLiteral("pour devis");
     k.adjustmentTarget = QStringLiteral("devis");
     withPaymentPanels(k);
@@ -103,6 +104,7 @@ DocumentKindInfo deliveryNote()
     k.copyCaption = QStringLiteral("Livraison/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Livraison");
     k.unlinkQuestion = invoiceLinkQuestion();
+    k.shownStates = {normalState(), convertedState()};
     k.pickerMode = QStringLiteral("pour livraison");
     return k;
 }
@@ -149,6 +151,7 @@ DocumentKindInfo purchaseOrder()
     k.copyCaption = QStringLiteral("Commande/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette commande");
     k.unlinkQuestion = QStringLiteral("Ce Bon est associé à une dépense, si vous décidez de le modifier, l'association sera perdue");
+    k.shownStates = {normalState(), convertedState()};
     return k;
 }
 

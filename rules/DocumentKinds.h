@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The six kinds of document a user writes or keeps: invoices, estimates, delivery notes, credit
 // notes, purchase orders and expenses. One row per kind says where it is stored, who it is
@@ -54,6 +55,9 @@ struct DocumentKindInfo
     // --- numbering and states ---
     QString prefix;      // "FAC"
     QString newState;    // what the header is stored with: "Non payé" / "Normal"
+    // The states in which the kind's list shows a document ("Normal", "Converti"); a document
+    // in any other state is not shown. Empty: shown in any state.
+    QStringList shownStates;
     // Where the date parts J, M, A are taken from when a new header is stored and when an
     // existing one is saved; empty when the kind keeps none.
     QString datePartsAtInsert;

@@ -108,6 +108,14 @@ qint64 DocumentListPage::currentId() const
     return DBGridEh1->dataset()->value(QStringLiteral("id")).toLongLong();
 }
 
+qint64 DocumentListPage::currentIdToShow() const
+{
+    const qint64 id = currentId();
+    if (id == 0 || kind().shownStates.isEmpty())
+        return id;
+    return kind().shownStates.contains(DBGridEh1->dataset()->text(QStringLiteral("etat"))) ? id : 0;
+}
+
 void DocumentListPage::refreshTiles()
 {
     for (ui::DataSource *source : {m_setup.totalTTC, m_setup.totalHT}) {

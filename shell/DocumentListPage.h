@@ -50,6 +50,9 @@ public:
 
     // The id of the row the row buttons act on; 0 when there is none.
     qint64 currentId() const;
+    // The id of the row to show: 0 when there is none or when its state is not one the kind's
+    // list shows a document in (an estimate whose state is empty is not shown).
+    qint64 currentIdToShow() const;
     // The tiles read their sums again.
     void refreshTiles();
     // Datasets over the tables a change of the kind's documents touches read their rows again

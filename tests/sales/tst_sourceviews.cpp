@@ -7,6 +7,7 @@
 
 #include "../platform/mail/LocalSmtpServer.h"
 
+#include <masterdata/shw_comU.h>
 #include <sales/shw_blU.h>
 #include <sales/shw_devisU.h>
 #include <sales/select_profilU.h>
@@ -131,6 +132,8 @@ private slots:
 
     void showFromTheList_data();
     void showFromTheList();
+    void showFollowsTheStateRule_data();
+    void showFollowsTheStateRule();
     void editorSaveEndsOnTheView_data();
     void editorSaveEndsOnTheView();
     void estimateBandRules_data();
@@ -168,7 +171,7 @@ void TestSourceViews::showFromTheList()
     fixture::Program program;
     program.seed(kSeed + kTaxedProducts + viewedDocument(kind, 1, QStringLiteral("Normal"), 150, 28.5, 0)
                  + viewedLine(kind, 1, 1, QStringLiteral("Sable fin"), 1, 150)
-                 + viewedDocument(kind, 2, QStringLiteral("Normal"), 300, 57, 10)
+                 + viewedDocument(kind, 2, QStringLiteral("Normal"), 300, 57, 30)
                  + viewedLine(kind, 2, 2, QStringLiteral("Brique"), 3, 100, 10));
     program.start();
     const Pages pages = pagesOf(key);
@@ -191,6 +194,51 @@ void TestSourceViews::showFromTheList()
     QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
     QVERIFY(!view->isVisible());
     QVERIFY(pages.list->isVisible());
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+}
+
+void TestSourceViews::showFollowsTheStateRule_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("state"); // "<null>": no state stored
+    QTest::addColumn<bool>("shown");
+    // Estimates, delivery notes and orders are shown in the states "Normal" and "Converti" only.
+    for (const char *key : {"estimate", "deliveryNote", "purchaseOrder"}) {
+        QTest::addRow("%s Normal", key) << QString::fromLatin1(key) << QStringLiteral("Normal") << true;
+        QTest::addRow("%s Converti", key) << QString::fromLatin1(key) << QStringLiteral("Converti") << true;
+        QTest::addRow("%s empty", key) << QString::fromLatin1(key) << QString() << false;
+        QTest::addRow("%s without a state", key) << QString::fromLatin1(key) << QStringLiteral("<null>") << false;
+        QTest::addRow("%s Payé", key) << QString::fromLatin1(key) << QStringLiteral("Payé") << false;
+    }
+}
+
+void TestSourceViews::showFollowsTheStateRule()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, state);
+    QFETCH(bool, shown);
+    const rules::DocumentKindInfo &kind = *rules::kindInfoByKey(key);
+    const bool order = kind.kind == rules::DocumentKind::PurchaseOrder;
+    QString seed = kSeed;
+    if (order)
+        seed += QStringLiteral("insert into Suppliers (id, name, createdAt, updatedAt) values (1, 'Papeterie Benali', '2025-01-01', '2025-01-01');"
+                               "insert into orders (id, No, profileId, reference, supplierId, nom_fournisseur, createDate, amountHT, etat)"
+                               " values (1, 1, 1, 'BDC0001/25', 1, 'Papeterie Benali', '2025-03-01 10:00:00', 0, 'Normal');");
+    else
+        seed += documentRow(kind, kind.prefix, 1, 1, 1, QStringLiteral("Normal"));
+    seed += QStringLiteral("update %1 set etat = %2;")
+                .arg(kind.headerTable, state == QLatin1String("<null>") ? QStringLiteral("NULL") : db::quoted(state));
+    fixture::Program program;
+    program.seed(seed);
+    program.start();
+    QTest::mouseClick(order ? MenuF->AdvSmoothButton6 : pagesOf(key).menuEntry, Qt::LeftButton);
+    DocumentListPage *list = order ? static_cast<DocumentListPage *>(list_comF) : pagesOf(key).list;
+    DocumentViewPage *view = order ? static_cast<DocumentViewPage *>(shw_comF) : viewOf(kind);
+    QVERIFY(list->isVisible());
+
+    clickDocumentRow(list, reference(kind.prefix, 1), 0);
+    QCOMPARE(view->isVisible(), shown);
+    QCOMPARE(view->documentId(), shown ? 1 : 0);
     QVERIFY(ui::Dialogs::shownTexts().isEmpty());
 }
 
