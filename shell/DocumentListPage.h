@@ -4,11 +4,15 @@
 
 #include <rules/DocumentKinds.h>
 
+#include <db/Connection.h>
 #include <ui/DBGrid.h>
 
 #include <functional>
+#include <optional>
 
 class DocumentEditor;
+
+class QLabel;
 
 namespace ui {
 class DBText;
@@ -53,8 +57,11 @@ public:
     // The id of the row to show: 0 when there is none or when its state is not one the kind's
     // list shows a document in (an estimate whose state is empty is not shown).
     qint64 currentIdToShow() const;
-    // The tiles read their sums again.
+    // The tiles show the sums of the stored rows (read again when the documents changed since
+    // they were last read) and the active profile's currency. Runs each time the list comes on
+    // top of the page host and after each of its own actions.
     void refreshTiles();
+    void pageOnTop() override;
     // Datasets over the tables a change of the kind's documents touches read their rows again
     // (the documents, their lines and payments, those they were made from or into), and the tiles.
     void refreshDocumentSets();
@@ -77,6 +84,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // "0,00" in an empty tile, the active profile's currency under each.
+    void showTileTexts();
+
     Setup m_setup;
     bool m_valuesBound = false;
+    QLabel *m_currencyTTC = nullptr; // under each tile
+    QLabel *m_currencyHT = nullptr;
+    std::optional<db::Connection::Mark> m_tilesMark; // the documents when the sums were read
 };
