@@ -7,6 +7,7 @@
 #include <DocumentEditPage.h>
 #include <DocumentListPage.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -164,6 +165,21 @@ inline void pick(const QString &product)
     QTableView *view = produitF->DBGridEh1->view();
     const QRect cell = view->visualRect(view->model()->index(row, produitF->DBGridEh1->viewColumn(0)));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+// Opens the amount dialog from a menu entry of an editor (discount, commission, global tax),
+// types `amount` and presses "Enregistrer"; returns whether the dialog was opened.
+inline bool enterAmount(QAction *entry, const QString &amount)
+{
+    bool opened = false;
+    TremiseF::setResponder([&](TremiseF &dialog) {
+        opened = true;
+        fixture::typeInto(dialog.RzEdit1, amount);
+        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+    });
+    entry->trigger();
+    TremiseF::setResponder({});
+    return opened;
 }
 
 // "Click to Add" on the first line of the editor's grid.

@@ -167,14 +167,8 @@ void TestInvoiceEditor::productTaxesReachThePrintedTotal()
     openPicker(editor);
     pick(QStringLiteral("Canette"));
     typeInCell(editor->DBGridEh1, currentGridRow(editor->DBGridEh1), QStringLiteral("quantity"), QStringLiteral("10"));
-    if (!discount.isEmpty()) {
-        TremiseF::setResponder([&](TremiseF &dialog) {
-            fixture::typeInto(dialog.RzEdit1, discount);
-            QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
-        });
-        editor->Ajouterunpaiment1->trigger();
-        TremiseF::setResponder({});
-    }
+    if (!discount.isEmpty())
+        QVERIFY(enterAmount(editor->Ajouterunpaiment1, discount));
     QVERIFY(ui::Dialogs::shownTexts().isEmpty());
 
     QCOMPARE(lineValue(program, 1, QStringLiteral("taxes")).toDouble(), 3200.0);
