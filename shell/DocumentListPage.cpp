@@ -73,6 +73,12 @@ DocumentListPage::DocumentListPage(const Setup &setup, QWidget *parent)
         const int at = periodFilter ? 1 : 0;
         bar->insertWidget(at, tile(bottomBar(), QStringLiteral("Total TTC"), DBText2, "DBText2", m_currencyTTC));
         bar->insertWidget(at + 1, tile(bottomBar(), QStringLiteral("Total HT"), DBText4, "DBText4", m_currencyHT));
+        // What the documents were when each sum was read (opened at start, reopened for another
+        // profile): a sum is read again only once they changed.
+        m_tileSums = {TileSum{setup.totalTTC, std::nullopt}, TileSum{setup.totalHT, std::nullopt}};
+        for (TileSum &sum : m_tileSums)
+            connect(sum.source->dataset(), &db::Query::opened, this,
+                    [this, &sum] { sum.read = DM->FDConnection1.mark({kind().headerTable}); });
     }
 }
 
@@ -126,13 +132,12 @@ void DocumentListPage::refreshTiles()
         return; // no tiles, or never shown: nothing is summed
     // Read again whenever the documents changed since the sums were last read (a save, a line
     // stored before "<", a conversion, a copy, a cancellation, a deletion), wherever that was done.
-    const db::Connection::Mark mark = DM->FDConnection1.mark({kind().headerTable});
-    if (!m_tilesMark || *m_tilesMark != mark) {
-        for (ui::DataSource *source : {m_setup.totalTTC, m_setup.totalHT}) {
-            if (source->dataset()->isActive())
-                source->dataset()->refresh();
-        }
-        m_tilesMark = mark;
+    const db::Connection::Mark now = DM->FDConnection1.mark({kind().headerTable});
+    for (TileSum &sum : m_tileSums) {
+        if (!sum.source || !sum.source->dataset()->isActive() || sum.read == now)
+            continue;
+        sum.source->dataset()->refresh();
+        sum.read = now;
     }
     showTileTexts();
 }

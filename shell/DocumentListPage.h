@@ -7,6 +7,7 @@
 #include <db/Connection.h>
 #include <ui/DBGrid.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -91,5 +92,11 @@ private:
     bool m_valuesBound = false;
     QLabel *m_currencyTTC = nullptr; // under each tile
     QLabel *m_currencyHT = nullptr;
-    std::optional<db::Connection::Mark> m_tilesMark; // the documents when the sums were read
+    // Each tile's sum and the state of the documents when it was last read.
+    struct TileSum
+    {
+        ui::DataSource *source = nullptr;
+        std::optional<db::Connection::Mark> read;
+    };
+    std::array<TileSum, 2> m_tileSums; // "Total TTC", "Total HT"; no source: no tiles
 };
