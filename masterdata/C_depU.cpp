@@ -1,6 +1,5 @@
 #include "C_depU.h"
 
-#include "list_depenceU.h"
 #include "shw_depU.h"
 
 #include "../shell/PageHost.h"
@@ -8,6 +7,7 @@
 #include "../shell/dmU.h"
 
 #include <db/Values.h>
+#include <rules/DocumentKinds.h>
 #include <rules/Money.h>
 #include <rules/Payments.h>
 #include <ui/DataControls.h>
@@ -269,12 +269,12 @@ void TC_depF::paintFields(bool missing)
 
 void TC_depF::leave()
 {
-    // The list shows all its rows again, the tiles and the view the expense as stored.
+    // The list shows all its rows again and the view the expense as stored (the list's tiles
+    // read their sums when it comes on top).
     db::Query *e = DM->Expenses;
     if (e->isFiltered())
         e->setFiltered(false);
     RzComboBox1->setEnabled(true);
-    list_depenceF->refreshTiles();
     shw_depf->expenseChanged(m_expenseId);
     close();
 }

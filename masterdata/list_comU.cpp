@@ -38,7 +38,7 @@ void Tlist_comF::RzShapeButton1Click()
 
 void Tlist_comF::DBGridEh1Columns0CellButtons0Click()
 {
-    if (const qint64 id = currentId())
+    if (const qint64 id = currentIdToShow())
         shw_comF->showOrder(id);
 }
 

@@ -1,7 +1,6 @@
 #include "shw_comU.h"
 
 #include "list_comU.h"
-#include "list_depenceU.h"
 #include "shw_depU.h"
 
 #include "../sales/select_profilU.h"
@@ -75,7 +74,6 @@ void Tshw_comF::Ajouterunpaiment1Click()
     if (!expense)
         return;
     list_comF->refreshDocumentSets();
-    list_depenceF->refreshTiles();
     // The new expense in its view: "Depences/Achat/" + reference, its state in the badge.
     shw_depf->showExpense(expense->id);
 }

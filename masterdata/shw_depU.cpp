@@ -192,7 +192,7 @@ void Tshw_depf::readExpense()
         query->setParam(QStringLiteral("id"), m_expenseId);
         query->open();
     }
-    const QString currency = DM->Profilesx->isActive() ? DM->Profilesx->text(QStringLiteral("currency")) : QString();
+    const QString currency = ActiveProfileCurrency();
     for (AmountTile *tile : {TotalHT, TotalTVA, TotalTTC, TotalPaye, TotalReste})
         tile->setCurrency(currency);
     paintState();

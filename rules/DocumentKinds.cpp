@@ -63,6 +63,7 @@ DocumentKindInfo invoice()
     k.newCaption = QStringLiteral("Factures /Nouveau Facture");
     k.editCaption = QStringLiteral("Factures/");
     k.viewCaption = QStringLiteral("Facture/");
+    k.copyCaption = QStringLiteral("Facture/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Facture");
     k.pickerMode = QStringLiteral("pour facture");
     k.adjustmentTarget = QStringLiteral("facture");
@@ -81,8 +82,10 @@ DocumentKindInfo estimate()
     k.newCaption = QStringLiteral("Devis /Nouveau Devis");
     k.editCaption = QStringLiteral("Devis/");
     k.viewCaption = QStringLiteral("Devis/");
+    k.copyCaption = QStringLiteral("Devis/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Devis");
     k.unlinkQuestion = invoiceLinkQuestion();
+    k.shownStates = {normalState(), convertedState()};
     k.pickerMode = QStringLiteral("pour devis");
     k.adjustmentTarget = QStringLiteral("devis");
     withPaymentPanels(k);
@@ -98,8 +101,10 @@ DocumentKindInfo deliveryNote()
     k.newCaption = QStringLiteral("Livraison /Nouveau Livraison");
     k.editCaption = QStringLiteral("Livraison/");
     k.viewCaption = QStringLiteral("Livraison/");
+    k.copyCaption = QStringLiteral("Livraison/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Livraison");
     k.unlinkQuestion = invoiceLinkQuestion();
+    k.shownStates = {normalState(), convertedState()};
     k.pickerMode = QStringLiteral("pour livraison");
     return k;
 }
@@ -115,6 +120,7 @@ DocumentKindInfo creditNote()
     k.newCaption.clear();
     k.editCaption.clear();
     k.viewCaption = QStringLiteral("Facture Avoir/");
+    k.copyCaption.clear();
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Facture Avoir");
     k.pickerMode.clear();
     k.adjustmentTarget.clear();
@@ -142,8 +148,10 @@ DocumentKindInfo purchaseOrder()
     k.newCaption = QStringLiteral("Commandes/Nouveau commande");
     k.editCaption = QStringLiteral("Commandes/");
     k.viewCaption = QStringLiteral("Commandes/");
+    k.copyCaption = QStringLiteral("Commande/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette commande");
     k.unlinkQuestion = QStringLiteral("Ce Bon est associé à une dépense, si vous décidez de le modifier, l'association sera perdue");
+    k.shownStates = {normalState(), convertedState()};
     return k;
 }
 
@@ -167,6 +175,7 @@ DocumentKindInfo expense()
     k.newCaption = QStringLiteral("Depences/Nouveau Dépence");
     k.editCaption = QStringLiteral("Depences/");
     k.viewCaption = QStringLiteral("Depences/"); // followed by the type, "/" and the reference
+    k.copyCaption = QStringLiteral("Depences/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette dépance");
     return k;
 }
@@ -181,6 +190,11 @@ QString DocumentKindInfo::editCaptionFor(const QString &reference) const
 QString DocumentKindInfo::viewCaptionFor(const QString &reference) const
 {
     return viewCaption + reference;
+}
+
+QString DocumentKindInfo::copyCaptionFor(const QString &reference) const
+{
+    return copyCaption + reference + QStringLiteral(" /Modifier");
 }
 
 const QList<DocumentKindInfo> &documentKinds()

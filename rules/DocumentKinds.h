@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The six kinds of document a user writes or keeps: invoices, estimates, delivery notes, credit
 // notes, purchase orders and expenses. One row per kind says where it is stored, who it is
@@ -54,6 +55,9 @@ struct DocumentKindInfo
     // --- numbering and states ---
     QString prefix;      // "FAC"
     QString newState;    // what the header is stored with: "Non payé" / "Normal"
+    // The states in which the kind's list shows a document ("Normal", "Converti"); a document
+    // in any other state is not shown. Empty: shown in any state.
+    QStringList shownStates;
     // Where the date parts J, M, A are taken from when a new header is stored and when an
     // existing one is saved; empty when the kind keeps none.
     QString datePartsAtInsert;
@@ -65,6 +69,9 @@ struct DocumentKindInfo
     QString newCaption;      // "Factures /Nouveau Facture"
     QString editCaption;     // "Factures/": followed by the reference and " /Modifier"
     QString viewCaption;     // "Facture/": followed by the reference
+    // "Facture/": the editor opened on a copy (a duplicate, or an invoice converted from an
+    // estimate or a delivery note), followed by the reference and " /Modifier".
+    QString copyCaption;
     QString deleteQuestion;  // "Voulez-vous vraiment supprimer cette Facture"
     // Asked before a document made into another one is reopened, which unlinks them; empty
     // when nothing is made from the kind.
@@ -85,6 +92,8 @@ struct DocumentKindInfo
     QString editCaptionFor(const QString &reference) const;
     // "Facture/FAC0001/25"
     QString viewCaptionFor(const QString &reference) const;
+    // "Facture/FAC0001/25 /Modifier"
+    QString copyCaptionFor(const QString &reference) const;
 };
 
 // Every kind, in the order above.

@@ -82,17 +82,96 @@ std::optional<qint64> roundUnits(Wide digits, int exponent, int keep, Tie tie)
     return qint64(kept);
 }
 
-std::optional<qint64> signedUnits(const Decimal &a, const Decimal &b, int extraExponent, int keep,
-                                  Tie tie)
+// --- Products of three decimals --------------------------------------------------------------
+// Three numbers of 15 significant digits each can have a product of 45 digits, beyond 128
+// bits: such a product is held in 256 bits and divided down by long division. Typed quantities,
+// prices and rates never come near; the path is there so that no product is ever approximated.
+
+using UWide = unsigned __int128;
+
+struct Big
 {
-    const std::optional<qint64> units = roundUnits(Wide(a.digits) * Wide(b.digits),
-                                                   a.exponent + b.exponent + extraExponent, keep, tie);
-    if (!units)
+    UWide hi = 0;
+    UWide lo = 0;
+    bool isZero() const { return hi == 0 && lo == 0; }
+};
+
+Big multiply(UWide a, UWide b)
+{
+    const UWide mask = ~quint64(0);
+    const UWide a0 = a & mask, a1 = a >> 64, b0 = b & mask, b1 = b >> 64;
+    const UWide p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const UWide middle = (p00 >> 64) + (p01 & mask) + (p10 & mask);
+    return {p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64), (middle << 64) | (p00 & mask)};
+}
+
+// value / divisor (divisor below 2^127), the remainder in `rest`.
+Big divide(const Big &value, UWide divisor, UWide &rest)
+{
+    Big quotient;
+    UWide r = 0;
+    for (int bit = 255; bit >= 0; --bit) {
+        const UWide &word = bit >= 128 ? value.hi : value.lo;
+        r = (r << 1) | ((word >> (bit % 128)) & 1);
+        if (r >= divisor) {
+            r -= divisor;
+            (bit >= 128 ? quotient.hi : quotient.lo) |= UWide(1) << (bit % 128);
+        }
+    }
+    rest = r;
+    return quotient;
+}
+
+// As roundUnits, for digits held in 256 bits.
+std::optional<qint64> roundBigUnits(Big digits, int exponent, int keep, Tie tie)
+{
+    if (digits.isZero())
+        return 0;
+    const int shift = exponent + keep;
+    if (shift >= 0)
+        return std::nullopt; // at least 2^128 units
+    int dropped = -shift;
+    // Ten to the 38 is the largest power of ten below 2^127: divide down to it first, keeping
+    // whether anything was dropped (which decides a result lying exactly on a half).
+    bool inexact = false;
+    while (dropped > 38) {
+        UWide rest = 0;
+        digits = divide(digits, UWide(pow10(19)), rest);
+        inexact = inexact || rest != 0;
+        dropped -= 19;
+        if (digits.isZero())
+            return 0;
+    }
+    const UWide unit = UWide(pow10(dropped));
+    UWide rest = 0;
+    const Big kept = divide(digits, unit, rest);
+    if (kept.hi != 0 || kept.lo > UWide(kLargest))
         return std::nullopt;
-    return a.negative != b.negative ? -*units : *units;
+    qint64 units = qint64(kept.lo);
+    const UWide twiceRest = rest * 2;
+    if (twiceRest > unit || (twiceRest == unit && (inexact || tie == Tie::AwayFromZero || (units & 1)))) {
+        if (units == kLargest)
+            return std::nullopt;
+        ++units;
+    }
+    return units;
 }
 
 const Decimal kOne{1, 0, false};
+
+// a x b x c x 10^extraExponent rounded to whole units of 10^-keep, with its sign.
+std::optional<qint64> signedUnits(const Decimal &a, const Decimal &b, int extraExponent, int keep, Tie tie,
+                                  const Decimal &c = kOne)
+{
+    const Wide ab = Wide(a.digits) * Wide(b.digits); // below 10^30
+    const int exponent = a.exponent + b.exponent + c.exponent + extraExponent;
+    const std::optional<qint64> units = c.digits == 0 || ab <= (pow10(31) - 1) / c.digits
+        ? roundUnits(ab * c.digits, exponent, keep, tie) // below 10^31: the common path
+        : roundBigUnits(multiply(UWide(ab), UWide(c.digits)), exponent, keep, tie);
+    if (!units)
+        return std::nullopt;
+    return (a.negative != b.negative) != c.negative ? -*units : *units;
+}
 
 Decimal decimalOrThrow(double value)
 {
@@ -162,6 +241,27 @@ Cents Cents::fromStored(const QVariant &value)
     return ok ? fromAmount(number) : Cents();
 }
 
+Cents Cents::operator+(Cents other) const
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(m_cents, other.m_cents, &sum))
+        throw std::overflow_error("Montant hors limites");
+    return Cents(sum);
+}
+
+Cents Cents::operator-(Cents other) const
+{
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(m_cents, other.m_cents, &difference))
+        throw std::overflow_error("Montant hors limites");
+    return Cents(difference);
+}
+
+Cents Cents::operator-() const
+{
+    return Cents() - *this;
+}
+
 Cents productRounded(double a, double b)
 {
     return centsOrThrow(signedUnits(decimalOrThrow(a), decimalOrThrow(b), 0, 2, Tie::AwayFromZero));
@@ -171,6 +271,12 @@ Cents percentRounded(double base, double rate)
 {
     return centsOrThrow(
         signedUnits(decimalOrThrow(base), decimalOrThrow(rate), -2, 2, Tie::AwayFromZero));
+}
+
+Cents percentOfProductRounded(double a, double b, double rate)
+{
+    return centsOrThrow(signedUnits(decimalOrThrow(a), decimalOrThrow(b), -2, 2, Tie::AwayFromZero,
+                                    decimalOrThrow(rate)));
 }
 
 Cents sumRounded(Cents base, double value)
@@ -190,9 +296,10 @@ Cents percentRoundedWhole(double base, double rate)
 {
     const Cents whole = centsOrThrow(
         signedUnits(decimalOrThrow(base), decimalOrThrow(rate), -2, 0, Tie::AwayFromZero));
-    if (whole.cents() > kLargest / 100 || whole.cents() < -(kLargest / 100))
+    qint64 cents = 0;
+    if (__builtin_mul_overflow(whole.cents(), qint64(100), &cents))
         throw std::overflow_error("Montant hors limites");
-    return Cents::fromCents(whole.cents() * 100);
+    return Cents::fromCents(cents);
 }
 
 } // namespace rules

@@ -48,7 +48,8 @@ public:
     constexpr Cents() = default;
     static constexpr Cents fromCents(qint64 cents) { return Cents(cents); }
     // Two-decimal rounding of a number, half away from zero on the decimal as written.
-    // Throws std::overflow_error beyond +-9e16 (no document holds such an amount).
+    // Throws std::overflow_error beyond +-9.2e16, what 64 bits of cents hold (no document
+    // holds such an amount).
     static Cents fromAmount(double amount);
     // A value as a dataset or the database gives it: a number, or a text with either decimal
     // separator; null, an empty text or a text that is not a number count as 0.
@@ -59,11 +60,14 @@ public:
     QVariant toVariant() const { return QVariant(toDouble()); }
     constexpr bool isZero() const { return m_cents == 0; }
 
-    constexpr Cents operator+(Cents other) const { return Cents(m_cents + other.m_cents); }
-    constexpr Cents operator-(Cents other) const { return Cents(m_cents - other.m_cents); }
-    constexpr Cents operator-() const { return Cents(-m_cents); }
-    constexpr Cents &operator+=(Cents other) { m_cents += other.m_cents; return *this; }
-    constexpr Cents &operator-=(Cents other) { m_cents -= other.m_cents; return *this; }
+    // Sums and differences are checked: past what 64 bits of cents hold they throw
+    // std::overflow_error ("Montant hors limites") instead of wrapping round to a negative
+    // amount that would be stored and printed as if it were right.
+    Cents operator+(Cents other) const;
+    Cents operator-(Cents other) const;
+    Cents operator-() const;
+    Cents &operator+=(Cents other) { return *this = *this + other; }
+    Cents &operator-=(Cents other) { return *this = *this - other; }
     constexpr auto operator<=>(const Cents &) const = default;
 
 private:
@@ -74,8 +78,11 @@ private:
 // Two-decimal rounding of a x b, exact on both numbers as written (3 x 33.333 = 99.999 gives
 // 100.00; 1 x 25.125 gives 25.13). Throws std::overflow_error when the result cannot be held.
 Cents productRounded(double a, double b);
-// Two-decimal rounding of base x rate / 100 (a VAT amount, the taxes of a unit).
+// Two-decimal rounding of base x rate / 100 (a VAT amount).
 Cents percentRounded(double base, double rate);
+// Two-decimal rounding of a x b x rate / 100, exact on the three numbers as written (the extra
+// taxes of a line: 3 x 100 at 10 % gives 30.00).
+Cents percentOfProductRounded(double a, double b, double rate);
 // Two-decimal rounding of base + value, exact on the value as written (an adjustment entered as
 // 25.125 on a stored 0 gives 25.13; on a stored 1000.10 it gives 1025.23).
 Cents sumRounded(Cents base, double value);

@@ -8,7 +8,8 @@ namespace rules {
 
 namespace {
 
-// The line columns summed, in LineSums order: taxes, total_TTC, total_HT, total_tva, tva.
+// The line columns summed, in LineSums order after the line's id: taxes, total_TTC, total_HT,
+// total_tva, tva.
 QString lineSumsSql(DocumentKind kind)
 {
     const QString table = lineTable(kind);
@@ -16,38 +17,78 @@ QString lineSumsSql(DocumentKind kind)
     if (table.isEmpty())
         throw db::Error(QStringLiteral("Ce document n'a pas de lignes."));
     if (kind == DocumentKind::PurchaseOrder)
-        return QStringLiteral("SELECT NULL, NULL, total, NULL, NULL FROM %1 WHERE %2 = ? ORDER BY id")
+        return QStringLiteral("SELECT id, NULL, NULL, total, NULL, NULL FROM %1 WHERE %2 = ? ORDER BY id")
             .arg(table, link);
-    return QStringLiteral("SELECT taxes, total_TTC, total_HT, total_tva, tva FROM %1 WHERE %2 = ? "
+    return QStringLiteral("SELECT id, taxes, total_TTC, total_HT, total_tva, tva FROM %1 WHERE %2 = ? "
                           "ORDER BY id")
         .arg(table, link);
+}
+
+// One more line counted; the sums are checked, so a document past the limit throws.
+void addLine(LineSums &sums, Cents taxes, Cents total_TTC, Cents total_HT, Cents total_tva,
+             const QVariant &tva)
+{
+    ++sums.lineCount;
+    sums.taxes += taxes;
+    sums.total_TTC += total_TTC;
+    sums.total_HT += total_HT;
+    sums.total_tva += total_tva;
+    if (tva.isNull())
+        return;
+    if (!sums.vatRate)
+        sums.vatRate = tva.toDouble();
+    else if (tva.toDouble() != *sums.vatRate)
+        sums.singleVatRate = false;
+}
+
+LineSums sumLines(db::Connection &connection, DocumentKind kind, qint64 documentId, const PendingLine *pending)
+{
+    db::Statement lines(connection, lineSumsSql(kind));
+    lines.bindTyped({documentId});
+    LineSums sums;
+    bool pendingCounted = pending == nullptr;
+    const auto countPending = [&] {
+        const LineAmounts &a = pending->amounts;
+        addLine(sums, a.taxes, a.total_TTC, a.total_HT, a.total_tva, pending->tva);
+        pendingCounted = true;
+    };
+    while (lines.step()) {
+        const qint64 id = lines.column(0).toLongLong();
+        if (!pendingCounted && id >= pending->id)
+            countPending(); // in its place by id: the first line's rate is the document's
+        if (pending && id == pending->id)
+            continue; // stored as it was before this change
+        addLine(sums, Cents::fromStored(lines.column(1)), Cents::fromStored(lines.column(2)),
+                Cents::fromStored(lines.column(3)), Cents::fromStored(lines.column(4)), lines.column(5));
+    }
+    if (!pendingCounted)
+        countPending();
+    return sums;
 }
 
 } // namespace
 
 LineSums readLineSums(db::Connection &connection, DocumentKind kind, qint64 documentId)
 {
-    db::Statement lines(connection, lineSumsSql(kind));
-    lines.bindTyped({documentId});
-    LineSums sums;
-    while (lines.step()) {
-        ++sums.lineCount;
-        sums.taxes += Cents::fromStored(lines.column(0));
-        sums.total_TTC += Cents::fromStored(lines.column(1));
-        sums.total_HT += Cents::fromStored(lines.column(2));
-        sums.total_tva += Cents::fromStored(lines.column(3));
-        const QVariant tva = lines.column(4);
-        if (tva.isNull())
-            continue;
-        if (!sums.vatRate)
-            sums.vatRate = tva.toDouble();
-        else if (tva.toDouble() != *sums.vatRate)
-            sums.singleVatRate = false;
-    }
-    return sums;
+    return sumLines(connection, kind, documentId, nullptr);
 }
 
-DocumentTotals recalcStoredDocument(db::Connection &connection, DocumentKind kind, qint64 documentId)
+LineSums readLineSums(db::Connection &connection, DocumentKind kind, qint64 documentId, const PendingLine &pending)
+{
+    return sumLines(connection, kind, documentId, &pending);
+}
+
+namespace {
+
+// What the stored header adds to its lines' sums: its adjustments and its payment mode.
+struct HeaderTerms
+{
+    bool found = false;
+    Adjustments adjustments;
+    QString paymentMode;
+};
+
+HeaderTerms readHeaderTerms(db::Connection &connection, DocumentKind kind, qint64 documentId)
 {
     const bool adjusted = kind == DocumentKind::Invoice || kind == DocumentKind::Estimate;
     db::Statement header(connection,
@@ -56,13 +97,30 @@ DocumentTotals recalcStoredDocument(db::Connection &connection, DocumentKind kin
                                   : QStringLiteral("SELECT NULL, NULL, NULL, NULL FROM %1 WHERE id = ?")
                                         .arg(headerTable(kind)));
     header.bindTyped({documentId});
+    HeaderTerms terms;
     if (!header.step())
+        return terms;
+    terms.found = true;
+    terms.adjustments = Adjustments::fromStored(header.column(0), header.column(1), header.column(2));
+    terms.paymentMode = header.column(3).toString();
+    return terms;
+}
+
+} // namespace
+
+DocumentTotals recalcStoredDocument(db::Connection &connection, DocumentKind kind, qint64 documentId)
+{
+    const HeaderTerms terms = readHeaderTerms(connection, kind, documentId);
+    if (!terms.found)
         throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(headerTable(kind)).arg(documentId));
-    const Adjustments adjustments =
-        Adjustments::fromStored(header.column(0), header.column(1), header.column(2));
-    const QString paymentMode = header.column(3).toString();
-    return RecalcDocumentTotals(kind, readLineSums(connection, kind, documentId), adjustments,
-                                paymentMode);
+    return RecalcDocumentTotals(kind, readLineSums(connection, kind, documentId), terms.adjustments,
+                                terms.paymentMode);
+}
+
+void checkPendingLine(db::Connection &connection, DocumentKind kind, qint64 documentId, const PendingLine &pending)
+{
+    const HeaderTerms terms = readHeaderTerms(connection, kind, documentId);
+    documentAmounts(kind, readLineSums(connection, kind, documentId, pending), terms.adjustments, terms.paymentMode);
 }
 
 void storeDocumentTotals(db::Connection &connection, qint64 documentId, const DocumentTotals &totals)

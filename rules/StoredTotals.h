@@ -18,6 +18,23 @@ namespace rules {
 // `total` goes into total_HT).
 LineSums readLineSums(db::Connection &connection, DocumentKind kind, qint64 documentId);
 
+// A line about to be stored: its id and what it will hold (its VAT rate null when it has none).
+struct PendingLine
+{
+    qint64 id = 0;
+    LineAmounts amounts;
+    QVariant tva;
+};
+// The sums the document's lines will have once `pending` is stored, in place of what is stored
+// for it now (if anything): an editor checks with them, before it stores a line, that the
+// document's totals can still be held.
+LineSums readLineSums(db::Connection &connection, DocumentKind kind, qint64 documentId, const PendingLine &pending);
+
+// Throws std::overflow_error ("Montant hors limites") when the document's totals, once
+// `pending` is stored, could not be held; read before the line is stored, so that such a line
+// is refused with nothing stored.
+void checkPendingLine(db::Connection &connection, DocumentKind kind, qint64 documentId, const PendingLine &pending);
+
 // RecalcDocumentTotals over the stored lines and the stored header (its discount, commission,
 // taxes_G and paymentMode). Nothing is written. Throws db::Error when the header does not exist.
 DocumentTotals recalcStoredDocument(db::Connection &connection, DocumentKind kind, qint64 documentId);

@@ -14,12 +14,13 @@ bool hasAdjustments(DocumentKind kind)
 }
 
 // amountHT moved by a discount or a commission: the VAT follows at the document's one rate and
-// amount is rebuilt from the two (the product taxes stay out of it).
+// amount is rebuilt from the two and the product taxes, which the lines still owe whatever the
+// discount (leaving them out would print a total that its own rows do not add up to).
 void moveAmountHT(DocumentTotals &t, Cents newAmountHT, double vatRate)
 {
     t.amountHT = newAmountHT;
     t.totalTVA = percentRounded(t.amountHT.toDouble(), vatRate);
-    t.amount = t.amountHT + t.totalTVA;
+    t.amount = t.amountHT + t.totalTVA + t.taxes;
 }
 
 } // namespace
@@ -55,7 +56,7 @@ LineAmounts lineAmounts(double quantity, double prix, double tva, double valeur)
     LineAmounts a;
     a.total_HT = productRounded(quantity, prix);
     a.total_tva = percentRounded(a.total_HT.toDouble(), tva);
-    a.taxes = percentRounded(prix, valeur);
+    a.taxes = percentOfProductRounded(quantity, prix, valeur);
     a.total_TTC = a.total_HT + a.total_tva + a.taxes;
     return a;
 }
@@ -162,8 +163,8 @@ ColumnValues DocumentTotals::headerValues() const
     return values;
 }
 
-DocumentTotals RecalcDocumentTotals(DocumentKind kind, const LineSums &sums,
-                                    const Adjustments &adjustments, const QString &paymentMode)
+DocumentTotals documentAmounts(DocumentKind kind, const LineSums &sums, const Adjustments &adjustments,
+                               const QString &paymentMode)
 {
     if (kind == DocumentKind::Expense)
         throw std::invalid_argument("an expense has no lines to total");
@@ -192,9 +193,17 @@ DocumentTotals RecalcDocumentTotals(DocumentKind kind, const LineSums &sums,
         t.amount += adjustments.taxes_G;
     t.stamp = CashStampDuty(t.amount, paymentMode);
     t.total_p = t.amount + t.stamp;
-    t.footerText = documentWords(t.total_p.toDouble());
     if (kind == DocumentKind::Invoice)
         t.m_reste = t.total_p;
+    return t;
+}
+
+DocumentTotals RecalcDocumentTotals(DocumentKind kind, const LineSums &sums,
+                                    const Adjustments &adjustments, const QString &paymentMode)
+{
+    DocumentTotals t = documentAmounts(kind, sums, adjustments, paymentMode);
+    if (hasAdjustments(kind))
+        t.footerText = documentWords(t.total_p.toDouble());
     return t;
 }
 

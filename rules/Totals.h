@@ -54,7 +54,7 @@ struct LineAmounts
 {
     Cents total_HT;  // quantity x prix
     Cents total_tva; // total_HT x tva / 100
-    Cents taxes;     // prix x valeur / 100: the extra taxes of one unit, whatever the quantity
+    Cents taxes;     // quantity x prix x valeur / 100: the extra taxes of every unit
     Cents total_TTC; // total_HT + total_tva + taxes
 
     // The line columns of `kind`: total_HT, total_tva (Total_tva in delivery lines), taxes,
@@ -62,8 +62,9 @@ struct LineAmounts
     ColumnValues lineValues(DocumentKind kind) const;
 };
 
-// Each amount rounded to two decimals; an empty cell counts as 0.
-// 3 x 100 at 19 % with extra rate 10 gives 300, 57, 10, 367.
+// Each amount rounded to two decimals; an empty cell counts as 0. Past what the cents can hold
+// it throws std::overflow_error ("Montant hors limites").
+// 3 x 100 at 19 % with extra rate 10 gives 300, 57, 30, 387.
 LineAmounts lineAmounts(double quantity, double prix, double tva, double valeur);
 
 // --- What the lines of one document add up to ----------------------------------------------
@@ -146,17 +147,22 @@ struct DocumentTotals
 
 // The document's totals from its line sums, its adjustments and its payment mode.
 //  invoice, estimate: the sums; a discount or commission sets amountHT = sum - discount +
-//    commission, totalTVA = amountHT x vatRate / 100 and amount = amountHT + totalTVA (the
-//    product taxes then stay out of amount, the stamp base and total_p); a global tax is added
+//    commission, totalTVA = amountHT x vatRate / 100 and amount = amountHT + totalTVA + taxes
+//    (the product taxes stay in amount, the stamp base and total_p); a global tax is added
 //    to amount; stamp = CashStampDuty(amount, paymentMode); total_p = amount + stamp;
 //    footerText = its words; an invoice's m_reste = total_p.
 //  delivery note: the sums, amount = total_p = sum of total_TTC, stamp 0; no adjustments.
 //  purchase order: amountHT = sum of the lines' total.
 // A document without lines gets the same treatment with sums of 0 (a cash one pays 5).
-// Expenses have no lines: std::invalid_argument.
+// Expenses have no lines: std::invalid_argument. An amount past what the cents can hold
+// throws std::overflow_error ("Montant hors limites"), so that nothing wrapped round is stored.
 DocumentTotals RecalcDocumentTotals(DocumentKind kind, const LineSums &sums,
                                     const Adjustments &adjustments = {},
                                     const QString &paymentMode = {});
+// The same amounts without the words: what a change would give, computed before anything of it
+// is stored so that a change whose totals cannot be held is refused whole.
+DocumentTotals documentAmounts(DocumentKind kind, const LineSums &sums,
+                               const Adjustments &adjustments = {}, const QString &paymentMode = {});
 
 // --- Expenses ----------------------------------------------------------------------------------
 

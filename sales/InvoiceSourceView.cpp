@@ -69,7 +69,7 @@ void InvoiceSourceView::Ajouterunpaiment1Click()
         return;
     // The invoice editor on the new invoice, its header stored again by the editor's own step.
     c_factF->openExisting(invoice->id);
-    c_factF->setCaptionPath(QStringLiteral("Facture/") + invoice->reference + QStringLiteral(" /Modifier"));
+    c_factF->setCaptionPath(c_factF->kind().copyCaptionFor(invoice->reference));
     MenuF->RzDBLookupComboBox1->setKeyValue(ActiveProfileId());
     c_factF->RzShapeButton2Click();
 }

@@ -35,7 +35,7 @@ void TList_devisF::RzShapeButton1Click()
 
 void TList_devisF::DBGridEh1Columns0CellButtons0Click()
 {
-    const qint64 id = currentId();
+    const qint64 id = currentIdToShow();
     if (id == 0)
         return;
     shw_devisF->showDocument(id);

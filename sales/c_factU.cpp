@@ -1,7 +1,6 @@
 #include "c_factU.h"
 
 #include "SalesEditor.h"
-#include "list_factU.h"
 #include "shw_factU.h"
 
 #include "../shell/PageHost.h"
@@ -19,11 +18,8 @@ DocumentEditPage::Setup setup()
     s.observationHint = QStringLiteral("Observation");
     s.unfilteredOnBack = {DM->orders,       DM->R_orders,         DM->Expenses, DM->Paiment, DM->paiment_fact,
                           DM->Estimates,    DM->EstimateProducts, DM->Invoices, DM->sumx};
-    // The save ends on the invoice view, the list's tiles read again beneath it.
-    s.showSaved = [](qint64 id) {
-        list_factF->refreshTiles();
-        ShowInvoiceView(id, InvoiceViewOpener::Editor);
-    };
+    // The save ends on the invoice view (the list's tiles read their sums once it is uncovered).
+    s.showSaved = [](qint64 id) { ShowInvoiceView(id, InvoiceViewOpener::Editor); };
     return s;
 }
 

@@ -1,6 +1,5 @@
 #include "list_avoirU.h"
 
-#include "list_factU.h"
 #include "show_avoirU.h"
 
 #include "../shell/PageHost.h"
@@ -57,5 +56,4 @@ void Tlist_avoirF::DBGridEh1Columns0CellButtons1Click()
     // One question whatever the state; the lines and payments go with it and the estimate or
     // delivery note it came from is "Normal" again.
     deleteDocument({kind().deleteQuestion});
-    list_factF->refreshTiles();
 }

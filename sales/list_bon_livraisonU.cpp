@@ -35,7 +35,7 @@ void Tlist_bon_livraisonF::RzShapeButton1Click()
 
 void Tlist_bon_livraisonF::DBGridEh1Columns0CellButtons0Click()
 {
-    if (const qint64 id = currentId())
+    if (const qint64 id = currentIdToShow())
         shw_blF->showDocument(id);
 }
 

@@ -20,6 +20,7 @@ DocumentListPage::Setup setup()
     s.kind = &rules::kindInfo(rules::DocumentKind::Invoice);
     s.source = DM->DataSourceInvoices;
     s.fixedColumns = {DocumentListPage::stateColumn(QStringLiteral("Etat "))};
+    s.stateText = Qt::white; // white on every state's colour
     s.totalTTC = DM->DataSourceTTC;
     s.totalHT = DM->DataSourceHT;
     s.editor = [] { return static_cast<DocumentEditPage *>(c_factF); };

@@ -177,9 +177,12 @@ void Tselect_profilF::AdvSmoothButton1Click()
     else
         DM->reopenForActiveProfile(list);
 
-    // 11-12. The copy in its kind's editor, in Edit mode.
+    // 11-12. The copy in its kind's editor, in Edit mode, captioned as a copy ("Facture/...",
+    // where the list's own edit reads "Factures/...").
     DocumentEditor *editor = editorOf(duplicate->kind);
     editor->openExisting(m_copy->id);
+    if (auto *page = dynamic_cast<PageWindow *>(editor))
+        page->setCaptionPath(rules::kindInfo(duplicate->kind).copyCaptionFor(m_copy->reference));
 
     // 13. The main chooser shows the active profile, whatever the kind.
     MenuF->showActiveProfile();

@@ -6,6 +6,7 @@
 
 #include <db/Values.h>
 #include <rules/Numbering.h>
+#include <rules/StoredTotals.h>
 #include <ui/Dialogs.h>
 
 #include <QDateTime>
@@ -88,11 +89,18 @@ void DocumentEditPage::computeLineBeforePost()
         db::numberFromValue(l->value(kind().quantityColumn)), db::numberFromValue(l->value(QStringLiteral("prix"))),
         l->hasField(QStringLiteral("tva")) ? db::numberFromValue(l->value(QStringLiteral("tva"))) : 0.0,
         l->hasField(QStringLiteral("valeur")) ? db::numberFromValue(l->value(QStringLiteral("valeur"))) : 0.0);
+    // A line whose document could no longer hold its totals is refused before it is stored
+    // (the post fails with "Montant hors limites"), so the document stays as it was.
+    const qint64 document = l->value(kind().lineLink).toLongLong();
+    rules::PendingLine pending{l->value(QStringLiteral("id")).toLongLong(), amounts, QVariant()};
+    if (l->hasField(QStringLiteral("tva")) && !l->value(QStringLiteral("tva")).isNull())
+        pending.tva = db::numberFromValue(l->value(QStringLiteral("tva")));
+    rules::checkPendingLine(DM->FDConnection1, kind().kind, document, pending);
     for (const auto &[column, value] : amounts.lineValues(kind().kind)) {
         if (l->hasField(column))
             l->setValue(column, value);
     }
-    m_postedLineDocument = l->value(kind().lineLink).toLongLong();
+    m_postedLineDocument = document;
 }
 
 void DocumentEditPage::linesStateChanged()

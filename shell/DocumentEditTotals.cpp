@@ -157,6 +157,10 @@ void DocumentEditPage::applyAdjustment(rules::Adjustment which, double amount)
     rules::Adjustments adjustments = rules::Adjustments::fromStored(
         h->value(QStringLiteral("discount")), h->value(QStringLiteral("commission")), h->value(QStringLiteral("taxes_G")));
     adjustments.add(which, amount);
+    // The totals it gives are computed before anything is stored: an entry that would take an
+    // amount past the limit ("Montant hors limites") leaves the document as it was.
+    rules::documentAmounts(kind().kind, rules::readLineSums(DM->FDConnection1, kind().kind, m_documentId), adjustments,
+                           kind().paymentMode ? h->text(QStringLiteral("paymentMode")) : QString());
     writeHeader({{rules::adjustmentColumn(which), adjustments.value(which).toVariant()}});
     recalcHeader();
 }

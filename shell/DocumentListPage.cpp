@@ -27,11 +27,12 @@ ListPage::Setup listSetup(const DocumentListPage::Setup &setup)
         s.newButtons.clear();
     }
     s.newButtons << setup.moreNewButtons;
+    s.stateText = setup.stateText;
     return s;
 }
 
 // A tile: the sum in large type with the active profile's currency under it.
-QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const char *valueName)
+QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const char *valueName, QLabel *&currency)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("tile"));
@@ -46,8 +47,8 @@ QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const c
     value->setAmountDisplay(true); // bound to its sum when the page is first shown
     value->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1f2d3d;"));
     value->setMinimumWidth(150); // room for millions: the tile does not jump as the sum grows
-    auto *currency = new ui::DBText(box);
-    currency->bind(DM->DataSourceProfiles, QStringLiteral("currency"));
+    currency = new QLabel(box);
+    currency->setObjectName(QString::fromLatin1(valueName) + QStringLiteral("Currency"));
     currency->setStyleSheet(QStringLiteral("color: #5a6b7d;"));
     layout->addWidget(caption);
     layout->addWidget(value);
@@ -73,8 +74,14 @@ DocumentListPage::DocumentListPage(const Setup &setup, QWidget *parent)
     if (setup.totalTTC && setup.totalHT) {
         auto *bar = static_cast<QHBoxLayout *>(bottomBar()->layout());
         const int at = periodFilter ? 1 : 0;
-        bar->insertWidget(at, tile(bottomBar(), QStringLiteral("Total TTC"), DBText2, "DBText2"));
-        bar->insertWidget(at + 1, tile(bottomBar(), QStringLiteral("Total HT"), DBText4, "DBText4"));
+        bar->insertWidget(at, tile(bottomBar(), QStringLiteral("Total TTC"), DBText2, "DBText2", m_currencyTTC));
+        bar->insertWidget(at + 1, tile(bottomBar(), QStringLiteral("Total HT"), DBText4, "DBText4", m_currencyHT));
+        // What the documents were when each sum was read (opened at start, reopened for another
+        // profile): a sum is read again only once they changed.
+        m_tileSums = {TileSum{setup.totalTTC, std::nullopt}, TileSum{setup.totalHT, std::nullopt}};
+        for (TileSum &sum : m_tileSums)
+            connect(sum.source->dataset(), &db::Query::opened, this,
+                    [this, &sum] { sum.read = DM->FDConnection1.mark({kind().headerTable}); });
     }
 }
 
@@ -85,9 +92,13 @@ void DocumentListPage::showEvent(QShowEvent *event)
     if (!m_valuesBound) {
         m_valuesBound = true;
         XDBText1->bind(m_setup.source, QStringLiteral("id"));
-        if (m_setup.totalTTC && m_setup.totalHT) {
+        if (DBText2) {
             DBText2->bind(m_setup.totalTTC, QStringLiteral("TTC"));
             DBText4->bind(m_setup.totalHT, QStringLiteral("HT"));
+            // Connected after the values' own bindings, so these run once the values show the
+            // sums read: after a refresh, or a reopen for another profile (its currency with them).
+            for (ui::DataSource *source : {m_setup.totalTTC, m_setup.totalHT})
+                connect(source->dataset(), &db::Query::currentChanged, this, [this] { showTileTexts(); });
         }
     }
     ListPage::showEvent(event);
@@ -110,12 +121,45 @@ qint64 DocumentListPage::currentId() const
     return DBGridEh1->dataset()->value(QStringLiteral("id")).toLongLong();
 }
 
+qint64 DocumentListPage::currentIdToShow() const
+{
+    const qint64 id = currentId();
+    if (id == 0 || kind().shownStates.isEmpty())
+        return id;
+    return kind().shownStates.contains(DBGridEh1->dataset()->text(QStringLiteral("etat"))) ? id : 0;
+}
+
 void DocumentListPage::refreshTiles()
 {
-    for (ui::DataSource *source : {m_setup.totalTTC, m_setup.totalHT}) {
-        if (source && source->dataset()->isActive())
-            source->dataset()->refresh();
+    if (!DBText2 || !m_valuesBound)
+        return; // no tiles, or never shown: nothing is summed
+    // Read again whenever the documents changed since the sums were last read (a save, a line
+    // stored before "<", a conversion, a copy, a cancellation, a deletion), wherever that was done.
+    const db::Connection::Mark now = DM->FDConnection1.mark({kind().headerTable});
+    for (TileSum &sum : m_tileSums) {
+        if (!sum.source || !sum.source->dataset()->isActive() || sum.read == now)
+            continue;
+        sum.source->dataset()->refresh();
+        sum.read = now;
     }
+    showTileTexts();
+}
+
+void DocumentListPage::showTileTexts()
+{
+    // No document sums to nothing, shown as 0.
+    for (ui::DBText *value : {DBText2, DBText4}) {
+        if (value->text().isEmpty())
+            value->setText(QStringLiteral("0,00"));
+    }
+    const QString currency = ActiveProfileCurrency();
+    for (QLabel *label : {m_currencyTTC, m_currencyHT})
+        label->setText(currency);
+}
+
+void DocumentListPage::pageOnTop()
+{
+    refreshTiles();
 }
 
 void DocumentListPage::newDocument()

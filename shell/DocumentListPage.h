@@ -4,11 +4,16 @@
 
 #include <rules/DocumentKinds.h>
 
+#include <db/Connection.h>
 #include <ui/DBGrid.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class DocumentEditor;
+
+class QLabel;
 
 namespace ui {
 class DBText;
@@ -30,6 +35,7 @@ public:
         const rules::DocumentKindInfo *kind = nullptr;
         ui::DataSource *source = nullptr;            // DM->DataSourceInvoices
         QList<ui::DBGrid::Column> fixedColumns;      // after "Options", before the column set
+        QColor stateText;                            // the state cells' text (ListPage::Setup)
         // The totals tiles "Total TTC" (DBText2) and "Total HT" (DBText4), with the active
         // profile's currency under each; none when null.
         ui::DataSource *totalTTC = nullptr;
@@ -49,8 +55,14 @@ public:
 
     // The id of the row the row buttons act on; 0 when there is none.
     qint64 currentId() const;
-    // The tiles read their sums again.
+    // The id of the row to show: 0 when there is none or when its state is not one the kind's
+    // list shows a document in (an estimate whose state is empty is not shown).
+    qint64 currentIdToShow() const;
+    // The tiles show the sums of the stored rows (read again when the documents changed since
+    // they were last read) and the active profile's currency. Runs each time the list comes on
+    // top of the page host and after each of its own actions.
     void refreshTiles();
+    void pageOnTop() override;
     // Datasets over the tables a change of the kind's documents touches read their rows again
     // (the documents, their lines and payments, those they were made from or into), and the tiles.
     void refreshDocumentSets();
@@ -73,6 +85,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // "0,00" in an empty tile, the active profile's currency under each.
+    void showTileTexts();
+
     Setup m_setup;
     bool m_valuesBound = false;
+    QLabel *m_currencyTTC = nullptr; // under each tile
+    QLabel *m_currencyHT = nullptr;
+    // Each tile's sum and the state of the documents when it was last read.
+    struct TileSum
+    {
+        ui::DataSource *source = nullptr;
+        std::optional<db::Connection::Mark> read;
+    };
+    std::array<TileSum, 2> m_tileSums; // "Total TTC", "Total HT"; no source: no tiles
 };

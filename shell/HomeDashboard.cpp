@@ -281,9 +281,7 @@ void TMenuF::bindDashboard()
 
 void TMenuF::showActiveCurrency()
 {
-    // Read for the active profile by its id: the profile editor moves TDM.Profilesx to the
-    // profile it edits, which need not be the active one.
-    const QString currency = rules::profileCurrency(DM->FDConnection1, activeProfileId());
+    const QString currency = ActiveProfileCurrency();
     for (QLabel *label : {DBText5, DBText3, DBText13, DBText12, DBText10, DBText8})
         label->setText(currency);
 }

@@ -142,12 +142,13 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
         DBGridEh1->addRowButton(name, style()->standardIcon(icon), hint);
     }
     // State cells in the colour of their state.
-    DBGridEh1->setCellStyler([](const QString &field, const QVariant &value, QColor &background, QColor &foreground) {
+    DBGridEh1->setCellStyler([stateText = setup.stateText](const QString &field, const QVariant &value, QColor &background,
+                                                            QColor &foreground) {
         if (field.compare(QLatin1String("etat"), Qt::CaseInsensitive) != 0)
             return false;
         const QString state = value.toString();
         background = stateColour(state);
-        foreground = stateTextColour(state);
+        foreground = stateText.isValid() ? stateText : stateTextColour(state);
         return background.isValid();
     });
     connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, &ListPage::rowButtonClicked);

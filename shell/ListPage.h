@@ -4,6 +4,8 @@
 
 #include <csv/Values.h>
 
+#include <QColor>
+
 #include <functional>
 
 class QLabel;
@@ -42,6 +44,8 @@ public:
         QString newCaption = QStringLiteral("Nouveau"); // their hint, and the first one's text after "+  "
         // What the CSV import reads some columns as, where their name and type do not say it.
         QList<QPair<QString, csv::Kind>> importKinds;
+        // The text of the state cells; invalid: a colour that reads on each state's colour.
+        QColor stateText;
     };
 
     // The "Options" row buttons, name and hint (the hint picks the icon).

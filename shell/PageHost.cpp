@@ -3,6 +3,7 @@
 #include "PageWindow.h"
 #include "dmU.h"
 
+#include <rules/HomeFigures.h>
 #include <ui/Layout.h>
 
 #include <QPointer>
@@ -31,6 +32,7 @@ void ShowPageIn(PageWindow *page, QWidget *container, const QString &captionPath
     page->show();
     page->raise();
     page->setCaptionPath(captionPath);
+    page->pageOnTop();
 }
 
 void ShowPage(PageWindow *page, const QString &captionPath)
@@ -55,6 +57,13 @@ void CancelPendingEdits()
 QString ActiveProfileId()
 {
     return DM->activeProfileId();
+}
+
+QString ActiveProfileCurrency()
+{
+    // By the active profile's id: the profile editor moves TDM.Profilesx to the profile it
+    // edits, which need not be the active one.
+    return rules::profileCurrency(DM->FDConnection1, ActiveProfileId());
 }
 
 void FillEmptyTile(QWidget *page, const char *tileName)

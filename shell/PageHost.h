@@ -18,5 +18,7 @@ void ShowPageIn(PageWindow *page, QWidget *container, const QString &captionPath
 void CancelPendingEdits();
 // The active profile's id as text ("" while no profile is active).
 QString ActiveProfileId();
+// The active profile's currency ("" while no profile is active), as every page shows it.
+QString ActiveProfileCurrency();
 // Writes "0,00" into a totals tile of a page when it shows nothing.
 void FillEmptyTile(QWidget *page, const char *tileName);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QVBoxLayout>
 
 PageWindow::PageWindow(const QString &windowName, Title title, QWidget *parent)
@@ -39,6 +40,24 @@ void PageWindow::setCaptionPath(const QString &path)
 {
     if (m_title)
         m_title->setText(path);
+}
+
+void PageWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Pages lie over each other in their host, the last raised on top: the visible page highest
+    // in the stack is the one this page uncovers.
+    QWidget *host = parentWidget();
+    if (event->spontaneous() || !host || !host->isVisible())
+        return;
+    const QObjectList &stack = host->children();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto *page = qobject_cast<PageWindow *>(*it);
+        if (page && page != this && page->isVisible()) {
+            ui::Application::runGuarded([page] { page->pageOnTop(); });
+            return;
+        }
+    }
 }
 
 void PageWindow::onClicked(QAbstractButton *button, std::function<void()> handler)

@@ -28,7 +28,13 @@ public:
     QString captionPath() const { return m_title ? m_title->text() : QString(); }
     void setCaptionPath(const QString &path);
 
+    // The page has come on top of its host: shown there, or uncovered by the page above it
+    // going. A page whose figures may have changed meanwhile (a list's totals) reads them again.
+    virtual void pageOnTop() {}
+
 protected:
+    void hideEvent(QHideEvent *event) override;
+
     // The page's own content goes here, under the title.
     QVBoxLayout *body() const { return m_body; }
     // The bar holding the title label: tool buttons go to its right end.

@@ -6,8 +6,14 @@
 
 #include <StateColours.h>
 
+#include <masterdata/shw_comU.h>
+#include <masterdata/shw_depU.h>
+#include <masterdata/show_frU.h>
+#include <sales/select_profilU.h>
+
 #include <db/Values.h>
 
+#include <QAction>
 #include <QLocale>
 
 using namespace purchasing;
@@ -61,6 +67,10 @@ private slots:
     void deleteGivesTheOrderBack();
     void datesTypedOnTheKeyboard_data();
     void datesTypedOnTheKeyboard();
+    void tilesShowTheStoredSums_data();
+    void tilesShowTheStoredSums();
+    void currencyOfTheActiveProfile_data();
+    void currencyOfTheActiveProfile();
 };
 
 void TestExpenses::amountsThroughThePage_data()
@@ -419,6 +429,128 @@ void TestExpenses::datesTypedOnTheKeyboard()
     QCOMPARE(stored("J"), QString::number(expenseDate.day()));
     QCOMPARE(stored("M"), QString::number(expenseDate.month()));
     QCOMPARE(stored("A"), QString::number(expenseDate.year()));
+}
+
+// The tiles sum the stored expenses of the profile each time the list is shown and after each
+// action on them, wherever it was started.
+void TestExpenses::tilesShowTheStoredSums_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<double>("ttc"); // sum of amount
+    QTest::addColumn<double>("ht");  // sum of amountHT
+
+    // DEP01 of 500 and DEP02 of 300, both without VAT: 800 and 800 to begin with.
+    QTest::newRow("new expense of 1000 at 19 % saved") << "save" << 1990.0 << 1800.0;
+    QTest::newRow("DEP01 modified to 800") << "modify" << 1100.0 << 1100.0;
+    QTest::newRow("DEP01 deleted") << "delete" << 300.0 << 300.0;
+    QTest::newRow("order of 600 converted") << "convert" << 1400.0 << 1400.0;
+    QTest::newRow("DEP01 duplicated") << "duplicate" << 1300.0 << 1300.0;
+}
+
+void TestExpenses::tilesShowTheStoredSums()
+{
+    QFETCH(QString, action);
+    QFETCH(double, ttc);
+    QFETCH(double, ht);
+
+    fixture::Program program;
+    program.seed(kSeed + expenseRow(1, 1, 500) + expenseRow(2, 2, 300, 0, 300) + orderRow(3, 1, 1, QStringLiteral("Normal"), 600)
+                 + orderLine(1, 3, QStringLiteral("Ramette"), 60, 10));
+    program.start();
+    Tlist_depenceF *list = openExpenseList();
+    QCOMPARE(list->DBText2->text(), db::formatAmount(800));
+    QCOMPARE(list->DBText4->text(), db::formatAmount(800));
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+
+    if (action == QLatin1String("save") || action == QLatin1String("modify")) {
+        TC_depF *page = C_depF;
+        if (action == QLatin1String("save")) {
+            page = newExpense();
+            choose(page->RzComboBox1, QStringLiteral("Achat"));
+            fixture::typeOver(page->DBEditEh3, QStringLiteral("1000"));
+            fixture::typeOver(page->DBEditEh4, QStringLiteral("19"));
+        } else {
+            sales::clickDocumentRow(list, QStringLiteral("DEP01"), 1);
+            QVERIFY(page->isVisible());
+            fixture::typeOver(page->DBEditEh3, QStringLiteral("800"));
+        }
+        QTest::mouseClick(page->RzShapeButton2, Qt::LeftButton);
+        // Uncovered, the list already shows the new sums.
+        QVERIFY(list->isVisible() && !page->isVisible());
+        QCOMPARE(list->DBText2->text(), db::formatAmount(ttc));
+        QCOMPARE(list->DBText4->text(), db::formatAmount(ht));
+    } else if (action == QLatin1String("delete")) {
+        sales::clickDocumentRow(list, QStringLiteral("DEP01"), 2);
+    } else if (action == QLatin1String("convert")) {
+        sales::clickDocumentRow(openOrderList(), QStringLiteral("BDC0001/25"), 0);
+        shw_comF->Ajouterunpaiment1->trigger();
+        QVERIFY(shw_depf->isVisible());
+    } else if (action == QLatin1String("duplicate")) {
+        Tshw_depf *view = showExpense(QStringLiteral("DEP01"));
+        Tselect_profilF::setResponder([](Tselect_profilF &dialog) { QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton); });
+        view->Duplique1->trigger();
+        Tselect_profilF::setResponder({});
+        QVERIFY(C_depF->isVisible());
+        QTest::mouseClick(C_depF->AdvSmoothButton1, Qt::LeftButton); // "<": the copy stays stored
+    }
+    QCOMPARE(program.scalar(QStringLiteral("select sum(amount) from Expenses")).toDouble(), ttc);
+
+    // "Dépenses": the sums of the stored expenses.
+    openExpenseList();
+    QCOMPARE(list->DBText2->text(), db::formatAmount(ttc));
+    QCOMPARE(list->DBText4->text(), db::formatAmount(ht));
+}
+
+// Every currency shown next to an amount is the active profile's, found by its id, whatever
+// profile the profile editor was last opened on.
+void TestExpenses::currencyOfTheActiveProfile_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("expense list") << "expenses";
+    QTest::newRow("invoice list") << "invoices";
+    QTest::newRow("expense view") << "view";
+}
+
+void TestExpenses::currencyOfTheActiveProfile()
+{
+    QFETCH(QString, page);
+    fixture::Program program;
+    program.seed(kSeed + QStringLiteral("update profiles set currency = 'EUR' where id = 2;") + expenseRow(1, 1, 500));
+    program.start();
+
+    // Alpha (DZD) is active; Beta (EUR) is opened in the profile editor.
+    QTest::mouseClick(MenuF->AdvSmoothButton2, Qt::LeftButton); // "Paramètres"
+    const int beta = fixture::rowOf(list_profilesF->DBGridEh1, QStringLiteral("name"), QStringLiteral("Beta"));
+    QVERIFY(beta >= 0);
+    fixture::clickRowButton(list_profilesF->DBGridEh1, beta, 0);
+    QCOMPARE(C_profilesF->captionPath(), QStringLiteral("Profiles/Beta/ Modifier"));
+
+    if (page == QLatin1String("view")) {
+        Tshw_depf *view = showExpense(QStringLiteral("DEP01"));
+        for (AmountTile *tile : {view->TotalHT, view->TotalTVA, view->TotalTTC, view->TotalPaye, view->TotalReste})
+            QVERIFY2(tile->value()->text().endsWith(QStringLiteral(" DZD")), qPrintable(tile->value()->text()));
+        return;
+    }
+    DocumentListPage *list = page == QLatin1String("expenses") ? static_cast<DocumentListPage *>(openExpenseList())
+                                                               : static_cast<DocumentListPage *>(sales::openInvoiceList());
+    const auto currencies = [list] {
+        QStringList texts;
+        for (const char *name : {"DBText2Currency", "DBText4Currency"}) {
+            const QLabel *label = list->findChild<QLabel *>(QString::fromLatin1(name));
+            texts << (label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name)));
+        }
+        return texts;
+    };
+    QCOMPARE(currencies(), (QStringList{QStringLiteral("DZD"), QStringLiteral("DZD")}));
+
+    // Beta made the active profile from the main chooser: its currency with its sums.
+    ui::DBLookupComboBox *chooser = MenuF->RzDBLookupComboBox1;
+    const int index = chooser->findText(QStringLiteral("Beta"));
+    chooser->setCurrentIndex(index);
+    emit chooser->activated(index);
+    QCOMPARE(MenuF->activeProfileId(), QStringLiteral("2"));
+    QCOMPARE(currencies(), (QStringList{QStringLiteral("EUR"), QStringLiteral("EUR")}));
+    QCOMPARE(list->DBText2->text(), QStringLiteral("0,00"));
 }
 
 QTEST_MAIN(TestExpenses)

@@ -384,8 +384,9 @@ void TestOrderView::duplicateOfTheOrderShown()
     QCOMPARE(value(program, QStringLiteral("orders"), 5, QStringLiteral("etat")).toString(), QStringLiteral("Converti"));
     QVERIFY(C_bcF->isVisible());
     QCOMPARE(C_bcF->RzLabel1->text(), QStringLiteral("edit"));
-    QCOMPARE(C_bcF->captionPath(), QStringLiteral("Commandes/") + value(program, QStringLiteral("orders"), 6,
-                                                                           QStringLiteral("reference")).toString()
+    // The copy's caption, in the singular (the list's own edit reads "Commandes/").
+    QCOMPARE(C_bcF->captionPath(), QStringLiteral("Commande/") + value(program, QStringLiteral("orders"), 6,
+                                                                          QStringLiteral("reference")).toString()
                                        + QStringLiteral(" /Modifier"));
 }
 

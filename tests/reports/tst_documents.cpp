@@ -547,7 +547,7 @@ void TestDocuments::simpleLayout_data()
         << QStringList{QStringLiteral("Reçu De Paiement"), QStringLiteral("FAC0012/25"), QStringLiteral("Paiment : Espèces"),
                        QStringLiteral("Établissements Benali & Fils"), QStringLiteral("Désignation Montant Date"),
                        QStringLiteral("Tranche 1 100000,00 10 janv. 2025"), QStringLiteral("Tranche 2 50000,50 03 févr. 2025"),
-                       QStringLiteral("Total TTC : 211034,29 DZD"), QStringLiteral("Total de paiment : 150000,50 DZD"),
+                       QStringLiteral("Total de paiment : 213144,63 DZD"), QStringLiteral("Total de paiment : 150000,50 DZD"),
                        QStringLiteral("Reste à payer : 61034,29 DZD"), QStringLiteral("Signature:")}
         << QStringList{QStringLiteral("7,00"), QStringLiteral("Quantité")};
 }

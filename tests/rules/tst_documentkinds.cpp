@@ -116,6 +116,18 @@ void TestDocumentKinds::lookups()
              QStringLiteral("Factures/FAC0001/25 /Modifier"));
     QCOMPARE(rules::kindInfo(rules::DocumentKind::Estimate).viewCaptionFor(QStringLiteral("DEV0002/25")),
              QStringLiteral("Devis/DEV0002/25"));
+    // The editor on a copy (a duplicate, a converted invoice) is captioned in the singular
+    // where the list's edit is in the plural.
+    const QList<std::pair<rules::DocumentKind, QString>> copies{
+        {rules::DocumentKind::Invoice, QStringLiteral("Facture/R1 /Modifier")},
+        {rules::DocumentKind::Estimate, QStringLiteral("Devis/R1 /Modifier")},
+        {rules::DocumentKind::DeliveryNote, QStringLiteral("Livraison/R1 /Modifier")},
+        {rules::DocumentKind::PurchaseOrder, QStringLiteral("Commande/R1 /Modifier")},
+        {rules::DocumentKind::Expense, QStringLiteral("Depences/R1 /Modifier")}};
+    for (const auto &[kind, caption] : copies)
+        QCOMPARE(rules::kindInfo(kind).copyCaptionFor(QStringLiteral("R1")), caption);
+    QCOMPARE(rules::kindInfo(rules::DocumentKind::PurchaseOrder).editCaptionFor(QStringLiteral("R1")),
+             QStringLiteral("Commandes/R1 /Modifier"));
 }
 
 void TestDocumentKinds::deleteDocumentTouchesOnlyItsRows_data()

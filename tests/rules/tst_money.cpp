@@ -21,10 +21,13 @@ private slots:
     void tiesToEven();
     void productsExactOnTheDecimals_data();
     void productsExactOnTheDecimals();
+    void productsOfThreeExact_data();
+    void productsOfThreeExact();
     void centsSumExactly();
     void centsFromStoredValues_data();
     void centsFromStoredValues();
     void outOfRangeIsRefused();
+    void sumsPastTheLimitAreRefused();
 };
 
 void TestMoney::roundsAsWritten_data()
@@ -175,6 +178,36 @@ void TestMoney::productsExactOnTheDecimals()
     QCOMPARE(result.cents(), cents);
 }
 
+void TestMoney::productsOfThreeExact_data()
+{
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<qint64>("cents");
+
+    QTest::newRow("3 x 100 at 10 %") << 3.0 << 100.0 << 10.0 << qint64(3000);
+    QTest::newRow("3 x 0.35 at 10 %: 0.105, rounded once") << 3.0 << 0.35 << 10.0 << qint64(11);
+    QTest::newRow("-3 x 0.35 at 10 % away from zero") << -3.0 << 0.35 << 10.0 << qint64(-11);
+    QTest::newRow("4 x 99.99 at 2.5 %: 9.999") << 4.0 << 99.99 << 2.5 << qint64(1000);
+    // Products of up to 45 digits, beyond 128 bits, still exact (2^-20 x 5^-20 = 10^-20).
+    QTest::newRow("45 digits on a half") << std::ldexp(1.0, -20) << 1.048576e-14 << 1.23456789012345e33
+                                         << qint64(12345678901235);
+    QTest::newRow("45 digits below a half") << std::ldexp(1.0, -20) << 1.048576e-14 << 1.23456789012344e33
+                                            << qint64(12345678901234);
+    QTest::newRow("45 digits") << 123456.789012345 << 98765.4321098765 << 11.1111111111111 << qint64(135480701263);
+    QTest::newRow("45 digits, far below a cent") << 1.23456789012345e-100 << 9.87654321098765 << 1.11111111111111
+                                                 << qint64(0);
+}
+
+void TestMoney::productsOfThreeExact()
+{
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(double, rate);
+    QFETCH(qint64, cents);
+    QCOMPARE(rules::percentOfProductRounded(a, b, rate).cents(), cents);
+}
+
 void TestMoney::centsSumExactly()
 {
     using rules::Cents;
@@ -219,6 +252,33 @@ void TestMoney::outOfRangeIsRefused()
                              rules::Cents::fromAmount(std::numeric_limits<double>::quiet_NaN()));
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::productRounded(1e15, 1e15));
     QCOMPARE(rules::scaledRound(1e300, 2), std::optional<qint64>());
+}
+
+void TestMoney::sumsPastTheLimitAreRefused()
+{
+    using rules::Cents;
+    const Cents largest = Cents::fromCents(std::numeric_limits<qint64>::max());
+    const Cents smallest = Cents::fromCents(std::numeric_limits<qint64>::min());
+    const Cents cent = Cents::fromCents(1);
+    // What wrapped round to a negative amount before is refused, with the line's message.
+    try {
+        (void)(largest + cent);
+        QFAIL("a sum past the limit was accepted");
+    } catch (const std::overflow_error &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Montant hors limites"));
+    }
+    Cents sum = largest;
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, sum += cent);
+    QCOMPARE(sum, largest); // left as it was
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, (void)(smallest - cent));
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, (void)(-smallest));
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, (void)(largest - (-cent)));
+    // Up to the limit itself, sums are exact.
+    QCOMPARE((largest - cent) + cent, largest);
+    QCOMPARE(-largest + largest, Cents());
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+                             rules::percentOfProductRounded(1.23456789012345e10, 1.23456789012345e10, 1.23456789012345));
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::percentRoundedWhole(1e17, 100));
 }
 
 QTEST_APPLESS_MAIN(TestMoney)

@@ -113,6 +113,7 @@ private slots:
     void purchaseOrderLines_data();
     void purchaseOrderLines();
     void missingHeaderIsAnError();
+    void amountsPastTheLimitAreRefused();
     void linkIndexes();
     void linesAreReadThroughTheIndex();
 
@@ -198,15 +199,22 @@ void TestTotals::lineAmounts_data()
     QTest::addColumn<double>("valeur");
     QTest::addColumn<QList<double>>("expected"); // total_HT, total_tva, taxes, total_TTC
 
-    QTest::newRow("3 x 100 at 19 %, taxes 10 % of one unit")
-        << 3.0 << 100.0 << 19.0 << 10.0 << QList<double>{300, 57, 10, 367};
+    // The extra taxes count for every unit: 3 x 100 x 10 / 100 = 30.
+    QTest::newRow("3 x 100 at 19 %, taxes 10 % of every unit")
+        << 3.0 << 100.0 << 19.0 << 10.0 << QList<double>{300, 57, 30, 387};
+    QTest::newRow("ten cans at 3200, taxes 10 %")
+        << 10.0 << 3200.0 << 0.0 << 10.0 << QList<double>{32000, 0, 3200, 35200};
     QTest::newRow("1000 at 19 %, taxes 2 %") << 1.0 << 1000.0 << 19.0 << 2.0 << QList<double>{1000, 190, 20, 1210};
     QTest::newRow("3 x 33.333 used as entered")
         << 3.0 << 33.333 << 19.0 << 0.0 << QList<double>{100, 19, 0, 119};
     QTest::newRow("price 25.125 rounds once") << 1.0 << 25.125 << 0.0 << 0.0 << QList<double>{25.13, 0, 0, 25.13};
     QTest::newRow("2.5 x 10.01 at 9 %") << 2.5 << 10.01 << 9.0 << 0.0 << QList<double>{25.03, 2.25, 0, 27.28};
     QTest::newRow("1.005 x 1 on the decimal") << 1.0 << 1.005 << 0.0 << 0.0 << QList<double>{1.01, 0, 0, 1.01};
-    QTest::newRow("taxes of a unit at 2.5 %") << 4.0 << 99.99 << 0.0 << 2.5 << QList<double>{399.96, 0, 2.5, 402.46};
+    // Rounded once on the whole quantity: 4 x 99.99 x 2.5 / 100 = 9.999 gives 10.00; 3 x 0.35 x
+    // 10 / 100 = 0.105 gives 0.11, where three units' taxes rounded one by one (0.04) make 0.12.
+    QTest::newRow("taxes of four units at 2.5 %") << 4.0 << 99.99 << 0.0 << 2.5 << QList<double>{399.96, 0, 10, 409.96};
+    QTest::newRow("taxes rounded once, not per unit") << 3.0 << 0.35 << 0.0 << 10.0 << QList<double>{1.05, 0, 0.11, 1.16};
+    QTest::newRow("2.5 x 10.01 at 9 %, taxes 3 %") << 2.5 << 10.01 << 9.0 << 3.0 << QList<double>{25.03, 2.25, 0.75, 28.03};
     QTest::newRow("empty cells") << 0.0 << 0.0 << 0.0 << 0.0 << QList<double>{0, 0, 0, 0};
 }
 
@@ -285,10 +293,18 @@ void TestTotals::documentTotals_data()
         << QList<double>{1000, 190, 20, 1210, 0, 1210, 1210} << "Mille deux cent dix";
     QTest::newRow("invoice 1210 cash") << I << s1210 << Adjustments() << kCash
         << QList<double>{1000, 190, 20, 1210, 12, 1222, 1222} << "Mille deux cent vingt-deux";
-    QTest::newRow("discount 100 drops the product taxes") << I << s1210 << adjustments(100) << kTerm
-        << QList<double>{900, 171, 20, 1071, 0, 1071, 1071} << "Mille soixante et onze";
+    // A discount or commission keeps the product taxes in amount: 900 + 171 + 20.
+    QTest::newRow("discount 100 keeps the product taxes") << I << s1210 << adjustments(100) << kTerm
+        << QList<double>{900, 171, 20, 1091, 0, 1091, 1091} << "Mille quatre-vingt-onze";
     QTest::newRow("discount 100 cash") << I << s1210 << adjustments(100) << kCash
-        << QList<double>{900, 171, 20, 1071, 11, 1082, 1082} << "Mille quatre-vingt-deux";
+        << QList<double>{900, 171, 20, 1091, 11, 1102, 1102} << "Mille cent deux";
+    // 3 x 100 at 19 % with taxes of 10 %, then a discount of 100: 200 + 38 + 30.
+    QTest::newRow("3 x 100, discount 100") << I << sums(300, 57, 30) << adjustments(100) << kTerm
+        << QList<double>{200, 38, 30, 268, 0, 268, 268} << "Deux cent soixante-huit";
+    QTest::newRow("3 x 100, discount 100, cash") << I << sums(300, 57, 30) << adjustments(100) << kCash
+        << QList<double>{200, 38, 30, 268, 5, 273, 273} << "Deux cent soixante-treize";
+    QTest::newRow("commission 200 keeps the product taxes") << I << s1210 << adjustments(0, 200) << kTerm
+        << QList<double>{1200, 228, 20, 1448, 0, 1448, 1448} << "Mille quatre cent quarante-huit";
     QTest::newRow("discounts 100 + 50") << I << sums(1000, 190, 0) << adjustments(150) << kTerm
         << QList<double>{850, 161.5, 0, 1011.5, 0, 1011.5, 1011.5} << "Mille onze virgule cinquante";
     QTest::newRow("global tax 50") << I << s1210 << adjustments(0, 0, 50) << kTerm
@@ -306,12 +322,12 @@ void TestTotals::documentTotals_data()
     QTest::newRow("estimate 1210 cash: no m_reste") << E << s1210 << Adjustments() << kCash
         << QList<double>{1000, 190, 20, 1210, 12, 1222, 0} << "Mille deux cent vingt-deux";
     QTest::newRow("estimate discount 100 cash") << E << s1210 << adjustments(100) << kCash
-        << QList<double>{900, 171, 20, 1071, 11, 1082, 0} << "Mille quatre-vingt-deux";
-    QTest::newRow("estimate 3 x 100") << E << sums(300, 57, 10) << Adjustments() << kTerm
-        << QList<double>{300, 57, 10, 367, 0, 367, 0} << "Trois cent soixante-sept";
+        << QList<double>{900, 171, 20, 1091, 11, 1102, 0} << "Mille cent deux";
+    QTest::newRow("estimate 3 x 100") << E << sums(300, 57, 30) << Adjustments() << kTerm
+        << QList<double>{300, 57, 30, 387, 0, 387, 0} << "Trois cent quatre-vingt-sept";
     QTest::newRow("delivery note: no stamp, no adjustments")
-        << DocumentKind::DeliveryNote << sums(300, 57, 10) << adjustments(100, 0, 50) << kCash
-        << QList<double>{300, 57, 10, 367, 0, 367, 0} << "";
+        << DocumentKind::DeliveryNote << sums(300, 57, 30) << adjustments(100, 0, 50) << kCash
+        << QList<double>{300, 57, 30, 387, 0, 387, 0} << "";
     QTest::newRow("purchase order: amountHT only")
         << DocumentKind::PurchaseOrder << sums(600, 0, 0, std::nullopt) << Adjustments() << kCash
         << QList<double>{600, 0, 0, 0, 0, 0, 0} << "";
@@ -559,8 +575,8 @@ void TestTotals::sumsReachOnlyTheDocumentsLines()
         return;
     }
     QCOMPARE(s.total_tva.toDouble(), 57.04);
-    QCOMPARE(s.taxes.toDouble(), 10.0);
-    QCOMPARE(s.total_TTC.toDouble(), 367.24);
+    QCOMPARE(s.taxes.toDouble(), 30.0);
+    QCOMPARE(s.total_TTC.toDouble(), 387.24);
     QCOMPARE(s.vatRate, std::optional<double>(19));
     QVERIFY(s.singleVatRate);
     QCOMPARE(rules::readLineSums(db(), kind, 10).singleVatRate, false);
@@ -595,12 +611,13 @@ void TestTotals::storedInvoiceWithAdjustments()
             values << stored(I, 1, column).toDouble();
         return values;
     };
-    const QList<double> afterDiscounts{150, 850, 161.5, 1011.5, 10, 1021.5, 1021.5};
+    // 850 + 161.5 + the product taxes 20; the stamp 10.315 rounds to 10.
+    const QList<double> afterDiscounts{150, 850, 161.5, 1031.5, 10, 1041.5, 1041.5};
     QCOMPARE(row(), afterDiscounts);
     // A following recalculation leaves them as they are.
     rules::storeDocumentTotals(db(), 1, rules::recalcStoredDocument(db(), I, 1));
     QCOMPARE(row(), afterDiscounts);
-    QCOMPARE(stored(I, 1, "footerText").toString(), QStringLiteral("Mille vingt et un virgule cinquante"));
+    QCOMPARE(stored(I, 1, "footerText").toString(), QStringLiteral("Mille quarante et un virgule cinquante"));
 
     // Removing it rebuilds everything from the lines.
     db().execute("UPDATE Invoices SET discount = 0 WHERE id = 1");
@@ -645,13 +662,13 @@ void TestTotals::estimateAndDeliveryNoteOfOneLine()
         rules::storeDocumentTotals(db(), 7, rules::recalcStoredDocument(db(), kind, 7));
         QCOMPARE(stored(kind, 7, "amountHT").toDouble(), 300.0);
         QCOMPARE(stored(kind, 7, "totalTVA").toDouble(), 57.0);
-        QCOMPARE(stored(kind, 7, "taxes").toDouble(), 10.0);
-        QCOMPARE(stored(kind, 7, "amount").toDouble(), 367.0);
+        QCOMPARE(stored(kind, 7, "taxes").toDouble(), 30.0);
+        QCOMPARE(stored(kind, 7, "amount").toDouble(), 387.0);
     }
-    QCOMPARE(stored(DocumentKind::Estimate, 7, "stamp").toDouble(), 4.0);
-    QCOMPARE(stored(DocumentKind::Estimate, 7, "total_p").toDouble(), 371.0);
+    QCOMPARE(stored(DocumentKind::Estimate, 7, "stamp").toDouble(), 4.0); // 3.87
+    QCOMPARE(stored(DocumentKind::Estimate, 7, "total_p").toDouble(), 391.0);
     QCOMPARE(stored(DocumentKind::DeliveryNote, 7, "stamp").toDouble(), 0.0);
-    QCOMPARE(stored(DocumentKind::DeliveryNote, 7, "total_p").toDouble(), 367.0);
+    QCOMPARE(stored(DocumentKind::DeliveryNote, 7, "total_p").toDouble(), 387.0);
     QVERIFY(stored(DocumentKind::DeliveryNote, 7, "footerText").isNull());
 }
 
@@ -687,6 +704,32 @@ void TestTotals::missingHeaderIsAnError()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                              rules::RecalcDocumentTotals(DocumentKind::Expense, {}));
     QVERIFY_THROWS_EXCEPTION(db::Error, rules::recalcStoredDocument(db(), DocumentKind::Invoice, 42));
+}
+
+void TestTotals::amountsPastTheLimitAreRefused()
+{
+    // One line of 1 x 90 000 000 000 000 000 at 19 %: its total with VAT does not fit in the
+    // cents (it wrapped round to -77 367 440 737 095 488).
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::lineAmounts(1, 9e16, 19, 0));
+    QCOMPARE(rules::lineAmounts(1, 9e16, 0, 0).total_TTC.toDouble(), 9e16); // the largest amounts still fit
+
+    // Two lines of 5e16 each fit, their sum does not: the sums, the recalculation and the check
+    // made before a line is stored all refuse it.
+    const auto I = DocumentKind::Invoice;
+    addHeader(I, 1);
+    addLine(I, 1, 1, 5e16);
+    const rules::LineAmounts second = rules::lineAmounts(1, 5e16, 19, 0);
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::checkPendingLine(db(), I, 1, {2, second, 19.0}));
+    rules::checkPendingLine(db(), I, 1, {1, second, 19.0}); // in place of the stored line: fits
+    addLine(I, 1, 1, 5e16);
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::readLineSums(db(), I, 1));
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::recalcStoredDocument(db(), I, 1));
+
+    // Lines that fit, a commission that takes the total past the limit.
+    LineSums lines = sums(5e16, 0, 0, 0);
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+                             rules::RecalcDocumentTotals(I, lines, adjustments(0, 5e16), kTerm));
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::documentAmounts(I, lines, adjustments(0, 0, 5e16), kTerm));
 }
 
 void TestTotals::linkIndexes()

@@ -7,6 +7,7 @@
 #include <DocumentEditPage.h>
 #include <DocumentListPage.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -180,6 +181,21 @@ inline QTime typeDateAndSave(DocumentEditPage *editor, const QString &field, con
     datetyping::typeFromDay(date, digits);
     QTest::mouseClick(editor->okay, Qt::LeftButton);
     return time;
+}
+
+// Opens the amount dialog from a menu entry of an editor (discount, commission, global tax),
+// types `amount` and presses "Enregistrer"; returns whether the dialog was opened.
+inline bool enterAmount(QAction *entry, const QString &amount)
+{
+    bool opened = false;
+    TremiseF::setResponder([&](TremiseF &dialog) {
+        opened = true;
+        fixture::typeInto(dialog.RzEdit1, amount);
+        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+    });
+    entry->trigger();
+    TremiseF::setResponder({});
+    return opened;
 }
 
 // "Click to Add" on the first line of the editor's grid.

@@ -24,21 +24,6 @@ Tc_factF *invoiceOf1000(const QString &mode = QStringLiteral("A terme"))
     return editor;
 }
 
-// Opens the amount dialog from a menu entry, types `amount` and presses "Enregistrer"; returns
-// whether the dialog was opened.
-bool enter(QAction *entry, const QString &amount)
-{
-    bool opened = false;
-    TremiseF::setResponder([&](TremiseF &dialog) {
-        opened = true;
-        fixture::typeInto(dialog.RzEdit1, amount);
-        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
-    });
-    entry->trigger();
-    TremiseF::setResponder({});
-    return opened;
-}
-
 // The menu entry, the summary value and the header column of an adjustment kind.
 struct Adjustment
 {
@@ -125,7 +110,7 @@ void TestAdjustments::entriesAdjustTheTotals()
     QString last;
     for (const QString &entry : entries.split(QLatin1Char(' '))) {
         last = entry.section(QLatin1Char(':'), 0, 0);
-        QVERIFY(enter(adjustment(editor, last).entry, entry.section(QLatin1Char(':'), 1)));
+        QVERIFY(enterAmount(adjustment(editor, last).entry, entry.section(QLatin1Char(':'), 1)));
     }
     QCOMPARE(adjustment(editor, last).column, column);
     QVERIFY(!remiseF->isVisible());
@@ -158,8 +143,8 @@ void TestAdjustments::discountsAccumulate()
     program.seed(kSeed);
     program.start();
     Tc_factF *editor = invoiceOf1000();
-    QVERIFY(enter(editor->Ajouterunpaiment1, QStringLiteral("100")));
-    QVERIFY(enter(editor->Ajouterunpaiment1, QStringLiteral("50")));
+    QVERIFY(enterAmount(editor->Ajouterunpaiment1, QStringLiteral("100")));
+    QVERIFY(enterAmount(editor->Ajouterunpaiment1, QStringLiteral("50")));
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("discount")).toDouble(), 150.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 850.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("totalTVA")).toDouble(), 161.5);
@@ -176,12 +161,12 @@ void TestAdjustments::singleRateCheck()
     typeLine(editor, QStringLiteral("Sable"), QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("9"));
     ui::Dialogs::clearShown();
 
-    QVERIFY(!enter(editor->Ajouterunpaiment1, QStringLiteral("100")));
-    QVERIFY(!enter(editor->Consulterladpense1, QStringLiteral("100")));
+    QVERIFY(!enterAmount(editor->Ajouterunpaiment1, QStringLiteral("100")));
+    QVERIFY(!enterAmount(editor->Consulterladpense1, QStringLiteral("100")));
     QCOMPARE(ui::Dialogs::shownTexts(),
              (QStringList{QStringLiteral("Vous devez choisir une seule valeur de TVA pour utiliser la remise générale"),
                           QStringLiteral("Vous devez choisir une seule valeur de TVA pour utiliser la commission")}));
-    QVERIFY(enter(editor->Ajouteruneremisegnrale1, QStringLiteral("10")));
+    QVERIFY(enterAmount(editor->Ajouteruneremisegnrale1, QStringLiteral("10")));
     QCOMPARE(remiseF->Label1->text(), QStringLiteral("taxes"));
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("taxes_G")).toDouble(), 10.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("discount")).toDouble(), 0.0);
@@ -197,11 +182,11 @@ void TestAdjustments::adjustedVatTakesTheStoredLinesRate()
     typeLine(editor, QStringLiteral("Sable"), QStringLiteral("1"), QStringLiteral("1000"), QStringLiteral("9"));
     // A new line pending at 19 %, still empty, is not the document's rate.
     QTest::mouseClick(editor->add, Qt::LeftButton);
-    QVERIFY(enter(editor->Ajouterunpaiment1, QStringLiteral("100")));
+    QVERIFY(enterAmount(editor->Ajouterunpaiment1, QStringLiteral("100")));
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 900.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("totalTVA")).toDouble(), 81.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 981.0);
-    QVERIFY(enter(editor->Consulterladpense1, QStringLiteral("50")));
+    QVERIFY(enterAmount(editor->Consulterladpense1, QStringLiteral("50")));
     fixture::answerQuestions(ui::Dialogs::Answer::Yes);
     doubleClick(editor->DBText9);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("totalTVA")).toDouble(), 94.5); // 1050 at 9 %
@@ -234,7 +219,7 @@ void TestAdjustments::dialogWithoutAmountOrNumber()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("discount")).toDouble(), 0.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 1190.0);
     // Without a new opening, "Enregistrer" does nothing: the target went with the last success.
-    QVERIFY(enter(editor->Ajouterunpaiment1, QStringLiteral("10")));
+    QVERIFY(enterAmount(editor->Ajouterunpaiment1, QStringLiteral("10")));
     fixture::typeInto(remiseF->RzEdit1, QStringLiteral("10"));
     remiseF->AdvSmoothButton1->click();
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("discount")).toDouble(), 10.0);
@@ -264,7 +249,7 @@ void TestAdjustments::removalRebuildsFromTheStoredLines()
     program.start();
     Tc_factF *editor = invoiceOf1000(QStringLiteral("Espèce"));
     const auto [entry, value, column] = adjustment(editor, kind);
-    QVERIFY(enter(entry, QStringLiteral("100")));
+    QVERIFY(enterAmount(entry, QStringLiteral("100")));
     const double adjustedAmount = invoiceValue(program, 1, QStringLiteral("amount")).toDouble();
     if (pendingEmptyLine)
         QTest::mouseClick(editor->add, Qt::LeftButton);
@@ -298,7 +283,7 @@ void TestAdjustments::removableValuesTurnRedUnderThePointer()
     program.seed(kSeed);
     program.start();
     Tc_factF *editor = invoiceOf1000();
-    QVERIFY(enter(editor->Ajouterunpaiment1, QStringLiteral("100")));
+    QVERIFY(enterAmount(editor->Ajouterunpaiment1, QStringLiteral("100")));
     for (ui::DBText *value : {editor->DBText9, editor->DBText10, editor->DBText11}) {
         QCOMPARE(value->palette().color(QPalette::Window), DocumentEditPage::summaryBackground());
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), value->mapToGlobal(QPointF(2, 2)));

@@ -99,6 +99,7 @@ private slots:
     void refusalsKeepTheDialogOpen();
     void deletingAnInstalment_data();
     void deletingAnInstalment();
+    void receiptListsEveryPayment_data();
     void receiptListsEveryPayment();
     void receiptWithNothingToList_data();
     void receiptWithNothingToList();
@@ -340,13 +341,43 @@ void TestClientPayments::deletingAnInstalment()
     QVERIFY(!invoiceValue(program, 1, QStringLiteral("dueDate")).isNull());
 }
 
+void TestClientPayments::receiptListsEveryPayment_data()
+{
+    QTest::addColumn<double>("total");     // the invoice's amount
+    QTest::addColumn<double>("stamp");     // its cash stamp
+    QTest::addColumn<QStringList>("paid"); // the instalments, as typed
+    QTest::addColumn<QStringList>("rows"); // what the receipt prints under them
+
+    QTest::newRow("on credit") << 1210.0 << 0.0 << QStringList{QStringLiteral("500"), QStringLiteral("300,50")}
+                               << QStringList{QStringLiteral("Paiment : A terme"), QStringLiteral("Tranche 1 500,00"),
+                                              QStringLiteral("Tranche 2 300,50"),
+                                              QStringLiteral("Total de paiment : 1210,00 DZD"),
+                                              QStringLiteral("Total de paiment : 800,50 DZD"),
+                                              QStringLiteral("Reste à payer : 409,50 DZD")};
+    // Cash: the total to pay carries the stamp (18195.40 + 182), so what is paid and what
+    // remains add up to the total printed: 10000 + 8377.40 = 18377.40.
+    QTest::newRow("cash, with its stamp") << 18195.40 << 182.0 << QStringList{QStringLiteral("10000")}
+                                          << QStringList{QStringLiteral("Paiment : Espèce"), QStringLiteral("Tranche 1 10000,00"),
+                                                         QStringLiteral("Total de paiment : 18377,40 DZD"),
+                                                         QStringLiteral("Total de paiment : 10000,00 DZD"),
+                                                         QStringLiteral("Reste à payer : 8377,40 DZD")};
+}
+
 void TestClientPayments::receiptListsEveryPayment()
 {
+    QFETCH(double, total);
+    QFETCH(double, stamp);
+    QFETCH(QStringList, paid);
+    QFETCH(QStringList, rows);
+
     fixture::Program program;
-    program.seed(twoInvoices(1210));
+    program.seed(kSeed + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), total, stamp)
+                 + invoiceRow(2, 2, 1, QStringLiteral("PART PAYÉE"), 300)
+                 + QStringLiteral("insert into paiment_fact (id, label, date_paiment, montant, id_fact, type)"
+                                  " values (7, 'Tranche 1', '2025-03-02 09:00:00', 10, 2, 'Cheque');"));
     program.start();
-    QCOMPARE(pay(1, QStringLiteral("500"), QStringLiteral("Cheque")), int(QDialog::Accepted));
-    QCOMPARE(pay(1, QStringLiteral("300,50"), QStringLiteral("Virment")), int(QDialog::Accepted));
+    for (int i = 0; i < paid.size(); ++i)
+        QCOMPARE(pay(1, paid.at(i), i == 0 ? QStringLiteral("Cheque") : QStringLiteral("Virment")), int(QDialog::Accepted));
 
     QVERIFY(PrintPaymentReceipt(1));
     QVERIFY(ui::Dialogs::shownTexts().isEmpty());
@@ -366,19 +397,18 @@ void TestClientPayments::receiptListsEveryPayment()
     QVERIFY2(!read.isNull(), "pdftotext failed");
     const QString text = normalised(read);
     const QString year = QString::number(QDate::currentDate().year());
-    const QStringList present{QStringLiteral("Reçu De Paiement"), QStringLiteral("Sarl Atlas"),
-                              QStringLiteral("Numéro : FAC0001/25"),
-                              // The invoice's payment mode, whatever the instalments were paid by.
-                              QStringLiteral("Paiment : A terme"),
-                              QStringLiteral("Désignation Montant Date"),
-                              QStringLiteral("Tranche 1 500,00"), QStringLiteral("Tranche 2 300,50"),
-                              QStringLiteral("Total TTC : 1210,00 DZD"), QStringLiteral("Total de paiment : 800,50 DZD"),
-                              QStringLiteral("Reste à payer : 409,50 DZD"), QStringLiteral("Signature:")};
+    const QStringList present = QStringList{QStringLiteral("Reçu De Paiement"), QStringLiteral("Sarl Atlas"),
+                                            QStringLiteral("Numéro : FAC0001/25"),
+                                            QStringLiteral("Désignation Montant Date"), QStringLiteral("Signature:")}
+        // The invoice's payment mode, whatever the instalments were paid by.
+        + rows;
     for (const QString &s : present)
         QVERIFY2(text.contains(s), qPrintable(QStringLiteral("missing «%1» in: %2").arg(s, text)));
+    // The invoice's total to pay under the invoice's own caption for it: no total without the stamp.
+    QVERIFY2(!text.contains(QStringLiteral("Total TTC")), qPrintable(text));
     // Only this invoice's payments, each with its date.
-    QCOMPARE(text.count(QStringLiteral("Tranche ")), 2);
-    QVERIFY2(text.count(year) >= 2, qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Tranche ")), paid.size());
+    QVERIFY2(text.count(year) >= paid.size(), qPrintable(text));
 }
 
 void TestClientPayments::receiptWithNothingToList_data()

@@ -363,7 +363,12 @@ void TestDuplicate::duplicate()
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->mode(), EditPage::Mode::Edit);
     QCOMPARE(editedId(kind), qint64(16));
-    QCOMPARE(editor->captionPath(), rules::kindInfo(kind).editCaptionFor(reference));
+    const QMap<DocumentKind, QString> captions{{DocumentKind::Invoice, QStringLiteral("Facture/")},
+                                                {DocumentKind::Estimate, QStringLiteral("Devis/")},
+                                                {DocumentKind::DeliveryNote, QStringLiteral("Livraison/")},
+                                                {DocumentKind::PurchaseOrder, QStringLiteral("Commande/")},
+                                                {DocumentKind::Expense, QStringLiteral("Depences/")}};
+    QCOMPARE(editor->captionPath(), captions.value(kind) + reference + QStringLiteral(" /Modifier"));
     if (kind == DocumentKind::Expense)
         QVERIFY(!C_depF->RzComboBox1->isEnabled());
     else

@@ -366,12 +366,12 @@ void TestEstimatesDeliveries::estimateTotalsThroughTheEditor_data()
     QTest::addColumn<QList<double>>("totals"); // amountHT, totalTVA, taxes, amount, stamp, total_p
 
     QTest::newRow("3 x 100 at 19 %, 10 % of taxes") << QStringLiteral("Brique") << QStringLiteral("3") << QStringLiteral("A terme")
-                                                    << QString() << QList<double>{300, 57, 10, 367, 0, 367};
+                                                    << QString() << QList<double>{300, 57, 30, 387, 0, 387};
     QTest::newRow("1000 cash") << QStringLiteral("Bloc") << QStringLiteral("1") << QStringLiteral("Espèce") << QString()
                                << QList<double>{1000, 190, 20, 1210, 12, 1222};
-    // A discount recomputes the VAT and leaves the product taxes out of the total.
+    // A discount recomputes the VAT and keeps the product taxes in the total: 900 + 171 + 20, stamp 10.91.
     QTest::newRow("1000 cash, discount 100") << QStringLiteral("Bloc") << QStringLiteral("1") << QStringLiteral("Espèce")
-                                             << QStringLiteral("100") << QList<double>{900, 171, 20, 1071, 11, 1082};
+                                             << QStringLiteral("100") << QList<double>{900, 171, 20, 1091, 11, 1102};
 }
 
 void TestEstimatesDeliveries::estimateTotalsThroughTheEditor()
@@ -442,12 +442,12 @@ void TestEstimatesDeliveries::deliveryNoteTotalsHaveNoStampNorWords()
     QCOMPARE(program.scalar(QStringLiteral("select Total_tva from DeliveryProducts where id = 1")).toDouble(), 57.0);
     QCOMPARE(headerValue(program, kind, 1, QStringLiteral("amountHT")).toDouble(), 300.0);
     QCOMPARE(headerValue(program, kind, 1, QStringLiteral("totalTVA")).toDouble(), 57.0);
-    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("taxes")).toDouble(), 10.0);
-    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("amount")).toDouble(), 367.0);
-    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("total_p")).toDouble(), 367.0);
+    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("taxes")).toDouble(), 30.0);
+    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("amount")).toDouble(), 387.0);
+    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("total_p")).toDouble(), 387.0);
     QCOMPARE(headerValue(program, kind, 1, QStringLiteral("stamp")).toDouble(), 0.0);
     QVERIFY(headerValue(program, kind, 1, QStringLiteral("footerText")).isNull());
-    QCOMPARE(editor->DBText6->text(), db::formatAmount(367));
+    QCOMPARE(editor->DBText6->text(), db::formatAmount(387));
     // Its recalculation leaves the mode alone: a new note stays "insert" while it is written.
     QCOMPARE(editor->RzLabel1->text(), QStringLiteral("insert"));
 
@@ -455,7 +455,7 @@ void TestEstimatesDeliveries::deliveryNoteTotalsHaveNoStampNorWords()
     choose(editor->DBLookupComboboxEh1, QStringLiteral("L'Oasis"));
     QTest::mouseClick(editor->okay, Qt::LeftButton);
     QCOMPARE(headerValue(program, kind, 1, QStringLiteral("clientId")).toInt(), 2);
-    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("total_p")).toDouble(), 367.0);
+    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("total_p")).toDouble(), 387.0);
     QVERIFY(headerValue(program, kind, 1, QStringLiteral("footerText")).isNull());
 }
 

@@ -21,6 +21,18 @@ Tc_factF *invoiceForAtlas()
     return editor;
 }
 
+// Ten cans at 3200, VAT 19, with one extra tax of 10 per cent.
+const QString kCans = QStringLiteral(
+    "insert into Products (id, label, unit, prix, tva, notApplicableToStamp) values (4, 'Canette', 'u', 3200, '19', '1');"
+    "insert into relation_pro (id_relation, id_produit, id_taxes, valeur, total_taxes) values (3, 4, 1, 10, 320);");
+
+// The text printed by the object `name` of the first page (the value cells of the totals).
+QString printedValue(const report::PreparedReport &pages, const QString &name)
+{
+    const QList<const report::PreparedItem *> items = pages.itemsNamed(0, name);
+    return items.size() == 1 ? items.first()->lines.join(QLatin1Char(' ')) : QStringLiteral("<%1 items>").arg(items.size());
+}
+
 QVariant lineValue(fixture::Program &program, qint64 lineId, const QString &column)
 {
     return program.scalar(QStringLiteral("select %1 from InvoiceProducts where id = %2").arg(column).arg(lineId));
@@ -38,6 +50,10 @@ private slots:
     void totalsThroughTheEditor_data();
     void totalsThroughTheEditor();
     void wordsBeyondTheirLimitAreRefusedWithAMessage();
+    void productTaxesReachThePrintedTotal_data();
+    void productTaxesReachThePrintedTotal();
+    void amountsPastTheLimitAreRefused_data();
+    void amountsPastTheLimitAreRefused();
     void pendingLineIsStoredWithItsAmounts_data();
     void pendingLineIsStoredWithItsAmounts();
     void writesGoToTheDocumentKeptById();
@@ -122,6 +138,99 @@ void TestInvoiceEditor::wordsBeyondTheirLimitAreRefusedWithAMessage()
     QVERIFY(ui::Dialogs::shownTexts().contains(rules::amountInWordsLimitMessage()));
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 2147483648.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), QString());
+}
+
+void TestInvoiceEditor::productTaxesReachThePrintedTotal_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QList<double>>("totals"); // amountHT, totalTVA, taxes, amount, stamp, total_p
+
+    // 10 x 3200 = 32000, VAT 6080, taxes 10 x 3200 x 10 / 100 = 3200 (not one can's 320): 41280.
+    QTest::newRow("ten cans") << QStringLiteral("A terme") << QString()
+                              << QList<double>{32000, 6080, 3200, 41280, 0, 41280};
+    // A discount of 100: 31900, its VAT 6061, the taxes still owed: 41161; cash 1.5 % (617.415).
+    QTest::newRow("ten cans, discount 100, cash") << QStringLiteral("Espèce") << QStringLiteral("100")
+                                                  << QList<double>{31900, 6061, 3200, 41161, 617, 41778};
+}
+
+void TestInvoiceEditor::productTaxesReachThePrintedTotal()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, discount);
+    QFETCH(QList<double>, totals);
+
+    fixture::Program program;
+    program.seed(kSeed + kCans);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    choose(editor->RzDBComboBox1, mode);
+    QTest::mouseClick(editor->add, Qt::LeftButton);
+    openPicker(editor);
+    pick(QStringLiteral("Canette"));
+    typeInCell(editor->DBGridEh1, currentGridRow(editor->DBGridEh1), QStringLiteral("quantity"), QStringLiteral("10"));
+    if (!discount.isEmpty())
+        QVERIFY(enterAmount(editor->Ajouterunpaiment1, discount));
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+
+    QCOMPARE(lineValue(program, 1, QStringLiteral("taxes")).toDouble(), 3200.0);
+    QCOMPARE(lineValue(program, 1, QStringLiteral("total_TTC")).toDouble(), 41280.0);
+    const QStringList columns{QStringLiteral("amountHT"), QStringLiteral("totalTVA"), QStringLiteral("taxes"),
+                              QStringLiteral("amount"), QStringLiteral("stamp"), QStringLiteral("total_p")};
+    for (int i = 0; i < columns.size(); ++i)
+        QCOMPARE(invoiceValue(program, 1, columns.at(i)).toDouble(), totals.at(i));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), totals.last());
+    QCOMPARE(editor->DBText12->text(), db::formatAmount(3200));
+    QCOMPARE(editor->DBText6->text(), db::formatAmount(totals.at(3)));
+
+    // The printed invoice: its rows add up to its total (HT + TVA + product taxes = TTC).
+    QTest::mouseClick(editor->okay, Qt::LeftButton);
+    QVERIFY(shw_factF->isVisible());
+    const report::PreparedReport &printed = shw_factF->frxPreview1->report();
+    const auto amountText = [](double value) { return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" DZD"); };
+    QCOMPARE(printedValue(printed, QStringLiteral("Memo25")), amountText(totals.at(0)));
+    QCOMPARE(printedValue(printed, QStringLiteral("Memo27")), amountText(totals.at(1)));
+    QCOMPARE(printedValue(printed, QStringLiteral("Memo57")), amountText(3200));
+    QCOMPARE(printedValue(printed, QStringLiteral("Memo24")), amountText(totals.at(3)));
+    if (totals.at(4) != 0)
+        QCOMPARE(printedValue(printed, QStringLiteral("Memo65")), amountText(totals.at(5)));
+}
+
+void TestInvoiceEditor::amountsPastTheLimitAreRefused_data()
+{
+    QTest::addColumn<QStringList>("prices"); // one line each, 1 at VAT 19
+    QTest::addColumn<double>("storedHT");    // what the stored lines hold afterwards
+    QTest::addColumn<double>("total_p");
+
+    // 9e16 + 19 % wrapped round to -77 367 440 737 095 488.
+    QTest::newRow("1 x 9e16 at 19 %") << QStringList{QStringLiteral("90000000000000000")} << 0.0 << 0.0;
+    // Each line fits, their sum does not (it wrapped round to a negative total_p).
+    QTest::newRow("two lines of 5e16") << QStringList{QStringLiteral("50000000000000000"), QStringLiteral("50000000000000000")}
+                                       << 5e16 << 5.95e16;
+}
+
+void TestInvoiceEditor::amountsPastTheLimitAreRefused()
+{
+    QFETCH(QStringList, prices);
+    QFETCH(double, storedHT);
+    QFETCH(double, total_p);
+
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    for (const QString &price : prices)
+        typeLine(editor, QStringLiteral("Lingot"), QStringLiteral("1"), price);
+
+    // Said once, with the message of a line's product; the price typed stays in the line for the
+    // user to correct, and the file holds what it held before that entry.
+    QCOMPARE(ui::Dialogs::shownTexts().count(QStringLiteral("Montant hors limites")), 1);
+    QVERIFY(DM->InvoiceProducts->isEditing());
+    QCOMPARE(DM->InvoiceProducts->value(QStringLiteral("prix")).toDouble(), prices.last().toDouble());
+    QCOMPARE(program.scalar(QStringLiteral("select sum(total_HT) from InvoiceProducts")).toDouble(), storedHT);
+    QCOMPARE(count(program, QStringLiteral("InvoiceProducts where total_TTC < 0")), 0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), total_p);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), total_p);
 }
 
 void TestInvoiceEditor::pendingLineIsStoredWithItsAmounts_data()

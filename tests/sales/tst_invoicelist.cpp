@@ -3,9 +3,14 @@
 
 #include "SalesFixture.h"
 
+#include <sales/select_profilU.h>
+#include <sales/shw_devisU.h>
+#include <sales/shw_factU.h>
+
 #include <db/Values.h>
 #include <rules/Numbering.h>
 
+#include <QAction>
 #include <QLocale>
 
 using namespace sales;
@@ -17,12 +22,29 @@ QString year()
     return rules::yearSuffix(QDate::currentDate());
 }
 
+// Estimate 1 of 124 (one line, no VAT), not yet converted.
+const QString kEstimate124 = QStringLiteral(
+    "insert into Estimates (id, No, profileId, reference, clientId, Client, createDate, createdAt, updatedAt, amountHT,"
+    " totalTVA, taxes, amount, stamp, total_p, etat, paymentMode, discount, commission, taxes_G) values (1, 1, 1,"
+    " 'DEV0001/25', 1, 'Sarl Atlas', '2025-03-01 10:00:00', '2025-03-01 10:00:00', '2025-03-01 10:00:00', 124, 0, 0,"
+    " 124, 0, 124, 'Normal', 'A terme', 0, 0, 0);"
+    "insert into EstimateProducts (id, label, quantity, prix, tva, total_HT, total_tva, taxes, total_TTC, estimateId)"
+    " values (1, 'Ciment', 1, 124, 0, 124, 0, 0, 124, 1);");
+
+void compareTiles(double ttc, double ht)
+{
+    QCOMPARE(list_factF->DBText2->text(), db::formatAmount(ttc));
+    QCOMPARE(list_factF->DBText4->text(), db::formatAmount(ht));
+}
+
 } // namespace
 
 class TestInvoiceList : public QObject
 {
     Q_OBJECT
 private slots:
+    void tilesShowTheStoredSums_data();
+    void tilesShowTheStoredSums();
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
 
@@ -267,6 +289,80 @@ void TestInvoiceList::deleteCascadesToThatInvoiceOnly()
     const double counted = state == QStringLiteral("Annulée") || deleted ? 600 : 700;
     QCOMPARE(list_factF->DBText2->text(), db::formatAmount(counted));
     QCOMPARE(list_factF->DBText4->text(), db::formatAmount(counted));
+}
+
+// The tiles sum the stored invoices each time the list is shown and after each action on them,
+// wherever the action was started.
+void TestInvoiceList::tilesShowTheStoredSums_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<double>("ttc"); // total_p of the invoices not cancelled
+    QTest::addColumn<double>("ht");
+
+    // Invoice 1 of 100, invoice 2 of 200 with a stamp of 2: 302 and 300 to begin with.
+    QTest::newRow("invoice of 124 written, then \"<\"") << "back" << 426.0 << 424.0;
+    QTest::newRow("invoice of 124 saved") << "save" << 426.0 << 424.0;
+    QTest::newRow("invoice 1 deleted") << "delete" << 202.0 << 200.0;
+    QTest::newRow("invoice 1 cancelled") << "cancel" << 202.0 << 200.0;
+    QTest::newRow("estimate of 124 converted") << "convert" << 426.0 << 424.0;
+    QTest::newRow("invoice 1 duplicated") << "duplicate" << 402.0 << 400.0;
+}
+
+void TestInvoiceList::tilesShowTheStoredSums()
+{
+    QFETCH(QString, action);
+    QFETCH(double, ttc);
+    QFETCH(double, ht);
+
+    fixture::Program program;
+    program.seed(kSeed + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 100)
+                 + invoiceRow(2, 2, 1, QStringLiteral("Payé"), 200, 2) + kEstimate124);
+    program.start();
+    Tlist_factF *list = openInvoiceList();
+    compareTiles(302, 300);
+
+    if (action == QLatin1String("back") || action == QLatin1String("save")) {
+        Tc_factF *editor = newInvoice();
+        choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
+        typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("1"), QStringLiteral("124"), QStringLiteral("0"));
+        if (action == QLatin1String("back")) {
+            QTest::mouseClick(editor->AdvSmoothButton1, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(editor->okay, Qt::LeftButton);
+            QVERIFY(shw_factF->isVisible());
+            QTest::mouseClick(shw_factF->AdvSmoothButton2, Qt::LeftButton);
+        }
+        // Uncovered, the list already shows the new sums.
+        QVERIFY(list->isVisible() && !editor->isVisible() && !shw_factF->isVisible());
+        compareTiles(ttc, ht);
+    } else if (action == QLatin1String("delete")) {
+        fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+        clickDocumentRow(list, QStringLiteral("FAC0001/25"), 2);
+        compareTiles(ttc, ht);
+    } else if (action == QLatin1String("cancel")) {
+        clickDocumentRow(list, QStringLiteral("FAC0001/25"), 0);
+        shw_factF->AnnulercetteFacture1->trigger();
+    } else if (action == QLatin1String("convert")) {
+        QTest::mouseClick(MenuF->AdvSmoothButton10, Qt::LeftButton); // "Devis"
+        clickDocumentRow(List_devisF, QStringLiteral("DEV0001/25"), 0);
+        shw_devisF->Ajouterunpaiment1->trigger();
+        QVERIFY(c_factF->isVisible());
+        QTest::mouseClick(c_factF->AdvSmoothButton1, Qt::LeftButton);
+    } else if (action == QLatin1String("duplicate")) {
+        clickDocumentRow(list, QStringLiteral("FAC0001/25"), 0);
+        Tselect_profilF::setResponder([](Tselect_profilF &dialog) { QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton); });
+        shw_factF->Duplique1->trigger();
+        Tselect_profilF::setResponder({});
+        QVERIFY(c_factF->isVisible());
+        QTest::mouseClick(c_factF->AdvSmoothButton1, Qt::LeftButton);
+    }
+    QCOMPARE(program.scalar(QStringLiteral("select sum(total_p) from Invoices where etat <> 'Annulée'")).toDouble(), ttc);
+
+    // "Factures": the sums of the stored invoices.
+    openInvoiceList();
+    compareTiles(ttc, ht);
+    for (const QString &text : ui::Dialogs::shownTexts())
+        QCOMPARE(text, QStringLiteral("Voulez-vous vraiment supprimer cette Facture"));
 }
 
 QTEST_MAIN(TestInvoiceList)

@@ -7,6 +7,7 @@
 
 #include "../platform/mail/LocalSmtpServer.h"
 
+#include <masterdata/shw_comU.h>
 #include <sales/shw_blU.h>
 #include <sales/shw_devisU.h>
 #include <sales/select_profilU.h>
@@ -38,8 +39,8 @@ QString viewedDocument(const rules::DocumentKindInfo &kind, int id, const QStrin
                        double totalTVA, double taxes, double stamp = 0, const QString &paymentMode = QStringLiteral("A terme"),
                        int client = 1, double discount = 0)
 {
-    // The product taxes stay out of the total under a discount.
-    const double amount = amountHT + totalTVA + (discount != 0 ? 0 : taxes);
+    // The product taxes count in the total, with or without a discount.
+    const double amount = amountHT + totalTVA + taxes;
     QString sql = documentRow(kind, kind.prefix, id, id, 1, state)
         + QStringLiteral("update %1 set amountHT = %2, totalTVA = %3, taxes = %4, amount = %5, stamp = %6,"
                          " total_p = %7, clientId = %8, headerText = 'Chantier de Bir El Djir' where id = %9;")
@@ -131,6 +132,8 @@ private slots:
 
     void showFromTheList_data();
     void showFromTheList();
+    void showFollowsTheStateRule_data();
+    void showFollowsTheStateRule();
     void editorSaveEndsOnTheView_data();
     void editorSaveEndsOnTheView();
     void estimateBandRules_data();
@@ -168,7 +171,7 @@ void TestSourceViews::showFromTheList()
     fixture::Program program;
     program.seed(kSeed + kTaxedProducts + viewedDocument(kind, 1, QStringLiteral("Normal"), 150, 28.5, 0)
                  + viewedLine(kind, 1, 1, QStringLiteral("Sable fin"), 1, 150)
-                 + viewedDocument(kind, 2, QStringLiteral("Normal"), 300, 57, 10)
+                 + viewedDocument(kind, 2, QStringLiteral("Normal"), 300, 57, 30)
                  + viewedLine(kind, 2, 2, QStringLiteral("Brique"), 3, 100, 10));
     program.start();
     const Pages pages = pagesOf(key);
@@ -191,6 +194,51 @@ void TestSourceViews::showFromTheList()
     QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
     QVERIFY(!view->isVisible());
     QVERIFY(pages.list->isVisible());
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+}
+
+void TestSourceViews::showFollowsTheStateRule_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("state"); // "<null>": no state stored
+    QTest::addColumn<bool>("shown");
+    // Estimates, delivery notes and orders are shown in the states "Normal" and "Converti" only.
+    for (const char *key : {"estimate", "deliveryNote", "purchaseOrder"}) {
+        QTest::addRow("%s Normal", key) << QString::fromLatin1(key) << QStringLiteral("Normal") << true;
+        QTest::addRow("%s Converti", key) << QString::fromLatin1(key) << QStringLiteral("Converti") << true;
+        QTest::addRow("%s empty", key) << QString::fromLatin1(key) << QString() << false;
+        QTest::addRow("%s without a state", key) << QString::fromLatin1(key) << QStringLiteral("<null>") << false;
+        QTest::addRow("%s Payé", key) << QString::fromLatin1(key) << QStringLiteral("Payé") << false;
+    }
+}
+
+void TestSourceViews::showFollowsTheStateRule()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, state);
+    QFETCH(bool, shown);
+    const rules::DocumentKindInfo &kind = *rules::kindInfoByKey(key);
+    const bool order = kind.kind == rules::DocumentKind::PurchaseOrder;
+    QString seed = kSeed;
+    if (order)
+        seed += QStringLiteral("insert into Suppliers (id, name, createdAt, updatedAt) values (1, 'Papeterie Benali', '2025-01-01', '2025-01-01');"
+                               "insert into orders (id, No, profileId, reference, supplierId, nom_fournisseur, createDate, amountHT, etat)"
+                               " values (1, 1, 1, 'BDC0001/25', 1, 'Papeterie Benali', '2025-03-01 10:00:00', 0, 'Normal');");
+    else
+        seed += documentRow(kind, kind.prefix, 1, 1, 1, QStringLiteral("Normal"));
+    seed += QStringLiteral("update %1 set etat = %2;")
+                .arg(kind.headerTable, state == QLatin1String("<null>") ? QStringLiteral("NULL") : db::quoted(state));
+    fixture::Program program;
+    program.seed(seed);
+    program.start();
+    QTest::mouseClick(order ? MenuF->AdvSmoothButton6 : pagesOf(key).menuEntry, Qt::LeftButton);
+    DocumentListPage *list = order ? static_cast<DocumentListPage *>(list_comF) : pagesOf(key).list;
+    DocumentViewPage *view = order ? static_cast<DocumentViewPage *>(shw_comF) : viewOf(kind);
+    QVERIFY(list->isVisible());
+
+    clickDocumentRow(list, reference(kind.prefix, 1), 0);
+    QCOMPARE(view->isVisible(), shown);
+    QCOMPARE(view->documentId(), shown ? 1 : 0);
     QVERIFY(ui::Dialogs::shownTexts().isEmpty());
 }
 
@@ -239,10 +287,10 @@ void TestSourceViews::estimateBandRules_data()
     QTest::addColumn<QStringList>("shown");  // caption: value, as printed
     QTest::addColumn<QStringList>("hidden"); // captions not printed
 
-    // 3 x 100 at 19 % with 10 of product taxes, on credit: no stamp.
-    QTest::newRow("no stamp") << 300.0 << 57.0 << 10.0 << 0.0 << QStringLiteral("A terme") << 0.0
+    // 3 x 100 at 19 % with 10 % of product taxes (3 x 100 x 10 / 100 = 30), on credit: no stamp.
+    QTest::newRow("no stamp") << 300.0 << 57.0 << 30.0 << 0.0 << QStringLiteral("A terme") << 0.0
                               << QStringList{QStringLiteral("Total HT :=300,00 DZD"), QStringLiteral("Total TVA : =57,00 DZD"),
-                                             QStringLiteral("Taxes.Produit :=10,00 DZD"), QStringLiteral("Total TTC : =367,00 DZD")}
+                                             QStringLiteral("Taxes.Produit :=30,00 DZD"), QStringLiteral("Total TTC : =387,00 DZD")}
                               << QStringList{QStringLiteral("Timbre :"), QStringLiteral("Total de paiment  :"),
                                              QStringLiteral("Remise :"), QStringLiteral("Commission:"), QStringLiteral("Taxe.Globale :")};
     // 1000 at 19 % with 20 of product taxes, in cash: a stamp of 12.
@@ -250,11 +298,13 @@ void TestSourceViews::estimateBandRules_data()
                           << QStringList{QStringLiteral("Total TTC : =1210,00 DZD"), QStringLiteral("Timbre :=12,00 DZD"),
                                          QStringLiteral("Total de paiment  :=1222,00 DZD")}
                           << QStringList{QStringLiteral("Remise :"), QStringLiteral("Commission:")};
-    // The same with a discount of 100: the running "Total  :" line in the print window only.
+    // The same with a discount of 100 (900 + 171 + 20 = 1091, stamp 10.91): the running
+    // "Total  :" line in the print window only.
     QTest::newRow("cash, discount 100") << 900.0 << 171.0 << 20.0 << 11.0 << QStringLiteral("Espèce") << 100.0
                                         << QStringList{QStringLiteral("Remise :=100,00 DZD"), QStringLiteral("Total HT :=900,00 DZD"),
-                                                       QStringLiteral("Total TVA : =171,00 DZD"), QStringLiteral("Total TTC : =1071,00 DZD"),
-                                                       QStringLiteral("Timbre :=11,00 DZD"), QStringLiteral("Total de paiment  :=1082,00 DZD")}
+                                                       QStringLiteral("Total TVA : =171,00 DZD"), QStringLiteral("Taxes.Produit :=20,00 DZD"),
+                                                       QStringLiteral("Total TTC : =1091,00 DZD"), QStringLiteral("Timbre :=11,00 DZD"),
+                                                       QStringLiteral("Total de paiment  :=1102,00 DZD")}
                                         << QStringList{QStringLiteral("Commission:")};
 }
 
@@ -301,10 +351,10 @@ void TestSourceViews::estimateBandRules()
 
 void TestSourceViews::deliveryNotePrintsItsLinesTotal()
 {
-    // amount = total_p = 367, no stamp: the note prints the sum of its lines before tax.
+    // amount = total_p = 387, no stamp: the note prints the sum of its lines before tax.
     const rules::DocumentKindInfo &kind = rules::kindInfo(rules::DocumentKind::DeliveryNote);
     fixture::Program program;
-    program.seed(kSeed + viewedDocument(kind, 1, QStringLiteral("Normal"), 300, 57, 10)
+    program.seed(kSeed + viewedDocument(kind, 1, QStringLiteral("Normal"), 300, 57, 30)
                  + viewedLine(kind, 1, 1, QStringLiteral("Brique"), 2, 100, 10)
                  + viewedLine(kind, 2, 1, QStringLiteral("Brique"), 1, 100, 10));
     program.start();
@@ -320,7 +370,7 @@ void TestSourceViews::deliveryNotePrintsItsLinesTotal()
         QCOMPARE(printed(*pages, QStringLiteral("TotalValue")), QStringList{QStringLiteral("300,00 DZD")});
         QCOMPARE(printed(*pages, QStringLiteral("Memo1")), QStringList{QStringLiteral("Bon De Livraison")});
         const QString text = allText(*pages);
-        for (const char *absent : {"Timbre", "367", "Paiment", "dinar"})
+        for (const char *absent : {"Timbre", "387", "Paiment", "dinar"})
             QVERIFY2(!text.contains(QLatin1String(absent)), absent);
     }
 }
@@ -463,7 +513,7 @@ void TestSourceViews::convertFromTheView()
     program.start();
     const Pages pages = pagesOf(key);
     InvoiceSourceView *view = writeBriqueDocument(pages);
-    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("amount")).toDouble(), 367.0);
+    QCOMPARE(headerValue(program, kind, 1, QStringLiteral("amount")).toDouble(), 387.0);
     QVERIFY(view->isVisible());
     QCOMPARE(offeredEntries(view).first(), QStringLiteral("Convertir en Facture"));
     view->Ajouterunpaiment1->trigger();
@@ -474,9 +524,9 @@ void TestSourceViews::convertFromTheView()
     QCOMPARE(invoiceValue(program, 2, link).toInt(), 1);
     QCOMPARE(invoiceValue(program, 2, QStringLiteral("etat")).toString(), QStringLiteral("Non payé"));
     QCOMPARE(invoiceValue(program, 2, QStringLiteral("amountHT")).toDouble(), 300.0);
-    QCOMPARE(invoiceValue(program, 2, QStringLiteral("amount")).toDouble(), 367.0);
-    QCOMPARE(invoiceValue(program, 2, QStringLiteral("total_p")).toDouble(), 367.0);
-    QCOMPARE(invoiceValue(program, 2, QStringLiteral("m_reste")).toDouble(), 367.0);
+    QCOMPARE(invoiceValue(program, 2, QStringLiteral("amount")).toDouble(), 387.0);
+    QCOMPARE(invoiceValue(program, 2, QStringLiteral("total_p")).toDouble(), 387.0);
+    QCOMPARE(invoiceValue(program, 2, QStringLiteral("m_reste")).toDouble(), 387.0);
     QCOMPARE(invoiceValue(program, 2, QStringLiteral("A")).toString(), QString::number(QDate::currentDate().year()));
     QCOMPARE(count(program, QStringLiteral("InvoiceProducts where invoice_id = 2 and label = 'Brique' and total_HT = 300")), 1);
     QCOMPARE(headerValue(program, kind, 1, QStringLiteral("etat")).toString(), QStringLiteral("Converti"));
@@ -489,12 +539,12 @@ void TestSourceViews::convertFromTheView()
     QCOMPARE(c_factF->RzLabel1->text(), QStringLiteral("edit"));
     QCOMPARE(c_factF->DBLookupComboboxEh1->currentText(), QStringLiteral("Sarl Atlas"));
     QCOMPARE(fixture::gridColumn(c_factF->DBGridEh1, QStringLiteral("label")), QStringList{QStringLiteral("Brique")});
-    QCOMPARE(c_factF->DBText6->text(), db::formatAmount(367));
+    QCOMPARE(c_factF->DBText6->text(), db::formatAmount(387));
     QCOMPARE(MenuF->RzDBLookupComboBox1->currentText(), QStringLiteral("Alpha"));
 
     // Saved, the invoice keeps its amounts and shows in its view.
     QTest::mouseClick(c_factF->okay, Qt::LeftButton);
-    QCOMPARE(invoiceValue(program, 2, QStringLiteral("total_p")).toDouble(), 367.0);
+    QCOMPARE(invoiceValue(program, 2, QStringLiteral("total_p")).toDouble(), 387.0);
     QVERIFY(shw_factF->isVisible());
     QCOMPARE(shw_factF->documentId(), 2);
     QCOMPARE(printed(shw_factF->frxPreview1->report(), QStringLiteral("LineLabel")), QStringList{QStringLiteral("Brique")});
@@ -551,7 +601,7 @@ void TestSourceViews::convertedThenReopenedAndDeleted()
     QCOMPARE(count(program, kind.lineTable), 0);
 
     // The invoice keeps its amounts and lines, and shows from its list.
-    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 367.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 387.0);
     QCOMPARE(invoiceValue(program, 1, link).toString(), QStringLiteral("0"));
     QCOMPARE(count(program, QStringLiteral("InvoiceProducts where invoice_id = 1")), 1);
     clickDocumentRow(openInvoiceList(), invoiceValue(program, 1, QStringLiteral("reference")).toString(), 0);

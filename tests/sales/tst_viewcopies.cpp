@@ -249,7 +249,7 @@ void TestViewCopies::duplicateFromEachView()
     QVERIFY(editorOf(kind)->isVisible());
     QCOMPARE(editorOf(kind)->mode(), EditPage::Mode::Edit);
     QCOMPARE(editedId(kind), qint64(8));
-    QCOMPARE(editorOf(kind)->captionPath(), rules::kindInfo(kind).editCaptionFor(reference));
+    QCOMPARE(editorOf(kind)->captionPath(), rules::kindInfo(kind).copyCaptionFor(reference));
 }
 
 // "Convertir en Facture": the invoice owes the source's whole total; the source is "Converti";

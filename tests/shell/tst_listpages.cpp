@@ -316,27 +316,42 @@ void TestListPages::periodFilterBoundsAreInclusive()
 
 void TestListPages::stateCellsTakeTheirStateColour_data()
 {
+    QTest::addColumn<bool>("invoices"); // else the expense list
     QTest::addColumn<QString>("state");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("Non payé") << "Non payé" << QColor(255, 150, 45);
-    QTest::newRow("PART PAYÉE") << "PART PAYÉE" << QColor(0, 41, 185);
-    QTest::newRow("Payé") << "Payé" << QColor(0, 240, 120);
-    QTest::newRow("Annulée") << "Annulée" << QColor(255, 0, 255);
-    QTest::newRow("Normal") << "Normal" << QColor();
+    QTest::addColumn<QColor>("text");
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    // The invoice list writes white on every state's colour.
+    QTest::newRow("invoice Non payé") << true << "Non payé" << QColor(255, 150, 45) << white;
+    QTest::newRow("invoice PART PAYÉE") << true << "PART PAYÉE" << QColor(0, 41, 185) << white;
+    QTest::newRow("invoice Payé") << true << "Payé" << QColor(0, 240, 120) << white;
+    QTest::newRow("invoice Annulée") << true << "Annulée" << QColor(255, 0, 255) << white;
+    QTest::newRow("invoice Normal") << true << "Normal" << QColor() << QColor();
+    // The expense list, whose state cells have no text colour of their own, keeps a readable one.
+    QTest::newRow("expense Non payé") << false << "Non payé" << QColor(255, 150, 45) << black;
+    QTest::newRow("expense PART PAYÉE") << false << "PART PAYÉE" << QColor(0, 41, 185) << white;
+    QTest::newRow("expense Payé") << false << "Payé" << QColor(0, 240, 120) << black;
 }
 
 void TestListPages::stateCellsTakeTheirStateColour()
 {
+    QFETCH(bool, invoices);
     QFETCH(QString, state);
     QFETCH(QColor, colour);
+    QFETCH(QColor, text);
     fixture::Program program;
-    program.seed(kInvoiceSet + QStringLiteral(
-        "insert into Invoices (id, No, profileId, reference, etat) values (1, 1, 1, 'FAC0001/25', '%1');").arg(state));
+    program.seed(kInvoiceSet
+                 + QStringLiteral("insert into Invoices (id, No, profileId, reference, etat) values (1, 1, 1, 'FAC0001/25', '%1');"
+                                  "insert into Expenses (id, No, profileId, reference, etat) values (1, 1, 1, 'DEP01', '%1');")
+                       .arg(state));
     program.start();
-    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
-    ui::DBGrid *grid = list_factF->DBGridEh1;
+    QTest::mouseClick(invoices ? MenuF->AdvSmoothButton11 : MenuF->AdvSmoothButton5, Qt::LeftButton);
+    ui::DBGrid *grid = invoices ? list_factF->DBGridEh1 : list_depenceF->DBGridEh1;
     const QVariant background = cell(grid, 0, QStringLiteral("etat")).data(Qt::BackgroundRole);
     QCOMPARE(background.isValid() ? background.value<QBrush>().color() : QColor(), colour);
+    const QVariant foreground = cell(grid, 0, QStringLiteral("etat")).data(Qt::ForegroundRole);
+    QCOMPARE(foreground.isValid() ? foreground.value<QBrush>().color() : QColor(), text);
 }
 
 void TestListPages::tilesShowTheWholeSumAndCurrency_data()
