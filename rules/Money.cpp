@@ -177,14 +177,14 @@ Decimal decimalOrThrow(double value)
 {
     const std::optional<Decimal> d = decimalOf(value);
     if (!d)
-        throw std::overflow_error("Montant hors limites");
+        throw AmountOutOfRange();
     return *d;
 }
 
 Cents centsOrThrow(std::optional<qint64> cents)
 {
     if (!cents)
-        throw std::overflow_error("Montant hors limites");
+        throw AmountOutOfRange();
     return Cents::fromCents(*cents);
 }
 
@@ -245,7 +245,7 @@ Cents Cents::operator+(Cents other) const
 {
     qint64 sum = 0;
     if (__builtin_add_overflow(m_cents, other.m_cents, &sum))
-        throw std::overflow_error("Montant hors limites");
+        throw AmountOutOfRange();
     return Cents(sum);
 }
 
@@ -253,7 +253,7 @@ Cents Cents::operator-(Cents other) const
 {
     qint64 difference = 0;
     if (__builtin_sub_overflow(m_cents, other.m_cents, &difference))
-        throw std::overflow_error("Montant hors limites");
+        throw AmountOutOfRange();
     return Cents(difference);
 }
 
@@ -284,11 +284,11 @@ Cents sumRounded(Cents base, double value)
     // Both on a scale of 10^-9: the cents exactly, the value to nine decimals.
     const std::optional<qint64> nanos = scaledRound(value, 9);
     if (!nanos)
-        throw std::overflow_error("Montant hors limites");
+        throw AmountOutOfRange();
     const Wide sum = Wide(base.cents()) * 10'000'000 + *nanos;
     const std::optional<qint64> cents = roundUnits(sum < 0 ? -sum : sum, -7, 0, Tie::AwayFromZero);
     if (!cents)
-        throw std::overflow_error("Montant hors limites");
+        throw AmountOutOfRange();
     return Cents::fromCents(sum < 0 ? -*cents : *cents);
 }
 
@@ -298,7 +298,7 @@ Cents percentRoundedWhole(double base, double rate)
         signedUnits(decimalOrThrow(base), decimalOrThrow(rate), -2, 0, Tie::AwayFromZero));
     qint64 cents = 0;
     if (__builtin_mul_overflow(whole.cents(), qint64(100), &cents))
-        throw std::overflow_error("Montant hors limites");
+        throw AmountOutOfRange();
     return Cents::fromCents(cents);
 }
 

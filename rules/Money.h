@@ -1,5 +1,7 @@
 #pragma once
 
+#include <base/Error.h>
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -39,6 +41,15 @@ std::optional<qint64> scaledRound(double value, int decimals, Tie tie = Tie::Awa
 // `ok` tells whether the text was a number; an empty text is not one.
 double amountFromText(const QString &text, bool *ok = nullptr);
 
+// An amount past what 64 bits of cents hold: no document holds one, and storing it would wrap
+// round to a negative amount printed as if it were right. A platform error, so that a user's
+// action that meets it shows "Montant hors limites" and stores nothing.
+class AmountOutOfRange : public platform::Error
+{
+public:
+    AmountOutOfRange() : platform::Error(QStringLiteral("Montant hors limites")) {}
+};
+
 // An amount of money counted in whole cents: sums, differences and comparisons are exact
 // (1071.10 - 1000.05 - 71.05 is 0, not 1.4e-14). It is stored into the REAL columns with
 // toDouble(), which gives the double nearest to the decimal amount.
@@ -48,7 +59,7 @@ public:
     constexpr Cents() = default;
     static constexpr Cents fromCents(qint64 cents) { return Cents(cents); }
     // Two-decimal rounding of a number, half away from zero on the decimal as written.
-    // Throws std::overflow_error beyond +-9.2e16, what 64 bits of cents hold (no document
+    // Throws AmountOutOfRange beyond +-9.2e16, what 64 bits of cents hold (no document
     // holds such an amount).
     static Cents fromAmount(double amount);
     // A value as a dataset or the database gives it: a number, or a text with either decimal
@@ -61,7 +72,7 @@ public:
     constexpr bool isZero() const { return m_cents == 0; }
 
     // Sums and differences are checked: past what 64 bits of cents hold they throw
-    // std::overflow_error ("Montant hors limites") instead of wrapping round to a negative
+    // AmountOutOfRange ("Montant hors limites") instead of wrapping round to a negative
     // amount that would be stored and printed as if it were right.
     Cents operator+(Cents other) const;
     Cents operator-(Cents other) const;
@@ -76,7 +87,7 @@ private:
 };
 
 // Two-decimal rounding of a x b, exact on both numbers as written (3 x 33.333 = 99.999 gives
-// 100.00; 1 x 25.125 gives 25.13). Throws std::overflow_error when the result cannot be held.
+// 100.00; 1 x 25.125 gives 25.13). Throws AmountOutOfRange when the result cannot be held.
 Cents productRounded(double a, double b);
 // Two-decimal rounding of base x rate / 100 (a VAT amount).
 Cents percentRounded(double base, double rate);

@@ -30,7 +30,7 @@ struct PendingLine
 // document's totals can still be held.
 LineSums readLineSums(db::Connection &connection, DocumentKind kind, qint64 documentId, const PendingLine &pending);
 
-// Throws std::overflow_error ("Montant hors limites") when the document's totals, once
+// Throws AmountOutOfRange ("Montant hors limites") when the document's totals, once
 // `pending` is stored, could not be held; read before the line is stored, so that such a line
 // is refused with nothing stored.
 void checkPendingLine(db::Connection &connection, DocumentKind kind, qint64 documentId, const PendingLine &pending);

@@ -63,7 +63,7 @@ struct LineAmounts
 };
 
 // Each amount rounded to two decimals; an empty cell counts as 0. Past what the cents can hold
-// it throws std::overflow_error ("Montant hors limites").
+// it throws AmountOutOfRange ("Montant hors limites").
 // 3 x 100 at 19 % with extra rate 10 gives 300, 57, 30, 387.
 LineAmounts lineAmounts(double quantity, double prix, double tva, double valeur);
 
@@ -155,7 +155,7 @@ struct DocumentTotals
 //  purchase order: amountHT = sum of the lines' total.
 // A document without lines gets the same treatment with sums of 0 (a cash one pays 5).
 // Expenses have no lines: std::invalid_argument. An amount past what the cents can hold
-// throws std::overflow_error ("Montant hors limites"), so that nothing wrapped round is stored.
+// throws AmountOutOfRange ("Montant hors limites"), so that nothing wrapped round is stored.
 DocumentTotals RecalcDocumentTotals(DocumentKind kind, const LineSums &sums,
                                     const Adjustments &adjustments = {},
                                     const QString &paymentMode = {});

@@ -32,7 +32,7 @@ ListPage::Setup listSetup(const DocumentListPage::Setup &setup)
 }
 
 // A tile: the sum in large type with the active profile's currency under it.
-QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const char *valueName, QLabel *&currency)
+QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const char *valueName, ui::FittingLabel *&currency)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("tile"));
@@ -47,7 +47,7 @@ QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const c
     value->setAmountDisplay(true); // bound to its sum when the page is first shown
     value->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1f2d3d;"));
     value->setMinimumWidth(150); // room for millions: the tile does not jump as the sum grows
-    currency = new QLabel(box);
+    currency = new ui::FittingLabel(box);
     currency->setObjectName(QString::fromLatin1(valueName) + QStringLiteral("Currency"));
     currency->setStyleSheet(QStringLiteral("color: #5a6b7d;"));
     layout->addWidget(caption);
@@ -153,7 +153,7 @@ void DocumentListPage::showTileTexts()
             value->setText(QStringLiteral("0,00"));
     }
     const QString currency = ActiveProfileCurrency();
-    for (QLabel *label : {m_currencyTTC, m_currencyHT})
+    for (ui::FittingLabel *label : {m_currencyTTC, m_currencyHT})
         label->setText(currency);
 }
 

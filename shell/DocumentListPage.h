@@ -6,6 +6,7 @@
 
 #include <db/Connection.h>
 #include <ui/DBGrid.h>
+#include <ui/FittingLabel.h>
 
 #include <array>
 #include <functional>
@@ -90,8 +91,8 @@ private:
 
     Setup m_setup;
     bool m_valuesBound = false;
-    QLabel *m_currencyTTC = nullptr; // under each tile
-    QLabel *m_currencyHT = nullptr;
+    ui::FittingLabel *m_currencyTTC = nullptr; // under each tile
+    ui::FittingLabel *m_currencyHT = nullptr;
     // Each tile's sum and the state of the documents when it was last read.
     struct TileSum
     {

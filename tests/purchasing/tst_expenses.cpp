@@ -528,7 +528,7 @@ void TestExpenses::currencyOfTheActiveProfile()
     if (page == QLatin1String("view")) {
         Tshw_depf *view = showExpense(QStringLiteral("DEP01"));
         for (AmountTile *tile : {view->TotalHT, view->TotalTVA, view->TotalTTC, view->TotalPaye, view->TotalReste})
-            QVERIFY2(tile->value()->text().endsWith(QStringLiteral(" DZD")), qPrintable(tile->value()->text()));
+            QCOMPARE(tile->currency()->text(), QStringLiteral("DZD"));
         return;
     }
     DocumentListPage *list = page == QLatin1String("expenses") ? static_cast<DocumentListPage *>(openExpenseList())

@@ -247,10 +247,10 @@ void TestMoney::centsFromStoredValues()
 
 void TestMoney::outOfRangeIsRefused()
 {
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::Cents::fromAmount(1e300));
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, rules::Cents::fromAmount(1e300));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange,
                              rules::Cents::fromAmount(std::numeric_limits<double>::quiet_NaN()));
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::productRounded(1e15, 1e15));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, rules::productRounded(1e15, 1e15));
     QCOMPARE(rules::scaledRound(1e300, 2), std::optional<qint64>());
 }
 
@@ -264,21 +264,21 @@ void TestMoney::sumsPastTheLimitAreRefused()
     try {
         (void)(largest + cent);
         QFAIL("a sum past the limit was accepted");
-    } catch (const std::overflow_error &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Montant hors limites"));
+    } catch (const rules::AmountOutOfRange &e) {
+        QCOMPARE(e.text(), QStringLiteral("Montant hors limites"));
     }
     Cents sum = largest;
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, sum += cent);
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, sum += cent);
     QCOMPARE(sum, largest); // left as it was
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, (void)(smallest - cent));
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, (void)(-smallest));
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, (void)(largest - (-cent)));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, (void)(smallest - cent));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, (void)(-smallest));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, (void)(largest - (-cent)));
     // Up to the limit itself, sums are exact.
     QCOMPARE((largest - cent) + cent, largest);
     QCOMPARE(-largest + largest, Cents());
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange,
                              rules::percentOfProductRounded(1.23456789012345e10, 1.23456789012345e10, 1.23456789012345));
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::percentRoundedWhole(1e17, 100));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, rules::percentRoundedWhole(1e17, 100));
 }
 
 QTEST_APPLESS_MAIN(TestMoney)

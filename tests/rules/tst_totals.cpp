@@ -710,7 +710,7 @@ void TestTotals::amountsPastTheLimitAreRefused()
 {
     // One line of 1 x 90 000 000 000 000 000 at 19 %: its total with VAT does not fit in the
     // cents (it wrapped round to -77 367 440 737 095 488).
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::lineAmounts(1, 9e16, 19, 0));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, rules::lineAmounts(1, 9e16, 19, 0));
     QCOMPARE(rules::lineAmounts(1, 9e16, 0, 0).total_TTC.toDouble(), 9e16); // the largest amounts still fit
 
     // Two lines of 5e16 each fit, their sum does not: the sums, the recalculation and the check
@@ -719,17 +719,17 @@ void TestTotals::amountsPastTheLimitAreRefused()
     addHeader(I, 1);
     addLine(I, 1, 1, 5e16);
     const rules::LineAmounts second = rules::lineAmounts(1, 5e16, 19, 0);
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::checkPendingLine(db(), I, 1, {2, second, 19.0}));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, rules::checkPendingLine(db(), I, 1, {2, second, 19.0}));
     rules::checkPendingLine(db(), I, 1, {1, second, 19.0}); // in place of the stored line: fits
     addLine(I, 1, 1, 5e16);
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::readLineSums(db(), I, 1));
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::recalcStoredDocument(db(), I, 1));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, rules::readLineSums(db(), I, 1));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, rules::recalcStoredDocument(db(), I, 1));
 
     // Lines that fit, a commission that takes the total past the limit.
     LineSums lines = sums(5e16, 0, 0, 0);
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange,
                              rules::RecalcDocumentTotals(I, lines, adjustments(0, 5e16), kTerm));
-    QVERIFY_THROWS_EXCEPTION(std::overflow_error, rules::documentAmounts(I, lines, adjustments(0, 0, 5e16), kTerm));
+    QVERIFY_THROWS_EXCEPTION(rules::AmountOutOfRange, rules::documentAmounts(I, lines, adjustments(0, 0, 5e16), kTerm));
 }
 
 void TestTotals::linkIndexes()

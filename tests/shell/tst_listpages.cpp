@@ -382,9 +382,8 @@ void TestListPages::tilesShowTheWholeSumAndCurrency()
     for (ui::DBText *sum : {page->DBText2, page->DBText4}) {
         QVERIFY2(fixture::textFits(sum), fixture::whyNotFitting(sum));
         // The currency under the sum.
-        const QList<ui::DBText *> labels = sum->parentWidget()->findChildren<ui::DBText *>();
-        QCOMPARE(labels.size(), 2);
-        ui::DBText *currency = labels.at(0) == sum ? labels.at(1) : labels.at(0);
+        const auto *currency = page->findChild<ui::FittingLabel *>(sum->objectName() + QStringLiteral("Currency"));
+        QVERIFY(currency && currency->parentWidget() == sum->parentWidget());
         QCOMPARE(currency->text(), QStringLiteral("Dinars algériens"));
         QVERIFY2(fixture::textFits(currency), fixture::whyNotFitting(currency));
     }
