@@ -10,6 +10,7 @@
 #include <rules/Numbering.h>
 
 #include <db/Filter.h>
+#include <db/JoiningTransaction.h>
 #include <ui/Application.h>
 #include <ui/DBGrid.h>
 #include <ui/Dialogs.h>
@@ -282,7 +283,8 @@ void TC_produitF::recomputeTaxLines(const QString &productId)
     stored.open();
     if (stored.isEmpty())
         return;
-    db::Transaction transaction(connection);
+    // Part of the product's save when it runs inside it.
+    db::JoiningTransaction transaction(connection);
     for (stored.first(); !stored.eof(); stored.next()) {
         connection.execute(QStringLiteral("update relation_pro set total_taxes = :total where id_relation = :line"),
                            {{QStringLiteral("total"), db::numberFromValue(stored.value(QStringLiteral("valeur"))) * price / 100},

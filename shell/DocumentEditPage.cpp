@@ -1,10 +1,10 @@
 #include "DocumentEditPage.h"
 
+#include "OneChange.h"
 #include "PageHost.h"
 #include "dmU.h"
 
 #include <db/Error.h>
-#include <db/JoiningTransaction.h>
 #include <db/Values.h>
 #include <rules/Numbering.h>
 #include <ui/DataControls.h>
@@ -677,68 +677,25 @@ void DocumentEditPage::postEditedHeader()
 
 void DocumentEditPage::storeAsOneChange(const std::function<void()> &work)
 {
-    db::JoiningTransaction change(DM->FDConnection1);
     // The work posts lines itself and rebuilds the totals once, inside the change: no
     // recalculation of its own follows each line's post.
     const bool wasValidating = m_validating;
     m_validating = true;
-    const QList<PendingRow> typed = {pendingRowOf(header()), pendingRowOf(lines())};
     try {
-        work();
-        change.commit();
+        StoreAsOneChange({header(), lines()}, work);
     } catch (...) {
         m_validating = wasValidating;
-        change.rollback();
-        if (change.ownsTransaction())
-            showStoredRows(typed);
+        ui::Application::runGuarded([this] {
+            // The editor keeps its stored header in edit, as it opened it.
+            if (header()->isActive() && header()->state() == db::Query::State::Browse && m_documentId != 0) {
+                ensureHeaderRow();
+                header()->edit();
+            }
+            showSummaryRows();
+        });
         throw;
     }
     m_validating = wasValidating;
-}
-
-DocumentEditPage::PendingRow DocumentEditPage::pendingRowOf(db::Query *dataset)
-{
-    PendingRow row;
-    row.dataset = dataset;
-    if (!dataset->isEditing() || !dataset->isModified())
-        return row;
-    row.inserting = dataset->state() == db::Query::State::Insert;
-    for (const QString &field : dataset->fieldNames())
-        row.values.insert(field, dataset->value(field));
-    return row;
-}
-
-void DocumentEditPage::showStoredRows(const QList<PendingRow> &typed)
-{
-    // Everything the rolled-back change posted is read again from the file; then a row the user
-    // was typing into gets what was typed back, pending as before, to be stored by the next try.
-    ui::Application::runGuarded([this, &typed] {
-        for (const PendingRow &row : typed) {
-            db::Query *dataset = row.dataset;
-            if (!dataset->isActive())
-                continue;
-            dataset->cancel();
-            dataset->refresh();
-            if (row.values.isEmpty())
-                continue;
-            const QVariant id = row.values.value(QStringLiteral("id"));
-            if (row.inserting)
-                dataset->insert();
-            else if (dataset->locate(QStringLiteral("id"), id))
-                dataset->edit();
-            else
-                continue;
-            for (auto it = row.values.cbegin(); it != row.values.cend(); ++it) {
-                if (dataset->value(it.key()) != it.value())
-                    dataset->setValue(it.key(), it.value());
-            }
-        }
-        if (!header()->isEditing() && header()->state() != db::Query::State::Insert && m_documentId != 0) {
-            ensureHeaderRow();
-            header()->edit(); // the editor keeps its header in edit, as it opened it
-        }
-        showSummaryRows();
-    });
 }
 
 void DocumentEditPage::okayClick()

@@ -209,20 +209,9 @@ private:
     bool locateChosenParty();
     // The summary back on the document's party, while the page shows.
     void showChosenParty();
-    // One action of the user that writes several rows: all of them are stored, or none. After a
-    // failure the header and the lines show what the file holds again, and the failure goes on
-    // to the action's guard, which says so.
+    // One action of the user that writes several rows, over the header and the lines
+    // (StoreAsOneChange).
     void storeAsOneChange(const std::function<void()> &work);
-    // A row being typed into, kept across a change that failed: its values (none when nothing
-    // was changed in it) and whether it is a new row.
-    struct PendingRow
-    {
-        db::Query *dataset = nullptr;
-        bool inserting = false;
-        QVariantMap values;
-    };
-    static PendingRow pendingRowOf(db::Query *dataset);
-    void showStoredRows(const QList<PendingRow> &typed);
     void postNewHeader();
     void postEditedHeader();
 

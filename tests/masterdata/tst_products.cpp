@@ -119,6 +119,7 @@ private slots:
     void emptyTaxCellIsRefused();
     void backDropsAHalfMadeTaxLine();
     void deletingAProductDeletesItsTaxLines();
+    void productAndItsTaxLinesAreOneChange();
 };
 
 void TestProducts::taxesNewEditDelete()
@@ -532,6 +533,48 @@ void TestProducts::deletingAProductDeletesItsTaxLines()
     QCOMPARE(stored(program, QStringLiteral("select group_concat(id_relation) from relation_pro")), QStringLiteral("3"));
     QCOMPARE(DM->relation_pro->recordCount(), 1);
     QCOMPARE(rowOf(grid, QStringLiteral("label"), QStringLiteral("Farine")), -1);
+}
+
+void TestProducts::productAndItsTaxLinesAreOneChange()
+{
+    fixture::Program program;
+    // The file refuses to change the tax lines, and to delete the product, as a full disk would.
+    program.seed(kProfile + QStringLiteral(
+        "insert into Products (id, label, prix) values (1, 'Farine', 150);"
+        "insert into relation_pro (id_relation, id_produit, id_taxes, label, valeur, total_taxes) values (1, 1, 1, 'TAP', 2, 3);"
+        "insert into relation_pro (id_relation, id_produit, id_taxes, label, valeur, total_taxes) values (2, 1, 2, 'TIC', 7, 10.5);"
+        "create trigger refusedLine before update on relation_pro begin select raise(abort, 'écriture refusée'); end;"
+        "create trigger refusedProduct before delete on Products begin select raise(abort, 'écriture refusée'); end;"));
+    program.start();
+    const auto errors = [] {
+        int n = 0;
+        for (const ui::Dialogs::Message &m : ui::Dialogs::shown())
+            n += m.kind == ui::Dialogs::Kind::Error ? 1 : 0;
+        return n;
+    };
+
+    // A new price is stored with the tax lines that follow it, or not at all; the page keeps
+    // what was typed.
+    openProduct(QStringLiteral("Farine"));
+    typeOver(C_produitF->DBEditEh4, QStringLiteral("200"));
+    QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
+    QCOMPARE(errors(), 1);
+    QCOMPARE(program.scalar(QStringLiteral("select prix from Products where id = 1")).toDouble(), 150.0);
+    QCOMPARE(stored(program, QStringLiteral("select group_concat(total_taxes) from relation_pro")), QStringLiteral("3.0,10.5"));
+    QVERIFY(C_produitF->isVisible());
+    QCOMPARE(C_produitF->DBEditEh4->text(), QStringLiteral("200,00"));
+    QVERIFY(DM->Products->isEditing());
+
+    // The product and its tax lines go together, or stay together.
+    QTest::mouseClick(C_produitF->AdvSmoothButton1, Qt::LeftButton);
+    QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton);
+    answerQuestions(Answer::Yes);
+    ui::DBGrid *grid = produitF->DBGridEh1;
+    clickRowButton(grid, rowOf(grid, QStringLiteral("label"), QStringLiteral("Farine")), 1);
+    QCOMPARE(errors(), 2);
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from Products")).toInt(), 1);
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from relation_pro")).toInt(), 2);
+    QVERIFY(rowOf(grid, QStringLiteral("label"), QStringLiteral("Farine")) >= 0);
 }
 
 QTEST_MAIN(TestProducts)

@@ -56,6 +56,7 @@ private slots:
     void amountAboveWhatRemainsIsRefused();
     void modifyingAPaidExpense_data();
     void modifyingAPaidExpense();
+    void reopeningAPaidExpenseIsOneChange();
     void deleteGivesTheOrderBack_data();
     void deleteGivesTheOrderBack();
 };
@@ -334,6 +335,28 @@ void TestExpenses::modifyingAPaidExpense()
         QCOMPARE(shw_depf->TotalTTC->value()->text(), QStringLiteral("2\u00A0380,00 DZD"));
         QCOMPARE(shw_depf->AdvBadgeLabel1->badge(), QStringLiteral("Non payé"));
     }
+}
+
+void TestExpenses::reopeningAPaidExpenseIsOneChange()
+{
+    fixture::Program program;
+    // Expense 4 converted from order 3, paid 500; the file refuses the expense's new amounts.
+    program.seed(kSeed + orderRow(3, 1, 1, QStringLiteral("Converti"), 1000) + expenseRow(4, 1, 1190, 3, 500)
+                 + QStringLiteral("insert into Paiment (id, label, montant, id_dep) values (1, 'Tranche 1', 500, 4);"
+                                  "create trigger refused before update of m_verse on Expenses"
+                                  " begin select raise(abort, 'écriture refusée'); end;"));
+    program.start();
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+    QTest::mouseClick(showExpense(QStringLiteral("DEP01"))->AdvSmoothButton1, Qt::LeftButton);
+
+    // The order is not given back, nor the payments deleted, without the expense reopened.
+    QCOMPARE(ui::Dialogs::shown().size(), 2);
+    QCOMPARE(ui::Dialogs::shown().last().kind, ui::Dialogs::Kind::Error);
+    QVERIFY(!C_depF->isVisible());
+    QCOMPARE(count(program, QStringLiteral("Paiment")), 1);
+    QCOMPARE(stateOf(program, 4), QStringLiteral("PART PAYÉE"));
+    QCOMPARE(value(program, QStringLiteral("orders"), 3, QStringLiteral("etat")).toString(), QStringLiteral("Converti"));
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("id_commande")).toString(), QStringLiteral("3"));
 }
 
 void TestExpenses::deleteGivesTheOrderBack_data()
