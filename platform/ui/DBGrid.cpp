@@ -1,7 +1,9 @@
 #include "DBGrid.h"
 
 #include "Application.h"
+#include "Dialogs.h"
 #include "GridSearch.h"
+#include "NumberInput.h"
 
 #include <db/Values.h>
 
@@ -17,13 +19,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
-#include <QValidator>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -52,12 +51,6 @@ bool isNumber(const QVariant &value)
     }
 }
 
-bool isWholeNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    return digits.match(text.trimmed()).hasMatch();
-}
-
 // A number column's value as entered, with a decimal comma; a text that is no number as it is.
 QString numberText(const QVariant &value)
 {
@@ -69,21 +62,6 @@ QString numberText(const QVariant &value)
     const double number = db::numberFromText(value.toString(), &ok);
     return ok ? db::formatNumber(number) : value.toString();
 }
-
-// Lets through what may become a number as the user types it, French style.
-class NumberValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        if (!db::isNumberBeingTyped(input))
-            return Invalid;
-        bool ok = false;
-        db::numberFromText(input, &ok);
-        return ok ? Acceptable : Intermediate;
-    }
-};
 
 QIcon searchIcon(const QColor &colour)
 {
@@ -245,7 +223,7 @@ public:
             }
         } else
             return false;
-        if (column.wholeNumber && !isWholeNumber(stored.toString()))
+        if (column.wholeNumber && !NumberValidator::isNumber(stored.toString(), true))
             return false;
         return m_grid->writeCell(index.row(), c, stored);
     }
@@ -450,10 +428,8 @@ public:
         }
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("numberEdit"));
-        if (column.wholeNumber) // a width, an order: digits only
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,9}")), edit));
-        else
-            edit->setValidator(new NumberValidator(edit));
+        // Keeps what is typed; a width or an order takes digits only.
+        edit->setValidator(new NumberValidator(edit, column.wholeNumber));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return edit;
     }
@@ -499,6 +475,31 @@ public:
 
     bool eventFilter(QObject *editor, QEvent *event) override
     {
+        auto *numberEdit = qobject_cast<QLineEdit *>(editor);
+        const bool notANumber = numberEdit && numberEdit->validator() && !numberEdit->hasAcceptableInput();
+        // While the refusal is on the screen the editor keeps its text: losing the focus to the
+        // message does not close it.
+        if (m_refusing && event->type() == QEvent::FocusOut)
+            return true;
+        if (event->type() == QEvent::KeyPress && notANumber) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Enter || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                // A text that is no number is not stored, and the user is told: the cell stays
+                // open on what was typed.
+                m_refusing = true;
+                Dialogs::error(db::notANumberMessage(numberEdit->text()));
+                m_refusing = false;
+                numberEdit->setFocus();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusOut && notANumber) {
+            // Left by a click elsewhere: the cell keeps its stored value, and the user is told,
+            // once the focus has moved.
+            const QString typed = numberEdit->text();
+            QMetaObject::invokeMethod(m_grid, [typed] { Dialogs::error(db::notANumberMessage(typed)); },
+                                      Qt::QueuedConnection);
+        }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Enter || key == Qt::Key_Return) {
@@ -608,6 +609,7 @@ private:
     }
 
     DBGrid *m_grid;
+    bool m_refusing = false; // a number cell's refusal is being shown
 };
 
 // --- DBGrid ----------------------------------------------------------------------------------

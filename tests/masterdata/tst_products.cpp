@@ -107,8 +107,8 @@ private slots:
     void init() { ui::Dialogs::clearShown(); }
 
     void taxesNewEditDelete();
-    void taxRateMustBeANumber_data();
-    void taxRateMustBeANumber();
+    void numbersAreStoredAsTyped_data();
+    void numbersAreStoredAsTyped();
     void taxLineFixesItsAmountAtSave();
     void pickerActsOnlyForAPendingLine();
     void vatBoxesExcludeEachOther_data();
@@ -193,43 +193,80 @@ void TestProducts::taxesNewEditDelete()
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from taxes where id = 2")).toInt(), 0);
 }
 
-void TestProducts::taxRateMustBeANumber_data()
+void TestProducts::numbersAreStoredAsTyped_data()
 {
+    QTest::addColumn<bool>("price"); // the product's price, else the tax's rate
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QVariant>("stored"); // an invalid QVariant: nothing stored
+    QTest::addColumn<QVariant>("stored"); // an invalid QVariant: refused, nothing stored
 
-    QTest::newRow("minus sign alone") << "-" << QVariant();
-    QTest::newRow("comma alone") << "," << QVariant();
-    QTest::newRow("minus and comma") << "-," << QVariant();
-    QTest::newRow("decimal comma") << "12,5" << QVariant(12.5);
-    QTest::newRow("whole") << "7" << QVariant(7.0);
+    const struct
+    {
+        const char *typed;
+        QVariant stored;
+    } cases[] = {
+        {"12,5", 12.5},
+        {"7", 7.0},
+        {"-5", -5.0},
+        {"123456789012345", 123456789012345.0},
+        {"-", QVariant()},
+        {",", QVariant()},
+        {"-,", QVariant()},
+        {"1e308", QVariant()},
+        {"NaN", QVariant()},
+        {"inf", QVariant()},
+        {"12345678901234567890", QVariant()},
+    };
+    for (const bool price : {true, false}) {
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", price ? "price" : "rate", c.typed) << price << QString::fromLatin1(c.typed) << c.stored;
+    }
 }
 
-void TestProducts::taxRateMustBeANumber()
+void TestProducts::numbersAreStoredAsTyped()
 {
+    QFETCH(bool, price);
     QFETCH(QString, typed);
     QFETCH(QVariant, stored);
 
     fixture::Program program;
     program.seed(kProfile);
     program.start();
-    QTest::mouseClick(MenuF->AdvSmoothButton4, Qt::LeftButton); // "  Taxes      "
-    QTest::mouseClick(list_texesF->RzShapeButton1, Qt::LeftButton);
-    typeOver(C_texesF->DBEditEh1, QStringLiteral("TAP"));
-    typeOver(C_texesF->DBEditEh2, typed);
-    QTest::mouseClick(C_texesF->RzShapeButton2, Qt::LeftButton);
+    QLineEdit *field = nullptr;
+    QWidget *page = nullptr;
+    QString table;
+    QString column;
+    if (price) {
+        openNewProduct();
+        typeOver(C_produitF->DBEditEh1, QStringLiteral("Farine"));
+        field = C_produitF->DBEditEh4;
+        page = C_produitF;
+        table = QStringLiteral("Products");
+        column = QStringLiteral("prix");
+    } else {
+        QTest::mouseClick(MenuF->AdvSmoothButton4, Qt::LeftButton); // "  Taxes      "
+        QTest::mouseClick(list_texesF->RzShapeButton1, Qt::LeftButton);
+        typeOver(C_texesF->DBEditEh1, QStringLiteral("TAP"));
+        field = C_texesF->DBEditEh2;
+        page = C_texesF;
+        table = QStringLiteral("taxes");
+        column = QStringLiteral("value");
+    }
+    // Every keystroke is kept.
+    typeOver(field, typed);
+    QCOMPARE(field->text(), typed);
+    QTest::mouseClick(price ? C_produitF->RzShapeButton2 : C_texesF->RzShapeButton2, Qt::LeftButton);
 
     if (!stored.isValid()) {
-        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("La valeur de la taxe doit être un nombre !")});
-        QVERIFY(isRed(C_texesF->DBEditEh2));
-        QVERIFY(C_texesF->isVisible());
-        QCOMPARE(program.scalar(QStringLiteral("select count(*) from taxes")).toInt(), 0);
+        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(typed)});
+        QVERIFY(page->isVisible());
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(program.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 0);
         return;
     }
-    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
-    QVERIFY(!C_texesF->isVisible());
-    QCOMPARE(program.scalar(QStringLiteral("select value from taxes where id = 1")).toDouble(), stored.toDouble());
-    QVERIFY(program.scalar(QStringLiteral("select typeof(value) from taxes where id = 1")).toString() != QLatin1String("text"));
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(program.scalar(QStringLiteral("select %1 from %2 where id = 1").arg(column, table)).toDouble(), stored.toDouble());
+    QVERIFY(program.scalar(QStringLiteral("select typeof(%1) from %2 where id = 1").arg(column, table)).toString()
+            != QLatin1String("text"));
 }
 
 void TestProducts::taxLineFixesItsAmountAtSave()

@@ -50,6 +50,8 @@ private slots:
     void amountsThroughThePage();
     void emptyFieldsAreRefused_data();
     void emptyFieldsAreRefused();
+    void numbersAreStoredAsTyped_data();
+    void numbersAreStoredAsTyped();
     void viewShowsTheExpense();
     void instalmentsUpToPaid_data();
     void instalmentsUpToPaid();
@@ -165,6 +167,46 @@ void TestExpenses::emptyFieldsAreRefused()
     QTest::mouseClick(page->AdvSmoothButton1, Qt::LeftButton);
     QVERIFY(!fixture::isRed(page->DBEditEh3));
     QCOMPARE(count(program, QStringLiteral("Expenses")), 0);
+}
+
+void TestExpenses::numbersAreStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("amountHT");
+    QTest::addColumn<QString>("tva");
+    QTest::addColumn<QString>("refused"); // the text refused by name; empty: stored
+    QTest::newRow("decimal comma") << "333,33" << "9" << "";
+    QTest::newRow("exponent") << "1e5" << "19" << "1e5";
+    QTest::newRow("not a number") << "NaN" << "19" << "NaN";
+    QTest::newRow("twenty digits") << "12345678901234567890" << "0" << "12345678901234567890";
+    QTest::newRow("rate") << "100" << "x9" << "x9";
+}
+
+void TestExpenses::numbersAreStoredAsTyped()
+{
+    QFETCH(QString, amountHT);
+    QFETCH(QString, tva);
+    QFETCH(QString, refused);
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    TC_depF *page = newExpense();
+    choose(page->RzComboBox1, QStringLiteral("Achat"));
+    fixture::typeOver(page->DBEditEh3, amountHT);
+    fixture::typeOver(page->DBEditEh4, tva);
+    QCOMPARE(page->DBEditEh3->text(), amountHT);
+    QTest::mouseClick(page->RzShapeButton2, Qt::LeftButton);
+    if (!refused.isEmpty()) {
+        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(refused)});
+        QVERIFY(page->isVisible());
+        QCOMPARE(count(program, QStringLiteral("Expenses")), 0);
+        return;
+    }
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+    // Stored as the numbers typed, not as the text.
+    QCOMPARE(program.scalar(QStringLiteral("select typeof(amountHT) || ' ' || amountHT from Expenses")).toString(),
+             QStringLiteral("real 333.33"));
+    QCOMPARE(program.scalar(QStringLiteral("select typeof(tva) || ' ' || tva from Expenses")).toString(),
+             QStringLiteral("integer 9"));
 }
 
 void TestExpenses::viewShowsTheExpense()
