@@ -202,8 +202,11 @@ TC_produitF::TC_produitF(QWidget *parent)
 
 void TC_produitF::updateEmptyRowAdd()
 {
-    db::Query *lines = DM->relation_pro;
-    emptyRowAdd->setVisible(lines->isActive() && lines->isEmpty() && lines->state() != db::Query::State::Insert);
+    // Run by the tax lines' signals: a failure to read them is shown here.
+    ui::Application::runGuarded([this] {
+        db::Query *lines = DM->relation_pro;
+        emptyRowAdd->setVisible(lines->isActive() && lines->isEmpty() && lines->state() != db::Query::State::Insert);
+    });
 }
 
 void TC_produitF::resetTaxLineButtons()

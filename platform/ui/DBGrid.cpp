@@ -631,7 +631,9 @@ DBGrid::DBGrid(QWidget *parent)
     searchLayout->addWidget(m_searchEdit);
     searchLayout->addStretch();
     m_searchPanel->hide();
-    connect(m_searchEdit, &QLineEdit::textChanged, this, [this] { applySearch(); });
+    // Each slot reading the dataset is where a user's action (or a dataset's change) reaches the
+    // grid: a failure to read is shown there, never thrown back through the signal.
+    connect(m_searchEdit, &QLineEdit::textChanged, this, [this] { Application::runGuarded([this] { applySearch(); }); });
     m_indexTimer = new QTimer(this);
     m_indexTimer->setObjectName(QStringLiteral("searchIndexTimer"));
     m_indexTimer->setInterval(0);
@@ -683,7 +685,7 @@ DBGrid::DBGrid(QWidget *parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
                 if (!m_syncing && current.isValid())
-                    moveDatasetTo(current.row());
+                    Application::runGuarded([this, row = current.row()] { moveDatasetTo(row); });
             });
 
     auto *layout = new QVBoxLayout(this);
@@ -714,17 +716,21 @@ void DBGrid::setDataSource(DataSource *source)
     m_connections.clear();
     m_source = source;
     if (db::Query *q = dataset()) {
-        m_connections << connect(q, &db::Query::rowsChanged, this, [this] { datasetChanged(); });
-        m_connections << connect(q, &db::Query::stateChanged, this, [this] { datasetChanged(); });
+        m_connections << connect(q, &db::Query::rowsChanged, this,
+                                 [this] { Application::runGuarded([this] { datasetChanged(); }); });
+        m_connections << connect(q, &db::Query::stateChanged, this,
+                                 [this] { Application::runGuarded([this] { datasetChanged(); }); });
         m_connections << connect(q, &db::Query::currentChanged, this, [this] {
             if (m_stale)
                 return;
-            const db::Query *q = dataset();
-            if (q && q->isActive()) {
-                m_model->refreshRow(m_model->gridRowOf(q->recNo()));
-                m_model->refreshRow(m_model->insertRow());
-            }
-            syncViewToDataset();
+            Application::runGuarded([this] {
+                const db::Query *q = dataset();
+                if (q && q->isActive()) {
+                    m_model->refreshRow(m_model->gridRowOf(q->recNo()));
+                    m_model->refreshRow(m_model->insertRow());
+                }
+                syncViewToDataset();
+            });
         });
         m_connections << connect(q, &QObject::destroyed, this, [this] { setDataSource(nullptr); });
     }
