@@ -583,19 +583,13 @@ void TestProducts::productAndItsTaxLinesAreOneChange()
         "create trigger refusedLine before update on relation_pro begin select raise(abort, 'écriture refusée'); end;"
         "create trigger refusedProduct before delete on Products begin select raise(abort, 'écriture refusée'); end;"));
     program.start();
-    const auto errors = [] {
-        int n = 0;
-        for (const ui::Dialogs::Message &m : ui::Dialogs::shown())
-            n += m.kind == ui::Dialogs::Kind::Error ? 1 : 0;
-        return n;
-    };
 
     // A new price is stored with the tax lines that follow it, or not at all; the page keeps
     // what was typed.
     openProduct(QStringLiteral("Farine"));
     typeOver(C_produitF->DBEditEh4, QStringLiteral("200"));
     QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
-    QCOMPARE(errors(), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
     QCOMPARE(program.scalar(QStringLiteral("select prix from Products where id = 1")).toDouble(), 150.0);
     QCOMPARE(stored(program, QStringLiteral("select group_concat(total_taxes) from relation_pro")), QStringLiteral("3.0,10.5"));
     QVERIFY(C_produitF->isVisible());
@@ -608,7 +602,7 @@ void TestProducts::productAndItsTaxLinesAreOneChange()
     answerQuestions(Answer::Yes);
     ui::DBGrid *grid = produitF->DBGridEh1;
     clickRowButton(grid, rowOf(grid, QStringLiteral("label"), QStringLiteral("Farine")), 1);
-    QCOMPARE(errors(), 2);
+    QCOMPARE(fixture::errorsShown(), 2);
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from Products")).toInt(), 1);
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from relation_pro")).toInt(), 2);
     QVERIFY(rowOf(grid, QStringLiteral("label"), QStringLiteral("Farine")) >= 0);

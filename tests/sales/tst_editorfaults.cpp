@@ -112,14 +112,6 @@ void refuse(fixture::Program &program, const QString &when)
     program.seed(QStringLiteral("create trigger refused %1 begin select raise(abort, 'écriture refusée'); end;").arg(when));
 }
 
-int errorsShown()
-{
-    int errors = 0;
-    for (const ui::Dialogs::Message &m : ui::Dialogs::shown())
-        errors += m.kind == ui::Dialogs::Kind::Error ? 1 : 0;
-    return errors;
-}
-
 } // namespace
 
 class TestEditorFaults : public QObject
@@ -182,21 +174,21 @@ void TestEditorFaults::refusedHeaderTakesNoLine()
     newDocumentFor(editor, party);
 
     // Said once; nothing to put a line on.
-    QCOMPARE(errorsShown(), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
     QVERIFY(!editor.page->add->isEnabled());
     if (editor.page->AdvSmoothButton6)
         QVERIFY(!editor.page->AdvSmoothButton6->isEnabled());
     editor.page->addClick();
     editor.page->DBGridEh1Columns0CellButtons0Click();
     QVERIFY(!editor.page->DBGridEh1->dataset()->isEditing());
-    QCOMPARE(errorsShown(), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
     QCOMPARE(count(program, editor.kind->headerTable), 0);
     QCOMPARE(count(program, editor.kind->lineTable), 0);
 
     // The file takes it again: a new pick stores the header, and lines follow.
     program.seed(QStringLiteral("drop trigger refused;"));
     choose(editor.page->DBLookupComboboxEh1, party);
-    QCOMPARE(errorsShown(), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
     QCOMPARE(count(program, editor.kind->headerTable), 1);
     QVERIFY(editor.page->add->isEnabled());
     QTest::mouseClick(editor.page->add, Qt::LeftButton);
@@ -229,7 +221,7 @@ void TestEditorFaults::saveAndBackAreOneChange()
 
     // Nothing of the action reached the file: the pending line, the empty line's removal, the
     // header's renewal.
-    QCOMPARE(errorsShown(), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
     QCOMPARE(rowsOf(program, QStringLiteral("InvoiceProducts")), lines);
     QCOMPARE(rowsOf(program, QStringLiteral("Invoices")), headers);
     // The editor stays on the invoice, its three lines shown, the quantity typed still pending.
@@ -242,7 +234,7 @@ void TestEditorFaults::saveAndBackAreOneChange()
     // Once the file takes writes again, the same action stores everything at once.
     program.seed(QStringLiteral("drop trigger refused;"));
     QTest::mouseClick(save ? editor->okay : editor->AdvSmoothButton1, Qt::LeftButton);
-    QCOMPARE(errorsShown(), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
     QVERIFY(!editor->isVisible());
     QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 2);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 550.0);
@@ -261,7 +253,7 @@ void TestEditorFaults::lineDeleteIsOneChange()
     fixture::answerQuestions(ui::Dialogs::Answer::Yes);
     fixture::clickRowButton(editor->DBGridEh1, fixture::rowOf(editor->DBGridEh1, QStringLiteral("label"), QStringLiteral("Sable")), 1);
 
-    QCOMPARE(errorsShown(), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
     QCOMPARE(rowsOf(program, QStringLiteral("InvoiceProducts")), lines);
     QCOMPARE(rowsOf(program, QStringLiteral("Invoices")), headers);
     QCOMPARE(fixture::gridColumn(editor->DBGridEh1, QStringLiteral("label")),
@@ -285,7 +277,7 @@ void TestEditorFaults::adjustmentIsOneChange()
     TremiseF::setResponder({});
 
     // The discount is not stored without the totals it gives.
-    QCOMPARE(errorsShown(), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
     QCOMPARE(rowsOf(program, QStringLiteral("Invoices")), headers);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("discount")).toDouble(), 0.0);
     QCOMPARE(editor->DBText9->isVisible(), false);

@@ -371,12 +371,6 @@ void TestProfiles::activeProfileMarkIsPartOfItsChange()
 {
     const QString refuseMark = QStringLiteral(
         "create trigger refused before update of selected on profiles begin select raise(abort, 'écriture refusée'); end;");
-    const auto errors = [] {
-        int n = 0;
-        for (const ui::Dialogs::Message &m : ui::Dialogs::shown())
-            n += m.kind == ui::Dialogs::Kind::Error ? 1 : 0;
-        return n;
-    };
     {
         fixture::Program program;
         program.seed(refuseMark);
@@ -385,7 +379,7 @@ void TestProfiles::activeProfileMarkIsPartOfItsChange()
         typeInto(C_profilesF->DBEditEh1, QStringLiteral("Boulangerie de l'Est"));
         ui::Dialogs::clearShown();
         QTest::mouseClick(C_profilesF->RzShapeButton2, Qt::LeftButton);
-        QCOMPARE(errors(), 1);
+        QCOMPARE(fixture::errorsShown(), 1);
         QCOMPARE(program.scalar(QStringLiteral("select count(*) from profiles")).toInt(), 0);
         QVERIFY(C_profilesF->isVisible());
         QCOMPARE(C_profilesF->DBEditEh1->text(), QStringLiteral("Boulangerie de l'Est"));
@@ -398,7 +392,7 @@ void TestProfiles::activeProfileMarkIsPartOfItsChange()
     fixture::answerQuestions(ui::Dialogs::Answer::Yes);
     ui::DBGrid *grid = list_profilesF->DBGridEh1;
     clickRowButton(grid, rowOf(grid, QStringLiteral("name"), QStringLiteral("Alpha")), 1);
-    QCOMPARE(errors(), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
     QCOMPARE(program.scalar(QStringLiteral("select group_concat(id || selected) from profiles")).toString(), QStringLiteral("1Oui,2Non"));
     QCOMPARE(MenuF->activeProfileId(), QStringLiteral("1"));
     QVERIFY(rowOf(grid, QStringLiteral("name"), QStringLiteral("Alpha")) >= 0);
