@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -625,13 +626,8 @@ void DocumentEditPage::DBLookupComboboxEh1Change()
     if (mode() == Mode::Insert) {
         // The new header is stored at once. When the file refuses it, the pick's guard says so,
         // once, and the document takes no line until its header is stored (a new pick or the save).
-        try {
-            RzShapeButton2Click();
-        } catch (...) {
-            setPartyControls(true);
-            throw;
-        }
-        setPartyControls(true);
+        const auto offerWhatTheHeaderTakes = qScopeGuard([this] { setPartyControls(true); });
+        RzShapeButton2Click();
     }
 }
 

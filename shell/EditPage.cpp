@@ -150,4 +150,3 @@ void EditPage::cancelAndClose(db::Query *row, QWidget *required)
     paintMissing(required, false);
     close();
 }
-
