@@ -127,8 +127,8 @@ private slots:
     void refusedHeaderTakesNoLine();
     void saveAndBackAreOneChange_data();
     void saveAndBackAreOneChange();
-    void lineDeleteIsOneChange();
-    void adjustmentIsOneChange();
+    void lineDeleteAndAdjustmentAreOneChange_data();
+    void lineDeleteAndAdjustmentAreOneChange();
 };
 
 void TestEditorFaults::editButtonOpensTheDocumentsParty()
@@ -240,47 +240,46 @@ void TestEditorFaults::saveAndBackAreOneChange()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amountHT")).toDouble(), 550.0);
 }
 
-void TestEditorFaults::lineDeleteIsOneChange()
+void TestEditorFaults::lineDeleteAndAdjustmentAreOneChange_data()
 {
+    QTest::addColumn<bool>("deleteLine"); // else a discount
+    QTest::newRow("a line deleted") << true;
+    QTest::newRow("a discount entered") << false;
+}
+
+void TestEditorFaults::lineDeleteAndAdjustmentAreOneChange()
+{
+    QFETCH(bool, deleteLine);
     fixture::Program program;
-    program.seed(kSeed + kInvoiceWithLines + QStringLiteral("delete from InvoiceProducts where id = 3;"));
+    program.seed(kSeed + kInvoiceWithLines
+                 + QStringLiteral("delete from InvoiceProducts where id = 3; update InvoiceProducts set tva = 19 where id = 2;"));
     program.start();
     Tc_factF *editor = editInvoice1();
+    // The file takes the first write of the action and refuses the totals that follow it.
     refuse(program, QStringLiteral("before update of amountHT on Invoices"));
     const QStringList lines = rowsOf(program, QStringLiteral("InvoiceProducts"));
     const QStringList headers = rowsOf(program, QStringLiteral("Invoices"));
 
-    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
-    fixture::clickRowButton(editor->DBGridEh1, fixture::rowOf(editor->DBGridEh1, QStringLiteral("label"), QStringLiteral("Sable")), 1);
+    if (deleteLine) {
+        fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+        fixture::clickRowButton(editor->DBGridEh1,
+                                fixture::rowOf(editor->DBGridEh1, QStringLiteral("label"), QStringLiteral("Sable")), 1);
+    } else {
+        TremiseF::setResponder([](TremiseF &dialog) {
+            fixture::typeInto(dialog.RzEdit1, QStringLiteral("100"));
+            QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+        });
+        editor->Ajouterunpaiment1->trigger();
+        TremiseF::setResponder({});
+    }
 
+    // Neither the line's deletion nor the discount is stored without the totals it gives.
     QCOMPARE(fixture::errorsShown(), 1);
     QCOMPARE(rowsOf(program, QStringLiteral("InvoiceProducts")), lines);
     QCOMPARE(rowsOf(program, QStringLiteral("Invoices")), headers);
     QCOMPARE(fixture::gridColumn(editor->DBGridEh1, QStringLiteral("label")),
              (QStringList{QStringLiteral("Ciment"), QStringLiteral("Sable")}));
-}
-
-void TestEditorFaults::adjustmentIsOneChange()
-{
-    fixture::Program program;
-    program.seed(kSeed + kInvoiceWithLines + QStringLiteral("update InvoiceProducts set tva = 19 where id = 2;"));
-    program.start();
-    Tc_factF *editor = editInvoice1();
-    refuse(program, QStringLiteral("before update of amountHT on Invoices"));
-    const QStringList headers = rowsOf(program, QStringLiteral("Invoices"));
-
-    TremiseF::setResponder([](TremiseF &dialog) {
-        fixture::typeInto(dialog.RzEdit1, QStringLiteral("100"));
-        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
-    });
-    editor->Ajouterunpaiment1->trigger();
-    TremiseF::setResponder({});
-
-    // The discount is not stored without the totals it gives.
-    QCOMPARE(fixture::errorsShown(), 1);
-    QCOMPARE(rowsOf(program, QStringLiteral("Invoices")), headers);
-    QCOMPARE(invoiceValue(program, 1, QStringLiteral("discount")).toDouble(), 0.0);
-    QCOMPARE(editor->DBText9->isVisible(), false);
+    QVERIFY(!editor->DBText9->isVisible());
 }
 
 QTEST_MAIN(TestEditorFaults)
