@@ -12,6 +12,7 @@
 #include <rules/Payments.h>
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
+#include <ui/NumberInput.h>
 
 #include <QDateTime>
 #include <QFormLayout>
@@ -169,13 +170,8 @@ void TC_depF::RzShapeButton2Click()
     if (!requireFields())
         return;
     for (ui::DBEdit *field : {DBEditEh3, DBEditEh4}) {
-        bool ok = false;
-        rules::amountFromText(field->text(), &ok);
-        if (!ok) {
-            ui::Dialogs::error(QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(field->text()));
-            field->setFocus();
+        if (!ui::requireNumber(field))
             return;
-        }
     }
     const std::optional<rules::ExpenseAmounts> amounts = typedAmounts();
     if (!amounts)
@@ -190,7 +186,10 @@ void TC_depF::RzShapeButton2Click()
         locateExpense();
         e->edit();
     }
-    // Saved, the expense owes its whole total again; its state stays what it was.
+    // Saved, the expense owes its whole total again; its state stays what it was. The amount and
+    // the rate are stored as the numbers typed (a decimal comma is not stored as text).
+    e->setValue(QStringLiteral("amountHT"), rules::amountFromText(DBEditEh3->text()));
+    e->setValue(QStringLiteral("tva"), rules::amountFromText(DBEditEh4->text()));
     e->setValue(QStringLiteral("updatedAt"), now);
     e->setValue(QStringLiteral("total_tva"), amounts->total_tva.toVariant());
     e->setValue(QStringLiteral("amount"), amounts->amount.toVariant());

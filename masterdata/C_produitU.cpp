@@ -10,16 +10,17 @@
 #include <rules/Numbering.h>
 
 #include <db/Filter.h>
+#include <db/JoiningTransaction.h>
 #include <ui/Application.h>
 #include <ui/DBGrid.h>
 #include <ui/Dialogs.h>
+#include <ui/NumberInput.h>
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -41,11 +42,6 @@ QIcon plusIcon()
     p.drawLine(QPointF(16, 9), QPointF(16, 23));
     p.drawLine(QPointF(9, 16), QPointF(23, 16));
     return QIcon(pixmap);
-}
-
-QValidator *amountValidator(QObject *parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,6})?")), parent);
 }
 
 } // namespace
@@ -101,7 +97,6 @@ TC_produitF::TC_produitF(QWidget *parent)
     DBEditEh4 = named(new ui::DBEdit(group), "DBEditEh4");
     DBEditEh4->bind(product, QStringLiteral("prix"));
     DBEditEh4->setAmountDisplay(true);
-    DBEditEh4->setValidator(amountValidator(DBEditEh4));
     DBEditEh4->setAlignment(Qt::AlignRight);
     DBEditEh4->setMaximumWidth(160);
     form->addRow(QStringLiteral("Prix de produit"), DBEditEh4);
@@ -207,8 +202,11 @@ TC_produitF::TC_produitF(QWidget *parent)
 
 void TC_produitF::updateEmptyRowAdd()
 {
-    db::Query *lines = DM->relation_pro;
-    emptyRowAdd->setVisible(lines->isActive() && lines->isEmpty() && lines->state() != db::Query::State::Insert);
+    // Run by the tax lines' signals: a failure to read them is shown here.
+    ui::Application::runGuarded([this] {
+        db::Query *lines = DM->relation_pro;
+        emptyRowAdd->setVisible(lines->isActive() && lines->isEmpty() && lines->state() != db::Query::State::Insert);
+    });
 }
 
 void TC_produitF::resetTaxLineButtons()
@@ -282,7 +280,8 @@ void TC_produitF::recomputeTaxLines(const QString &productId)
     stored.open();
     if (stored.isEmpty())
         return;
-    db::Transaction transaction(connection);
+    // Part of the product's save when it runs inside it.
+    db::JoiningTransaction transaction(connection);
     for (stored.first(); !stored.eof(); stored.next()) {
         connection.execute(QStringLiteral("update relation_pro set total_taxes = :total where id_relation = :line"),
                            {{QStringLiteral("total"), db::numberFromValue(stored.value(QStringLiteral("valeur"))) * price / 100},
@@ -299,6 +298,9 @@ void TC_produitF::recomputeTaxLines(const QString &productId)
 
 void TC_produitF::RzShapeButton2Click()
 {
+    // The price is stored as typed, or refused by name: never another number, never none.
+    if (!ui::requireNumber(DBEditEh4))
+        return;
     db::Query *products = DM->Products;
     SaveSteps steps;
     // The page stays open on the stored product: from now on a save stores its changes.
@@ -369,7 +371,7 @@ void TC_produitF::DBGridEh1Columns0CellButtons1Click()
         ui::Dialogs::inform(QStringLiteral("Saisissez les champs vide !"));
         return;
     }
-    if (!requireFilled(DBEditEh1))
+    if (!requireFilled(DBEditEh1) || !ui::requireNumber(DBEditEh4))
         return;
     // Fixed now: a later change of the price leaves the line's amount as it is.
     const double rate = db::numberFromValue(lines->value(QStringLiteral("valeur")));

@@ -7,22 +7,12 @@
 
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
+#include <ui/NumberInput.h>
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-
-namespace {
-
-// A rate as the user types it: digits with "," or "." before the decimals.
-QValidator *rateValidator(QObject *parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}([.,][0-9]{0,6})?")), parent);
-}
-
-} // namespace
 
 TC_texesF::TC_texesF(QWidget *parent)
     : EditPage(QStringLiteral("C_texesF"), Title::LowerX, parent)
@@ -44,7 +34,6 @@ TC_texesF::TC_texesF(QWidget *parent)
     form->addRow(QStringLiteral("Nom de la taxe"), DBEditEh1);
     DBEditEh2 = new ui::DBEdit(group);
     DBEditEh2->setObjectName(QStringLiteral("DBEditEh2"));
-    DBEditEh2->setValidator(rateValidator(DBEditEh2));
     DBEditEh2->setMaximumWidth(140);
     DBEditEh2->bind(DM->DataSourceTaxes, QStringLiteral("value"));
     auto *rateRow = new QHBoxLayout;
@@ -64,17 +53,15 @@ TC_texesF::TC_texesF(QWidget *parent)
 void TC_texesF::RzShapeButton2Click()
 {
     db::Query *taxes = DM->taxes;
-    // A rate is a number: "-" or "," alone, which the field lets through on the way to a
-    // number, is not one. A rate typed with a comma is stored as the number it means.
+    // A rate is stored as typed, or refused by name ("-" alone, "1e308" are not numbers). A rate
+    // typed with a comma is stored as the number it means.
+    const bool number = ui::requireNumber(DBEditEh2);
+    paintMissing(DBEditEh2, !number);
+    if (!number)
+        return;
     bool ok = false;
     const QString rateText = taxes->isEditing() ? taxes->text(QStringLiteral("value")) : QString();
     const double rate = rules::amountFromText(rateText, &ok);
-    if (!rateText.trimmed().isEmpty() && !ok) {
-        ui::Dialogs::inform(QStringLiteral("La valeur de la taxe doit être un nombre !"));
-        paintMissing(DBEditEh2, true);
-        return;
-    }
-    paintMissing(DBEditEh2, false);
     SaveSteps steps;
     steps.beforePost = [taxes, ok, rate](Mode) {
         if (ok)

@@ -3,6 +3,7 @@
 #include "C_depU.h"
 #include "shw_depU.h"
 
+#include "../shell/OneChange.h"
 #include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
@@ -65,9 +66,12 @@ void Tlist_depenceF::ModifyExpense(qint64 id, From from)
                                                  "considérée comme non payée."),
                                   QStringLiteral("confirmation")))
             return;
-        if (from == From::View)
-            rules::UnlinkSources(DM->FDConnection1, kind(), id);
-        rules::ReopenPaidDocument(DM->FDConnection1, kind(), id);
+        // The order given back and the payments gone are one change.
+        StoreAsOneChange({}, [this, id, from] {
+            if (from == From::View)
+                rules::UnlinkSources(DM->FDConnection1, kind(), id);
+            rules::ReopenPaidDocument(DM->FDConnection1, kind(), id);
+        });
         refreshDocumentSets();
         shw_depf->expenseChanged(id);
     }

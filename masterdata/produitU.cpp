@@ -2,6 +2,7 @@
 
 #include "../shell/AllWindows.h"
 #include "../shell/DocumentEditPage.h"
+#include "../shell/OneChange.h"
 #include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 
@@ -155,10 +156,12 @@ void TproduitF::DBGridEh1Columns0CellButtons2Click()
         return;
     if (!ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer"), QStringLiteral("confirmation")))
         return;
-    // The product's tax lines go with it; the document lines that copied it stay.
-    DM->FDConnection1.execute(QStringLiteral("delete from relation_pro where id_produit = :id"),
-                              {{QStringLiteral("id"), products->text(QStringLiteral("id"))}});
-    products->remove();
+    // The product's tax lines go with it, in one change; the document lines that copied it stay.
+    StoreAsOneChange({products, DM->relation_pro}, [products] {
+        DM->FDConnection1.execute(QStringLiteral("delete from relation_pro where id_produit = :id"),
+                                  {{QStringLiteral("id"), products->text(QStringLiteral("id"))}});
+        products->remove();
+    });
     DM->relation_pro->close();
     DM->relation_pro->open();
 }

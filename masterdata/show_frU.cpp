@@ -115,12 +115,15 @@ void AmountTile::bind(db::Query *dataset, const QString &column, bool wholeNumbe
 
 void AmountTile::refresh()
 {
-    const bool hasRow = m_dataset && m_dataset->isActive() && m_dataset->recNo() >= 0 && m_dataset->hasField(m_column);
-    const QVariant v = hasRow ? m_dataset->value(m_column) : QVariant();
-    if (m_wholeNumber)
-        m_value->setText(QString::number(v.isNull() ? 0 : v.toLongLong()));
-    else
-        m_value->setText(db::formatAmount(v.isNull() ? 0.0 : v.toDouble()));
+    // Run by the dataset's signals: a failure to read is shown here, not thrown back through them.
+    ui::Application::runGuarded([this] {
+        const bool hasRow = m_dataset && m_dataset->isActive() && m_dataset->recNo() >= 0 && m_dataset->hasField(m_column);
+        const QVariant v = hasRow ? m_dataset->value(m_column) : QVariant();
+        if (m_wholeNumber)
+            m_value->setText(QString::number(v.isNull() ? 0 : v.toLongLong()));
+        else
+            m_value->setText(db::formatAmount(v.isNull() ? 0.0 : v.toDouble()));
+    });
 }
 
 void AmountTile::setCurrency(const QString &currency)

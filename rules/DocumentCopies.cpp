@@ -7,6 +7,7 @@
 
 #include <db/Connection.h>
 #include <db/Error.h>
+#include <db/JoiningTransaction.h>
 #include <db/Statement.h>
 
 #include <QHash>
@@ -401,7 +402,7 @@ std::optional<DocumentCopy> copyDocument(db::Connection &connection, const CopyM
     if (profileId.trimmed().isEmpty())
         throw std::invalid_argument("a new document needs the profile it belongs to");
 
-    db::Transaction transaction(connection);
+    db::JoiningTransaction transaction(connection);
     const SourceRow source = readSource(connection, map.source, sourceId);
     // Read inside the transaction that marks it: a source converted once never converts again.
     if (map.convertsSource && source.value(QStringLiteral("etat")).toString() != normalState())

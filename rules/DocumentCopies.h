@@ -23,7 +23,8 @@ class Connection;
 //    the line date set to `now`;
 //  * a conversion requires the source to be "Normal" and marks it "Converti";
 //  * all of it in one transaction: a failure anywhere leaves the database as it was, never a
-//    header without its lines or a converted source without its document.
+//    header without its lines or a converted source without its document. Run inside an open
+//    transaction (a duplicate with the profile switch it brings), the copy is part of it.
 //
 // What the caller passes: the database, the id of the source document (the one its page shows,
 // kept by id, not a dataset's current row), the profile the new document belongs to (the active

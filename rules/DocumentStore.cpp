@@ -6,6 +6,7 @@
 
 #include <db/Connection.h>
 #include <db/Error.h>
+#include <db/JoiningTransaction.h>
 #include <db/Statement.h>
 
 #include <stdexcept>
@@ -110,7 +111,7 @@ void UnlinkCopies(db::Connection &connection, const DocumentKindInfo &kind, qint
 
 void UnlinkSources(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
 {
-    db::Transaction transaction(connection);
+    db::JoiningTransaction transaction(connection);
     releaseSources(connection, kind, id);
     for (const SourceLink &source : kind.sources)
         run(connection, QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(kind.headerTable, source.linkColumn),
@@ -122,7 +123,7 @@ void ReopenPaidDocument(db::Connection &connection, const DocumentKindInfo &kind
 {
     if (!kind.payments())
         throw std::invalid_argument("ReopenPaidDocument: a kind without payments");
-    db::Transaction transaction(connection);
+    db::JoiningTransaction transaction(connection);
     db::Statement total(connection, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(kind.owedColumn, kind.headerTable));
     total.bindTyped({id});
     if (!total.step())

@@ -9,7 +9,9 @@ class Connection;
 // What the lists and views do to a stored document, by its id: delete it with everything that
 // hangs on it, break its links to the documents it was made from or made into, reopen a paid
 // one. Each is one transaction: a failure leaves the database as it was, never lines without
-// their header, payments of a deleted document or a link broken on one side only.
+// their header, payments of a deleted document or a link broken on one side only. Unlinking and
+// reopening may also be parts of a larger change (one action of the user doing both): run inside
+// an open transaction, they join it.
 //
 // A link that is cleared holds "0"; a cleared or empty link names no document.
 namespace rules {

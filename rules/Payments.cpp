@@ -5,6 +5,7 @@
 #include <db/Connection.h>
 #include <db/Error.h>
 #include <db/Statement.h>
+#include <db/Values.h>
 
 namespace rules {
 
@@ -18,11 +19,6 @@ QString emptyFieldsMessage()
 QString aboveRemainingMessage()
 {
     return QStringLiteral("le montant doit etre inférieure aux montant restant à payer");
-}
-
-QString notANumberMessage(const QString &text)
-{
-    return QStringLiteral("« %1 » n'est pas un nombre (écrivez par exemple 1 250,50)").arg(text.trimmed());
 }
 
 PaymentResult refused(const QString &message, PaymentResult::Fields fields, bool focusAmount = false)
@@ -156,7 +152,7 @@ PaymentResult recordPayment(db::Connection &connection, const PaymentBook &book,
             bool ok = false;
             const double typed = amountFromText(entry.amountText, &ok);
             if (!ok)
-                return refused(notANumberMessage(entry.amountText), Fields::Unchanged);
+                return refused(db::notANumberMessage(entry.amountText), Fields::Unchanged);
             // Money changes hands in cents: what is stored and counted is the amount to the cent.
             amount = Cents::fromAmount(typed);
             if (*amount <= Cents())
@@ -171,7 +167,7 @@ PaymentResult recordPayment(db::Connection &connection, const PaymentBook &book,
         bool ok = false;
         const double typed = amountFromText(entry.amountText, &ok);
         if (!ok)
-            return refused(notANumberMessage(entry.amountText), Fields::Unchanged);
+            return refused(db::notANumberMessage(entry.amountText), Fields::Unchanged);
         amount = Cents::fromAmount(typed);
     }
 

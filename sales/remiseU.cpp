@@ -7,6 +7,7 @@
 #include <rules/Totals.h>
 #include <ui/Application.h>
 #include <ui/Dialogs.h>
+#include <ui/NumberInput.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,15 +83,9 @@ void TremiseF::AdvSmoothButton1Click()
     DocumentEditPage *editor = DocumentEditPage::adjustmentTarget(Label3->text());
     const std::optional<rules::Adjustment> which = rules::adjustmentFromKind(Label1->text());
     const QString typed = RzEdit1->text();
-    if (!editor || !which || typed.isEmpty())
+    if (!editor || !which || typed.isEmpty() || !ui::requireNumber(RzEdit1))
         return;
-    bool ok = false;
-    const double amount = rules::amountFromText(typed, &ok);
-    if (!ok) {
-        ui::Dialogs::error(QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(typed));
-        return;
-    }
-    editor->applyAdjustment(*which, amount);
+    editor->applyAdjustment(*which, rules::amountFromText(typed));
     RzEdit1->clear();
     Label3->clear();
     accept();

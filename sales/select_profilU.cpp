@@ -3,6 +3,7 @@
 #include "../shell/AllWindows.h"
 #include "../shell/DialogButtons.h"
 #include "../shell/DocumentEditPage.h"
+#include "../shell/OneChange.h"
 #include "../shell/PageHost.h"
 
 #include <ui/Application.h>
@@ -168,12 +169,19 @@ void Tselect_profilF::AdvSmoothButton1Click()
     // pending change of the kind's list is dropped first: the list is read again below.
     db::Query *list = listDataset(duplicate->kind);
     list->cancel();
-    m_copy = rules::DuplicateDocument(DM->FDConnection1, duplicate->kind, m_sourceId, targetId);
-
-    // 10. Into another profile: it becomes the active profile through the main window's switch
-    // (every profile-filtered dataset follows it, the chooser shows it).
-    if (!sameProfile(targetId, DM->activeProfileId()))
-        MenuF->markActiveProfile(targetId);
+    // 10. Into another profile, it becomes the active profile: the copy and the switch are one
+    // change (a file that refuses the switch keeps no copy, and a second try copies once).
+    const bool switches = !sameProfile(targetId, DM->activeProfileId());
+    rules::DocumentCopy copy;
+    StoreAsOneChange({}, [&] {
+        copy = rules::DuplicateDocument(DM->FDConnection1, duplicate->kind, m_sourceId, targetId);
+        if (switches)
+            TMenuF::storeActiveProfile(targetId);
+    });
+    m_copy = copy;
+    // Every profile-filtered dataset follows the switch, the chooser shows it.
+    if (switches)
+        MenuF->followActiveProfile(targetId);
     else
         DM->reopenForActiveProfile(list);
 

@@ -29,6 +29,7 @@ DialogButtons addDialogButtons(QWidget *dialog, QBoxLayout *layout, const QStrin
 
     QObject::connect(buttons.save, &QPushButton::clicked, dialog,
                      [save = std::move(save)] { ui::Application::runGuarded(save); });
-    QObject::connect(buttons.close, &QPushButton::clicked, dialog, std::move(close));
+    QObject::connect(buttons.close, &QPushButton::clicked, dialog,
+                     [close = std::move(close)] { ui::Application::runGuarded(close); });
     return buttons;
 }

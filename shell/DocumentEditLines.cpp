@@ -4,6 +4,7 @@
 
 #include "dmU.h"
 
+#include <db/JoiningTransaction.h>
 #include <db/Values.h>
 #include <rules/Numbering.h>
 #include <rules/StoredTotals.h>
@@ -140,20 +141,18 @@ void DocumentEditPage::AdvSmoothButton5Click()
 {
     // The line and the totals it gives reach the file in one commit: each commit waits for the
     // disk (several syncs), which on a busy machine costs far more than the work itself.
-    std::optional<db::Transaction> together;
-    if (!DM->FDConnection1.inTransaction())
-        together.emplace(DM->FDConnection1);
+    db::JoiningTransaction together(DM->FDConnection1);
     try {
         if (validateLine())
             recalcHeader();
     } catch (...) {
-        // What was stored before the failure stays stored, as it would without the transaction.
-        if (together && DM->FDConnection1.inTransaction())
-            together->commit();
+        // What was stored before the failure stays stored, as it would without the transaction
+        // (unless sqlite already undid it all).
+        if (DM->FDConnection1.inTransaction())
+            together.commit();
         throw;
     }
-    if (together)
-        together->commit();
+    together.commit();
 }
 
 void DocumentEditPage::DBGridEh1KeyPress()
@@ -170,6 +169,8 @@ void DocumentEditPage::DBGridEh1MouseWheel()
 
 void DocumentEditPage::addClick()
 {
+    if (!headerStored())
+        return; // no line goes to a header the file has not stored
     // A line still pending is stored first (with its amounts when it has a designation).
     db::Query *l = lines();
     restrictLines();
@@ -183,7 +184,7 @@ void DocumentEditPage::addClick()
 
 void DocumentEditPage::DBGridEh1Columns0CellButtons0Click()
 {
-    if (m_pickerButton < 0)
+    if (m_pickerButton < 0 || !headerStored())
         return;
     DBGridEh1->setRowButtonEnabled(m_pickerButton, false); // the recalculation enables it again
     lines()->cancel();
@@ -223,9 +224,12 @@ void DocumentEditPage::deleteCurrentLine()
     if (!hasCurrentLine())
         return;
     if (ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer ! "), QStringLiteral("confirmation"))) {
-        lines()->remove();
-        // The totals follow the lines left, whatever line is now current (even none).
-        recalcHeader();
+        // The line goes with the totals it gave, in one change; the totals follow the lines
+        // left, whatever line is now current (even none).
+        storeAsOneChange([this] {
+            lines()->remove();
+            recalcHeader();
+        });
         return;
     }
     AdvSmoothButton5Click();
@@ -235,6 +239,9 @@ bool DocumentEditPage::sweepEmptyLines()
 {
     db::Query *l = lines();
     restrictLines();
+    // A changed pending line is stored here (with its amounts when it has a designation): the
+    // totals follow it below.
+    const bool pendingStored = l->isEditing() && l->isModified();
     l->checkBrowseMode();
     bool deleted = false;
     int row = 0;
@@ -247,7 +254,7 @@ bool DocumentEditPage::sweepEmptyLines()
             ++row;
         }
     }
-    if (deleted)
+    if (deleted || pendingStored)
         recalcHeader();
     return deleted;
 }

@@ -1,5 +1,6 @@
 #include "DocumentEditPage.h"
 
+#include "OneChange.h"
 #include "PageHost.h"
 #include "dmU.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -74,8 +76,15 @@ DocumentEditPage::DocumentEditPage(const Setup &setup, QWidget *parent)
     registerAdjustmentTarget(this);
 
     db::Query *lineSet = lines();
-    connect(lineSet, &db::Query::beforePost, this, [this] { computeLineBeforePost(); });
+    // A plain call from post(), not a slot: a line whose amounts cannot be computed is refused
+    // where it is posted, and the failure reaches the user's action that posted it.
+    lineSet->setBeforePostCheck([this] { computeLineBeforePost(); });
     connect(lineSet, &db::Query::stateChanged, this, [this] { linesStateChanged(); });
+    // Once a party page over this one stored or dropped its row, the summary shows the document's
+    // party again (the party page leaves the shared list on the row it wrote). Queued: the party
+    // page's own steps end first.
+    connect(party(), &db::Query::stateChanged, this,
+            [this] { ui::Application::runGuarded([this] { showChosenParty(); }); }, Qt::QueuedConnection);
 
     onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
     onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
@@ -498,14 +507,40 @@ bool DocumentEditPage::requireParty()
     return chosen;
 }
 
+bool DocumentEditPage::headerStored() const
+{
+    return header()->state() != db::Query::State::Insert;
+}
+
 void DocumentEditPage::setPartyControls(bool chosen)
 {
     for (QWidget *control : std::as_const(m_partyControls))
         control->setVisible(chosen);
+    // The save stays offered (it stores a header the file refused before); lines and adjustments
+    // go to a stored header only.
     okay->setEnabled(chosen);
-    add->setEnabled(chosen);
+    const bool takesLines = chosen && headerStored();
+    add->setEnabled(takesLines);
     if (AdvSmoothButton6)
-        AdvSmoothButton6->setEnabled(chosen);
+        AdvSmoothButton6->setEnabled(takesLines);
+}
+
+bool DocumentEditPage::locateChosenParty()
+{
+    if (m_documentId == 0 || !header()->isActive())
+        return false;
+    ensureHeaderRow();
+    const QVariant key = header()->value(kind().partyLink);
+    db::Query *p = party();
+    if (key.isNull() || key.toString().trimmed().isEmpty() || !p->isActive() || p->isEditing())
+        return false;
+    return p->locate(QStringLiteral("id"), key);
+}
+
+void DocumentEditPage::showChosenParty()
+{
+    if (isVisible() && !party()->isEditing())
+        locateChosenParty();
 }
 
 // --- What the openers do ---------------------------------------------------------------------------
@@ -588,8 +623,12 @@ void DocumentEditPage::DBLookupComboboxEh1Change()
     if (h->hasField(kind().partyName))
         h->setValue(kind().partyName, p->value(QStringLiteral("name")));
     setPartyControls(true);
-    if (mode() == Mode::Insert)
+    if (mode() == Mode::Insert) {
+        // The new header is stored at once. When the file refuses it, the pick's guard says so,
+        // once, and the document takes no line until its header is stored (a new pick or the save).
+        const auto offerWhatTheHeaderTakes = qScopeGuard([this] { setPartyControls(true); });
         RzShapeButton2Click();
+    }
 }
 
 void DocumentEditPage::RzShapeButton2Click()
@@ -632,13 +671,39 @@ void DocumentEditPage::postEditedHeader()
     unfilterHeader();
 }
 
+void DocumentEditPage::storeAsOneChange(const std::function<void()> &work)
+{
+    // The work posts lines itself and rebuilds the totals once, inside the change: no
+    // recalculation of its own follows each line's post.
+    const bool wasValidating = m_validating;
+    m_validating = true;
+    try {
+        StoreAsOneChange({header(), lines()}, work);
+    } catch (...) {
+        m_validating = wasValidating;
+        ui::Application::runGuarded([this] {
+            // The editor keeps its stored header in edit, as it opened it.
+            if (header()->isActive() && header()->state() == db::Query::State::Browse && m_documentId != 0) {
+                ensureHeaderRow();
+                header()->edit();
+            }
+            showSummaryRows();
+        });
+        throw;
+    }
+    m_validating = wasValidating;
+}
+
 void DocumentEditPage::okayClick()
 {
-    // The pending line is stored with its amounts, lines without designation go, the header is
-    // renewed, and the totals and words are rebuilt from what is stored.
-    sweepEmptyLines();
-    RzShapeButton2Click();
-    recalcHeader();
+    // One change: the pending line is stored with its amounts, lines without designation go, the
+    // header is renewed, and the totals and words are rebuilt from what is stored. A failure
+    // leaves the document as it was stored and the editor open on it.
+    storeAsOneChange([this] {
+        sweepEmptyLines();
+        RzShapeButton2Click();
+        recalcHeader();
+    });
     setLineButtons(false);
     okay->setEnabled(false);
     const qint64 id = m_documentId;
@@ -651,7 +716,7 @@ void DocumentEditPage::AdvSmoothButton1Click()
 {
     // What the user changed in the header is dropped before the sweep stores the lines' totals.
     header()->cancel();
-    sweepEmptyLines();
+    storeAsOneChange([this] { sweepEmptyLines(); });
     header()->cancel();
     lines()->cancel();
     paintMissing(DBLookupComboboxEh1, false);
@@ -665,8 +730,9 @@ void DocumentEditPage::AdvSmoothButton1Click()
 
 void DocumentEditPage::AdvSmoothButton2Click()
 {
-    db::Query *p = party();
-    if (!p->isActive() || p->recNo() < 0)
+    // The document's own party, whatever row another page (a party saved meanwhile) left the
+    // shared party list on.
+    if (!locateChosenParty())
         return;
     if (m_setup.editParty)
         m_setup.editParty();

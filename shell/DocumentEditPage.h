@@ -202,7 +202,16 @@ private:
     // J, M, A of the date held by `column` of the header.
     rules::ColumnValues dateParts(const QString &column) const;
     bool requireParty();
+    // Whether the document's header is in the file (a new header the file refused is not).
+    bool headerStored() const;
     void setPartyControls(bool chosen);
+    // Puts the shared party list on the document's party; false when it has none (or it is gone).
+    bool locateChosenParty();
+    // The summary back on the document's party, while the page shows.
+    void showChosenParty();
+    // One action of the user that writes several rows, over the header and the lines
+    // (StoreAsOneChange).
+    void storeAsOneChange(const std::function<void()> &work);
     void postNewHeader();
     void postEditedHeader();
 
@@ -234,7 +243,7 @@ private:
     qint64 m_documentId = 0;
     std::optional<qint64> m_pickerLineId;       // the line started for the product picker
     std::optional<qint64> m_postedLineDocument; // a line with a designation is being posted
-    bool m_validating = false;                  // the recalculation posts the line itself
+    bool m_validating = false;                  // the action posts lines and rebuilds the totals itself
     int m_pickerButton = -1;                    // row buttons
     int m_deleteButton = -1;
     QList<QWidget *> m_partyControls;           // shown once the party is chosen

@@ -137,6 +137,8 @@ void DocumentEditPage::RzDBComboBox1Change()
 
 void DocumentEditPage::openAmountDialog(rules::Adjustment which)
 {
+    if (!headerStored())
+        return;
     if (which != rules::Adjustment::GlobalTax) {
         // Discount and commission recompute the VAT at one rate: every line must share it.
         const rules::LineSums sums = rules::readLineSums(DM->FDConnection1, kind().kind, m_documentId);
@@ -161,17 +163,22 @@ void DocumentEditPage::applyAdjustment(rules::Adjustment which, double amount)
     // amount past the limit ("Montant hors limites") leaves the document as it was.
     rules::documentAmounts(kind().kind, rules::readLineSums(DM->FDConnection1, kind().kind, m_documentId), adjustments,
                            kind().paymentMode ? h->text(QStringLiteral("paymentMode")) : QString());
-    writeHeader({{rules::adjustmentColumn(which), adjustments.value(which).toVariant()}});
-    recalcHeader();
+    // The entry and the totals it gives are one change.
+    storeAsOneChange([&] {
+        writeHeader({{rules::adjustmentColumn(which), adjustments.value(which).toVariant()}});
+        recalcHeader();
+    });
 }
 
 void DocumentEditPage::removeAdjustment(rules::Adjustment which)
 {
     if (!ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer ! "), QStringLiteral("confirmation")))
         return;
-    writeHeader({{rules::adjustmentColumn(which), 0.0}});
-    // Rebuilt from the stored lines, whatever the current line holds.
-    recalcHeader();
+    // Rebuilt from the stored lines, whatever the current line holds, in the same change.
+    storeAsOneChange([&] {
+        writeHeader({{rules::adjustmentColumn(which), 0.0}});
+        recalcHeader();
+    });
     switch (which) {
     case rules::Adjustment::Discount:
         setSummaryRow(DiscountRow, false);

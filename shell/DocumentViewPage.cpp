@@ -161,10 +161,14 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
             for (const auto &[name, hint] : m_setup.paymentButtons)
                 DBGridEh1->addRowButton(name, style()->standardIcon(icons[qMin(index++, 1)]), hint);
             DBGridEh1->setOptionsTitle(QStringLiteral("Options"));
+            // The receipt or the deletion of a payment starts here: its failure is shown here.
             connect(DBGridEh1, &ui::DBGrid::rowButtonClicked, this, [this](int button) {
-                const qint64 paymentId = m_payments->isEmpty() ? 0 : m_payments->value(QStringLiteral("id")).toLongLong();
-                if (paymentId != 0)
-                    paymentButton(button, paymentId);
+                ui::Application::runGuarded([this, button] {
+                    const qint64 paymentId =
+                        m_payments->isEmpty() ? 0 : m_payments->value(QStringLiteral("id")).toLongLong();
+                    if (paymentId != 0)
+                        paymentButton(button, paymentId);
+                });
             });
         } else {
             DBGridEh1->setOptionsColumnVisible(false);

@@ -1,5 +1,6 @@
 #include "EditPage.h"
 
+#include "OneChange.h"
 #include "dmU.h"
 
 #include <rules/Numbering.h>
@@ -126,9 +127,13 @@ bool EditPage::saveRow(db::Query *row, const QString &table, QLineEdit *required
         stampEditedRow(row);
     if (steps.beforePost)
         steps.beforePost(saved);
-    row->post();
-    if (steps.afterPost)
-        steps.afterPost(saved);
+    // The row and what its page writes with it (lines following it, the active profile) are
+    // one change.
+    StoreAsOneChange({row}, [&] {
+        row->post();
+        if (steps.afterPost)
+            steps.afterPost(saved);
+    });
     if (steps.closePage)
         close();
     return true;

@@ -479,5 +479,7 @@ void TMenuF::ResponsiveList1ItemClick2(int index)
         return;
     panola->setVisible(false);
     // By its id: the view keeps it, whatever the shared invoice dataset does next; "<" goes home.
-    ShowInvoiceView(ResponsiveList1->item(index).key.toLongLong(), InvoiceViewOpener::Notice);
+    // The user's click starts here: a failure to show the invoice is shown here.
+    const qint64 id = ResponsiveList1->item(index).key.toLongLong();
+    ui::Application::runGuarded([id] { ShowInvoiceView(id, InvoiceViewOpener::Notice); });
 }

@@ -1,6 +1,7 @@
 #include "list_profilesU.h"
 
 #include "AllWindows.h"
+#include "OneChange.h"
 #include "PageHost.h"
 #include "dmU.h"
 
@@ -99,17 +100,25 @@ void Tlist_profilesF::DBGridEh1Columns0CellButtons2Click()
     if (!ui::Dialogs::confirm(QStringLiteral("voulez-vous vraiment supprimer"), QStringLiteral("confirmation")))
         return;
 
-    DM->Profilesx->cancel();
-    DM->Profilesx->setFiltered(false);
-    DM->Profilesx->setFilter(QStringLiteral("id=") + db::quoted(id));
-    DM->Profilesx->setFiltered(true);
-    if (!DM->Profilesx->isEmpty())
-        DM->Profilesx->remove();
+    // The profile goes with, when it was the active one, the mark of the first profile left in
+    // its place: one change, so that no moment leaves the installation without an active profile.
+    QString successor;
+    db::Query *profiles = DM->Profilesx;
+    profiles->cancel();
+    profiles->setFiltered(false);
+    StoreAsOneChange({profiles}, [&] {
+        if (profiles->locate(QStringLiteral("id"), id))
+            profiles->remove();
+        profiles->refresh();
+        if (!profiles->isEmpty() && id == MenuF->activeProfileId()) {
+            profiles->first();
+            successor = profiles->text(QStringLiteral("id"));
+            TMenuF::storeActiveProfile(successor);
+        }
+    });
     DM->profiles->refresh();
-    DM->Profilesx->setFiltered(false);
-    DM->Profilesx->refresh();
 
-    if (DM->Profilesx->isEmpty()) {
+    if (profiles->isEmpty()) {
         MenuF->setActiveProfile(QString());
         ui::Dialogs::inform(QStringLiteral("Salam ,  Merci de bien vouloir créer votre profil  ! "));
         ShowPageIn(this, parametreF->AdvTabSheet1, QStringLiteral("Profiles/"));
@@ -118,10 +127,9 @@ void Tlist_profilesF::DBGridEh1Columns0CellButtons2Click()
         MenuF->setNoProfileLock(true);
         return;
     }
-    // Profiles are left: the installation keeps an active one. When the active profile was
-    // deleted, the first profile left takes its place.
-    if (id == MenuF->activeProfileId()) {
-        DM->Profilesx->first();
-        MenuF->markActiveProfile(DM->Profilesx->text(QStringLiteral("id")));
-    }
+    // Profiles are left: the installation keeps an active one.
+    if (!successor.isEmpty())
+        MenuF->followActiveProfile(successor);
+    else
+        profiles->locate(QStringLiteral("id"), MenuF->activeProfileId());
 }

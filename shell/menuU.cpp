@@ -306,9 +306,19 @@ void TMenuF::setActiveProfile(const QString &id)
 
 void TMenuF::markActiveProfile(const QString &id)
 {
+    storeActiveProfile(id);
+    followActiveProfile(id);
+}
+
+void TMenuF::storeActiveProfile(const QString &id)
+{
     DM->FDConnection1.execute(
         QStringLiteral("update profiles set selected = case when id = :id then 'Oui' else 'Non' end"),
         {{QStringLiteral("id"), id}});
+}
+
+void TMenuF::followActiveProfile(const QString &id)
+{
     DM->profiles->refresh();
     if (DM->Profilesx->isActive() && !DM->Profilesx->isEditing())
         DM->Profilesx->refresh();

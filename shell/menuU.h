@@ -50,6 +50,10 @@ public:
     // Marks `id` "Oui" and every other profile "Non" in one statement, then setActiveProfile().
     // The one profile switch: the chooser's, and the duplicate dialog's into another profile.
     void markActiveProfile(const QString &id);
+    // Its two halves, for a switch that is one part of a larger change: the mark in the file
+    // (inside the change), then the window and the datasets following it (once it is stored).
+    static void storeActiveProfile(const QString &id);
+    void followActiveProfile(const QString &id);
     // The chooser and the hidden label show the active profile again, by its key (after a page
     // put something else in them); nothing is reopened.
     void showActiveProfile();

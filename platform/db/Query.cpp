@@ -1317,6 +1317,8 @@ void Query::post()
     if (!isEditing())
         return;
     emit beforePost();
+    if (m_beforePostCheck)
+        m_beforePostCheck();
 
     QHash<QString, QVariant> values;
     for (int i = 0; i < m_fieldNames.size(); ++i)

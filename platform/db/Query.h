@@ -168,6 +168,11 @@ public:
     void remove();
     // Posts a changed pending row, cancels an unchanged one.
     void checkBrowseMode();
+    // Run by post() once the bound controls stored their pending text and before anything is
+    // written: what the rows' owner computes or checks on a row being stored. Called directly,
+    // not through a signal, so what it throws refuses the post and reaches whoever posted (the
+    // row stays in edit).
+    void setBeforePostCheck(std::function<void()> check) { m_beforePostCheck = std::move(check); }
 
     // --- Batches -------------------------------------------------------------------------
     // Between beginBatch() and endBatch() the dataset works as usual but tells nobody: no
@@ -297,6 +302,7 @@ private:
     std::optional<FilterExpression::Bound::Sql> m_boundSql;   // and in SQL, when it can run there
 
     int m_batchDepth = 0;
+    std::function<void()> m_beforePostCheck;
     bool m_signalsWereBlocked = false;
 };
 

@@ -105,9 +105,8 @@ QString formatAmount(double value, AmountStyle style)
 
 namespace {
 
-// Reads text as [sign] digits [separator digits]; `complete` false accepts what a user may still
-// be typing (a lone sign or a trailing separator).
-bool scanNumber(QStringView text, bool complete, QString *plain)
+// Reads text as [sign] digits [separator digits] into plain ("-12.5").
+bool scanNumber(QStringView text, QString *plain)
 {
     QString out;
     out.reserve(text.size());
@@ -132,17 +131,44 @@ bool scanNumber(QStringView text, bool complete, QString *plain)
             return false;
         }
     }
-    if (plain)
-        *plain = out;
-    return complete ? digits : true;
+    *plain = out;
+    return digits;
 }
+
+// The digits of a number read by scanNumber() that a stored number must keep: none of the zeros
+// before the first other digit or after the last one.
+int significantDigits(const QString &plain)
+{
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < plain.size(); ++i) {
+        const char16_t u = plain.at(i).unicode();
+        if (u >= u'1' && u <= u'9') {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return 0;
+    int count = 0;
+    for (int i = first; i <= last; ++i) {
+        if (plain.at(i).isDigit())
+            ++count;
+    }
+    return count;
+}
+
+// A stored REAL keeps 15 significant digits: a number typed with more would be stored as
+// another number than the one typed.
+constexpr int kStoredDigits = 15;
 
 } // namespace
 
 double numberFromText(QStringView text, bool *ok)
 {
     QString plain;
-    bool parsed = scanNumber(text, true, &plain);
+    bool parsed = scanNumber(text, &plain) && significantDigits(plain) <= kStoredDigits;
     double value = 0.0;
     if (parsed) {
         if (plain.endsWith(QLatin1Char('.')))
@@ -166,9 +192,9 @@ double numberFromValue(const QVariant &value)
     return ok ? number : 0.0;
 }
 
-bool isNumberBeingTyped(QStringView text)
+QString notANumberMessage(const QString &typed)
 {
-    return scanNumber(text, false, nullptr);
+    return QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(typed);
 }
 
 QString formatNumber(double value)

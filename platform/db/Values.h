@@ -33,14 +33,16 @@ QString formatAmount(double value, AmountStyle style = AmountStyle::Grouped);
 // A number as a French user types it, whatever the machine's locale: an optional sign, digits,
 // and an optional decimal part after "," or "." ("12,5", "-3", "0.25", ",5"). Blanks, also the
 // no-break spaces of grouped thousands, are ignored. Nothing else is a number: no exponent, no
-// "inf" or "nan", no second separator. `ok` tells whether the text was one; an empty text is not.
+// "inf" or "nan", no second separator, and no more than 15 significant digits (a stored number
+// keeps no more: 20 digits would be stored as another number). `ok` tells whether the text was
+// one; an empty text is not.
 double numberFromText(QStringView text, bool *ok = nullptr);
+// The refusal of a text typed into a number field that numberFromText() does not read; every
+// number field of the program says it in these words.
+QString notANumberMessage(const QString &typed);
 // A number held by a field: the number itself, or a text read by numberFromText(); nothing, or a
 // text that is no number, counts as 0.
 double numberFromValue(const QVariant &value);
-// Whether text is a number as numberFromText() reads it, or the beginning of one a user is
-// still typing ("", "-", "12,").
-bool isNumberBeingTyped(QStringView text);
 
 // A number as it was entered, with a decimal comma and no digit more than it needs: 2.5 gives
 // "2,5", 3 gives "3", 33.333 gives "33,333", 1250 gives "1250".

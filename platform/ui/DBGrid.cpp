@@ -1,7 +1,9 @@
 #include "DBGrid.h"
 
 #include "Application.h"
+#include "Dialogs.h"
 #include "GridSearch.h"
+#include "NumberInput.h"
 
 #include <db/Values.h>
 
@@ -17,13 +19,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
-#include <QValidator>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -52,12 +51,6 @@ bool isNumber(const QVariant &value)
     }
 }
 
-bool isWholeNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    return digits.match(text.trimmed()).hasMatch();
-}
-
 // A number column's value as entered, with a decimal comma; a text that is no number as it is.
 QString numberText(const QVariant &value)
 {
@@ -69,21 +62,6 @@ QString numberText(const QVariant &value)
     const double number = db::numberFromText(value.toString(), &ok);
     return ok ? db::formatNumber(number) : value.toString();
 }
-
-// Lets through what may become a number as the user types it, French style.
-class NumberValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        if (!db::isNumberBeingTyped(input))
-            return Invalid;
-        bool ok = false;
-        db::numberFromText(input, &ok);
-        return ok ? Acceptable : Intermediate;
-    }
-};
 
 QIcon searchIcon(const QColor &colour)
 {
@@ -245,7 +223,7 @@ public:
             }
         } else
             return false;
-        if (column.wholeNumber && !isWholeNumber(stored.toString()))
+        if (column.wholeNumber && !NumberValidator::isNumber(stored.toString(), true))
             return false;
         return m_grid->writeCell(index.row(), c, stored);
     }
@@ -450,10 +428,8 @@ public:
         }
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("numberEdit"));
-        if (column.wholeNumber) // a width, an order: digits only
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,9}")), edit));
-        else
-            edit->setValidator(new NumberValidator(edit));
+        // Keeps what is typed; a width or an order takes digits only.
+        edit->setValidator(new NumberValidator(edit, column.wholeNumber));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return edit;
     }
@@ -499,6 +475,31 @@ public:
 
     bool eventFilter(QObject *editor, QEvent *event) override
     {
+        auto *numberEdit = qobject_cast<QLineEdit *>(editor);
+        const bool notANumber = numberEdit && numberEdit->validator() && !numberEdit->hasAcceptableInput();
+        // While the refusal is on the screen the editor keeps its text: losing the focus to the
+        // message does not close it.
+        if (m_refusing && event->type() == QEvent::FocusOut)
+            return true;
+        if (event->type() == QEvent::KeyPress && notANumber) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Enter || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                // A text that is no number is not stored, and the user is told: the cell stays
+                // open on what was typed.
+                m_refusing = true;
+                Dialogs::error(db::notANumberMessage(numberEdit->text()));
+                m_refusing = false;
+                numberEdit->setFocus();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusOut && notANumber) {
+            // Left by a click elsewhere: the cell keeps its stored value, and the user is told,
+            // once the focus has moved.
+            const QString typed = numberEdit->text();
+            QMetaObject::invokeMethod(m_grid, [typed] { Dialogs::error(db::notANumberMessage(typed)); },
+                                      Qt::QueuedConnection);
+        }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Enter || key == Qt::Key_Return) {
@@ -608,6 +609,7 @@ private:
     }
 
     DBGrid *m_grid;
+    bool m_refusing = false; // a number cell's refusal is being shown
 };
 
 // --- DBGrid ----------------------------------------------------------------------------------
@@ -629,7 +631,9 @@ DBGrid::DBGrid(QWidget *parent)
     searchLayout->addWidget(m_searchEdit);
     searchLayout->addStretch();
     m_searchPanel->hide();
-    connect(m_searchEdit, &QLineEdit::textChanged, this, [this] { applySearch(); });
+    // Each slot reading the dataset is where a user's action (or a dataset's change) reaches the
+    // grid: a failure to read is shown there, never thrown back through the signal.
+    connect(m_searchEdit, &QLineEdit::textChanged, this, [this] { Application::runGuarded([this] { applySearch(); }); });
     m_indexTimer = new QTimer(this);
     m_indexTimer->setObjectName(QStringLiteral("searchIndexTimer"));
     m_indexTimer->setInterval(0);
@@ -681,7 +685,7 @@ DBGrid::DBGrid(QWidget *parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
                 if (!m_syncing && current.isValid())
-                    moveDatasetTo(current.row());
+                    Application::runGuarded([this, row = current.row()] { moveDatasetTo(row); });
             });
 
     auto *layout = new QVBoxLayout(this);
@@ -712,17 +716,21 @@ void DBGrid::setDataSource(DataSource *source)
     m_connections.clear();
     m_source = source;
     if (db::Query *q = dataset()) {
-        m_connections << connect(q, &db::Query::rowsChanged, this, [this] { datasetChanged(); });
-        m_connections << connect(q, &db::Query::stateChanged, this, [this] { datasetChanged(); });
+        m_connections << connect(q, &db::Query::rowsChanged, this,
+                                 [this] { Application::runGuarded([this] { datasetChanged(); }); });
+        m_connections << connect(q, &db::Query::stateChanged, this,
+                                 [this] { Application::runGuarded([this] { datasetChanged(); }); });
         m_connections << connect(q, &db::Query::currentChanged, this, [this] {
             if (m_stale)
                 return;
-            const db::Query *q = dataset();
-            if (q && q->isActive()) {
-                m_model->refreshRow(m_model->gridRowOf(q->recNo()));
-                m_model->refreshRow(m_model->insertRow());
-            }
-            syncViewToDataset();
+            Application::runGuarded([this] {
+                const db::Query *q = dataset();
+                if (q && q->isActive()) {
+                    m_model->refreshRow(m_model->gridRowOf(q->recNo()));
+                    m_model->refreshRow(m_model->insertRow());
+                }
+                syncViewToDataset();
+            });
         });
         m_connections << connect(q, &QObject::destroyed, this, [this] { setDataSource(nullptr); });
     }

@@ -268,7 +268,7 @@ void DBLookupComboBox::setList(DataSource *listSource, const QString &keyField, 
     m_keyField = keyField;
     m_listField = listField;
     if (db::Query *q = listSource->dataset())
-        connect(q, &db::Query::rowsChanged, this, [this] { listChanged(); });
+        connect(q, &db::Query::rowsChanged, this, [this] { Application::runGuarded([this] { listChanged(); }); });
     listChanged();
 }
 

@@ -107,8 +107,8 @@ private slots:
     void init() { ui::Dialogs::clearShown(); }
 
     void taxesNewEditDelete();
-    void taxRateMustBeANumber_data();
-    void taxRateMustBeANumber();
+    void numbersAreStoredAsTyped_data();
+    void numbersAreStoredAsTyped();
     void taxLineFixesItsAmountAtSave();
     void pickerActsOnlyForAPendingLine();
     void vatBoxesExcludeEachOther_data();
@@ -119,6 +119,7 @@ private slots:
     void emptyTaxCellIsRefused();
     void backDropsAHalfMadeTaxLine();
     void deletingAProductDeletesItsTaxLines();
+    void productAndItsTaxLinesAreOneChange();
 };
 
 void TestProducts::taxesNewEditDelete()
@@ -192,43 +193,80 @@ void TestProducts::taxesNewEditDelete()
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from taxes where id = 2")).toInt(), 0);
 }
 
-void TestProducts::taxRateMustBeANumber_data()
+void TestProducts::numbersAreStoredAsTyped_data()
 {
+    QTest::addColumn<bool>("price"); // the product's price, else the tax's rate
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QVariant>("stored"); // an invalid QVariant: nothing stored
+    QTest::addColumn<QVariant>("stored"); // an invalid QVariant: refused, nothing stored
 
-    QTest::newRow("minus sign alone") << "-" << QVariant();
-    QTest::newRow("comma alone") << "," << QVariant();
-    QTest::newRow("minus and comma") << "-," << QVariant();
-    QTest::newRow("decimal comma") << "12,5" << QVariant(12.5);
-    QTest::newRow("whole") << "7" << QVariant(7.0);
+    const struct
+    {
+        const char *typed;
+        QVariant stored;
+    } cases[] = {
+        {"12,5", 12.5},
+        {"7", 7.0},
+        {"-5", -5.0},
+        {"123456789012345", 123456789012345.0},
+        {"-", QVariant()},
+        {",", QVariant()},
+        {"-,", QVariant()},
+        {"1e308", QVariant()},
+        {"NaN", QVariant()},
+        {"inf", QVariant()},
+        {"12345678901234567890", QVariant()},
+    };
+    for (const bool price : {true, false}) {
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", price ? "price" : "rate", c.typed) << price << QString::fromLatin1(c.typed) << c.stored;
+    }
 }
 
-void TestProducts::taxRateMustBeANumber()
+void TestProducts::numbersAreStoredAsTyped()
 {
+    QFETCH(bool, price);
     QFETCH(QString, typed);
     QFETCH(QVariant, stored);
 
     fixture::Program program;
     program.seed(kProfile);
     program.start();
-    QTest::mouseClick(MenuF->AdvSmoothButton4, Qt::LeftButton); // "  Taxes      "
-    QTest::mouseClick(list_texesF->RzShapeButton1, Qt::LeftButton);
-    typeOver(C_texesF->DBEditEh1, QStringLiteral("TAP"));
-    typeOver(C_texesF->DBEditEh2, typed);
-    QTest::mouseClick(C_texesF->RzShapeButton2, Qt::LeftButton);
+    QLineEdit *field = nullptr;
+    QWidget *page = nullptr;
+    QString table;
+    QString column;
+    if (price) {
+        openNewProduct();
+        typeOver(C_produitF->DBEditEh1, QStringLiteral("Farine"));
+        field = C_produitF->DBEditEh4;
+        page = C_produitF;
+        table = QStringLiteral("Products");
+        column = QStringLiteral("prix");
+    } else {
+        QTest::mouseClick(MenuF->AdvSmoothButton4, Qt::LeftButton); // "  Taxes      "
+        QTest::mouseClick(list_texesF->RzShapeButton1, Qt::LeftButton);
+        typeOver(C_texesF->DBEditEh1, QStringLiteral("TAP"));
+        field = C_texesF->DBEditEh2;
+        page = C_texesF;
+        table = QStringLiteral("taxes");
+        column = QStringLiteral("value");
+    }
+    // Every keystroke is kept.
+    typeOver(field, typed);
+    QCOMPARE(field->text(), typed);
+    QTest::mouseClick(price ? C_produitF->RzShapeButton2 : C_texesF->RzShapeButton2, Qt::LeftButton);
 
     if (!stored.isValid()) {
-        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("La valeur de la taxe doit être un nombre !")});
-        QVERIFY(isRed(C_texesF->DBEditEh2));
-        QVERIFY(C_texesF->isVisible());
-        QCOMPARE(program.scalar(QStringLiteral("select count(*) from taxes")).toInt(), 0);
+        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(typed)});
+        QVERIFY(page->isVisible());
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(program.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 0);
         return;
     }
-    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
-    QVERIFY(!C_texesF->isVisible());
-    QCOMPARE(program.scalar(QStringLiteral("select value from taxes where id = 1")).toDouble(), stored.toDouble());
-    QVERIFY(program.scalar(QStringLiteral("select typeof(value) from taxes where id = 1")).toString() != QLatin1String("text"));
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(program.scalar(QStringLiteral("select %1 from %2 where id = 1").arg(column, table)).toDouble(), stored.toDouble());
+    QVERIFY(program.scalar(QStringLiteral("select typeof(%1) from %2 where id = 1").arg(column, table)).toString()
+            != QLatin1String("text"));
 }
 
 void TestProducts::taxLineFixesItsAmountAtSave()
@@ -532,6 +570,42 @@ void TestProducts::deletingAProductDeletesItsTaxLines()
     QCOMPARE(stored(program, QStringLiteral("select group_concat(id_relation) from relation_pro")), QStringLiteral("3"));
     QCOMPARE(DM->relation_pro->recordCount(), 1);
     QCOMPARE(rowOf(grid, QStringLiteral("label"), QStringLiteral("Farine")), -1);
+}
+
+void TestProducts::productAndItsTaxLinesAreOneChange()
+{
+    fixture::Program program;
+    // The file refuses to change the tax lines, and to delete the product, as a full disk would.
+    program.seed(kProfile + QStringLiteral(
+        "insert into Products (id, label, prix) values (1, 'Farine', 150);"
+        "insert into relation_pro (id_relation, id_produit, id_taxes, label, valeur, total_taxes) values (1, 1, 1, 'TAP', 2, 3);"
+        "insert into relation_pro (id_relation, id_produit, id_taxes, label, valeur, total_taxes) values (2, 1, 2, 'TIC', 7, 10.5);"
+        "create trigger refusedLine before update on relation_pro begin select raise(abort, 'écriture refusée'); end;"
+        "create trigger refusedProduct before delete on Products begin select raise(abort, 'écriture refusée'); end;"));
+    program.start();
+
+    // A new price is stored with the tax lines that follow it, or not at all; the page keeps
+    // what was typed.
+    openProduct(QStringLiteral("Farine"));
+    typeOver(C_produitF->DBEditEh4, QStringLiteral("200"));
+    QTest::mouseClick(C_produitF->RzShapeButton2, Qt::LeftButton);
+    QCOMPARE(fixture::errorsShown(), 1);
+    QCOMPARE(program.scalar(QStringLiteral("select prix from Products where id = 1")).toDouble(), 150.0);
+    QCOMPARE(stored(program, QStringLiteral("select group_concat(total_taxes) from relation_pro")), QStringLiteral("3.0,10.5"));
+    QVERIFY(C_produitF->isVisible());
+    QCOMPARE(C_produitF->DBEditEh4->text(), QStringLiteral("200,00"));
+    QVERIFY(DM->Products->isEditing());
+
+    // The product and its tax lines go together, or stay together.
+    QTest::mouseClick(C_produitF->AdvSmoothButton1, Qt::LeftButton);
+    QTest::mouseClick(MenuF->AdvSmoothButton9, Qt::LeftButton);
+    answerQuestions(Answer::Yes);
+    ui::DBGrid *grid = produitF->DBGridEh1;
+    clickRowButton(grid, rowOf(grid, QStringLiteral("label"), QStringLiteral("Farine")), 1);
+    QCOMPARE(fixture::errorsShown(), 2);
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from Products")).toInt(), 1);
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from relation_pro")).toInt(), 2);
+    QVERIFY(rowOf(grid, QStringLiteral("label"), QStringLiteral("Farine")) >= 0);
 }
 
 QTEST_MAIN(TestProducts)

@@ -56,6 +56,8 @@ private slots:
     void amountsThroughThePage();
     void emptyFieldsAreRefused_data();
     void emptyFieldsAreRefused();
+    void numbersAreStoredAsTyped_data();
+    void numbersAreStoredAsTyped();
     void viewShowsTheExpense();
     void viewTilesShowWholeAmountsAndCurrency();
     void instalmentsUpToPaid_data();
@@ -63,6 +65,7 @@ private slots:
     void amountAboveWhatRemainsIsRefused();
     void modifyingAPaidExpense_data();
     void modifyingAPaidExpense();
+    void reopeningAPaidExpenseIsOneChange();
     void deleteGivesTheOrderBack_data();
     void deleteGivesTheOrderBack();
     void datesTypedOnTheKeyboard_data();
@@ -177,6 +180,46 @@ void TestExpenses::emptyFieldsAreRefused()
     QTest::mouseClick(page->AdvSmoothButton1, Qt::LeftButton);
     QVERIFY(!fixture::isRed(page->DBEditEh3));
     QCOMPARE(count(program, QStringLiteral("Expenses")), 0);
+}
+
+void TestExpenses::numbersAreStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("amountHT");
+    QTest::addColumn<QString>("tva");
+    QTest::addColumn<QString>("refused"); // the text refused by name; empty: stored
+    QTest::newRow("decimal comma") << "333,33" << "9" << "";
+    QTest::newRow("exponent") << "1e5" << "19" << "1e5";
+    QTest::newRow("not a number") << "NaN" << "19" << "NaN";
+    QTest::newRow("twenty digits") << "12345678901234567890" << "0" << "12345678901234567890";
+    QTest::newRow("rate") << "100" << "x9" << "x9";
+}
+
+void TestExpenses::numbersAreStoredAsTyped()
+{
+    QFETCH(QString, amountHT);
+    QFETCH(QString, tva);
+    QFETCH(QString, refused);
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    TC_depF *page = newExpense();
+    choose(page->RzComboBox1, QStringLiteral("Achat"));
+    fixture::typeOver(page->DBEditEh3, amountHT);
+    fixture::typeOver(page->DBEditEh4, tva);
+    QCOMPARE(page->DBEditEh3->text(), amountHT);
+    QTest::mouseClick(page->RzShapeButton2, Qt::LeftButton);
+    if (!refused.isEmpty()) {
+        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(refused)});
+        QVERIFY(page->isVisible());
+        QCOMPARE(count(program, QStringLiteral("Expenses")), 0);
+        return;
+    }
+    QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+    // Stored as the numbers typed, not as the text.
+    QCOMPARE(program.scalar(QStringLiteral("select typeof(amountHT) || ' ' || amountHT from Expenses")).toString(),
+             QStringLiteral("real 333.33"));
+    QCOMPARE(program.scalar(QStringLiteral("select typeof(tva) || ' ' || tva from Expenses")).toString(),
+             QStringLiteral("integer 9"));
 }
 
 void TestExpenses::viewShowsTheExpense()
@@ -365,6 +408,28 @@ void TestExpenses::modifyingAPaidExpense()
         QCOMPARE(tileText(shw_depf->TotalTTC), QStringLiteral("2\u00A0380,00 DZD"));
         QCOMPARE(shw_depf->AdvBadgeLabel1->badge(), QStringLiteral("Non payé"));
     }
+}
+
+void TestExpenses::reopeningAPaidExpenseIsOneChange()
+{
+    fixture::Program program;
+    // Expense 4 converted from order 3, paid 500; the file refuses the expense's new amounts.
+    program.seed(kSeed + orderRow(3, 1, 1, QStringLiteral("Converti"), 1000) + expenseRow(4, 1, 1190, 3, 500)
+                 + QStringLiteral("insert into Paiment (id, label, montant, id_dep) values (1, 'Tranche 1', 500, 4);"
+                                  "create trigger refused before update of m_verse on Expenses"
+                                  " begin select raise(abort, 'écriture refusée'); end;"));
+    program.start();
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+    QTest::mouseClick(showExpense(QStringLiteral("DEP01"))->AdvSmoothButton1, Qt::LeftButton);
+
+    // The order is not given back, nor the payments deleted, without the expense reopened.
+    QCOMPARE(ui::Dialogs::shown().size(), 2);
+    QCOMPARE(ui::Dialogs::shown().last().kind, ui::Dialogs::Kind::Error);
+    QVERIFY(!C_depF->isVisible());
+    QCOMPARE(count(program, QStringLiteral("Paiment")), 1);
+    QCOMPARE(stateOf(program, 4), QStringLiteral("PART PAYÉE"));
+    QCOMPARE(value(program, QStringLiteral("orders"), 3, QStringLiteral("etat")).toString(), QStringLiteral("Converti"));
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("id_commande")).toString(), QStringLiteral("3"));
 }
 
 void TestExpenses::deleteGivesTheOrderBack_data()

@@ -247,7 +247,9 @@ void TestPayments::refusals_data()
         QTest::addRow("%s: 0 and no date", b.name) << b.book << "0" << false << Outcome::Ignored << "" << Fields::Unchanged;
         QTest::addRow("%s: below a cent", b.name) << b.book << "0.004" << true << Outcome::Ignored << "" << Fields::Unchanged;
         QTest::addRow("%s: not a number", b.name) << b.book << "12 DA" << true << Outcome::Refused
-            << "« 12 DA » n'est pas un nombre (écrivez par exemple 1 250,50)" << Fields::Unchanged;
+            << "'12 DA' n'est pas une valeur numérique correcte" << Fields::Unchanged;
+        QTest::addRow("%s: twenty digits", b.name) << b.book << "12345678901234567890" << true << Outcome::Refused
+            << "'12345678901234567890' n'est pas une valeur numérique correcte" << Fields::Unchanged;
     }
 }
 

@@ -142,6 +142,7 @@ private slots:
     void duplicate_data();
     void duplicate();
     void twoProfilesOfOneName();
+    void failureLeavesTheDatabaseAsItWas_data();
     void failureLeavesTheDatabaseAsItWas();
     void cancelAndNoTarget();
     void fromTheExpenseView();
@@ -398,14 +399,25 @@ void TestDuplicate::twoProfilesOfOneName()
 
 // A failure after the header and a first line were written leaves no trace, no profile switch,
 // and the dialog open with the message; the same copy goes through once the cause is gone.
-void TestDuplicate::failureLeavesTheDatabaseAsItWas()
+// A copy refused part-way, or the switch into the target profile refused after the copy: either
+// both happen or neither, and a second try copies once.
+void TestDuplicate::failureLeavesTheDatabaseAsItWas_data()
 {
-    seedDocuments(DocumentKind::Invoice);
-    start();
-    DM->FDConnection1.execute(QStringLiteral(
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("second line refused") << QStringLiteral(
         "CREATE TRIGGER halfway BEFORE INSERT ON InvoiceProducts WHEN "
         "(SELECT count(*) FROM InvoiceProducts WHERE invoice_id = NEW.invoice_id) >= 1 "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QTest::newRow("profile switch refused") << QStringLiteral(
+        "CREATE TRIGGER halfway BEFORE UPDATE ON profiles BEGIN SELECT RAISE(ABORT, 'refused'); END");
+}
+
+void TestDuplicate::failureLeavesTheDatabaseAsItWas()
+{
+    QFETCH(QString, trigger);
+    seedDocuments(DocumentKind::Invoice);
+    start();
+    DM->FDConnection1.execute(trigger);
     const QStringList before = snapshot();
 
     bool stayedOpen = false;
@@ -424,6 +436,8 @@ void TestDuplicate::failureLeavesTheDatabaseAsItWas()
     ui::Dialogs::clearShown();
     QCOMPARE(duplicateInto(DocumentKind::Invoice, 3), int(QDialog::Accepted));
     QCOMPARE(m_file->scalar("select count(*) from InvoiceProducts where invoice_id = 16").toInt(), 3);
+    QCOMPARE(m_file->scalar("select group_concat(id) from Invoices where profileId = 3").toString(), QStringLiteral("16"));
+    QCOMPARE(selectedProfiles(), QStringLiteral("1=Non 2=Non 3=Oui 4=Non"));
 }
 
 // "Annuler" writes nothing; a chooser left empty says "select profil" and keeps the dialog open.

@@ -73,6 +73,7 @@ private slots:
     void numberCellsTakeOnlyNumbers();
     void datesTypedOnTheKeyboard_data();
     void datesTypedOnTheKeyboard();
+    void numberCellLeftOtherwiseSaysSo();
 };
 
 void TestInvoiceEditor::totalsThroughTheEditor_data()
@@ -549,16 +550,20 @@ void TestInvoiceEditor::numberCellsTakeOnlyNumbers_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("stored"); // invalid: refused by name, the cell open on the text
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("decimal comma") << QStringLiteral("quantity") << QStringLiteral("2,5") << QVariant(2.5) << QStringLiteral("2,5");
     QTest::newRow("decimal point") << QStringLiteral("prix") << QStringLiteral("12.75") << QVariant(12.75) << QStringLiteral("12,75");
     QTest::newRow("grouped thousands") << QStringLiteral("prix") << QStringLiteral("1 250,5") << QVariant(1250.5) << QStringLiteral("1250,5");
-    QTest::newRow("letters") << QStringLiteral("quantity") << QStringLiteral("abc") << QVariant(1) << QStringLiteral("1");
-    QTest::newRow("letters after digits") << QStringLiteral("prix") << QStringLiteral("12x") << QVariant(12) << QStringLiteral("12");
-    QTest::newRow("exponent") << QStringLiteral("quantity") << QStringLiteral("1e5") << QVariant(15) << QStringLiteral("15");
+    QTest::newRow("sign kept") << QStringLiteral("quantity") << QStringLiteral("-2") << QVariant(-2) << QStringLiteral("-2");
     QTest::newRow("VAT from its list") << QStringLiteral("tva") << QStringLiteral("9") << QVariant(9) << QStringLiteral("9");
+    QTest::newRow("letters") << QStringLiteral("quantity") << QStringLiteral("abc") << QVariant() << QStringLiteral("1");
+    QTest::newRow("letters after digits") << QStringLiteral("prix") << QStringLiteral("12x") << QVariant() << QStringLiteral("0");
+    QTest::newRow("exponent") << QStringLiteral("quantity") << QStringLiteral("1e5") << QVariant() << QStringLiteral("1");
+    QTest::newRow("not a number") << QStringLiteral("prix") << QStringLiteral("NaN") << QVariant() << QStringLiteral("0");
+    QTest::newRow("twenty digits") << QStringLiteral("prix") << QStringLiteral("12345678901234567890") << QVariant()
+                                   << QStringLiteral("0");
 }
 
 void TestInvoiceEditor::numberCellsTakeOnlyNumbers()
@@ -573,8 +578,22 @@ void TestInvoiceEditor::numberCellsTakeOnlyNumbers()
     program.start();
     Tc_factF *editor = invoiceForAtlas();
     typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("1"), QStringLiteral("0"));
+    ui::Dialogs::clearShown();
     typeInCell(editor->DBGridEh1, 0, field, typed);
-    QCOMPARE(lineValue(program, 1, field).toDouble(), stored.toDouble());
+    if (stored.isValid()) {
+        QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+        QCOMPARE(lineValue(program, 1, field).toDouble(), stored.toDouble());
+    } else {
+        // What was typed is never stored as another number: it is refused by name, once, and the
+        // cell stays open on it; the line keeps what it held.
+        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(typed)});
+        auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(cell);
+        QCOMPARE(cell->text(), typed);
+        QCOMPARE(lineValue(program, 1, field).toDouble(), field == QLatin1String("quantity") ? 1.0 : 0.0);
+        QVERIFY(!DM->InvoiceProducts->isModified());
+        QTest::keyClick(cell, Qt::Key_Escape);
+    }
     QCOMPARE(editor->DBGridEh1->cellText(0, editor->DBGridEh1->columnIndex(field)), shown);
     // Nothing but a number is taken, whoever writes the cell.
     QAbstractItemModel *model = editor->DBGridEh1->view()->model();
@@ -606,6 +625,31 @@ void TestInvoiceEditor::datesTypedOnTheKeyboard()
     QVERIFY(!editor->isVisible());
     const QDateTime stored = db::storedDateTime(invoiceValue(program, 1, column));
     QCOMPARE(stored, QDateTime(QDate(2026, 4, 30), time)); // the time as it was
+}
+
+void TestInvoiceEditor::numberCellLeftOtherwiseSaysSo()
+{
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("1"), QStringLiteral("100"));
+    ui::Dialogs::clearShown();
+    const QString refusal = QStringLiteral("'1e5' n'est pas une valeur numérique correcte");
+
+    // Tab keeps the cell open on the text, as Enter does.
+    typeInCellWithoutEnter(editor->DBGridEh1, 0, QStringLiteral("quantity"), QStringLiteral("1e5"));
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList{refusal});
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(cell);
+    QCOMPARE(cell->text(), QStringLiteral("1e5"));
+
+    // Left by a click elsewhere: not stored, and said.
+    editor->DBMemoEh1->setFocus();
+    QTRY_COMPARE(ui::Dialogs::shownTexts().size(), 2);
+    QCOMPARE(ui::Dialogs::shownTexts().last(), refusal);
+    QCOMPARE(lineValue(program, 1, QStringLiteral("quantity")).toDouble(), 1.0);
+    QCOMPARE(editor->DBGridEh1->cellText(0, editor->DBGridEh1->columnIndex(QStringLiteral("quantity"))), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestInvoiceEditor)

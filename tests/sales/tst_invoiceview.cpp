@@ -83,6 +83,7 @@ private slots:
     void backUncoversTheListOrGoesHome();
     void deliveryNoteFromTheInvoice();
     void paymentsFromTheView();
+    void refusedPaymentDeletionIsShownByTheView();
     void duplicateOfTheInvoiceShown();
     void pdfAsTheViewWritesIt_data();
     void pdfAsTheViewWritesIt();
@@ -417,6 +418,33 @@ void TestInvoiceView::mailedToTheClient()
     TsendF::setResponder({});
     QCOMPARE(opened, 1);
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Livraison Incomplète !!!")});
+}
+
+// The file refuses the deletion of a payment: the view, where the click starts, says so; nothing
+// is thrown back through the grid's signal, and the payment and the amounts stay.
+void TestInvoiceView::refusedPaymentDeletionIsShownByTheView()
+{
+    fixture::Program program;
+    program.seed(kSeed + invoiceRow(1, 1, 1, QStringLiteral("PART PAYÉE"), 1210)
+                 + QStringLiteral("update Invoices set m_reste = 710, m_verse = 500 where id = 1;"
+                                  "insert into paiment_fact (id, label, date_paiment, montant, id_fact, type) values"
+                                  " (1, 'Tranche 1', '2025-03-02 10:00:00', 500, 1, 'Cheque');"
+                                  "create trigger refused before delete on paiment_fact"
+                                  " begin select raise(abort, 'écriture refusée'); end;"));
+    program.start();
+    clickDocumentRow(openInvoiceList(), QStringLiteral("FAC0001/25"), 0);
+    QVERIFY(shw_factF->isVisible());
+    QVERIFY(shw_factF->DBGridEh1->isVisible());
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+
+    emit shw_factF->DBGridEh1->rowButtonClicked(1); // the delete button, as the grid sends it
+
+    QCOMPARE(ui::Dialogs::shown().size(), 2);
+    QCOMPARE(ui::Dialogs::shown().last().kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(count(program, QStringLiteral("paiment_fact")), 1);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 710.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_verse")).toDouble(), 500.0);
+    QVERIFY(shw_factF->isVisible());
 }
 
 QTEST_MAIN(TestInvoiceView)

@@ -208,6 +208,15 @@ inline bool isRed(QWidget *field)
     return field->styleSheet().contains(QStringLiteral("rgb(255, 0, 0)"));
 }
 
+// How many failures were shown (error boxes) since the messages were last cleared.
+inline int errorsShown()
+{
+    int errors = 0;
+    for (const ui::Dialogs::Message &m : ui::Dialogs::shown())
+        errors += m.kind == ui::Dialogs::Kind::Error ? 1 : 0;
+    return errors;
+}
+
 // Answers every question with `answer` and every other message with Ok.
 inline void answerQuestions(ui::Dialogs::Answer answer)
 {

@@ -257,11 +257,13 @@ void TestListPages::sizeTakesWholeNumbersOnly_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
+    // Anything else is refused by name and the cell keeps what was typed: never turned into
+    // another width ("12a" into 12, "9,5" into 95).
     QTest::newRow("a width") << "150" << 150;
     QTest::newRow("letters") << "abc" << 200;
-    QTest::newRow("digits and a letter") << "12a" << 12;
-    QTest::newRow("a decimal") << "9,5" << 95;
-    QTest::newRow("a minus sign") << "-40" << 40;
+    QTest::newRow("digits and a letter") << "12a" << 200;
+    QTest::newRow("a decimal") << "9,5" << 200;
+    QTest::newRow("a minus sign") << "-40" << 200;
 }
 
 void TestListPages::sizeTakesWholeNumbersOnly()
@@ -277,6 +279,12 @@ void TestListPages::sizeTakesWholeNumbersOnly()
     QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
     QTest::mouseClick(list_factF->RzShapeButton4, Qt::LeftButton);
     typeIntoChooser(QStringLiteral("client"), QStringLiteral("size"), typed);
+    if (stored != typed.toInt()) {
+        QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(typed)});
+        auto *editor = list_chek_clientF->DBGridEh1->view()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->text(), typed);
+    }
     QTest::mouseClick(list_chek_clientF->RzShapeButton1, Qt::LeftButton); // validate
 
     QCOMPARE(program.scalar(QStringLiteral("select size from tables_ where table_name = 'invoices' and colums = 'client'")),

@@ -66,6 +66,7 @@ private slots:
     void editActsOnTheClickedRow();
     void deleteLeavesAnActiveProfile_data();
     void deleteLeavesAnActiveProfile();
+    void activeProfileMarkIsPartOfItsChange();
     void switchResolvesByKey();
     void chooserShowsTheActiveProfileByKey();
     void abandonedProfileChangeIsDropped_data();
@@ -362,6 +363,39 @@ void TestProfiles::deleteLeavesAnActiveProfile()
         clickRowButton(grid, 0, 1);
         QCOMPARE(program.scalar(QStringLiteral("select count(*) from profiles")).toInt(), before);
     }
+}
+
+// Saving the first profile marks it active, deleting the active one marks another: when the file
+// refuses the mark, the save or the delete is not stored either, and the page is still there.
+void TestProfiles::activeProfileMarkIsPartOfItsChange()
+{
+    const QString refuseMark = QStringLiteral(
+        "create trigger refused before update of selected on profiles begin select raise(abort, 'écriture refusée'); end;");
+    {
+        fixture::Program program;
+        program.seed(refuseMark);
+        program.start();
+        QTest::mouseClick(list_profilesF->RzShapeButton1, Qt::LeftButton);
+        typeInto(C_profilesF->DBEditEh1, QStringLiteral("Boulangerie de l'Est"));
+        ui::Dialogs::clearShown();
+        QTest::mouseClick(C_profilesF->RzShapeButton2, Qt::LeftButton);
+        QCOMPARE(fixture::errorsShown(), 1);
+        QCOMPARE(program.scalar(QStringLiteral("select count(*) from profiles")).toInt(), 0);
+        QVERIFY(C_profilesF->isVisible());
+        QCOMPARE(C_profilesF->DBEditEh1->text(), QStringLiteral("Boulangerie de l'Est"));
+        QVERIFY(MenuF->noProfileLock());
+    }
+    ui::Dialogs::clearShown();
+    fixture::Program program;
+    startWithProfiles(program, QStringLiteral("insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui'), (2, 'Beta', 'Non');")
+                                   + refuseMark);
+    fixture::answerQuestions(ui::Dialogs::Answer::Yes);
+    ui::DBGrid *grid = list_profilesF->DBGridEh1;
+    clickRowButton(grid, rowOf(grid, QStringLiteral("name"), QStringLiteral("Alpha")), 1);
+    QCOMPARE(fixture::errorsShown(), 1);
+    QCOMPARE(program.scalar(QStringLiteral("select group_concat(id || selected) from profiles")).toString(), QStringLiteral("1Oui,2Non"));
+    QCOMPARE(MenuF->activeProfileId(), QStringLiteral("1"));
+    QVERIFY(rowOf(grid, QStringLiteral("name"), QStringLiteral("Alpha")) >= 0);
 }
 
 void TestProfiles::switchResolvesByKey()
