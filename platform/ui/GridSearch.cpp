@@ -371,15 +371,20 @@ bool GridSearchIndex::update(db::Query *dataset)
     // Rows whose texts are read again at the end, numbered as the rows are now.
     QVector<int> reread;
     for (const db::Query::RowChange &change : *changes) {
-        if (change.kind != db::Query::RowChange::Inserted) {
+        switch (change.kind) {
+        case db::Query::RowChange::Updated:
             for (int &row : m_rows) {
                 if (row == change.row)
                     row = -1; // its texts no longer count
             }
-        }
-        if (change.kind == db::Query::RowChange::Removed) {
+            if (!reread.contains(change.row))
+                reread << change.row;
+            break;
+        case db::Query::RowChange::Removed:
             for (int &row : m_rows) {
-                if (row > change.row)
+                if (row == change.row)
+                    row = -1;
+                else if (row > change.row)
                     --row;
             }
             reread.removeAll(change.row);
@@ -387,8 +392,18 @@ bool GridSearchIndex::update(db::Query *dataset)
                 if (row > change.row)
                     --row;
             }
-        } else {
+            break;
+        case db::Query::RowChange::Inserted: // the rows from there on move one down
+            for (int &row : m_rows) {
+                if (row >= change.row)
+                    ++row;
+            }
+            for (int &row : reread) {
+                if (row >= change.row)
+                    ++row;
+            }
             reread << change.row;
+            break;
         }
     }
     QVector<int> fields;

@@ -152,6 +152,8 @@ private slots:
     void blobsReadWhenRead();
     void reopenReadsAgainOnlyAfterAChange_data();
     void reopenReadsAgainOnlyAfterAChange();
+    void refreshTellsTheRowsThatChanged_data();
+    void refreshTellsTheRowsThatChanged();
     void inserterAddsRowsWithoutReadingThem();
     void rowTestsWhileAScanReads();
 
@@ -937,7 +939,8 @@ void TestQuery::reopenReadsAgainOnlyAfterAChange_data()
     QTest::addColumn<int>("count");
     QTest::newRow("nothing changed") << "" << true << 3;
     QTest::newRow("another table changed") << "update taxes set label = 'x'" << true << 3;
-    QTest::newRow("the table changed here") << "insert into Invoices (id, profileId) values (6, 1)" << false << 4;
+    // Rows written through this connection are known one by one: the others stay in memory.
+    QTest::newRow("the table changed here") << "insert into Invoices (id, profileId) values (6, 1)" << true << 4;
     QTest::newRow("the table changed elsewhere") << "other: delete from Invoices where id = 3" << false << 2;
     QTest::newRow("a change rolled back") << "rollback: insert into Invoices (id, profileId) values (6, 1)" << false << 3;
     QTest::newRow("another parameter") << "param: 10" << false << 1;
@@ -973,6 +976,84 @@ void TestQuery::reopenReadsAgainOnlyAfterAChange()
     QCOMPARE(q->rowsInMemory() > 0, kept);
     QCOMPARE(q->recordCount(), count);
     QCOMPARE(q->recordCount(), stored("select count(*) from Invoices where profileid like '" + q->param("c").toString() + "'").toInt());
+}
+
+void TestQuery::refreshTellsTheRowsThatChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("told"); // the changes, "R" removed, "I" inserted, "U" updated; "anew": all rows
+    QTest::addColumn<bool>("reopen");  // closed and opened again instead of refreshed
+    const QString insert = QStringLiteral(
+        "insert into clients (id, name, code, createdAt, updatedAt) values (4, 'Chérif', 'C', '2024-02-01', '2024-02-01')");
+    for (const bool reopen : {false, true}) {
+        const char *way = reopen ? "reopened: " : "refreshed: ";
+        auto row = [&](const char *name) -> QTestData & { return QTest::newRow((QByteArray(way) + name).constData()); };
+        row("nothing changed") << QString() << QString() << reopen;
+        row("a row updated") << QStringLiteral("update clients set code = 'Z' where id = 2") << QStringLiteral("U1") << reopen;
+        row("a row deleted") << QStringLiteral("delete from clients where id = 1") << QStringLiteral("R0") << reopen;
+        row("a row inserted in the middle") << insert << QStringLiteral("I2") << reopen;
+        row("deleted, inserted and updated")
+            << QStringLiteral("delete from clients where id = 1;") + insert + QStringLiteral(";update clients set code = 'Z' where id = 3")
+            << QStringLiteral("R0 I1 U2") << reopen;
+        row("the table emptied at once") << QStringLiteral("delete from clients") << QStringLiteral("R2 R1 R0") << reopen;
+        row("a row moved to another place") << QStringLiteral("update clients set name = 'Zora' where id = 1") << QStringLiteral("anew") << reopen;
+        row("another program wrote") << QStringLiteral("other: update clients set code = 'Z' where id = 2") << QStringLiteral("anew") << reopen;
+        row("a change rolled back") << QStringLiteral("rollback: update clients set code = 'Z' where id = 2") << QStringLiteral("anew") << reopen;
+    }
+}
+
+// Rows written by other statements of the same connection are told one by one, so that what a
+// view built over the others stays good; anything else reads every row anew. Either way the
+// rows are those of the file.
+void TestQuery::refreshTellsTheRowsThatChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    QFETCH(bool, reopen);
+    auto q = query({"select * from clients", "order by name"});
+    q->open();
+    for (int row = 0; row < q->recordCount(); ++row)
+        q->valueAt(row, q->fieldIndex("code")); // every row in memory
+    const quint64 generation = q->generation();
+
+    if (change.startsWith("other: ")) {
+        db::Connection other;
+        other.setDatabaseName(m_db->databaseName());
+        other.open();
+        other.execute(change.mid(7));
+    } else if (change.startsWith("rollback: ")) {
+        db::Transaction t(*m_db);
+        m_db->execute(change.mid(10));
+    } else {
+        for (const QString &statement : change.split(';', Qt::SkipEmptyParts))
+            m_db->execute(statement);
+    }
+    if (reopen) {
+        q->close();
+        q->open();
+    } else {
+        q->refresh();
+    }
+
+    const std::optional<QVector<Query::RowChange>> changes = q->changesSince(generation);
+    if (told == QLatin1String("anew")) {
+        QVERIFY(!changes);
+    } else {
+        QVERIFY(changes);
+        QStringList seen;
+        for (const Query::RowChange &c : *changes)
+            seen << QStringLiteral("%1%2").arg(c.kind == Query::RowChange::Removed ? 'R' : c.kind == Query::RowChange::Inserted ? 'I' : 'U').arg(c.row);
+        QCOMPARE(seen.join(' '), told);
+        QCOMPARE(q->generation() == generation, told.isEmpty());
+    }
+    // What the dataset shows is what the file holds.
+    QStringList shown, stored;
+    for (int row = 0; row < q->recordCount(); ++row)
+        shown << q->valueAt(row, q->fieldIndex("name")).toString() + '/' + q->valueAt(row, q->fieldIndex("code")).toString();
+    db::Statement statement(*m_db, "select name || '/' || code from clients order by name");
+    while (statement.step())
+        stored << statement.column(0).toString();
+    QCOMPARE(shown, stored);
 }
 
 void TestQuery::inserterAddsRowsWithoutReadingThem()
