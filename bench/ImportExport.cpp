@@ -146,14 +146,17 @@ int exportList(const QStringList &arguments)
 
     TFormXlsxExportOptions::setResponder([](TFormXlsxExportOptions &dialog) { QTest::mouseClick(dialog.Button1, Qt::LeftButton); });
     ui::Desktop::setResponder([](const ui::Desktop::Request &) { return ui::Desktop::Opened::Yes; });
-    // The longest the event loop went without a turn while the export ran: the longest the
-    // window could not be drawn again.
+    // The longest the event loop went without a turn while the rows were written (the window
+    // cannot be drawn meanwhile), and the last stretch: packing the workbook, which libxlsxwriter
+    // does in one call.
     QElapsedTimer sinceTurn;
     qint64 longestPause = 0;
+    qint64 lastPause = 0;
     QTimer turns;
     turns.setInterval(0);
     QObject::connect(&turns, &QTimer::timeout, [&] {
-        longestPause = std::max(longestPause, sinceTurn.nsecsElapsed());
+        longestPause = std::max(longestPause, lastPause);
+        lastPause = sinceTurn.nsecsElapsed();
         sinceTurn.start();
     });
     QElapsedTimer timer;
@@ -162,7 +165,8 @@ int exportList(const QStringList &arguments)
     turns.start();
     QTest::mouseClick(list_factF->RzShapeButton3, Qt::LeftButton);
     const qint64 elapsed = timer.nsecsElapsed();
-    longestPause = std::max(longestPause, sinceTurn.nsecsElapsed());
+    longestPause = std::max(longestPause, lastPause);
+    const qint64 packing = sinceTurn.nsecsElapsed();
     turns.stop();
     TFormXlsxExportOptions::setResponder({});
     ui::Desktop::setResponder({});
@@ -171,12 +175,14 @@ int exportList(const QStringList &arguments)
         throw platform::Error(QStringLiteral("no workbook written"));
     const double peak = peakResidentMiB();
     report(QStringLiteral("exported %1 invoices to a workbook of %2 MiB in %3 s, peak resident %4 MiB; the window "
-                          "went at most %5 ms without being drawn")
+                          "went at most %5 ms without being drawn while the rows were written, then %6 ms packing "
+                          "the workbook")
                .arg(list_factF->DBGridEh1->visibleRowNumbers().size())
                .arg(double(book.size()) / 1048576.0, 0, 'f', 1)
                .arg(seconds(elapsed), 0, 'f', 2)
                .arg(qRound(peak))
-               .arg(qRound(milliseconds(longestPause))));
+               .arg(qRound(milliseconds(longestPause)))
+               .arg(qRound(milliseconds(packing))));
 
     const QString script = work.filePath(QStringLiteral("export.py"));
     QFile file(script);

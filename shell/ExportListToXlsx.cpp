@@ -32,6 +32,8 @@ const QString kFileName = QStringLiteral("DBGridEhAsXlsx.Xlsx");
 // before the window is drawn again and Cancel is looked at.
 constexpr int kPageRows = 2048;
 constexpr int kSliceMs = 40;
+// Rows read from the dataset at a time (one statement), between two looks at the clock.
+constexpr int kReadRows = 256;
 
 ExportOptionsAsker &optionsAsker()
 {
@@ -181,15 +183,19 @@ bool writeRows(ui::DBGrid *grid, const ShownColumns &shown, const XlsxExportOpti
     const xlsx::Style dataStyle = options.fontFormat ? fontStyle(grid->view()->font()) : xlsx::Style();
     const ui::DBGrid::CellStyler &styler = grid->cellStyler();
     const QList<ui::DBGrid::Column> columns = grid->columns();
+    // The fields read, and for each shown column where its value is among them (-1: none).
+    QVector<int> fields;
+    QVector<int> valueOf;
+    for (const int field : shown.fields) {
+        valueOf << (field >= 0 ? int(fields.size()) : -1);
+        if (field >= 0)
+            fields << field;
+    }
     QList<xlsx::Cell> cells;
-    QElapsedTimer slice;
-    slice.start();
-    int stepped = 0; // rows written at the last step
-    for (int i = 0; i < rows.size(); ++i) {
+    const auto writeRow = [&](int, const QVariant *values, int) {
         cells.clear();
         for (int k = 0; k < shown.columns.size(); ++k) {
-            const int field = shown.fields.at(k);
-            const QVariant value = field >= 0 ? q->valueAt(rows.at(i), field) : QVariant();
+            const QVariant value = valueOf.at(k) >= 0 ? values[valueOf.at(k)] : QVariant();
             xlsx::Style style = dataStyle;
             QColor background, foreground;
             if (styler && styler(columns.at(shown.columns.at(k)).field, value, background, foreground)) {
@@ -201,12 +207,21 @@ bool writeRows(ui::DBGrid *grid, const ShownColumns &shown, const XlsxExportOpti
             cells << cellOf(value, style, options.displayFormat, shown.dateTimes.at(k));
         }
         writer.addRow(cells);
-        if ((i & 63) == 63 && (i + 1 - stepped >= kPageRows || slice.elapsed() >= kSliceMs)) {
-            progress.setText(QStringLiteral("Writing %1 of %2 rows to %3").arg(rowsText(i + 1), total, kFileName));
-            if (!progress.step(i + 1))
+    };
+
+    QElapsedTimer slice;
+    slice.start();
+    int stepped = 0; // rows written at the last step
+    for (int from = 0; from < rows.size(); from += kReadRows) {
+        const QVector<int> some = rows.mid(from, kReadRows);
+        q->readRows(some, fields, writeRow);
+        const int done = from + int(some.size());
+        if (done < rows.size() && (done - stepped >= kPageRows || slice.elapsed() >= kSliceMs)) {
+            progress.setText(QStringLiteral("Writing %1 of %2 rows to %3").arg(rowsText(done), total, kFileName));
+            if (!progress.step(done))
                 return false;
             stillTheSameRows();
-            stepped = i + 1;
+            stepped = done;
             slice.restart();
         }
     }

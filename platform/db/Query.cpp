@@ -79,6 +79,17 @@ QString keyList(const QVector<qint64> &keys, int from, int to)
     return list;
 }
 
+// Which row numbers a statement reads: those that run on one by one (a table read in the order
+// it was written) as a range, others as a list.
+QString keysCondition(const QVector<qint64> &keys, int from, int to)
+{
+    bool run = true;
+    for (int i = from + 1; i < to && run; ++i)
+        run = keys.at(i) == keys.at(i - 1) + 1;
+    return run ? QStringLiteral(" BETWEEN %1 AND %2").arg(keys.at(from)).arg(keys.at(to - 1))
+               : QStringLiteral(" IN (") + keyList(keys, from, to) + QLatin1Char(')');
+}
+
 } // namespace
 
 RawValue rawValueOf(const QVariant &value, QByteArray &holder)
@@ -675,14 +686,7 @@ void Query::fetchKeys(const QVector<qint64> &keys) const
     const int fields = int(shape.fieldNames.size());
     for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
         const int to = qMin(int(keys.size()), from + kKeysPerStatement);
-        // Row numbers that run on one by one (a table read in the order it was written) are a
-        // range; others a list.
-        bool run = true;
-        for (int i = from + 1; i < to && run; ++i)
-            run = keys.at(i) == keys.at(i - 1) + 1;
-        const QString which = run ? QStringLiteral(" BETWEEN %1 AND %2").arg(keys.at(from)).arg(keys.at(to - 1))
-                                  : QStringLiteral(" IN (") + keyList(keys, from, to) + QLatin1Char(')');
-        Statement statement(m_connection, shape.parts.selecting(shape.pageColumns, shape.rowId + which, false));
+        Statement statement(m_connection, shape.parts.selecting(shape.pageColumns, shape.rowId + keysCondition(keys, from, to), false));
         statement.bindNamed(m_params);
         while (statement.step()) {
             Result::Cached cached;
@@ -1194,6 +1198,64 @@ QVariant Query::valueAt(int row, int field) const
     if (m_shape->deferred.at(field))
         return deferredValue(row, field);
     return cachedRow(row).at(field);
+}
+
+void Query::readRows(const QVector<int> &rows, const QVector<int> &fields, const TakeRow &take) const
+{
+    requireActive("readRows");
+    ensureLoaded();
+    const Shape &shape = *m_shape;
+    const int count = int(fields.size());
+    QVector<QVariant> values(count);
+    const bool star = shape.parts.selectList() == QLatin1String("*");
+    const bool byColumn = shape.keyed && star
+        && std::all_of(fields.cbegin(), fields.cend(), [&](int f) { return !shape.deferredSql.value(f).isEmpty(); });
+    if (!byColumn) {
+        for (const int row : rows) {
+            for (int k = 0; k < count; ++k)
+                values[k] = valueAt(row, fields.at(k));
+            take(row, values.constData(), count);
+        }
+        return;
+    }
+    QStringList columns{shape.rowId};
+    for (const int field : fields)
+        columns << shape.deferredSql.at(field);
+    const QString selectList = columns.join(QStringLiteral(", "));
+    const QVector<qint64> &allKeys = m_result->keys;
+    QVector<qint64> keys;
+    QHash<qint64, QVector<QVariant>> page;
+    for (int from = 0; from < rows.size(); from += kKeysPerStatement) {
+        const int to = qMin(int(rows.size()), from + kKeysPerStatement);
+        keys.clear();
+        for (int i = from; i < to; ++i)
+            keys << allKeys.value(rows.at(i), -1);
+        page.clear();
+        Statement statement(m_connection, shape.parts.selecting(selectList, shape.rowId + keysCondition(keys, 0, int(keys.size())), false));
+        statement.bindNamed(m_params);
+        while (statement.step()) {
+            QVector<QVariant> read(count);
+            for (int k = 0; k < count; ++k)
+                read[k] = statement.column(k + 1);
+            page.insert(sqlite3_column_int64(statement.handle(), 0), std::move(read));
+        }
+        for (int i = from; i < to; ++i) {
+            const int row = rows.at(i);
+            if (row == m_cursor && m_state == State::Edit) { // the values being edited, as shown
+                for (int k = 0; k < count; ++k)
+                    values[k] = m_buffer.at(fields.at(k));
+                take(row, values.constData(), count);
+                continue;
+            }
+            const auto it = page.constFind(keys.at(i - from));
+            if (it != page.cend()) {
+                take(row, it->constData(), count);
+            } else { // gone since its number was read
+                values.fill(QVariant());
+                take(row, values.constData(), count);
+            }
+        }
+    }
 }
 
 // --- Whole-set questions ----------------------------------------------------------------------

@@ -112,6 +112,11 @@ public:
     bool isNull(const QString &column) const;
     void setValue(const QString &column, const QVariant &value);
     QVariant valueAt(int row, int fieldIndex) const; // a visible row, for grids
+    // Some fields of the given rows (as recNo counts them), in the order given, each row handed
+    // to `take` as valueAt() would give it: a long walk over the rows (an export) that keeps
+    // nothing in memory and reads only those columns of a table, a page of rows per statement.
+    using TakeRow = std::function<void(int row, const QVariant *values, int count)>;
+    void readRows(const QVector<int> &rows, const QVector<int> &fields, const TakeRow &take) const;
 
     // --- Whole-set questions, answered in SQL where the filter runs there ---------------------
     // The rows (as recNo counts them, in order) whose values of `columns` pass `test`.

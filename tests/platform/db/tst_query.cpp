@@ -152,6 +152,8 @@ private slots:
     void blobsReadWhenRead();
     void reopenReadsAgainOnlyAfterAChange_data();
     void reopenReadsAgainOnlyAfterAChange();
+    void readRowsGivesWhatValueAtGives_data();
+    void readRowsGivesWhatValueAtGives();
     void refreshTellsTheRowsThatChanged_data();
     void refreshTellsTheRowsThatChanged();
     void inserterAddsRowsWithoutReadingThem();
@@ -976,6 +978,47 @@ void TestQuery::reopenReadsAgainOnlyAfterAChange()
     QCOMPARE(q->rowsInMemory() > 0, kept);
     QCOMPARE(q->recordCount(), count);
     QCOMPARE(q->recordCount(), stored("select count(*) from Invoices where profileid like '" + q->param("c").toString() + "'").toInt());
+}
+
+void TestQuery::readRowsGivesWhatValueAtGives_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("a table") << QStringList{"select * from Invoices", "order by reference desc, id"} << QString();
+    QTest::newRow("a table, filtered") << QStringList{"select * from Invoices", "order by id"} << QStringLiteral("profileId=1");
+    QTest::newRow("chosen columns") << QStringList{"select id, reference, amount * 2 as twice from Invoices", "order by id"} << QString();
+    QTest::newRow("a join") << QStringList{"select * from Invoices inner join clients on clients.id = Invoices.clientId"} << QString();
+}
+
+// An export walks the rows through readRows: the same values, in the order asked for, the row
+// being edited included as it is shown.
+void TestQuery::readRowsGivesWhatValueAtGives()
+{
+    QFETCH(QStringList, sql);
+    QFETCH(QString, filter);
+    auto q = query(sql);
+    q->setFilter(filter);
+    q->setFiltered(!filter.isEmpty());
+    q->open();
+    QVERIFY(q->recordCount() >= 3);
+    if (!q->updateTable().isEmpty()) {
+        q->moveTo(1);
+        q->edit();
+        q->setValue("reference", "EN COURS");
+    }
+    QVector<int> rows;
+    for (int row = q->recordCount() - 1; row >= 0; --row)
+        rows << row;
+    rows << 0;
+    const QVector<int> fields{q->fieldIndex("reference"), q->fieldIndex("id"), int(q->fieldNames().size()) - 1};
+    QVector<int> seen;
+    q->readRows(rows, fields, [&](int row, const QVariant *values, int count) {
+        QCOMPARE(count, 3);
+        for (int k = 0; k < count; ++k)
+            QCOMPARE(values[k], q->valueAt(row, fields.at(k)));
+        seen << row;
+    });
+    QCOMPARE(seen, rows);
 }
 
 void TestQuery::refreshTellsTheRowsThatChanged_data()
