@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -225,7 +226,9 @@ bool writeRows(ui::DBGrid *grid, const ShownColumns &shown, const XlsxExportOpti
             slice.restart();
         }
     }
+    // Packing is one call of the library: nothing can stop it once started.
     progress.setText(QStringLiteral("Packing the workbook %1").arg(kFileName));
+    progress.cancelButton->setEnabled(false);
     if (!progress.step(int(rows.size())))
         return false;
     stillTheSameRows();

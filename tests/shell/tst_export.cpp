@@ -454,6 +454,7 @@ void TestExport::longListShowsProgressThenWritesTheListsRows()
         bool visible;
         int value, maximum, ticks;
         QString text;
+        bool cancellable;
     };
     QList<Seen> seen;
     QString title, cancelText;
@@ -464,7 +465,7 @@ void TestExport::longListShowsProgressThenWritesTheListsRows()
     ticker.start();
     ui::ProgressDialog::setShowAfter(0);
     ui::ProgressDialog::setWatcher([&](ui::ProgressDialog &d) {
-        seen << Seen{d.isVisible(), d.bar->value(), d.bar->maximum(), ticks, d.label->text()};
+        seen << Seen{d.isVisible(), d.bar->value(), d.bar->maximum(), ticks, d.label->text(), d.cancelButton->isEnabled()};
         title = d.windowTitle();
         cancelText = d.cancelButton->text();
     });
@@ -486,6 +487,7 @@ void TestExport::longListShowsProgressThenWritesTheListsRows()
         QVERIFY(step.value - (i == 0 ? 0 : seen.at(i - 1).value) <= 2048);
         QVERIFY(step.value > (i == 0 ? 0 : seen.at(i - 1).value) || last);
         QVERIFY(step.ticks > (i == 0 ? 0 : seen.at(i - 1).ticks));
+        QCOMPARE(step.cancellable, !last); // packing cannot be stopped
         QCOMPARE(step.text, last ? QStringLiteral("Packing the workbook DBGridEhAsXlsx.Xlsx")
                                  : QStringLiteral("Writing %1 of 5,002 rows to DBGridEhAsXlsx.Xlsx").arg(english.toString(step.value)));
     }
