@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using db::Query;
 
@@ -161,6 +162,24 @@ private slots:
 
 private:
     QVariant stored(const QString &sql) { return m_db->scalar(sql); }
+    // Runs statements separated by ';' on the file: through the test's connection, through
+    // another one ("other: ..."), or in a transaction then rolled back ("rollback: ...").
+    void write(const QString &change)
+    {
+        if (change.startsWith("other: ")) {
+            db::Connection other;
+            other.setDatabaseName(m_db->databaseName());
+            other.open();
+            other.execute(change.mid(7));
+            return;
+        }
+        const bool rolledBack = change.startsWith("rollback: ");
+        std::optional<db::Transaction> transaction;
+        if (rolledBack)
+            transaction.emplace(*m_db);
+        for (const QString &statement : change.mid(rolledBack ? 10 : 0).split(';', Qt::SkipEmptyParts))
+            m_db->execute(statement);
+    }
     std::unique_ptr<Query> query(const QStringList &sql)
     {
         auto q = std::make_unique<Query>(*m_db, QStringLiteral("q"));
@@ -960,19 +979,10 @@ void TestQuery::reopenReadsAgainOnlyAfterAChange()
     QVERIFY(q->rowsInMemory() > 0);
     q->close();
 
-    if (change.startsWith("other: ")) {
-        db::Connection other;
-        other.setDatabaseName(m_db->databaseName());
-        other.open();
-        other.execute(change.mid(7));
-    } else if (change.startsWith("rollback: ")) {
-        db::Transaction t(*m_db);
-        m_db->execute(change.mid(10));
-    } else if (change.startsWith("param: ")) {
+    if (change.startsWith("param: "))
         q->setParam("C", change.mid(7));
-    } else if (!change.isEmpty()) {
-        m_db->execute(change);
-    }
+    else
+        write(change);
 
     q->open();
     QCOMPARE(q->rowsInMemory() > 0, kept);
@@ -1059,18 +1069,7 @@ void TestQuery::refreshTellsTheRowsThatChanged()
         q->valueAt(row, q->fieldIndex("code")); // every row in memory
     const quint64 generation = q->generation();
 
-    if (change.startsWith("other: ")) {
-        db::Connection other;
-        other.setDatabaseName(m_db->databaseName());
-        other.open();
-        other.execute(change.mid(7));
-    } else if (change.startsWith("rollback: ")) {
-        db::Transaction t(*m_db);
-        m_db->execute(change.mid(10));
-    } else {
-        for (const QString &statement : change.split(';', Qt::SkipEmptyParts))
-            m_db->execute(statement);
-    }
+    write(change);
     if (reopen) {
         q->close();
         q->open();

@@ -90,6 +90,26 @@ void standardColumns(DBGrid &grid)
     grid.addColumn(QStringLiteral("nope"), QStringLiteral("Absent"), 70);
 }
 
+// Long enough for the search index.
+const QString kThirtyThousandClients = QStringLiteral(
+    "insert into clients (name, city, amount, createdAt, active)"
+    " with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000)"
+    " select case i % 3 when 0 then 'Bouzid ' || i when 1 then 'Société Bénali' else 'Lefèvre' end, 'Oran',"
+    " i * 1.5, '2025-01-' || printf('%02d', i % 28 + 1) || ' 10:00:00', '1' from n;");
+
+// The grid shown with its standard columns and search panel, once its idle moments have built
+// the search index (`timer` is the timer building it).
+void showWithItsSearchIndex(Fixture &f, QTimer *&timer)
+{
+    f.grid->setDataSource(f.source.get());
+    standardColumns(*f.grid);
+    f.grid->setSearchPanelVisible(true);
+    f.show();
+    timer = f.grid->findChild<QTimer *>(QStringLiteral("searchIndexTimer"));
+    QVERIFY(timer);
+    QTRY_VERIFY(!timer->isActive());
+}
+
 QVector<int> rowsOf(const QList<int> &list)
 {
     return QVector<int>(list.begin(), list.end());
@@ -667,18 +687,11 @@ void TestDBGrid::searchIndexFindsWhatTheDatasetFinds()
 // being built in idle moments, with the rows the index finds once built.
 void TestDBGrid::searchBeforeTheIndexIsBuilt()
 {
-    Fixture f(QStringLiteral(
-        "insert into clients (name, city, amount, createdAt, active)"
-        " with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000)"
-        " select case i % 3 when 0 then 'Bouzid ' || i when 1 then 'Société Bénali' else 'Lefèvre' end, 'Oran',"
-        " i * 1.5, '2025-01-' || printf('%02d', i % 28 + 1) || ' 10:00:00', '1' from n;"));
-    f.grid->setDataSource(f.source.get());
-    standardColumns(*f.grid);
-    f.grid->setSearchPanelVisible(true);
-    f.show();
-    auto *timer = f.grid->findChild<QTimer *>(QStringLiteral("searchIndexTimer"));
-    QVERIFY(timer);
-    QTRY_VERIFY(!timer->isActive());
+    Fixture f(kThirtyThousandClients);
+    QTimer *timer = nullptr;
+    showWithItsSearchIndex(f, timer);
+    if (QTest::currentTestFailed())
+        return;
 
     const QStringList fields{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("createdAt")};
     const auto found = [&](const QString &typed) {
@@ -725,18 +738,11 @@ void TestDBGrid::searchIndexKeptAcrossARefresh_data()
 void TestDBGrid::searchIndexKeptAcrossARefresh()
 {
     QFETCH(QStringList, statements);
-    Fixture f(QStringLiteral(
-        "insert into clients (name, city, amount, createdAt, active)"
-        " with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000)"
-        " select case i % 3 when 0 then 'Bouzid ' || i when 1 then 'Société Bénali' else 'Lefèvre' end, 'Oran',"
-        " i * 1.5, '2025-01-' || printf('%02d', i % 28 + 1) || ' 10:00:00', '1' from n;"));
-    f.grid->setDataSource(f.source.get());
-    standardColumns(*f.grid);
-    f.grid->setSearchPanelVisible(true);
-    f.show();
-    auto *timer = f.grid->findChild<QTimer *>(QStringLiteral("searchIndexTimer"));
-    QVERIFY(timer);
-    QTRY_VERIFY(!timer->isActive());
+    Fixture f(kThirtyThousandClients);
+    QTimer *timer = nullptr;
+    showWithItsSearchIndex(f, timer);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(f.grid->searchesThroughIndex());
 
     for (const QString &statement : std::as_const(statements))
