@@ -648,8 +648,9 @@ void TestDBGrid::searchIndexFindsWhatTheDatasetFinds()
     QTRY_VERIFY(!timer->isActive()); // built in idle moments
 
     const QStringList fields{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("createdAt")};
-    const QStringList typedTexts{"lefevre", "SOCIETE", "oeuvre 1", "coeur d'", "1 250", "3,75", "-1", "15/01/2025",
-                                 "2025-01-1", "10:00", "aucune", "0", "zoé", "3 000"};
+    // Typed on key by key too: a text typed on is looked for where the shorter one was found.
+    const QStringList typedTexts{"l", "le", "lef", "lefevre", "SOCIETE", "oeuvre 1", "coeur d'", "1", "1 2", "1 250",
+                                 "3,75", "-1", "15/01/2025", "2025-01-1", "10:00", "aucune", "0", "zoé", "3 000"};
     const auto sameRows = [&] {
         for (const QString &typed : typedTexts) {
             f.grid->setSearchText(typed);
@@ -745,6 +746,7 @@ void TestDBGrid::searchIndexKeptAcrossARefresh()
         return;
     QVERIFY(f.grid->searchesThroughIndex());
 
+    f.grid->setSearchText(QStringLiteral("zo")); // then "zoé" is typed on, over the rows changed
     for (const QString &statement : std::as_const(statements))
         f.connection.execute(statement);
     f.query->refresh();
