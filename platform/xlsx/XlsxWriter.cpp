@@ -288,6 +288,18 @@ void TableWriter::addRow(const QList<Cell> &cells)
     for (int c = 0; c < count; ++c)
         writeCell(d->sheet, d->row, lxw_col_t(c), cells.at(c), *d->formats);
     ++d->row;
+    if ((d->row & 1023) == 0)
+        checkRowsStored(false);
+}
+
+// The library keeps the rows written so far in a temporary file and does not check that they
+// reached it: a full disk would give a workbook with half its rows, reported as written.
+void TableWriter::checkRowsStored(bool flush)
+{
+    FILE *rows = d->sheet->optimize_tmpfile;
+    if (!rows || (flush && std::fflush(rows) != 0) || std::ferror(rows))
+        throw Error(QStringLiteral("Cannot write the workbook %1: its rows could not be stored (is the disk full?)")
+                        .arg(d->file.target()));
 }
 
 int TableWriter::rowCount() const
@@ -299,6 +311,7 @@ void TableWriter::finish()
 {
     if (!d->workbook)
         return;
+    checkRowsStored(true);
     const TableLayout &layout = d->layout;
     lxw_row_t row = d->row;
     if (d->titles && layout.autoFilter) {

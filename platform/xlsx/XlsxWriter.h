@@ -134,6 +134,8 @@ public:
     void finish();
 
 private:
+    void checkRowsStored(bool flush);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -12,12 +12,16 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <QScopeGuard>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
+
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(xlsx::Cell)
 
@@ -283,6 +287,7 @@ void TestXlsxWriter::failureOrCancelKeepsThePreviousWorkbook_data()
     QTest::newRow("too wide for a sheet: fails before any row") << QStringLiteral("wide");
     QTest::newRow("past the last row of a sheet: fails part-way") << QStringLiteral("long");
     QTest::newRow("abandoned part-way: a cancel") << QStringLiteral("cancel");
+    QTest::newRow("the disk fills up") << QStringLiteral("full");
 }
 
 void TestXlsxWriter::failureOrCancelKeepsThePreviousWorkbook()
@@ -294,6 +299,17 @@ void TestXlsxWriter::failureOrCancelKeepsThePreviousWorkbook()
     const QByteArray previous = contentOf(file);
     QVERIFY(!previous.isEmpty());
 
+    // A full disk: no file of this process may grow past a few hundred kilobytes.
+    struct rlimit unlimited;
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &unlimited); });
+    if (how == QLatin1String("full")) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+        struct rlimit full = unlimited;
+        full.rlim_cur = 300 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    }
+
     bool failed = false;
     try {
         xlsx::TableLayout layout = smallTable();
@@ -302,7 +318,7 @@ void TestXlsxWriter::failureOrCancelKeepsThePreviousWorkbook()
                 layout.columns << xlsx::Column{QStringLiteral("c"), 10, {}};
         }
         xlsx::TableWriter writer(file, layout);
-        const int rows = how == QLatin1String("long") ? 1048576 : 5000; // the title row takes one
+        const int rows = how == QLatin1String("long") ? 1048576 : how == QLatin1String("full") ? 100000 : 5000; // the title row takes one
         const QList<xlsx::Cell> cells{xlsx::textCell(QStringLiteral("Payé")), xlsx::numberCell(1250.5)};
         for (int r = 0; r < rows; ++r)
             writer.addRow(cells);
