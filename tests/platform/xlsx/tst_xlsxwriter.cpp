@@ -347,6 +347,11 @@ void TestXlsxWriter::replacedOnlyOnceComplete()
 
     xlsx::write(file, oneCell(xlsx::textCell(QStringLiteral("old"))));
     const QByteArray previous = contentOf(file);
+    // What a killed writer may leave beside it goes with the next workbook; nothing else does.
+    for (const char *name : {"book.xlsx.k7x2q9.part", "book.xlsx.keep", "other.xlsx.k7x2q9.part"}) {
+        QFile left(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+    }
     {
         xlsx::TableWriter writer(file, smallTable());
         writer.addRow({xlsx::textCell(QStringLiteral("new"))});
@@ -357,7 +362,8 @@ void TestXlsxWriter::replacedOnlyOnceComplete()
     const QJsonObject book = readback::read(file);
     QCOMPARE(readback::rowCount(book), 2);
     QCOMPARE(readback::values(book, 1).first(), QStringLiteral("new"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("book.xlsx")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("book.xlsx.keep"), QStringLiteral("other.xlsx.k7x2q9.part")}));
 }
 
 namespace {
