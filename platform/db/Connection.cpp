@@ -163,6 +163,9 @@ void Connection::open()
         }, nullptr);
     }
     sqlite3_update_hook(handle, &Connection::rowChanged, this);
+    // A rollback undoes rows the update hook told without telling them again, and SQLite rolls
+    // back by itself after some errors (a full disk, a trigger's RAISE(ROLLBACK)).
+    sqlite3_rollback_hook(handle, [](void *self) { static_cast<Connection *>(self)->noteEverythingChanged(); }, this);
     m_handle = handle;
     ++m_epoch;
     if (afterConnect) {

@@ -157,6 +157,7 @@ private slots:
     void readRowsGivesWhatValueAtGives();
     void refreshTellsTheRowsThatChanged_data();
     void refreshTellsTheRowsThatChanged();
+    void refreshAfterSqliteRolledBackByItself();
     void inserterAddsRowsWithoutReadingThem();
     void rowTestsWhileAScanReads();
 
@@ -1096,6 +1097,30 @@ void TestQuery::refreshTellsTheRowsThatChanged()
     while (statement.step())
         stored << statement.column(0).toString();
     QCOMPARE(shown, stored);
+}
+
+// A transaction SQLite rolls back by itself (here a trigger's RAISE(ROLLBACK); a full disk may
+// do the same): rows read inside it are read anew, not kept.
+void TestQuery::refreshAfterSqliteRolledBackByItself()
+{
+    m_db->execute("create trigger refuse before update of code on clients when new.code = 'Q'"
+                  " begin select raise(rollback, 'refusé'); end");
+    auto q = query({"select * from clients", "order by name"});
+    q->open();
+    QCOMPARE(q->recordCount(), 3);
+    m_db->begin();
+    m_db->execute("insert into clients (id, name, code, createdAt, updatedAt) values (4, 'Chérif', 'C', '2024-02-01', '2024-02-01')");
+    m_db->execute("update clients set code = 'Z' where id = 2");
+    q->refresh();
+    QCOMPARE(q->recordCount(), 4);
+    QCOMPARE(q->valueAt(1, q->fieldIndex("code")).toString(), QStringLiteral("Z"));
+    QVERIFY_THROWS_EXCEPTION(db::Error, m_db->execute("update clients set code = 'Q' where id = 1"));
+    QVERIFY(!m_db->inTransaction());
+
+    q->refresh();
+    QCOMPARE(q->recordCount(), 3);
+    QCOMPARE(q->valueAt(1, q->fieldIndex("name")).toString(), QStringLiteral("Bouzid"));
+    QCOMPARE(q->valueAt(1, q->fieldIndex("code")).toString(), QStringLiteral("A"));
 }
 
 void TestQuery::inserterAddsRowsWithoutReadingThem()
