@@ -588,7 +588,8 @@ void Query::catchUp(Result &r) const
     }
 }
 
-std::optional<QVector<Query::RowChange>> Query::changesBetween(const QVector<qint64> &before, const QVector<qint64> &after,
+std::optional<QVector<Query::RowChange>> Query::changesBetween(const QVector<qint64> &before,
+                                                               const QVector<qint64> &after,
                                                                const Connection::Mark &then,
                                                                const Connection::Mark &now) const
 {
@@ -686,7 +687,8 @@ void Query::fetchKeys(const QVector<qint64> &keys) const
     const int fields = int(shape.fieldNames.size());
     for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
         const int to = qMin(int(keys.size()), from + kKeysPerStatement);
-        Statement statement(m_connection, shape.parts.selecting(shape.pageColumns, shape.rowId + keysCondition(keys, from, to), false));
+        Statement statement(m_connection,
+                            shape.parts.selecting(shape.pageColumns, shape.rowId + keysCondition(keys, from, to), false));
         statement.bindNamed(m_params);
         while (statement.step()) {
             Result::Cached cached;
@@ -1231,7 +1233,8 @@ void Query::readRows(const QVector<int> &rows, const QVector<int> &fields, const
         for (int i = from; i < to; ++i)
             keys << allKeys.value(rows.at(i), -1);
         page.clear();
-        Statement statement(m_connection, shape.parts.selecting(selectList, shape.rowId + keysCondition(keys, 0, int(keys.size())), false));
+        Statement statement(m_connection,
+                            shape.parts.selecting(selectList, shape.rowId + keysCondition(keys, 0, int(keys.size())), false));
         statement.bindNamed(m_params);
         while (statement.step()) {
             QVector<QVariant> read(count);

@@ -425,7 +425,9 @@ QVector<int> GridSearchIndex::find(const GridSearch &search) const
 {
     const QByteArray &needle = search.needle();
     const char *const text = m_text.data();
-    const auto entryEnd = [&](qsizetype k) { return k + 1 < m_starts.size() ? m_starts.at(k + 1) : qsizetype(m_text.size()); };
+    const auto entryEnd = [&](qsizetype k) {
+        return k + 1 < m_starts.size() ? m_starts.at(k + 1) : qsizetype(m_text.size());
+    };
     // memmem rather than std::string::find: a needle starting with a common character (a
     // digit in a list of amounts) would stop find at every one of them. No text holding the
     // needle spans two entries: each cell's texts end with the separator.
