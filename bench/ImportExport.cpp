@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <random>
 
 namespace bench {
@@ -145,20 +146,43 @@ int exportList(const QStringList &arguments)
 
     TFormXlsxExportOptions::setResponder([](TFormXlsxExportOptions &dialog) { QTest::mouseClick(dialog.Button1, Qt::LeftButton); });
     ui::Desktop::setResponder([](const ui::Desktop::Request &) { return ui::Desktop::Opened::Yes; });
+    // The longest the event loop went without a turn while the rows were written (the window
+    // cannot be drawn meanwhile), and the last stretch: packing the workbook, which libxlsxwriter
+    // does in one call.
+    QElapsedTimer sinceTurn;
+    qint64 longestPause = 0;
+    qint64 lastPause = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        longestPause = std::max(longestPause, lastPause);
+        lastPause = sinceTurn.nsecsElapsed();
+        sinceTurn.start();
+    });
     QElapsedTimer timer;
     timer.start();
+    sinceTurn.start();
+    turns.start();
     QTest::mouseClick(list_factF->RzShapeButton3, Qt::LeftButton);
     const qint64 elapsed = timer.nsecsElapsed();
+    longestPause = std::max(longestPause, lastPause);
+    const qint64 packing = sinceTurn.nsecsElapsed();
+    turns.stop();
     TFormXlsxExportOptions::setResponder({});
     ui::Desktop::setResponder({});
     const QFileInfo book(QDir(work.path()).filePath(QStringLiteral("DBGridEhAsXlsx.Xlsx")));
     if (!book.exists())
         throw platform::Error(QStringLiteral("no workbook written"));
-    report(QStringLiteral("exported %1 invoices to a workbook of %2 MiB in %3 s, peak resident %4 MiB")
+    const double peak = peakResidentMiB();
+    report(QStringLiteral("exported %1 invoices to a workbook of %2 MiB in %3 s, peak resident %4 MiB; the window "
+                          "went at most %5 ms without being drawn while the rows were written, then %6 ms packing "
+                          "the workbook")
                .arg(list_factF->DBGridEh1->visibleRowNumbers().size())
                .arg(double(book.size()) / 1048576.0, 0, 'f', 1)
                .arg(seconds(elapsed), 0, 'f', 2)
-               .arg(qRound(peakResidentMiB())));
+               .arg(qRound(peak))
+               .arg(qRound(milliseconds(longestPause)))
+               .arg(qRound(milliseconds(packing))));
 
     const QString script = work.filePath(QStringLiteral("export.py"));
     QFile file(script);
@@ -169,10 +193,12 @@ int exportList(const QStringList &arguments)
                                          {script, database, work.filePath(QStringLiteral("python.xlsx")),
                                           DM->activeProfileId()});
     if (python > 0)
-        report(QStringLiteral("baseline: Python's xlsxwriter writing the same cells %1 s").arg(python, 0, 'f', 2));
+        report(QStringLiteral("baseline: Python's xlsxwriter writing the same cells %1 s: the export takes %2 times as long")
+                   .arg(python, 0, 'f', 2)
+                   .arg(seconds(elapsed) / python, 0, 'f', 2));
     else
         report(QStringLiteral("baseline: Python's xlsxwriter did not run (python3-xlsxwriter)"));
-    report(QStringLiteral("export %1 s").arg(seconds(elapsed), 0, 'f', 2));
+    report(QStringLiteral("export %1 s, peak %2 MiB").arg(seconds(elapsed), 0, 'f', 2).arg(qRound(peak)));
     stopProgram();
     return 0;
 }

@@ -171,10 +171,18 @@ int search(const QStringList &arguments)
     settle();
     const qint64 afterPost = typeIntoSearch(typed, QStringLiteral("typed after a post"));
 
-    // The worst case: rows just read again, and typing before any idle moment, so the first
-    // keystroke builds the whole index.
+    // Rows read again, and typing before any idle moment: the index is kept when the rows are
+    // the same, and brought up to the rows that other statements of the program rewrote (as the
+    // invoice editor rewrites an invoice's totals).
     DM->Invoices->refresh();
     const qint64 atOnce = typeIntoSearch(typed, QStringLiteral("typed at once after a refresh"));
+    const QString someInvoices = QStringLiteral("select id from Invoices where %1 order by id limit 3 offset %2")
+                                     .arg(profileCondition())
+                                     .arg(invoices->recordCount() / 3);
+    DM->FDConnection1.execute(QStringLiteral("update Invoices set amount = amount + 1, client = 'Bouzid Frères' where id in (%1)")
+                                  .arg(someInvoices));
+    DM->Invoices->refresh();
+    const qint64 afterRewrite = typeIntoSearch(typed, QStringLiteral("typed at once after a refresh finding 3 invoices rewritten"));
 
     QStringList likes;
     for (const char *column : kShown)
@@ -186,6 +194,7 @@ int search(const QStringList &arguments)
                .arg(baseline(sqlite3Seconds(database, first)), baseline(sqlite3Seconds(database, whole))));
     report(QStringLiteral("slowest keystroke after a post %1").arg(ms(afterPost)));
     report(QStringLiteral("slowest keystroke typed at once after a refresh %1").arg(ms(atOnce)));
+    report(QStringLiteral("slowest keystroke typed at once after a refresh finding 3 invoices rewritten %1").arg(ms(afterRewrite)));
     report(QStringLiteral("search slowest keystroke %1 ms").arg(milliseconds(slowest), 0, 'f', 1));
     stopProgram();
     return 0;

@@ -32,6 +32,9 @@ void SetExportOptionsAsker(ExportOptionsAsker asker);
 // The export button of the list pages: asks for the options, writes the rows and columns the
 // grid shows into "DBGridEhAsXlsx.Xlsx" in the current directory and opens it in the desktop's
 // spreadsheet application (or shows it in a folder window when there is none).
+// The rows are written as they are read, a slice at a time, with a progress window that can
+// cancel (ui::ProgressDialog); the new workbook replaces the previous one only once complete, so
+// a cancel or a failure leaves the previous workbook as it was (and opens nothing).
 // `frozenColumns`: the grid's leading data columns that stay in view (the state column of the
 // invoice and expense lists); they are frozen in the sheet too.
 void ExportListToXlsx(ui::DBGrid *grid, int frozenColumns = 0);

@@ -16,6 +16,9 @@ namespace db {
 
 namespace {
 
+// Row changes remembered per table, for datasets catching up with the file.
+constexpr qsizetype kRowLogLength = 8192;
+
 // SUBSTRING(text, start, length) with 1-based start, counted in characters.
 void substringFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
@@ -218,6 +221,9 @@ void Connection::open()
         }, nullptr);
     }
     sqlite3_update_hook(handle, &Connection::rowChanged, this);
+    // A rollback undoes rows the update hook told without telling them again, and SQLite rolls
+    // back by itself after some errors (a full disk, a trigger's RAISE(ROLLBACK)).
+    sqlite3_rollback_hook(handle, [](void *self) { static_cast<Connection *>(self)->noteEverythingChanged(); }, this);
     m_handle = handle;
     m_transactionOpen = false;
     m_lostTransaction.reset();
@@ -445,15 +451,37 @@ int Connection::authorize(void *self, int action, const char *a, const char *b, 
     return SQLITE_OK;
 }
 
-void Connection::rowChanged(void *self, int, const char *, const char *table, qint64)
+void Connection::rowChanged(void *self, int, const char *, const char *table, qint64 rowid)
 {
     auto *connection = static_cast<Connection *>(self);
     // An import changes one table many times in a row: skip the name lookup then.
     if (connection->m_lastTable != table) {
         connection->m_lastTable = table;
         connection->m_lastTableKey = QString::fromUtf8(table).toLower();
+        connection->m_lastRowLog = &connection->m_rowLogs[connection->m_lastTableKey];
     }
     connection->noteTable(connection->m_lastTableKey);
+    RowLog &log = *connection->m_lastRowLog;
+    log.changes.append({connection->m_counter, rowid});
+    if (log.changes.size() > kRowLogLength) {
+        // The older half goes: a dataset that far behind reads its rows again anyway.
+        const qsizetype dropped = log.changes.size() / 2;
+        log.forgottenUpTo = log.changes.at(dropped - 1).first;
+        log.changes.remove(0, dropped);
+    }
+}
+
+std::optional<QSet<qint64>> Connection::changedRows(const QString &table, quint64 since) const
+{
+    const auto it = m_rowLogs.constFind(table.toLower());
+    if (it == m_rowLogs.cend())
+        return QSet<qint64>();
+    if (since < it->forgottenUpTo)
+        return std::nullopt;
+    QSet<qint64> rows;
+    for (auto c = it->changes.crbegin(); c != it->changes.crend() && c->first > since; ++c)
+        rows.insert(c->second);
+    return rows;
 }
 
 void Connection::noteTable(const QString &lowerName)

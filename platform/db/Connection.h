@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVector>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -142,6 +143,12 @@ public:
         bool operator!=(const Mark &o) const { return !(*this == o); }
     };
     Mark mark(const QStringList &tables);
+    // The row numbers of `table` that statements of this connection inserted, updated or
+    // deleted after `since` (a Mark's `tables`), as sqlite's update hook told them; nothing when
+    // they are no longer all known (too many since). Rows a statement removed without telling
+    // the hook (a table emptied at once, a REPLACE) are not in it: a dataset finds them gone by
+    // reading its row numbers again. What other connections changed shows in Mark::dataVersion.
+    std::optional<QSet<qint64>> changedRows(const QString &table, quint64 since) const;
     // Moves on whenever the schema may have changed (and on every connect).
     quint64 epoch() const { return m_epoch; }
 
@@ -181,6 +188,13 @@ private:
     static void rowChanged(void *self, int op, const char *database, const char *table, qint64 rowid);
     void noteTable(const QString &lowerName);
 
+    // The rows each table had changed lately, with the counter of each change.
+    struct RowLog
+    {
+        QVector<std::pair<quint64, qint64>> changes; // counter, row number
+        quint64 forgottenUpTo = 0;                   // changes up to this counter were dropped
+    };
+
     sqlite3 *m_handle = nullptr;
     QString m_databaseName;
     bool m_openReadOnly = false;
@@ -200,8 +214,10 @@ private:
     quint64 m_epoch = 1;
     quint64 m_counter = 0;
     QHash<QString, quint64> m_tableChanges; // lower-case table -> counter at its last change
+    QHash<QString, RowLog> m_rowLogs;       // lower-case table -> its rows changed lately
     QByteArray m_lastTable;                 // the update hook's last table, to skip the lookup
     QString m_lastTableKey;
+    RowLog *m_lastRowLog = nullptr;
 };
 
 // A transaction for one block of work: rolled back when the block is left without commit(),

@@ -26,6 +26,8 @@ constexpr int kKeysPerStatement = 500;
 constexpr int kFirstRows = 128;
 // Results kept over a close or a change of filter, for the same question asked again.
 constexpr int kKeptResults = 3;
+// Single row changes a view is told about at most; past this it reads every row again.
+constexpr int kMaxLoggedChanges = 256;
 
 quint64 nextGeneration()
 {
@@ -75,6 +77,17 @@ QString keyList(const QVector<qint64> &keys, int from, int to)
         list += QString::number(keys.at(i));
     }
     return list;
+}
+
+// Which row numbers a statement reads: those that run on one by one (a table read in the order
+// it was written) as a range, others as a list.
+QString keysCondition(const QVector<qint64> &keys, int from, int to)
+{
+    bool run = true;
+    for (int i = from + 1; i < to && run; ++i)
+        run = keys.at(i) == keys.at(i - 1) + 1;
+    return run ? QStringLiteral(" BETWEEN %1 AND %2").arg(keys.at(from)).arg(keys.at(to - 1))
+               : QStringLiteral(" IN (") + keyList(keys, from, to) + QLatin1Char(')');
 }
 
 } // namespace
@@ -199,15 +212,23 @@ struct Query::Result
     QString signature;
     Connection::Mark mark;
     bool loaded = false;
+    bool stale = false; // read before the file may have changed: caught up before use
     quint64 generation = nextGeneration(); // moves on whenever the rows may differ
     // The single rows changed since `logFrom`, each with the generation it made.
     quint64 logFrom = generation;
     QVector<std::pair<quint64, RowChange>> log;
+    // Every row may differ: views read everything again.
+    void renewed()
+    {
+        generation = nextGeneration();
+        logFrom = generation;
+        log.clear();
+    }
     void changed(RowChange::Kind kind, int row)
     {
         generation = nextGeneration();
         log.append({generation, RowChange{kind, row}});
-        if (log.size() > 256) { // a view that far behind reads everything again
+        if (log.size() > kMaxLoggedChanges) { // a view that far behind reads everything again
             logFrom = log.first().first;
             log.removeFirst();
         }
@@ -461,6 +482,8 @@ void Query::ensureLoaded() const
 {
     if (!m_result)
         return;
+    if (m_result->stale)
+        catchUp(*m_result);
     if (!m_result->loaded)
         load();
     if (m_result->pending == Result::Pending::None)
@@ -509,8 +532,13 @@ void Query::load() const
 void Query::loadKeys() const
 {
     Result &r = *m_result;
-    r.keys.clear();
+    r.keys = readKeys();
     r.cache.clear();
+}
+
+QVector<qint64> Query::readKeys() const
+{
+    QVector<qint64> keys;
     const Shape &shape = *m_shape;
     const bool star = shape.parts.selectList() == QLatin1String("*");
     if (m_bound.isEmpty() || m_boundSql) {
@@ -518,8 +546,8 @@ void Query::loadKeys() const
         Statement statement(m_connection, filteredSql(star ? shape.rowId : shape.fullColumns, true));
         statement.bindNamed(m_params, filterValues());
         while (statement.step())
-            r.keys.append(sqlite3_column_int64(statement.handle(), 0));
-        return;
+            keys.append(sqlite3_column_int64(statement.handle(), 0));
+        return keys;
     }
     // The filter cannot run in SQL: every row is read and tested, only the row numbers kept.
     Statement statement(m_connection, shape.parts.selecting(shape.fullColumns, QString(), true));
@@ -530,8 +558,93 @@ void Query::loadKeys() const
         for (int i = 0; i < fields; ++i)
             row[i] = statement.column(i + 1);
         if (m_bound.matches(row.constData()))
-            r.keys.append(sqlite3_column_int64(statement.handle(), 0));
+            keys.append(sqlite3_column_int64(statement.handle(), 0));
     }
+    return keys;
+}
+
+void Query::catchUp(Result &r) const
+{
+    r.stale = false;
+    if (!r.loaded || !m_shape->keyed)
+        return; // read fresh when first asked for
+    const Connection::Mark then = r.mark;
+    const Connection::Mark now = m_connection.mark(m_shape->tables);
+    if (now == then)
+        return;
+    const QVector<qint64> before = r.keys;
+    const QVector<qint64> after = readKeys();
+    r.keys = after;
+    r.mark = now;
+    r.blockEnd = -1;
+    const std::optional<QVector<RowChange>> changes = changesBetween(before, after, then, now);
+    if (!changes || changes->size() > kMaxLoggedChanges) {
+        r.cache.clear();
+        r.renewed();
+        return;
+    }
+    for (const RowChange &change : *changes) {
+        if (change.kind == RowChange::Removed)
+            r.cache.remove(before.at(change.row));
+        else if (change.kind == RowChange::Updated)
+            r.cache.remove(after.at(change.row));
+        r.changed(change.kind, change.row);
+    }
+}
+
+std::optional<QVector<Query::RowChange>> Query::changesBetween(const QVector<qint64> &before,
+                                                               const QVector<qint64> &after,
+                                                               const Connection::Mark &then,
+                                                               const Connection::Mark &now) const
+{
+    const Shape &shape = *m_shape;
+    // Only the rows of the table itself are read, and only this connection wrote: the hook
+    // told every row whose values changed. Another program's commit, a rollback or a change of
+    // the schema says nothing of which rows.
+    const QString table = updateTable().toLower();
+    if (shape.tables != QStringList{table} || now.epoch != then.epoch || now.dataVersion != then.dataVersion)
+        return std::nullopt;
+    const std::optional<QSet<qint64>> written = m_connection.changedRows(table, then.tables);
+    if (!written)
+        return std::nullopt;
+
+    // The rows that stayed in their places at either end, then the middle where rows went
+    // and came.
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before.at(head) == after.at(head))
+        ++head;
+    qsizetype endBefore = before.size(), endAfter = after.size();
+    while (endBefore > head && endAfter > head && before.at(endBefore - 1) == after.at(endAfter - 1)) {
+        --endBefore;
+        --endAfter;
+    }
+    const QSet<qint64> middleBefore(before.cbegin() + head, before.cbegin() + endBefore);
+    const QSet<qint64> middleAfter(after.cbegin() + head, after.cbegin() + endAfter);
+    QVector<RowChange> changes;
+    QVector<qint64> stayedBefore, stayedAfter;
+    for (qsizetype i = endBefore - 1; i >= head; --i) {
+        if (middleAfter.contains(before.at(i)))
+            stayedBefore.prepend(before.at(i));
+        else
+            changes << RowChange{RowChange::Removed, int(i)};
+    }
+    for (qsizetype i = head; i < endAfter; ++i) {
+        if (middleBefore.contains(after.at(i)))
+            stayedAfter << after.at(i);
+        else
+            changes << RowChange{RowChange::Inserted, int(i)};
+    }
+    if (stayedBefore != stayedAfter) // rows changed places: no single changes say that
+        return std::nullopt;
+    if (changes.size() > kMaxLoggedChanges)
+        return std::nullopt;
+    if (!written->isEmpty()) {
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (written->contains(after.at(i)) && (i < head || i >= endAfter || middleBefore.contains(after.at(i))))
+                changes << RowChange{RowChange::Updated, int(i)};
+        }
+    }
+    return changes;
 }
 
 void Query::loadRows(bool all) const
@@ -578,14 +691,8 @@ void Query::fetchKeys(const QVector<qint64> &keys) const
     const int fields = int(shape.fieldNames.size());
     for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
         const int to = qMin(int(keys.size()), from + kKeysPerStatement);
-        // Row numbers that run on one by one (a table read in the order it was written) are a
-        // range; others a list.
-        bool run = true;
-        for (int i = from + 1; i < to && run; ++i)
-            run = keys.at(i) == keys.at(i - 1) + 1;
-        const QString which = run ? QStringLiteral(" BETWEEN %1 AND %2").arg(keys.at(from)).arg(keys.at(to - 1))
-                                  : QStringLiteral(" IN (") + keyList(keys, from, to) + QLatin1Char(')');
-        Statement statement(m_connection, shape.parts.selecting(shape.pageColumns, shape.rowId + which, false));
+        Statement statement(m_connection,
+                            shape.parts.selecting(shape.pageColumns, shape.rowId + keysCondition(keys, from, to), false));
         statement.bindNamed(m_params);
         while (statement.step()) {
             Result::Cached cached;
@@ -706,6 +813,8 @@ int Query::rowsInMemory() const
 {
     if (!m_result)
         return 0;
+    if (m_result->stale)
+        catchUp(*m_result);
     return m_shape && m_shape->keyed ? int(m_result->cache.size()) : int(m_result->rows.size());
 }
 
@@ -780,6 +889,11 @@ void Query::invalidate()
     }
     if (found && found->mark == m_connection.mark(m_shape->tables)) {
         m_result = found;
+    } else if (found && found->loaded && m_shape->keyed) {
+        // Some tables changed since: the rows are caught up when next read, so that views
+        // keep what they built over the rows that stayed the same.
+        m_result = found;
+        m_result->stale = true;
     } else {
         m_kept.removeAll(found);
         m_result = std::make_shared<Result>();
@@ -803,10 +917,15 @@ void Query::refresh()
     const int keptIndex = m_cursor;
     const qint64 keptKey = m_shape->keyed && m_cursor >= 0 ? m_result->keys.at(m_cursor) : -1;
     m_kept.clear(); // asked to read again: nothing kept is used
-    m_result = std::make_shared<Result>();
-    m_result->signature = signature();
-    m_result->pending = Result::Pending::None;
-    load();
+    if (m_shape->keyed) {
+        // The row numbers are read again; rows the file holds as they were read stay.
+        catchUp(*m_result);
+    } else {
+        m_result = std::make_shared<Result>();
+        m_result->signature = signature();
+        m_result->pending = Result::Pending::None;
+        load();
+    }
     afterViewChange(keptIndex, keptKey);
     emit rowsChanged();
     emit currentChanged();
@@ -1087,6 +1206,65 @@ QVariant Query::valueAt(int row, int field) const
     return cachedRow(row).at(field);
 }
 
+void Query::readRows(const QVector<int> &rows, const QVector<int> &fields, const TakeRow &take) const
+{
+    requireActive("readRows");
+    ensureLoaded();
+    const Shape &shape = *m_shape;
+    const int count = int(fields.size());
+    QVector<QVariant> values(count);
+    const bool star = shape.parts.selectList() == QLatin1String("*");
+    const bool byColumn = shape.keyed && star
+        && std::all_of(fields.cbegin(), fields.cend(), [&](int f) { return !shape.deferredSql.value(f).isEmpty(); });
+    if (!byColumn) {
+        for (const int row : rows) {
+            for (int k = 0; k < count; ++k)
+                values[k] = valueAt(row, fields.at(k));
+            take(row, values.constData(), count);
+        }
+        return;
+    }
+    QStringList columns{shape.rowId};
+    for (const int field : fields)
+        columns << shape.deferredSql.at(field);
+    const QString selectList = columns.join(QStringLiteral(", "));
+    const QVector<qint64> &allKeys = m_result->keys;
+    QVector<qint64> keys;
+    QHash<qint64, QVector<QVariant>> page;
+    for (int from = 0; from < rows.size(); from += kKeysPerStatement) {
+        const int to = qMin(int(rows.size()), from + kKeysPerStatement);
+        keys.clear();
+        for (int i = from; i < to; ++i)
+            keys << allKeys.value(rows.at(i), -1);
+        page.clear();
+        Statement statement(m_connection,
+                            shape.parts.selecting(selectList, shape.rowId + keysCondition(keys, 0, int(keys.size())), false));
+        statement.bindNamed(m_params);
+        while (statement.step()) {
+            QVector<QVariant> read(count);
+            for (int k = 0; k < count; ++k)
+                read[k] = statement.column(k + 1);
+            page.insert(sqlite3_column_int64(statement.handle(), 0), std::move(read));
+        }
+        for (int i = from; i < to; ++i) {
+            const int row = rows.at(i);
+            if (row == m_cursor && m_state == State::Edit) { // the values being edited, as shown
+                for (int k = 0; k < count; ++k)
+                    values[k] = m_buffer.at(fields.at(k));
+                take(row, values.constData(), count);
+                continue;
+            }
+            const auto it = page.constFind(keys.at(i - from));
+            if (it != page.cend()) {
+                take(row, it->constData(), count);
+            } else { // gone since its number was read
+                values.fill(QVariant());
+                take(row, values.constData(), count);
+            }
+        }
+    }
+}
+
 // --- Whole-set questions ----------------------------------------------------------------------
 
 QVector<int> Query::rowsWhere(const QStringList &columns, const RowTest &test)
@@ -1137,11 +1315,15 @@ QVector<int> Query::rowsWhere(const QStringList &columns, const RowTest &test)
 
 quint64 Query::generation() const
 {
+    if (m_result && m_result->stale)
+        catchUp(*m_result);
     return m_result ? m_result->generation : 0;
 }
 
 std::optional<QVector<Query::RowChange>> Query::changesSince(quint64 generation) const
 {
+    if (m_result && m_result->stale)
+        catchUp(*m_result);
     if (!m_result || generation < m_result->logFrom || generation > m_result->generation)
         return std::nullopt;
     QVector<RowChange> changes;

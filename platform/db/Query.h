@@ -80,7 +80,9 @@ public:
     void open();
     void close();
     bool isActive() const { return m_state != State::Inactive; }
-    // Reads the rows again, keeping the cursor on the row with the same key.
+    // Reads the rows again, keeping the cursor on the row with the same key. A table query reads
+    // its row numbers again and keeps the rows the file still holds as they were read (see
+    // changesSince()).
     void refresh();
     // Runs the SQL as a statement (update, delete ...). Returns the rows changed.
     int execSql();
@@ -110,16 +112,23 @@ public:
     bool isNull(const QString &column) const;
     void setValue(const QString &column, const QVariant &value);
     QVariant valueAt(int row, int fieldIndex) const; // a visible row, for grids
+    // Some fields of the given rows (as recNo counts them), in the order given, each row handed
+    // to `take` as valueAt() would give it: a long walk over the rows (an export) that keeps
+    // nothing in memory and reads only those columns of a table, a page of rows per statement.
+    using TakeRow = std::function<void(int row, const QVariant *values, int count)>;
+    void readRows(const QVector<int> &rows, const QVector<int> &fields, const TakeRow &take) const;
 
     // --- Whole-set questions, answered in SQL where the filter runs there ---------------------
     // The rows (as recNo counts them, in order) whose values of `columns` pass `test`.
     QVector<int> rowsWhere(const QStringList &columns, const RowTest &test);
-    // Moves on whenever the rows may have changed (not when a reopen or a filter switch finds
-    // the same rows again): what a view keeps about them is good until it moves.
+    // Moves on whenever the rows may have changed (not when a reopen, a refresh or a filter
+    // switch finds the same rows again): what a view keeps about them is good until it moves.
     quint64 generation() const;
-    // What happened to the rows since `generation` when single rows changed (a post, a
-    // delete), in order, rows numbered as they were at that moment; nothing when the rows were
-    // read again since (a reopen, a filter, a refresh) or too much changed.
+    // What happened to the rows since `generation` when single rows changed, in order, rows
+    // numbered as they were at that moment: a post or a delete of this dataset, and, when a
+    // refresh or a reopen of a table query finds rows written meanwhile by other statements of
+    // the same connection, the rows gone, come and changed. Nothing when the rows were read
+    // anew since (another filter, another program's commit, a rollback) or too much changed.
     struct RowChange
     {
         enum Kind { Inserted, Updated, Removed };
@@ -249,6 +258,14 @@ private:
     void ensureLoaded() const;
     void load() const;
     void loadKeys() const;
+    QVector<qint64> readKeys() const;
+    // Brings rows read earlier up to what the file holds: their row numbers are read again, and
+    // when the data layer knows which rows changed since (only statements of this connection
+    // wrote the table, and few rows changed), the rows that went, came or changed are told as
+    // single changes, the others kept; otherwise every row counts as changed.
+    void catchUp(Result &r) const;
+    std::optional<QVector<RowChange>> changesBetween(const QVector<qint64> &before, const QVector<qint64> &after,
+                                                     const Connection::Mark &then, const Connection::Mark &now) const;
     void loadRows(bool all) const;
     bool hasRow(int row) const;
     QString filteredSql(const QString &columns, bool keepTail, const QString &extraCondition = QString()) const;

@@ -1312,6 +1312,12 @@ QVector<int> DBGrid::visibleRowNumbers() const
     return m_model->rows();
 }
 
+bool DBGrid::searchesThroughIndex()
+{
+    const GridSearchIndex *index = searchIndex(false);
+    return index && index->isComplete();
+}
+
 QString DBGrid::foldForSearch(const QString &text)
 {
     bool plain = true;

@@ -136,6 +136,9 @@ public:
     // The dataset rows (as valueAt() counts them) the grid shows, in order; a row pending
     // insertion has no number yet and is left out.
     QVector<int> visibleRowNumbers() const;
+    // Whether a search typed now looks through the index of the shown texts (a long list whose
+    // index is built, brought up to the dataset's rows) rather than asking the dataset.
+    bool searchesThroughIndex();
 
     // --- Editing and look ---------------------------------------------------------------------
     void setReadOnly(bool readOnly);

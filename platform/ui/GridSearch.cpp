@@ -343,6 +343,7 @@ GridSearchIndex::GridSearchIndex(db::Query *dataset, const QStringList &fields, 
 
 void GridSearchIndex::append(int row, const db::RawValue *values, int count)
 {
+    m_lastNeedle.clear(); // the entries found last may not be all any more
     m_starts.append(qsizetype(m_text.size()));
     m_rows.append(row);
     for (int i = 0; i < count; ++i)
@@ -371,15 +372,20 @@ bool GridSearchIndex::update(db::Query *dataset)
     // Rows whose texts are read again at the end, numbered as the rows are now.
     QVector<int> reread;
     for (const db::Query::RowChange &change : *changes) {
-        if (change.kind != db::Query::RowChange::Inserted) {
+        switch (change.kind) {
+        case db::Query::RowChange::Updated:
             for (int &row : m_rows) {
                 if (row == change.row)
                     row = -1; // its texts no longer count
             }
-        }
-        if (change.kind == db::Query::RowChange::Removed) {
+            if (!reread.contains(change.row))
+                reread << change.row;
+            break;
+        case db::Query::RowChange::Removed:
             for (int &row : m_rows) {
-                if (row > change.row)
+                if (row == change.row)
+                    row = -1;
+                else if (row > change.row)
                     --row;
             }
             reread.removeAll(change.row);
@@ -387,8 +393,18 @@ bool GridSearchIndex::update(db::Query *dataset)
                 if (row > change.row)
                     --row;
             }
-        } else {
+            break;
+        case db::Query::RowChange::Inserted: // the rows from there on move one down
+            for (int &row : m_rows) {
+                if (row >= change.row)
+                    ++row;
+            }
+            for (int &row : reread) {
+                if (row >= change.row)
+                    ++row;
+            }
             reread << change.row;
+            break;
         }
     }
     QVector<int> fields;
@@ -407,19 +423,46 @@ bool GridSearchIndex::update(db::Query *dataset)
 
 QVector<int> GridSearchIndex::find(const GridSearch &search) const
 {
+    const QByteArray &needle = search.needle();
+    const char *const text = m_text.data();
+    const auto entryEnd = [&](qsizetype k) {
+        return k + 1 < m_starts.size() ? m_starts.at(k + 1) : qsizetype(m_text.size());
+    };
+    // memmem rather than std::string::find: a needle starting with a common character (a
+    // digit in a list of amounts) would stop find at every one of them. No text holding the
+    // needle spans two entries: each cell's texts end with the separator.
+    const auto holds = [&](const char *from, qsizetype length) -> const char * {
+        return static_cast<const char *>(memmem(from, size_t(length), needle.constData(), size_t(needle.size())));
+    };
+    QVector<int> entries;
+    if (needle.isEmpty()) {
+        // nothing to look for
+    } else if (!m_lastNeedle.isEmpty() && needle.contains(m_lastNeedle)) {
+        // Typed on: the text can only be in the entries that held what was typed before.
+        for (const int k : std::as_const(m_lastEntries)) {
+            if (holds(text + m_starts.at(k), entryEnd(k) - m_starts.at(k)))
+                entries << k;
+        }
+    } else {
+        const char *from = text;
+        const char *const end = text + m_text.size();
+        while (const char *hit = holds(from, end - from)) {
+            // The entry holding the text, then on to the next entry.
+            const auto next = std::upper_bound(m_starts.cbegin(), m_starts.cend(), qsizetype(hit - text));
+            entries << int(next - m_starts.cbegin()) - 1;
+            if (next == m_starts.cend())
+                break;
+            from = text + *next;
+        }
+    }
+    m_lastNeedle = needle;
+    m_lastEntries = entries;
+
     QVector<int> rows;
-    const std::string_view text(m_text);
-    const std::string_view needle(search.needle().constData(), size_t(search.needle().size()));
-    size_t at = 0;
-    while ((at = text.find(needle, at)) != std::string_view::npos) {
-        // The row holding the text, then on to the next row.
-        const auto next = std::upper_bound(m_starts.cbegin(), m_starts.cend(), qsizetype(at));
-        const int k = int(next - m_starts.cbegin()) - 1;
+    rows.reserve(entries.size());
+    for (const int k : std::as_const(entries)) {
         if (m_rows.at(k) >= 0)
             rows.append(m_rows.at(k));
-        if (next == m_starts.cend())
-            break;
-        at = size_t(*next);
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

@@ -86,6 +86,10 @@ private:
     std::string m_text;         // the rows' texts one after the other
     QVector<qsizetype> m_starts; // where each row's texts start, in the order read
     QVector<int> m_rows;         // the dataset's row of each; -1: texts of a row since changed
+    // The last text looked for and the entries holding it: text typed on is looked for in
+    // those only.
+    mutable QByteArray m_lastNeedle;
+    mutable QVector<int> m_lastEntries;
 };
 
 } // namespace ui

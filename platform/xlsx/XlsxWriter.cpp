@@ -1,13 +1,35 @@
 #include "XlsxWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+
+#include <base/FileReplacement.h>
 
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace xlsx {
+
+// Styles as keys of the workbook's formats: looked up once per cell, so no text is built.
+// Colours compare by what the workbook can hold.
+bool operator==(const Style &a, const Style &b)
+{
+    return a.bold == b.bold && a.italic == b.italic && a.fontSize == b.fontSize && a.fontName == b.fontName
+        && a.numberFormat == b.numberFormat && a.fontColour.isValid() == b.fontColour.isValid()
+        && a.fillColour.isValid() == b.fillColour.isValid()
+        && (!a.fontColour.isValid() || (a.fontColour.rgb() & 0xFFFFFF) == (b.fontColour.rgb() & 0xFFFFFF))
+        && (!a.fillColour.isValid() || (a.fillColour.rgb() & 0xFFFFFF) == (b.fillColour.rgb() & 0xFFFFFF));
+}
+
+size_t qHash(const Style &s, size_t seed = 0)
+{
+    return qHashMulti(seed, s.bold, s.italic, s.fontSize, s.fontName, s.numberFormat,
+                      s.fontColour.isValid() ? s.fontColour.rgb() & 0xFFFFFF : 0xFF000000u,
+                      s.fillColour.isValid() ? s.fillColour.rgb() & 0xFFFFFF : 0xFF000000u);
+}
 
 namespace {
 
@@ -39,18 +61,14 @@ public:
     // A cell without any style gets no format at all (the library's default cell).
     lxw_format *get(const Style &style, const QString &defaultNumberFormat = {})
     {
-        const QString numberFormat = style.numberFormat.isEmpty() ? defaultNumberFormat : style.numberFormat;
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                                .arg(style.bold)
-                                .arg(style.italic)
-                                .arg(style.fontName)
-                                .arg(style.fontSize)
-                                .arg(style.fontColour.isValid() ? style.fontColour.name() : QString())
-                                .arg(style.fillColour.isValid() ? style.fillColour.name() : QString())
-                                .arg(numberFormat);
-        if (key == QLatin1String("0|0||0|||"))
+        if (style.numberFormat.isEmpty() && !defaultNumberFormat.isEmpty()) {
+            Style withDefault = style;
+            withDefault.numberFormat = defaultNumberFormat;
+            return get(withDefault);
+        }
+        if (style == Style())
             return nullptr;
-        if (lxw_format *known = m_formats.value(key))
+        if (lxw_format *known = m_formats.value(style))
             return known;
         lxw_format *format = workbook_add_format(m_workbook);
         if (!format)
@@ -69,15 +87,15 @@ public:
             format_set_pattern(format, LXW_PATTERN_SOLID);
             format_set_bg_color(format, toLxw(style.fillColour));
         }
-        if (!numberFormat.isEmpty())
-            format_set_num_format(format, numberFormat.toUtf8().constData());
-        m_formats.insert(key, format);
+        if (!style.numberFormat.isEmpty())
+            format_set_num_format(format, style.numberFormat.toUtf8().constData());
+        m_formats.insert(style, format);
         return format;
     }
 
 private:
     lxw_workbook *m_workbook;
-    QHash<QString, lxw_format *> m_formats;
+    QHash<Style, lxw_format *> m_formats;
 };
 
 void check(lxw_error error, const QString &what)
@@ -145,22 +163,6 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const Cell &c
     }
 }
 
-// Frees the workbook when writing fails half-way, and removes the half-written file so
-// nothing can open it as if it were the export.
-struct WorkbookGuard
-{
-    lxw_workbook *workbook;
-    QString path;
-    bool closed = false;
-    ~WorkbookGuard()
-    {
-        if (closed)
-            return;
-        workbook_close(workbook);
-        QFile::remove(path);
-    }
-};
-
 } // namespace
 
 QString acceptableSheetName(const QString &name)
@@ -189,79 +191,162 @@ QString acceptableSheetName(const QString &name)
     return result;
 }
 
-void write(const QString &path, const Table &table)
+struct TableWriter::Private
 {
-    // The old file goes first: a failure must not leave the previous export in its place.
-    if (QFile::exists(path) && !QFile::remove(path))
-        throw Error(QStringLiteral("Cannot replace the file %1").arg(path));
+    explicit Private(const QString &path)
+        : file(path)
+    {
+    }
+    ~Private()
+    {
+        // Abandoned: nothing is packed; the rows written so far go with the library's temporary
+        // file (which the library itself would leave open), and the file at the path stays as
+        // it was.
+        if (!workbook)
+            return;
+        if (sheet && sheet->optimize_tmpfile) {
+            std::fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+        }
+        lxw_workbook_free(workbook);
+    }
 
-    const QByteArray fileName = QFile::encodeName(path);
-    lxw_workbook *workbook = workbook_new(fileName.constData());
-    if (!workbook)
-        throw Error(QStringLiteral("Cannot create the workbook %1").arg(path));
-    WorkbookGuard guard{workbook, path};
+    platform::FileReplacement file;
+    QByteArray fileName;
+    QByteArray temporaryFolder;
+    lxw_workbook *workbook = nullptr;
+    lxw_worksheet *sheet = nullptr;
+    std::unique_ptr<Formats> formats;
+    TableLayout layout;
+    int columnCount = 0;
+    bool titles = false;
+    lxw_row_t titleRow = 0;
+    lxw_row_t firstDataRow = 0;
+    lxw_row_t row = 0; // the next row to write
+};
 
-    QByteArray sheetName = acceptableSheetName(table.sheetName).toUtf8();
-    if (workbook_validate_sheet_name(workbook, sheetName.constData()) != LXW_NO_ERROR)
+TableWriter::TableWriter(const QString &path, const TableLayout &layout)
+{
+    try {
+        d = std::make_unique<Private>(path);
+    } catch (const platform::Error &e) {
+        throw Error(QStringLiteral("Cannot write the workbook %1: %2").arg(QFileInfo(path).absoluteFilePath(), e.text()));
+    }
+    d->layout = layout;
+    d->fileName = QFile::encodeName(d->file.path());
+    // The library's own temporary files go beside the workbook too: the folder the user chose
+    // has room for it, the system's temporary folder may not.
+    d->temporaryFolder = QFile::encodeName(QFileInfo(d->file.target()).absolutePath());
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = d->temporaryFolder.data();
+    d->workbook = workbook_new_opt(d->fileName.constData(), &options);
+    if (!d->workbook)
+        throw Error(QStringLiteral("Cannot create the workbook %1").arg(d->file.target()));
+
+    QByteArray sheetName = acceptableSheetName(layout.sheetName).toUtf8();
+    if (workbook_validate_sheet_name(d->workbook, sheetName.constData()) != LXW_NO_ERROR)
         sheetName = QByteArrayLiteral("Sheet1");
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetName.constData());
-    if (!sheet)
-        throw Error(QStringLiteral("Cannot add the worksheet to %1").arg(path));
+    d->sheet = workbook_add_worksheet(d->workbook, sheetName.constData());
+    if (!d->sheet)
+        throw Error(QStringLiteral("Cannot add the worksheet to %1").arg(d->file.target()));
+    d->formats = std::make_unique<Formats>(d->workbook);
+    Formats &formats = *d->formats;
+    d->columnCount = int(layout.columns.size());
+    lxw_row_t &row = d->row;
 
-    Formats formats(workbook);
-    const int columnCount = int(table.columns.size());
-    lxw_row_t row = 0;
-
-    if (!table.textBefore.isEmpty()) {
-        writeText(sheet, row, 0, table.textBefore, formats.get(table.textBeforeStyle));
-        if (table.textBeforeStyle.fontSize > 0)
-            check(worksheet_set_row(sheet, row, table.textBeforeStyle.fontSize * kTextBeforeRowHeight, nullptr),
+    if (!layout.textBefore.isEmpty()) {
+        if (layout.textBeforeStyle.fontSize > 0)
+            check(worksheet_set_row(d->sheet, row, layout.textBeforeStyle.fontSize * kTextBeforeRowHeight, nullptr),
                   QStringLiteral("row height"));
+        writeText(d->sheet, row, 0, layout.textBefore, formats.get(layout.textBeforeStyle));
         ++row;
     }
 
-    for (int c = 0; c < columnCount; ++c)
-        check(worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(qMax(0, table.columns.at(c).widthPixels)),
-                                          nullptr),
+    for (int c = 0; c < d->columnCount; ++c)
+        check(worksheet_set_column_pixels(d->sheet, lxw_col_t(c), lxw_col_t(c),
+                                          uint32_t(qMax(0, layout.columns.at(c).widthPixels)), nullptr),
               QStringLiteral("column width"));
 
-    const bool titles = table.titleRow && columnCount > 0;
-    const lxw_row_t titleRow = row;
-    if (titles) {
-        for (int c = 0; c < columnCount; ++c)
-            writeText(sheet, row, lxw_col_t(c), table.columns.at(c).title, formats.get(table.columns.at(c).titleStyle));
+    d->titles = layout.titleRow && d->columnCount > 0;
+    d->titleRow = row;
+    if (d->titles) {
+        for (int c = 0; c < d->columnCount; ++c)
+            writeText(d->sheet, row, lxw_col_t(c), layout.columns.at(c).title, formats.get(layout.columns.at(c).titleStyle));
         ++row;
     }
-    const lxw_row_t firstDataRow = row;
+    d->firstDataRow = row;
+}
 
-    for (const QList<Cell> &cells : table.rows) {
-        const int count = columnCount > 0 ? qMin(columnCount, int(cells.size())) : int(cells.size());
-        for (int c = 0; c < count; ++c)
-            writeCell(sheet, row, lxw_col_t(c), cells.at(c), formats);
-        ++row;
+TableWriter::~TableWriter() = default;
+
+void TableWriter::addRow(const QList<Cell> &cells)
+{
+    if (!d->workbook)
+        throw Error(QStringLiteral("The workbook %1 is already written").arg(d->file.target()));
+    const int count = d->columnCount > 0 ? qMin(d->columnCount, int(cells.size())) : int(cells.size());
+    for (int c = 0; c < count; ++c)
+        writeCell(d->sheet, d->row, lxw_col_t(c), cells.at(c), *d->formats);
+    ++d->row;
+    if ((d->row & 1023) == 0)
+        checkRowsStored(false);
+}
+
+// The library keeps the rows written so far in a temporary file and does not check that they
+// reached it: a full disk would give a workbook with half its rows, reported as written.
+void TableWriter::checkRowsStored(bool flush)
+{
+    FILE *rows = d->sheet->optimize_tmpfile;
+    if (!rows || (flush && std::fflush(rows) != 0) || std::ferror(rows))
+        throw Error(QStringLiteral("Cannot write the workbook %1: its rows could not be stored (is the disk full?)")
+                        .arg(d->file.target()));
+}
+
+int TableWriter::rowCount() const
+{
+    return int(d->row - d->firstDataRow);
+}
+
+void TableWriter::finish()
+{
+    if (!d->workbook)
+        return;
+    checkRowsStored(true);
+    const TableLayout &layout = d->layout;
+    lxw_row_t row = d->row;
+    if (d->titles && layout.autoFilter) {
+        const lxw_row_t last = row > d->firstDataRow ? row - 1 : d->titleRow;
+        check(worksheet_autofilter(d->sheet, d->titleRow, 0, last, lxw_col_t(d->columnCount - 1)), QStringLiteral("auto filter"));
     }
 
-    if (titles && table.autoFilter) {
-        const lxw_row_t last = row > firstDataRow ? row - 1 : titleRow;
-        check(worksheet_autofilter(sheet, titleRow, 0, last, lxw_col_t(columnCount - 1)), QStringLiteral("auto filter"));
-    }
-
-    const lxw_row_t frozenRows = titles && table.freezeTitleRow ? firstDataRow : 0;
-    const lxw_col_t frozenColumns = lxw_col_t(qBound(0, table.frozenColumns, columnCount));
+    const lxw_row_t frozenRows = d->titles && layout.freezeTitleRow ? d->firstDataRow : 0;
+    const lxw_col_t frozenColumns = lxw_col_t(qBound(0, layout.frozenColumns, d->columnCount));
     if (frozenRows > 0 || frozenColumns > 0)
-        worksheet_freeze_panes(sheet, frozenRows, frozenColumns);
+        worksheet_freeze_panes(d->sheet, frozenRows, frozenColumns);
 
-    if (!table.textAfter.isEmpty()) {
+    if (!layout.textAfter.isEmpty()) {
         ++row; // one empty row, so a filter or sort of the table leaves the text alone
-        writeText(sheet, row, 0, table.textAfter, formats.get(table.textAfterStyle));
+        writeText(d->sheet, row, 0, layout.textAfter, d->formats->get(layout.textAfterStyle));
     }
 
-    guard.closed = true;
+    lxw_workbook *workbook = d->workbook;
+    d->workbook = nullptr;
     const lxw_error closed = workbook_close(workbook);
-    if (closed != LXW_NO_ERROR) {
-        QFile::remove(path);
-        throw Error(QStringLiteral("Cannot write the workbook %1: %2").arg(path, fromLxw(closed)));
+    if (closed != LXW_NO_ERROR)
+        throw Error(QStringLiteral("Cannot write the workbook %1: %2").arg(d->file.target(), fromLxw(closed)));
+    try {
+        d->file.commit();
+    } catch (const platform::Error &e) {
+        throw Error(QStringLiteral("Cannot replace the file %1: %2").arg(d->file.target(), e.text()));
     }
+}
+
+void write(const QString &path, const Table &table)
+{
+    TableWriter writer(path, table);
+    for (const QList<Cell> &cells : table.rows)
+        writer.addRow(cells);
+    writer.finish();
 }
 
 } // namespace xlsx

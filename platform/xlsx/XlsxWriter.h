@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 
+#include <memory>
+
 #include <base/Error.h>
 
 namespace xlsx {
@@ -87,8 +89,8 @@ struct Column
 };
 
 // One worksheet holding a table: optional text above it, the title row, the data rows and
-// optional text below it (after one empty row).
-struct Table
+// optional text below it (after one empty row). The layout, without the rows.
+struct TableLayout
 {
     QString sheetName;           // made acceptable to Excel when it is not
     QString textBefore;          // empty: none
@@ -101,14 +103,45 @@ struct Table
     Style textAfterStyle;
     bool titleRow = true;        // write the column titles
     QList<Column> columns;
-    QList<QList<Cell>> rows;     // a short row leaves its last cells empty
     bool autoFilter = false;     // on the title row, over the data rows (needs the title row)
     bool freezeTitleRow = false; // the rows down to the title row stay in view (needs it)
     int frozenColumns = 0;       // leading columns that stay in view
 };
 
-// Writes the table as the only worksheet of a new workbook at `path`, replacing the file.
-// Throws Error when the file cannot be written.
+struct Table : TableLayout
+{
+    QList<QList<Cell>> rows;     // a short row leaves its last cells empty
+};
+
+// Writes a table into a new workbook row by row, holding one row at a time (libxlsxwriter's
+// constant-memory mode keeps the rest in a temporary file), however long the table. The
+// workbook replaces the file at `path` only once finish() has written it whole: until then,
+// and when it is abandoned (destroyed unfinished, by a failure or a cancel), the file at
+// `path` stays exactly as it was. Every failure throws Error.
+class TableWriter
+{
+public:
+    // Starts the workbook: the sheet, the column widths, the text above and the title row.
+    TableWriter(const QString &path, const TableLayout &layout);
+    ~TableWriter();
+    TableWriter(const TableWriter &) = delete;
+    TableWriter &operator=(const TableWriter &) = delete;
+
+    // The next data row; a short row leaves its last cells empty.
+    void addRow(const QList<Cell> &cells);
+    int rowCount() const;
+    // Writes the end of the sheet, completes the workbook and puts it in place of `path`.
+    void finish();
+
+private:
+    void checkRowsStored(bool flush);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Writes the table as the only worksheet of a new workbook at `path`, replacing the file once
+// complete. Throws Error when the workbook cannot be written; the file is then as it was.
 void write(const QString &path, const Table &table);
 
 // A worksheet name Excel accepts: the characters []:*?/\ become "_", apostrophes at either

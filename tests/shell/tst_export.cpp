@@ -8,11 +8,14 @@
 #include <ui/DBGrid.h>
 #include <ui/Desktop.h>
 #include <ui/PeriodFilter.h>
+#include <ui/ProgressDialog.h>
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 
@@ -34,6 +37,15 @@ const QString kSeed = QStringLiteral(
     " (1, 'Sarl Atlas', 'C001', '0550123456', 'atlas@example.dz', '000123456789012'),"
     " (2, 'Benali Frères', 'C002', '0661987654', 'benali@example.dz', '099876543210000'),"
     " (3, 'Oran Bureau', 'C003', '0770111222', 'oran@example.dz', '001000000000001');");
+
+// A long list: five thousand invoices of each client besides the four above.
+const QString kLongList = QStringLiteral(
+    "insert into Invoices (id, No, profileId, reference, client, createDate, amountHT, totalTVA, amount, total_p,"
+    " m_verse, m_reste, paymentMode, etat)"
+    " with recursive n(i) as (select 10 union all select i + 1 from n where i < 15009)"
+    " select i, i, 1, printf('FAC%04d/25', i), case i % 3 when 0 then 'Sarl Atlas' when 1 then 'Benali Frères'"
+    " else 'Oran Bureau' end, printf('2025-03-%02d 10:00:00', i % 28 + 1), i * 10.0, i * 1.9, i * 11.9, i * 11.9,"
+    " 0, i * 11.9, 'Espèces', 'Non payé' from n;");
 
 QString exportFile(const fixture::Program &program)
 {
@@ -87,6 +99,8 @@ private slots:
     {
         ui::Desktop::setResponder({});
         TFormXlsxExportOptions::setResponder({});
+        ui::ProgressDialog::setWatcher({});
+        ui::ProgressDialog::setShowAfter(400);
     }
 
     void dialogStartsWithItsDefaults();
@@ -100,6 +114,9 @@ private slots:
     void workbookHandedToTheDesktop_data();
     void workbookHandedToTheDesktop();
     void failedWriteOpensNothing();
+    void longListShowsProgressThenWritesTheListsRows();
+    void interruptedExportKeepsThePreviousWorkbook_data();
+    void interruptedExportKeepsThePreviousWorkbook();
 };
 
 void TestExport::dialogStartsWithItsDefaults()
@@ -417,6 +434,140 @@ void TestExport::failedWriteOpensNothing()
     QCOMPARE(ui::Dialogs::shown().size(), 1);
     QCOMPARE(ui::Dialogs::shown().at(0).kind, ui::Dialogs::Kind::Error);
     QVERIFY(ui::Desktop::requests().isEmpty());
+}
+
+// The invoice list with a search typed: its window of progress while the workbook is written,
+// the window drawn between pages, and in the workbook the rows the list shows, in its order.
+void TestExport::longListShowsProgressThenWritesTheListsRows()
+{
+    fixture::Program program;
+    program.seed(kSeed + kLongList);
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton); // "Factures"
+    ui::DBGrid *grid = list_factF->DBGridEh1;
+    QTest::keyClicks(grid->searchEdit(), QStringLiteral("atlas"));
+    const QStringList references = fixture::gridColumn(grid, QStringLiteral("reference"));
+    QCOMPARE(references.size(), 5002);
+
+    struct Seen
+    {
+        bool visible;
+        int value, maximum, ticks;
+        QString text;
+        bool cancellable;
+    };
+    QList<Seen> seen;
+    QString title, cancelText;
+    int ticks = 0; // turns of the event loop
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    ui::ProgressDialog::setShowAfter(0);
+    ui::ProgressDialog::setWatcher([&](ui::ProgressDialog &d) {
+        seen << Seen{d.isVisible(), d.bar->value(), d.bar->maximum(), ticks, d.label->text(), d.cancelButton->isEnabled()};
+        title = d.windowTitle();
+        cancelText = d.cancelButton->text();
+    });
+    exportList(list_factF, pressOk);
+    ticker.stop();
+
+    // A step after a page of rows at most (sooner on a slow machine), then one before the
+    // workbook is packed; the window above the program all along, and the event loop turning
+    // between steps.
+    QVERIFY(seen.size() >= 3);
+    QCOMPARE(title, QStringLiteral("Export"));
+    QCOMPARE(cancelText, QStringLiteral("Cancel"));
+    const QLocale english(QLocale::English);
+    for (int i = 0; i < seen.size(); ++i) {
+        const Seen &step = seen.at(i);
+        const bool last = i == seen.size() - 1;
+        QVERIFY(step.visible);
+        QCOMPARE(step.maximum, 5002);
+        QVERIFY(step.value - (i == 0 ? 0 : seen.at(i - 1).value) <= 2048);
+        QVERIFY(step.value > (i == 0 ? 0 : seen.at(i - 1).value) || last);
+        QVERIFY(step.ticks > (i == 0 ? 0 : seen.at(i - 1).ticks));
+        QCOMPARE(step.cancellable, !last); // packing cannot be stopped
+        QCOMPARE(step.text, last ? QStringLiteral("Packing the workbook DBGridEhAsXlsx.Xlsx")
+                                 : QStringLiteral("Writing %1 of 5,002 rows to DBGridEhAsXlsx.Xlsx").arg(english.toString(step.value)));
+    }
+    QCOMPARE(seen.last().value, 5002);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!(w->objectName() == QLatin1String("progressDialog") && w->isVisible()));
+    QCOMPARE(ui::Desktop::requests().size(), 1);
+
+    // Caption and titles, the rows, an empty row and the text after the grid.
+    const QJsonObject book = readback::read(exportFile(program));
+    QCOMPARE(readback::rowCount(book), 2 + references.size() + 2);
+    const int column = columnOf(book, 1, QStringLiteral("Référence"));
+    QVERIFY(column >= 0);
+    QStringList written;
+    for (int r = 2; r < 2 + references.size(); ++r)
+        written << readback::values(book, r).value(column);
+    QCOMPARE(written, references);
+}
+
+void TestExport::interruptedExportKeepsThePreviousWorkbook_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("Cancel pressed") << QStringLiteral("cancel") << QStringList();
+    QTest::newRow("window closed by Escape") << QStringLiteral("escape") << QStringList();
+    QTest::newRow("list changed meanwhile")
+        << QStringLiteral("changed")
+        << QStringList{QStringLiteral("The list changed while it was being exported. The previous workbook was kept; "
+                                      "export the list again.")};
+}
+
+// Stopped part-way, by the user or by a failure: the previous workbook stays byte for byte,
+// nothing is opened and nothing is left beside it.
+void TestExport::interruptedExportKeepsThePreviousWorkbook()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, messages);
+    fixture::Program program;
+    program.seed(kSeed + kLongList);
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton); // "Factures"
+    exportList(list_factF, pressOk);
+    const QString file = exportFile(program);
+    QFile previousFile(file);
+    QVERIFY(previousFile.open(QIODevice::ReadOnly));
+    const QByteArray previous = previousFile.readAll();
+    previousFile.close();
+    const QStringList folder = QDir(program.folder()).entryList(QDir::Files | QDir::Hidden);
+    ui::Desktop::clearRequests();
+    ui::Dialogs::clearShown();
+
+    bool acted = false;
+    ui::ProgressDialog::setShowAfter(0);
+    ui::ProgressDialog::setWatcher([&](ui::ProgressDialog &d) {
+        if (acted || d.bar->value() < 4096)
+            return;
+        acted = true;
+        if (how == QLatin1String("cancel")) {
+            QTest::mouseClick(d.cancelButton, Qt::LeftButton);
+        } else if (how == QLatin1String("escape")) {
+            QTest::keyClick(&d, Qt::Key_Escape);
+        } else {
+            db::Query *invoices = DM->Invoices;
+            invoices->moveTo(5);
+            invoices->edit();
+            invoices->setValue(QStringLiteral("client"), QStringLiteral("Zeta Import"));
+            invoices->post();
+        }
+    });
+    exportList(list_factF, pressOk);
+
+    QVERIFY(acted);
+    QFile now(file);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QVERIFY(now.readAll() == previous);
+    QCOMPARE(QDir(program.folder()).entryList(QDir::Files | QDir::Hidden), folder);
+    QVERIFY(ui::Desktop::requests().isEmpty());
+    QCOMPARE(ui::Dialogs::shownTexts(), messages);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!(w->objectName() == QLatin1String("progressDialog") && w->isVisible()));
 }
 
 QTEST_MAIN(TestExport)

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using db::Query;
 
@@ -152,11 +153,34 @@ private slots:
     void blobsReadWhenRead();
     void reopenReadsAgainOnlyAfterAChange_data();
     void reopenReadsAgainOnlyAfterAChange();
+    void readRowsGivesWhatValueAtGives_data();
+    void readRowsGivesWhatValueAtGives();
+    void refreshTellsTheRowsThatChanged_data();
+    void refreshTellsTheRowsThatChanged();
+    void refreshAfterSqliteRolledBackByItself();
     void inserterAddsRowsWithoutReadingThem();
     void rowTestsWhileAScanReads();
 
 private:
     QVariant stored(const QString &sql) { return m_db->scalar(sql); }
+    // Runs statements separated by ';' on the file: through the test's connection, through
+    // another one ("other: ..."), or in a transaction then rolled back ("rollback: ...").
+    void write(const QString &change)
+    {
+        if (change.startsWith("other: ")) {
+            db::Connection other;
+            other.setDatabaseName(m_db->databaseName());
+            other.open();
+            other.execute(change.mid(7));
+            return;
+        }
+        const bool rolledBack = change.startsWith("rollback: ");
+        std::optional<db::Transaction> transaction;
+        if (rolledBack)
+            transaction.emplace(*m_db);
+        for (const QString &statement : change.mid(rolledBack ? 10 : 0).split(';', Qt::SkipEmptyParts))
+            m_db->execute(statement);
+    }
     std::unique_ptr<Query> query(const QStringList &sql)
     {
         auto q = std::make_unique<Query>(*m_db, QStringLiteral("q"));
@@ -937,7 +961,8 @@ void TestQuery::reopenReadsAgainOnlyAfterAChange_data()
     QTest::addColumn<int>("count");
     QTest::newRow("nothing changed") << "" << true << 3;
     QTest::newRow("another table changed") << "update taxes set label = 'x'" << true << 3;
-    QTest::newRow("the table changed here") << "insert into Invoices (id, profileId) values (6, 1)" << false << 4;
+    // Rows written through this connection are known one by one: the others stay in memory.
+    QTest::newRow("the table changed here") << "insert into Invoices (id, profileId) values (6, 1)" << true << 4;
     QTest::newRow("the table changed elsewhere") << "other: delete from Invoices where id = 3" << false << 2;
     QTest::newRow("a change rolled back") << "rollback: insert into Invoices (id, profileId) values (6, 1)" << false << 3;
     QTest::newRow("another parameter") << "param: 10" << false << 1;
@@ -955,24 +980,147 @@ void TestQuery::reopenReadsAgainOnlyAfterAChange()
     QVERIFY(q->rowsInMemory() > 0);
     q->close();
 
-    if (change.startsWith("other: ")) {
-        db::Connection other;
-        other.setDatabaseName(m_db->databaseName());
-        other.open();
-        other.execute(change.mid(7));
-    } else if (change.startsWith("rollback: ")) {
-        db::Transaction t(*m_db);
-        m_db->execute(change.mid(10));
-    } else if (change.startsWith("param: ")) {
+    if (change.startsWith("param: "))
         q->setParam("C", change.mid(7));
-    } else if (!change.isEmpty()) {
-        m_db->execute(change);
-    }
+    else
+        write(change);
 
     q->open();
     QCOMPARE(q->rowsInMemory() > 0, kept);
     QCOMPARE(q->recordCount(), count);
     QCOMPARE(q->recordCount(), stored("select count(*) from Invoices where profileid like '" + q->param("c").toString() + "'").toInt());
+}
+
+void TestQuery::readRowsGivesWhatValueAtGives_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("a table") << QStringList{"select * from Invoices", "order by reference desc, id"} << QString();
+    QTest::newRow("a table, filtered") << QStringList{"select * from Invoices", "order by id"} << QStringLiteral("profileId=1");
+    QTest::newRow("chosen columns") << QStringList{"select id, reference, amount * 2 as twice from Invoices", "order by id"} << QString();
+    QTest::newRow("a join") << QStringList{"select * from Invoices inner join clients on clients.id = Invoices.clientId"} << QString();
+}
+
+// An export walks the rows through readRows: the same values, in the order asked for, the row
+// being edited included as it is shown.
+void TestQuery::readRowsGivesWhatValueAtGives()
+{
+    QFETCH(QStringList, sql);
+    QFETCH(QString, filter);
+    auto q = query(sql);
+    q->setFilter(filter);
+    q->setFiltered(!filter.isEmpty());
+    q->open();
+    QVERIFY(q->recordCount() >= 3);
+    if (!q->updateTable().isEmpty()) {
+        q->moveTo(1);
+        q->edit();
+        q->setValue("reference", "EN COURS");
+    }
+    QVector<int> rows;
+    for (int row = q->recordCount() - 1; row >= 0; --row)
+        rows << row;
+    rows << 0;
+    const QVector<int> fields{q->fieldIndex("reference"), q->fieldIndex("id"), int(q->fieldNames().size()) - 1};
+    QVector<int> seen;
+    q->readRows(rows, fields, [&](int row, const QVariant *values, int count) {
+        QCOMPARE(count, 3);
+        for (int k = 0; k < count; ++k)
+            QCOMPARE(values[k], q->valueAt(row, fields.at(k)));
+        seen << row;
+    });
+    QCOMPARE(seen, rows);
+}
+
+void TestQuery::refreshTellsTheRowsThatChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("told"); // the changes, "R" removed, "I" inserted, "U" updated; "anew": all rows
+    QTest::addColumn<bool>("reopen");  // closed and opened again instead of refreshed
+    const QString insert = QStringLiteral(
+        "insert into clients (id, name, code, createdAt, updatedAt) values (4, 'Chérif', 'C', '2024-02-01', '2024-02-01')");
+    for (const bool reopen : {false, true}) {
+        const char *way = reopen ? "reopened: " : "refreshed: ";
+        auto row = [&](const char *name) -> QTestData & { return QTest::newRow((QByteArray(way) + name).constData()); };
+        row("nothing changed") << QString() << QString() << reopen;
+        row("a row updated") << QStringLiteral("update clients set code = 'Z' where id = 2") << QStringLiteral("U1") << reopen;
+        row("a row deleted") << QStringLiteral("delete from clients where id = 1") << QStringLiteral("R0") << reopen;
+        row("a row inserted in the middle") << insert << QStringLiteral("I2") << reopen;
+        row("deleted, inserted and updated")
+            << QStringLiteral("delete from clients where id = 1;") + insert + QStringLiteral(";update clients set code = 'Z' where id = 3")
+            << QStringLiteral("R0 I1 U2") << reopen;
+        row("the table emptied at once") << QStringLiteral("delete from clients") << QStringLiteral("R2 R1 R0") << reopen;
+        row("a row moved to another place") << QStringLiteral("update clients set name = 'Zora' where id = 1") << QStringLiteral("anew") << reopen;
+        row("another program wrote") << QStringLiteral("other: update clients set code = 'Z' where id = 2") << QStringLiteral("anew") << reopen;
+        row("a change rolled back") << QStringLiteral("rollback: update clients set code = 'Z' where id = 2") << QStringLiteral("anew") << reopen;
+    }
+}
+
+// Rows written by other statements of the same connection are told one by one, so that what a
+// view built over the others stays good; anything else reads every row anew. Either way the
+// rows are those of the file.
+void TestQuery::refreshTellsTheRowsThatChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    QFETCH(bool, reopen);
+    auto q = query({"select * from clients", "order by name"});
+    q->open();
+    for (int row = 0; row < q->recordCount(); ++row)
+        q->valueAt(row, q->fieldIndex("code")); // every row in memory
+    const quint64 generation = q->generation();
+
+    write(change);
+    if (reopen) {
+        q->close();
+        q->open();
+    } else {
+        q->refresh();
+    }
+
+    const std::optional<QVector<Query::RowChange>> changes = q->changesSince(generation);
+    if (told == QLatin1String("anew")) {
+        QVERIFY(!changes);
+    } else {
+        QVERIFY(changes);
+        QStringList seen;
+        for (const Query::RowChange &c : *changes)
+            seen << QStringLiteral("%1%2").arg(c.kind == Query::RowChange::Removed ? 'R' : c.kind == Query::RowChange::Inserted ? 'I' : 'U').arg(c.row);
+        QCOMPARE(seen.join(' '), told);
+        QCOMPARE(q->generation() == generation, told.isEmpty());
+    }
+    // What the dataset shows is what the file holds.
+    QStringList shown, stored;
+    for (int row = 0; row < q->recordCount(); ++row)
+        shown << q->valueAt(row, q->fieldIndex("name")).toString() + '/' + q->valueAt(row, q->fieldIndex("code")).toString();
+    db::Statement statement(*m_db, "select name || '/' || code from clients order by name");
+    while (statement.step())
+        stored << statement.column(0).toString();
+    QCOMPARE(shown, stored);
+}
+
+// A transaction SQLite rolls back by itself (here a trigger's RAISE(ROLLBACK); a full disk may
+// do the same): rows read inside it are read anew, not kept.
+void TestQuery::refreshAfterSqliteRolledBackByItself()
+{
+    m_db->execute("create trigger refuse before update of code on clients when new.code = 'Q'"
+                  " begin select raise(rollback, 'refusé'); end");
+    auto q = query({"select * from clients", "order by name"});
+    q->open();
+    QCOMPARE(q->recordCount(), 3);
+    m_db->begin();
+    m_db->execute("insert into clients (id, name, code, createdAt, updatedAt) values (4, 'Chérif', 'C', '2024-02-01', '2024-02-01')");
+    m_db->execute("update clients set code = 'Z' where id = 2");
+    q->refresh();
+    QCOMPARE(q->recordCount(), 4);
+    QCOMPARE(q->valueAt(1, q->fieldIndex("code")).toString(), QStringLiteral("Z"));
+    QVERIFY_THROWS_EXCEPTION(db::Error, m_db->execute("update clients set code = 'Q' where id = 1"));
+    QVERIFY(!m_db->inTransaction());
+
+    q->refresh();
+    QCOMPARE(q->recordCount(), 3);
+    QCOMPARE(q->valueAt(1, q->fieldIndex("name")).toString(), QStringLiteral("Bouzid"));
+    QCOMPARE(q->valueAt(1, q->fieldIndex("code")).toString(), QStringLiteral("A"));
 }
 
 void TestQuery::inserterAddsRowsWithoutReadingThem()

@@ -348,8 +348,15 @@ void TestDataControls::lookupComboBox()
     clients->setFiltered(false);
     QCOMPARE(lookup.count(), 4);
 
-    // Hidden, it reads its list when asked, not each time the list's rows change.
+    // Hidden, it reads its list when asked, not each time the list's rows change (here by
+    // another program, so that the refresh reads every row anew).
     lookup.hide();
+    {
+        db::Connection other;
+        other.setDatabaseName(m_db->databaseName());
+        other.open();
+        other.execute("update clients set code = 'C9' where id = 3");
+    }
     clients->refresh();
     QCOMPARE(clients->rowsInMemory(), 0);
     QCOMPARE(lookup.entryCount(), 4);

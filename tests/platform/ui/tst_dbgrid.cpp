@@ -90,6 +90,26 @@ void standardColumns(DBGrid &grid)
     grid.addColumn(QStringLiteral("nope"), QStringLiteral("Absent"), 70);
 }
 
+// Long enough for the search index.
+const QString kThirtyThousandClients = QStringLiteral(
+    "insert into clients (name, city, amount, createdAt, active)"
+    " with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000)"
+    " select case i % 3 when 0 then 'Bouzid ' || i when 1 then 'Société Bénali' else 'Lefèvre' end, 'Oran',"
+    " i * 1.5, '2025-01-' || printf('%02d', i % 28 + 1) || ' 10:00:00', '1' from n;");
+
+// The grid shown with its standard columns and search panel, once its idle moments have built
+// the search index (`timer` is the timer building it).
+void showWithItsSearchIndex(Fixture &f, QTimer *&timer)
+{
+    f.grid->setDataSource(f.source.get());
+    standardColumns(*f.grid);
+    f.grid->setSearchPanelVisible(true);
+    f.show();
+    timer = f.grid->findChild<QTimer *>(QStringLiteral("searchIndexTimer"));
+    QVERIFY(timer);
+    QTRY_VERIFY(!timer->isActive());
+}
+
 QVector<int> rowsOf(const QList<int> &list)
 {
     return QVector<int>(list.begin(), list.end());
@@ -118,6 +138,8 @@ private slots:
     void searchFastPathAgreesWithReference();
     void searchIndexFindsWhatTheDatasetFinds();
     void searchBeforeTheIndexIsBuilt();
+    void searchIndexKeptAcrossARefresh_data();
+    void searchIndexKeptAcrossARefresh();
 };
 
 void TestDBGrid::displayText_data()
@@ -626,8 +648,9 @@ void TestDBGrid::searchIndexFindsWhatTheDatasetFinds()
     QTRY_VERIFY(!timer->isActive()); // built in idle moments
 
     const QStringList fields{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("createdAt")};
-    const QStringList typedTexts{"lefevre", "SOCIETE", "oeuvre 1", "coeur d'", "1 250", "3,75", "-1", "15/01/2025",
-                                 "2025-01-1", "10:00", "aucune", "0", "zoé", "3 000"};
+    // Typed on key by key too: a text typed on is looked for where the shorter one was found.
+    const QStringList typedTexts{"l", "le", "lef", "lefevre", "SOCIETE", "oeuvre 1", "coeur d'", "1", "1 2", "1 250",
+                                 "3,75", "-1", "15/01/2025", "2025-01-1", "10:00", "aucune", "0", "zoé", "3 000"};
     const auto sameRows = [&] {
         for (const QString &typed : typedTexts) {
             f.grid->setSearchText(typed);
@@ -665,26 +688,27 @@ void TestDBGrid::searchIndexFindsWhatTheDatasetFinds()
 // being built in idle moments, with the rows the index finds once built.
 void TestDBGrid::searchBeforeTheIndexIsBuilt()
 {
-    Fixture f(QStringLiteral(
-        "insert into clients (name, city, amount, createdAt, active)"
-        " with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000)"
-        " select case i % 3 when 0 then 'Bouzid ' || i when 1 then 'Société Bénali' else 'Lefèvre' end, 'Oran',"
-        " i * 1.5, '2025-01-' || printf('%02d', i % 28 + 1) || ' 10:00:00', '1' from n;"));
-    f.grid->setDataSource(f.source.get());
-    standardColumns(*f.grid);
-    f.grid->setSearchPanelVisible(true);
-    f.show();
-    auto *timer = f.grid->findChild<QTimer *>(QStringLiteral("searchIndexTimer"));
-    QVERIFY(timer);
-    QTRY_VERIFY(!timer->isActive());
+    Fixture f(kThirtyThousandClients);
+    QTimer *timer = nullptr;
+    showWithItsSearchIndex(f, timer);
+    if (QTest::currentTestFailed())
+        return;
 
     const QStringList fields{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("createdAt")};
     const auto found = [&](const QString &typed) {
         const ui::GridSearch search(typed, {false, false, true});
         return f.query->rowsWhere(fields, [&](const db::RawValue *values, int count) { return search.matches(values, count); });
     };
+    // Another program wrote: which rows changed is not known, the index is read again.
+    {
+        db::Connection other;
+        other.setDatabaseName(f.path);
+        other.open();
+        other.execute(QStringLiteral("update clients set name = 'Bouzid et Fils' where id = 3"));
+    }
     f.query->refresh();
     QVERIFY(timer->isActive()); // the index is read again from the start
+    QVERIFY(!f.grid->searchesThroughIndex());
     for (const QString &typed : {QStringLiteral("b"), QStringLiteral("be"), QStringLiteral("ben"), QStringLiteral("1 5")}) {
         f.grid->setSearchText(typed);
         QCOMPARE(f.grid->visibleRowNumbers(), found(typed));
@@ -696,6 +720,48 @@ void TestDBGrid::searchBeforeTheIndexIsBuilt()
     f.grid->setSearchText(QStringLiteral("bouzid 2"));
     QCOMPARE(f.grid->visibleRowNumbers(), found(QStringLiteral("bouzid 2")));
     QVERIFY(!f.grid->visibleRowNumbers().isEmpty());
+}
+
+void TestDBGrid::searchIndexKeptAcrossARefresh_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("nothing changed") << QStringList();
+    QTest::newRow("rows written by other statements")
+        << QStringList{QStringLiteral("update clients set name = 'Zoé Bouzid', amount = 777.25 where id in (10, 20000)"),
+                       QStringLiteral("delete from clients where id in (30, 31, 29999)"),
+                       QStringLiteral("insert into clients (id, name, city, amount, createdAt, active)"
+                                      " values (40000, 'Zoé Lefèvre', 'Oran', 12.5, '2025-03-01 10:00:00', '1')")};
+}
+
+// Rows read again after a refresh that changed nothing, or that changed a few rows through the
+// program's own connection: the index is kept, those rows read again, and the very first
+// keystroke looks through it, finding what the dataset finds.
+void TestDBGrid::searchIndexKeptAcrossARefresh()
+{
+    QFETCH(QStringList, statements);
+    Fixture f(kThirtyThousandClients);
+    QTimer *timer = nullptr;
+    showWithItsSearchIndex(f, timer);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(f.grid->searchesThroughIndex());
+
+    f.grid->setSearchText(QStringLiteral("zo")); // then "zoé" is typed on, over the rows changed
+    for (const QString &statement : std::as_const(statements))
+        f.connection.execute(statement);
+    f.query->refresh();
+    QVERIFY(f.grid->searchesThroughIndex());
+    const QStringList fields{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("createdAt")};
+    for (const QString &typed : {QStringLiteral("zoé"), QStringLiteral("bouzid"), QStringLiteral("777,25"), QStringLiteral("lefevre"),
+                                 QStringLiteral("01/03/2025"), QStringLiteral("bouzid 29999")}) {
+        f.grid->setSearchText(typed);
+        const ui::GridSearch search(typed, {false, false, true});
+        QCOMPARE(f.grid->visibleRowNumbers(), f.query->rowsWhere(fields, [&](const db::RawValue *values, int count) {
+            return search.matches(values, count);
+        }));
+    }
+    f.grid->setSearchText(QStringLiteral("zoé"));
+    QCOMPARE(f.grid->visibleRowNumbers().size(), statements.isEmpty() ? 0 : 3);
 }
 
 QTEST_MAIN(TestDBGrid)

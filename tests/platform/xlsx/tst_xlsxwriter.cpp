@@ -5,11 +5,23 @@
 
 #include <xlsx/XlsxWriter.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
+#include <QScopeGuard>
+#include <QThread>
 
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(xlsx::Cell)
 
@@ -60,7 +72,10 @@ private slots:
     void frameAroundTheTable();
     void columnWidthsFollowPixels();
     void stylesReachTheCells();
-    void failedWriteLeavesNoFile();
+    void failureOrCancelKeepsThePreviousWorkbook_data();
+    void failureOrCancelKeepsThePreviousWorkbook();
+    void replacedOnlyOnceComplete();
+    void killedWhileWritingLeavesPreviousOrWhole();
 
 private:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -260,22 +275,196 @@ void TestXlsxWriter::stylesReachTheCells()
     QCOMPARE(readback::cell(book, 1, 2).value(QStringLiteral("fill")).toString(), QStringLiteral("#78f000"));
 }
 
-void TestXlsxWriter::failedWriteLeavesNoFile()
+QByteArray contentOf(const QString &path)
 {
-    // No such folder.
-    QVERIFY_THROWS_EXCEPTION(xlsx::Error, xlsx::write(path("missing/book.xlsx"), smallTable()));
-
-    // A table wider than a worksheet fails half-way: the previous export must not stay behind
-    // as if it were this one.
-    const QString file = path("replaced.xlsx");
-    xlsx::write(file, smallTable());
-    QVERIFY(QFile::exists(file));
-    xlsx::Table tooWide = smallTable();
-    for (int i = 0; i < 16385; ++i)
-        tooWide.columns << xlsx::Column{QStringLiteral("c"), 10, {}};
-    QVERIFY_THROWS_EXCEPTION(xlsx::Error, xlsx::write(file, tooWide));
-    QVERIFY(!QFile::exists(file));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QTEST_GUILESS_MAIN(TestXlsxWriter)
+void TestXlsxWriter::failureOrCancelKeepsThePreviousWorkbook_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("too wide for a sheet: fails before any row") << QStringLiteral("wide");
+    QTest::newRow("past the last row of a sheet: fails part-way") << QStringLiteral("long");
+    QTest::newRow("abandoned part-way: a cancel") << QStringLiteral("cancel");
+    QTest::newRow("the disk fills up") << QStringLiteral("full");
+}
+
+void TestXlsxWriter::failureOrCancelKeepsThePreviousWorkbook()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("book.xlsx"));
+    xlsx::write(file, smallTable());
+    const QByteArray previous = contentOf(file);
+    QVERIFY(!previous.isEmpty());
+
+    // A full disk: no file of this process may grow past a few hundred kilobytes.
+    struct rlimit unlimited;
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &unlimited); });
+    if (how == QLatin1String("full")) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+        struct rlimit full = unlimited;
+        full.rlim_cur = 300 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    }
+
+    bool failed = false;
+    try {
+        xlsx::TableLayout layout = smallTable();
+        if (how == QLatin1String("wide")) {
+            for (int i = 0; i < 16385; ++i)
+                layout.columns << xlsx::Column{QStringLiteral("c"), 10, {}};
+        }
+        xlsx::TableWriter writer(file, layout);
+        const int rows = how == QLatin1String("long") ? 1048576 : how == QLatin1String("full") ? 100000 : 5000; // the title row takes one
+        const QList<xlsx::Cell> cells{xlsx::textCell(QStringLiteral("Payé")), xlsx::numberCell(1250.5)};
+        for (int r = 0; r < rows; ++r)
+            writer.addRow(cells);
+        QCOMPARE(contentOf(file), previous); // nothing replaced while writing
+        if (how != QLatin1String("cancel"))
+            writer.finish();
+    } catch (const xlsx::Error &) {
+        failed = true;
+    }
+    QCOMPARE(failed, how != QLatin1String("cancel"));
+    QCOMPARE(contentOf(file), previous);
+    // Nothing else is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("book.xlsx")});
+}
+
+void TestXlsxWriter::replacedOnlyOnceComplete()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("book.xlsx"));
+    // No such folder: refused at once.
+    QVERIFY_THROWS_EXCEPTION(xlsx::Error, xlsx::TableWriter(dir.filePath(QStringLiteral("missing/book.xlsx")), smallTable()));
+    // A folder where the workbook goes cannot be replaced by it.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder.xlsx/kept")));
+    QVERIFY_THROWS_EXCEPTION(xlsx::Error, xlsx::write(dir.filePath(QStringLiteral("folder.xlsx")), smallTable()));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("folder.xlsx/kept"))));
+
+    xlsx::write(file, oneCell(xlsx::textCell(QStringLiteral("old"))));
+    const QByteArray previous = contentOf(file);
+    // What a killed writer may leave beside it goes with the next workbook; nothing else does.
+    for (const char *name : {"book.xlsx.k7x2q9.part", "book.xlsx.keep", "other.xlsx.k7x2q9.part"}) {
+        QFile left(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+    }
+    {
+        xlsx::TableWriter writer(file, smallTable());
+        writer.addRow({xlsx::textCell(QStringLiteral("new"))});
+        QCOMPARE(contentOf(file), previous);
+        writer.finish();
+        QCOMPARE(writer.rowCount(), 1);
+    }
+    const QJsonObject book = readback::read(file);
+    QCOMPARE(readback::rowCount(book), 2);
+    QCOMPARE(readback::values(book, 1).first(), QStringLiteral("new"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("book.xlsx.keep"), QStringLiteral("other.xlsx.k7x2q9.part")}));
+}
+
+namespace {
+
+constexpr int kKilledRows = 20000;
+
+// The workbook each round of the child writes: the round's mark, then numbered rows.
+void writeRound(const QString &path, const QString &mark)
+{
+    xlsx::TableLayout layout = smallTable();
+    layout.autoFilter = true;
+    xlsx::TableWriter writer(path, layout);
+    for (int r = 1; r <= kKilledRows; ++r)
+        writer.addRow({xlsx::textCell(r == 1 ? mark : QStringLiteral("Non payé")),
+                       xlsx::textCell(QStringLiteral("Client %1").arg(r)), xlsx::numberCell(r * 1.5)});
+    writer.finish();
+}
+
+// The child of killedWhileWritingLeavesPreviousOrWhole: writes the workbook again and again,
+// telling each finished round on a line, until it is killed.
+int writeUntilKilled(const QString &path)
+{
+    for (int round = 1;; ++round) {
+        writeRound(path, QStringLiteral("process %1 round %2").arg(QCoreApplication::applicationPid()).arg(round));
+        std::printf("%d\n", round);
+        std::fflush(stdout);
+    }
+}
+
+// The number of rows of a whole workbook (its archive checked entry by entry), or -1.
+int rowsOfWholeWorkbook(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "assert z.testzip() is None\n"
+                                 "print(z.read('xl/worksheets/sheet1.xml').decode().count('<row '))\n"),
+                  path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return -1;
+    return python.readAllStandardOutput().trimmed().toInt();
+}
+
+} // namespace
+
+// Killed at any moment while writing, the program leaves the previous workbook or the whole new
+// one, and no file of its own beside it.
+void TestXlsxWriter::killedWhileWritingLeavesPreviousOrWhole()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("book.xlsx"));
+    writeRound(file, QStringLiteral("first"));
+    QCOMPARE(rowsOfWholeWorkbook(file), kKilledRows + 1);
+
+    auto startChild = [&](QProcess &child) {
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-until-killed"), file});
+        QVERIFY(child.waitForStarted());
+    };
+    // How long a round takes, start of the process included.
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QProcess child;
+        startChild(child);
+        QVERIFY(child.waitForReadyRead(60000));
+        child.kill();
+        child.waitForFinished();
+    }
+    const int round = int(timer.elapsed());
+
+    std::mt19937 random(std::random_device{}());
+    int kept = 0, replaced = 0;
+    for (int kill = 0; kill < 30; ++kill) {
+        const QByteArray before = contentOf(file);
+        QProcess child;
+        startChild(child);
+        QThread::msleep(std::uniform_int_distribution<int>(0, round * 3)(random));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        if (contentOf(file) == before) {
+            ++kept;
+        } else {
+            ++replaced;
+            QCOMPARE(rowsOfWholeWorkbook(file), kKilledRows + 1);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("book.xlsx")});
+    }
+    qInfo("30 kills: the previous workbook kept %d times, replaced by a whole one %d times", kept, replaced);
+    QVERIFY(kept > 0);
+    QVERIFY(replaced > 0);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--write-until-killed") == 0)
+        return writeUntilKilled(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestXlsxWriter test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_xlsxwriter.moc"
