@@ -81,27 +81,14 @@ struct WaitCursor
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Writes the document of this kind as PDF at path, replacing an earlier file once the new one is
-// there: it is written under another name first, so that an old PDF is never mailed as the new
-// document, and a failed write leaves the old one as it was.
+// Writes the document of this kind as PDF at path. The writer puts a new file in place only once
+// it is whole, so an old PDF is never mailed as the new document, and a failed write leaves it.
 void writeDocumentPdf(const MailKind &kind, const QString &path)
 {
     const RegisteredExport found = documentExports().value(kind.kind);
     if (!found.owner || !found.write)
         throw mail::Error(QStringLiteral("The %1 cannot be written as PDF: no view of it is open.").arg(kind.document));
-    const QString written = path + QStringLiteral(".new");
-    QFile::remove(written);
-    found.write(written);
-    if (QFileInfo(written).size() <= 0) {
-        QFile::remove(written);
-        throw mail::Error(QStringLiteral("The %1 could not be written as PDF to %2.")
-                              .arg(kind.document, QDir::toNativeSeparators(path)));
-    }
-    // rename(2) replaces the old file in one step; QFile::rename would refuse to.
-    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(written);
-        throw mail::Error(QStringLiteral("The file %1 could not be replaced.").arg(QDir::toNativeSeparators(path)));
-    }
+    found.write(path);
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)

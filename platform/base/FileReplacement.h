@@ -32,8 +32,13 @@ namespace platform {
 class FileReplacement
 {
 public:
-    explicit FileReplacement(const QString &target)
-        : m_target(QFileInfo(target).absoluteFilePath())
+    // Whether commit() waits until the new content is on the disk. A document the program can
+    // write again (a PDF) need not: a killed program loses nothing the system was given, and
+    // only a power cut right after the commit could find the file empty.
+    enum class Durability { Synced, Unsynced };
+
+    explicit FileReplacement(const QString &target, Durability durability = Durability::Synced)
+        : m_target(QFileInfo(target).absoluteFilePath()), m_synced(durability == Durability::Synced)
     {
         const QFileInfo info(m_target);
         if (info.isDir())
@@ -83,16 +88,19 @@ public:
             return;
         QString named = m_named;
         if (m_fd >= 0) {
-            if (::fsync(m_fd) != 0)
+            if (m_synced && ::fsync(m_fd) != 0)
                 fail(errno);
             named = uniqueName();
             if (::linkat(AT_FDCWD, procPath().constData(), AT_FDCWD, QFile::encodeName(named).constData(),
                          AT_SYMLINK_FOLLOW)
                 != 0)
                 fail(errno);
-        } else {
+        } else if (m_synced) {
             syncNamed();
         }
+        // The replaced file's permissions go to its new version.
+        if (QFileInfo::exists(m_target))
+            QFile::setPermissions(named, QFile::permissions(m_target));
         if (::rename(QFile::encodeName(named).constData(), QFile::encodeName(m_target).constData()) != 0) {
             const int error = errno;
             if (m_fd >= 0)
@@ -101,7 +109,8 @@ public:
         }
         m_committed = true;
         m_named.clear();
-        syncFolder(); // the rename itself survives a power cut
+        if (m_synced)
+            syncFolder(); // the rename itself survives a power cut
     }
 
 private:
@@ -153,6 +162,7 @@ private:
     QString m_named;  // the named file being written (without an unnamed one)
     int m_fd = -1;    // the unnamed file being written
     bool m_committed = false;
+    bool m_synced = true;
 };
 
 } // namespace platform

@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
+#include <base/FileReplacement.h>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace report {
 
@@ -238,25 +239,28 @@ enum class WriteStage { Create, Write, Replace };
                 detail);
 }
 
-// Writes `path` through `write` into a temporary file beside it, renamed over `path` once all
-// of it is written: rename(2) replaces the old file in one step (QFile::rename would refuse), so
-// a failure or a kill part-way leaves what `path` held. No fsync: every document would wait for
-// the disk, and a killed program loses nothing the system has been given.
+// Writes `path` through `write` into a new file beside it, put in its place once all of it is
+// written, so a failure or a kill part-way leaves what `path` held. Not synced: every document
+// would wait for the disk, for a file the program can write again.
 void writeReplacing(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
-    const QFileInfo target(path);
-    QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!file.open())
+    std::optional<platform::FileReplacement> replacement;
+    try {
+        replacement.emplace(path, platform::FileReplacement::Durability::Unsynced);
+    } catch (const platform::Error &e) {
+        failToWrite(path, WriteStage::Create, e.text());
+    }
+    QFile file(replacement->path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         failToWrite(path, WriteStage::Create, file.errorString());
     if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError)
         failToWrite(path, WriteStage::Write, file.errorString());
-    // The permissions of the file replaced, else those a new file gets.
-    const QFileDevice::Permissions usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    file.setPermissions(target.exists() ? QFile::permissions(path) : usual);
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        failToWrite(path, WriteStage::Replace, QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);
+    file.close();
+    try {
+        replacement->commit();
+    } catch (const platform::Error &e) {
+        failToWrite(path, WriteStage::Replace, e.text());
+    }
 }
 
 bool paintPages(const PreparedReport &report, QPagedPaintDevice &device)

@@ -7,6 +7,8 @@
 
 #include <sendU.h>
 
+#include <base/Error.h>
+
 #include <QJsonArray>
 #include <QPainter>
 #include <QPdfWriter>
@@ -27,21 +29,21 @@ public:
     {
         for (const QString kind : {"commande", "livraison", "devis", "facture", "facture avoir"}) {
             TsendF::setDocumentExport(kind, m_owner.get(), [this, kind](const QString &path) {
-                if (m_writeNothing)
-                    return;
+                if (m_failToWrite) // as the PDF writer fails: it says so, and the file is as it was
+                    throw platform::Error(QStringLiteral("Le fichier n'a pas été enregistré."));
                 QPdfWriter writer(path);
                 QPainter painter(&writer);
                 painter.drawText(QPointF(200, 400), QStringLiteral("%1 export %2").arg(kind).arg(++m_exports));
             });
         }
     }
-    void writeNothing() { m_writeNothing = true; }
+    void failToWrite() { m_failToWrite = true; }
     void close() { m_owner.reset(); }
 
 private:
     std::unique_ptr<QObject> m_owner = std::make_unique<QObject>();
     int m_exports = 0;
-    bool m_writeNothing = false;
+    bool m_failToWrite = false;
 };
 
 void writeFile(const QString &path, const QByteArray &text)
@@ -279,8 +281,8 @@ void TestSend::failureIsShownAndTheDialogStays_data()
     QTest::newRow("refused recipient") << "" << "nobody@oran.example"
         << "The mail server refused the recipient nobody@oran.example (550 5.1.1 <nobody@oran.example>: no such "
            "mailbox). Nothing was sent.";
-    QTest::newRow("view writes no PDF: the old file is not mailed") << "no PDF" << kClient
-        << "The invoice could not be written as PDF to %folder/Facture.pdf.";
+    QTest::newRow("view fails to write the PDF: the old file is not mailed") << "no PDF" << kClient
+        << "Le fichier n'a pas été enregistré.";
     QTest::newRow("no view registered") << "no view" << kClient
         << "The invoice cannot be written as PDF: no view of it is open.";
 }
@@ -303,7 +305,7 @@ void TestSend::failureIsShownAndTheDialogStays()
         QVERIFY(QFile::remove(TsendF::settingsFile()));
     } else if (failure == QLatin1String("no PDF")) {
         writeFile(s.pdf(QStringLiteral("Facture.pdf")), "%PDF- an older invoice");
-        s.views.writeNothing();
+        s.views.failToWrite();
     } else if (failure == QLatin1String("no view")) {
         s.views.close();
     }
