@@ -5,6 +5,7 @@
 
 #include <xlsx/XlsxWriter.h>
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -436,6 +437,7 @@ void TestXlsxWriter::killedWhileWritingLeavesPreviousOrWhole()
     }
     const int round = int(timer.elapsed());
 
+    static const QRegularExpression leftover(QStringLiteral("^book\\.xlsx\\.[a-z0-9]{6}\\.part$"));
     std::mt19937 random(std::random_device{}());
     int kept = 0, replaced = 0;
     for (int kill = 0; kill < 30; ++kill) {
@@ -451,11 +453,19 @@ void TestXlsxWriter::killedWhileWritingLeavesPreviousOrWhole()
             ++replaced;
             QCOMPARE(rowsOfWholeWorkbook(file), kKilledRows + 1);
         }
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("book.xlsx")});
+        // Nothing else beside it, but for the instant where the new version has a name of its
+        // own before the rename: a kill right then leaves that one file, which the next
+        // replacement of the workbook removes.
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QVERIFY2(files.size() == 1 || (files.size() == 2 && leftover.match(files.at(1)).hasMatch()),
+                 qPrintable(files.join(QLatin1Char(' '))));
+        QCOMPARE(files.first(), QStringLiteral("book.xlsx"));
     }
     qInfo("30 kills: the previous workbook kept %d times, replaced by a whole one %d times", kept, replaced);
     QVERIFY(kept > 0);
     QVERIFY(replaced > 0);
+    writeRound(file, QStringLiteral("after the kills"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("book.xlsx")});
 }
 
 int main(int argc, char *argv[])
