@@ -11,6 +11,8 @@
 #include <db/Query.h>
 #include <ui/Dialogs.h>
 
+#include <FrenchText.h>
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
@@ -1152,16 +1154,11 @@ void TestReport::messagesAreFrench()
     QCOMPARE(ui::Dialogs::shownTexts().size(), 1);
     messages << ui::Dialogs::shownTexts();
 
-    static const QRegularExpression english(
-        QStringLiteral("\\b(the|and|is|are|was|not|cannot|could|failed|unable|such|permission|denied|directory|unknown|"
-                       "missing|invalid|unterminated|illegal|garbage|error|while|found|open|write|read|with|from|this|"
-                       "that|object|array|value|string|number|expected|end)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression advice(QStringLiteral("recommencez|réinstallez|choisissez|vérifiez|faites corriger"),
                                            QRegularExpression::CaseInsensitiveOption);
     for (const QString &message : std::as_const(messages)) {
-        QVERIFY2(!english.match(message).hasMatch(),
-                 qPrintable(QStringLiteral("English «%1» in: %2").arg(english.match(message).captured(), message)));
+        const QString english = frenchtext::englishWordIn(message);
+        QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("English «%1» in: %2").arg(english, message)));
         QVERIFY2(advice.match(message).hasMatch(), qPrintable(QStringLiteral("nothing to do in: %1").arg(message)));
     }
 }
