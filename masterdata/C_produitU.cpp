@@ -8,6 +8,7 @@
 
 #include <rules/Money.h>
 #include <rules/Numbering.h>
+#include <rules/Totals.h>
 
 #include <db/Filter.h>
 #include <db/JoiningTransaction.h>
@@ -284,7 +285,7 @@ void TC_produitF::recomputeTaxLines(const QString &productId)
     db::JoiningTransaction transaction(connection);
     for (stored.first(); !stored.eof(); stored.next()) {
         connection.execute(QStringLiteral("update relation_pro set total_taxes = :total where id_relation = :line"),
-                           {{QStringLiteral("total"), db::numberFromValue(stored.value(QStringLiteral("valeur"))) * price / 100},
+                           {{QStringLiteral("total"), rules::productTaxAmount(db::numberFromValue(stored.value(QStringLiteral("valeur"))), price)},
                             {QStringLiteral("line"), stored.value(QStringLiteral("id_relation"))}});
     }
     transaction.commit();
@@ -376,7 +377,7 @@ void TC_produitF::DBGridEh1Columns0CellButtons1Click()
     // Fixed now: a later change of the price leaves the line's amount as it is.
     const double rate = db::numberFromValue(lines->value(QStringLiteral("valeur")));
     const double price = db::numberFromValue(DM->Products->value(QStringLiteral("prix")));
-    lines->setValue(QStringLiteral("total_taxes"), rate * price / 100);
+    lines->setValue(QStringLiteral("total_taxes"), rules::productTaxAmount(rate, price));
     lines->post();
     resetTaxLineButtons();
 }

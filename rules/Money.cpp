@@ -13,41 +13,10 @@ namespace rules {
 namespace {
 
 using Wide = __int128;
+using platform::Decimal;
+using platform::roundUnits;
 
 constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
-
-// |value| = digits x 10^exponent, with at most 15 significant digits and no trailing zero.
-struct Decimal
-{
-    qint64 digits = 0;
-    int exponent = 0;
-    bool negative = false;
-};
-
-// The decimal that a double's 15 significant digits show: 0.1 + 0.2 reads 0.3, a stored
-// 1234.57 reads 1234.57, whatever binary tail either carries.
-std::optional<Decimal> decimalOf(double value)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    Decimal d;
-    d.negative = std::signbit(value) && value != 0.0;
-    if (value == 0.0)
-        return d;
-    char text[40];
-    std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
-    const char *p = text;
-    for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
-            d.digits = d.digits * 10 + (*p - '0');
-    }
-    d.exponent = std::atoi(p + 1) - 14;
-    while (d.digits % 10 == 0) {
-        d.digits /= 10;
-        ++d.exponent;
-    }
-    return d;
-}
 
 Wide pow10(int n)
 {
@@ -55,31 +24,6 @@ Wide pow10(int n)
     for (int i = 0; i < n; ++i)
         p *= 10;
     return p;
-}
-
-// digits x 10^exponent (digits >= 0, below 10^31) rounded to whole units of 10^-keep; nothing
-// when the result does not fit in 64 bits.
-std::optional<qint64> roundUnits(Wide digits, int exponent, int keep, Tie tie)
-{
-    if (digits == 0)
-        return 0;
-    const int shift = exponent + keep;
-    if (shift >= 0) {
-        if (shift > 18 || digits > Wide(kLargest) / pow10(shift))
-            return std::nullopt;
-        return qint64(digits * pow10(shift));
-    }
-    const int dropped = -shift;
-    if (dropped > 36) // digits < 10^31: far below half a unit
-        return 0;
-    const Wide unit = pow10(dropped);
-    Wide kept = digits / unit;
-    const Wide twiceRest = (digits % unit) * 2;
-    if (twiceRest > unit || (twiceRest == unit && (tie == Tie::AwayFromZero || (kept & 1))))
-        ++kept;
-    if (kept > Wide(kLargest))
-        return std::nullopt;
-    return qint64(kept);
 }
 
 // --- Products of three decimals --------------------------------------------------------------
@@ -175,7 +119,7 @@ std::optional<qint64> signedUnits(const Decimal &a, const Decimal &b, int extraE
 
 Decimal decimalOrThrow(double value)
 {
-    const std::optional<Decimal> d = decimalOf(value);
+    const std::optional<Decimal> d = Decimal::fromDouble(value);
     if (!d)
         throw AmountOutOfRange();
     return *d;
@@ -189,32 +133,6 @@ Cents centsOrThrow(std::optional<qint64> cents)
 }
 
 } // namespace
-
-double roundDecimal(double value, int decimals, Tie tie)
-{
-    const std::optional<Decimal> d = decimalOf(value);
-    if (!d)
-        return value;
-    decimals = qBound(0, decimals, 6);
-    if (d->digits == 0)
-        return 0.0;
-    if (d->exponent >= -decimals)
-        return value; // no digit beyond the wanted places
-    // digits < 10^15, so the kept units always fit.
-    const qint64 kept = *roundUnits(d->digits, d->exponent, decimals, tie);
-    if (kept == 0)
-        return 0.0;
-    const double rounded = double(kept) / double(pow10(decimals));
-    return d->negative ? -rounded : rounded;
-}
-
-std::optional<qint64> scaledRound(double value, int decimals, Tie tie)
-{
-    const std::optional<Decimal> d = decimalOf(value);
-    if (!d)
-        return std::nullopt;
-    return signedUnits(*d, kOne, 0, qBound(0, decimals, 9), tie);
-}
 
 double amountFromText(const QString &text, bool *ok)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <base/Decimal.h>
 #include <base/Error.h>
 
 #include <QString>
@@ -18,23 +19,16 @@
 // on those decimals, so no binary tail ever decides a rounding.
 namespace rules {
 
-// How a value lying exactly half-way is rounded.
-enum class Tie {
-    AwayFromZero, // "0.00" and "0" formats: 2.5 -> 3, -2.5 -> -3 (amounts, the stamp)
-    ToEven,       // 2.5 -> 2, 3.5 -> 4 (the amount in words)
-};
+// How a value lying exactly half-way is rounded: AwayFromZero for the "0.00" and "0" formats
+// (amounts, the stamp), ToEven for the amount in words.
+using Tie = platform::Tie;
 
-// Rounds to `decimals` places (0 to 6), on the value's 15 significant decimal digits; the
-// result is the double nearest to the rounded decimal, as reading the rounded text back gives
-// it. Non-finite values are returned unchanged; -0 comes back as 0.
-double roundDecimal(double value, int decimals, Tie tie = Tie::AwayFromZero);
+// Rounding on decimal digits (1.005 gives 1.01), as every rounder of the program does it.
+using platform::roundDecimal;
+using platform::scaledRound;
 
 // Two-decimal rounding of amounts ("0.00").
 inline double roundMoney(double value) { return roundDecimal(value, 2); }
-
-// `value` x 10^decimals rounded to a whole number (decimals 0 to 9), or nothing when the value
-// is not finite or the result does not fit in 64 bits. 1234.56 with 2 gives 123456.
-std::optional<qint64> scaledRound(double value, int decimals, Tie tie = Tie::AwayFromZero);
 
 // A number typed by the user: either "," or "." as the decimal separator, blanks (also the
 // no-break spaces of grouped thousands) ignored; no exponent, "inf" or "nan" (db::numberFromText).

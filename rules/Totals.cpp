@@ -51,6 +51,11 @@ ColumnValues LineAmounts::lineValues(DocumentKind kind) const
             {QStringLiteral("total_TTC"), total_TTC.toVariant()}};
 }
 
+double productTaxAmount(double rate, double price)
+{
+    return rate * price / 100;
+}
+
 LineAmounts lineAmounts(double quantity, double prix, double tva, double valeur)
 {
     LineAmounts a;

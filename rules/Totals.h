@@ -67,6 +67,10 @@ struct LineAmounts
 // 3 x 100 at 19 % with extra rate 10 gives 300, 57, 30, 387.
 LineAmounts lineAmounts(double quantity, double prix, double tva, double valeur);
 
+// The amount of one of a product's tax lines: `rate` percent of the product's price, kept
+// unrounded as the line stores it (19 % of 33.33 gives 6.3327).
+double productTaxAmount(double rate, double price);
+
 // --- What the lines of one document add up to ----------------------------------------------
 
 struct LineSums

@@ -158,26 +158,6 @@ RawValue rawOf(sqlite3_stmt *statement, int column)
     return v;
 }
 
-// The cents of one stored amount, as the SQL of sumCents computes them.
-qint64 centsOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-        return v.toLongLong() * 100;
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        return qint64(d * 100 + (d < 0 ? -0.5 : 0.5));
-    }
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 // What the SQL gives, worked out once per text (and schema).
@@ -1399,32 +1379,6 @@ bool Query::Scan::read(int rows, const Take &take)
     }
     m_done = m_next >= total;
     return !m_done;
-}
-
-qint64 Query::sumCents(const QString &column)
-{
-    requireActive("sumCents");
-    ensureLoaded();
-    const int field = fieldIndex(column);
-    const SelectParts &parts = m_shape->parts;
-    const QString name = m_shape->sqlNames.at(field);
-    const bool rowsAreTableRows = m_shape->keyed
-        || (parts.ok() && parts.plainSelectList() && !parts.distinct() && parts.groupBy().isEmpty());
-    if (rowsAreTableRows && !name.isEmpty() && (m_bound.isEmpty() || m_boundSql)) {
-        const QString cents = QStringLiteral(
-                                  "coalesce(sum(CASE typeof(%1) WHEN 'integer' THEN %1 * 100 "
-                                  "WHEN 'real' THEN CAST(%1 * 100 + (CASE WHEN %1 < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER) "
-                                  "ELSE 0 END), 0)")
-                                  .arg(name);
-        Statement statement(m_connection, filteredSql(cents, false));
-        statement.bindNamed(m_params, filterValues());
-        return statement.step() ? statement.column(0).toLongLong() : 0;
-    }
-    qint64 total = 0;
-    const int count = recordCount();
-    for (int row = 0; row < count; ++row)
-        total += centsOf(valueAt(row, field));
-    return total;
 }
 
 // --- Edit state ---------------------------------------------------------------------------------

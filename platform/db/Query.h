@@ -161,10 +161,6 @@ public:
         bool m_done = false;
     };
 
-    // The sum in cents of an amount column over the rows (each value rounded to the cent, half
-    // away from zero; NULL and texts count 0): exact, whatever the number of rows.
-    qint64 sumCents(const QString &column);
-
     // --- Edit state ----------------------------------------------------------------------
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Insert || m_state == State::Edit; }

@@ -1,5 +1,7 @@
 #include "Values.h"
 
+#include <base/Decimal.h>
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -87,7 +89,10 @@ QString formatAmount(double value, AmountStyle style)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    const QString digits = QString::number(std::fabs(value), 'f', 2);
+    // Rounded on its decimal digits, as the documents round (1.005 shows "1,01").
+    QString digits = platform::fixedText(value, 2);
+    if (digits.startsWith(QLatin1Char('-')))
+        digits.remove(0, 1);
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
     const QString whole = digits.left(dot);
     QString text;

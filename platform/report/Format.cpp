@@ -1,5 +1,6 @@
 #include "Format.h"
 
+#include <base/Decimal.h>
 #include <db/Values.h>
 
 #include <QRegularExpression>
@@ -33,54 +34,6 @@ NumberFormat parseNumberFormat(const QString &format)
                  : m.captured(2).isEmpty()  ? 2
                                             : qMin(m.captured(2).toInt(), 15);
     return f;
-}
-
-// The value's 15 significant digits, rounded to `decimals` places on those decimal digits
-// (1.005 -> "1.01", although the double is 1.00499...), half away from zero; "-" only when
-// something other than zero remains.
-QString fixedDigits(double value, int decimals)
-{
-    const bool negative = value < 0;
-    const QString scientific = QString::number(std::abs(value), 'e', 14); // d.dddddddddddddde+XX
-    const int e = int(scientific.indexOf(QLatin1Char('e')));
-    const int exponent = scientific.mid(e + 1).toInt();
-    QString digits = scientific.left(e);
-    digits.remove(QLatin1Char('.'));
-
-    const int keep = exponent + 1 + decimals; // digits left of the rounding position
-    QString kept;
-    bool roundUp = false;
-    if (value == 0 || keep < 0) {
-        kept = QString();
-    } else if (keep == 0) {
-        roundUp = digits.at(0) >= QLatin1Char('5');
-    } else if (keep >= digits.size()) {
-        kept = digits + QString(keep - digits.size(), QLatin1Char('0'));
-    } else {
-        kept = digits.left(keep);
-        roundUp = digits.at(keep) >= QLatin1Char('5');
-    }
-    if (roundUp) {
-        int i = int(kept.size()) - 1;
-        while (i >= 0 && kept.at(i) == QLatin1Char('9')) {
-            kept[i] = QLatin1Char('0');
-            --i;
-        }
-        if (i < 0)
-            kept.prepend(QLatin1Char('1'));
-        else
-            kept[i] = QChar(kept.at(i).unicode() + 1);
-    }
-    kept = kept.rightJustified(decimals + 1, QLatin1Char('0'));
-    QString whole = kept.left(kept.size() - decimals);
-    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    const QString fraction = kept.right(decimals);
-    const bool zero = std::all_of(kept.cbegin(), kept.cend(), [](QChar c) { return c == QLatin1Char('0'); });
-    QString text = whole;
-    if (decimals > 0)
-        text += QLatin1Char('.') + fraction;
-    return negative && !zero ? QLatin1Char('-') + text : text;
 }
 
 bool readNumber(const QVariant &value, double *out)
@@ -133,7 +86,7 @@ QString formatNumber(double value, const QString &format, const QLocale &locale)
     const NumberFormat f = parseNumberFormat(format);
     if (!f.valid || !std::isfinite(value))
         return QString::number(value);
-    QString text = fixedDigits(value, f.decimals);
+    QString text = platform::fixedText(value, f.decimals);
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text.remove(0, 1);

@@ -60,8 +60,6 @@ private slots:
     void bothWays();
     void locateBothWays_data();
     void locateBothWays();
-    void sumCentsBothWays_data();
-    void sumCentsBothWays();
 
 private:
     // The query opened with the filter on, run in SQL or row by row.
@@ -197,33 +195,6 @@ void TestFilterForms::locateBothWays()
         QCOMPARE(q->locate(column, value), id >= 0);
         if (id >= 0)
             QCOMPARE(q->value(QStringLiteral("id")).toInt(), id);
-    }
-}
-
-void TestFilterForms::sumCentsBothWays_data()
-{
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("filter");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<qint64>("cents");
-
-    // 100.00 + 12.50 - 4.25 + 0 ('n/a' and NULL count 0)
-    QTest::newRow("all amounts") << kTable << "" << "amount" << qint64(10825);
-    QTest::newRow("filtered") << kTable << "profileId='1'" << "amount" << qint64(11250);
-    QTest::newRow("negative rounds away from zero") << kTable << "id=3" << "amount" << qint64(-425);
-    QTest::newRow("numeric rates") << kTable << "" << "rate" << qint64(4850);
-    QTest::newRow("join rows") << kJoin << "id=1" << "qty" << qint64(300);
-}
-
-void TestFilterForms::sumCentsBothWays()
-{
-    QFETCH(QString, sql);
-    QFETCH(QString, filter);
-    QFETCH(QString, column);
-    QFETCH(qint64, cents);
-    for (const bool sqlWay : {true, false}) {
-        const auto q = opened(sql, filter, sqlWay);
-        QCOMPARE(q->sumCents(column), cents);
     }
 }
 
