@@ -35,94 +35,16 @@ namespace ui {
 namespace {
 
 constexpr int kPreviewRows = 100;
-constexpr int kListedBadRows = 20;
-constexpr int kProgressMilliseconds = 40;
+
+QString lines(int n)
+{
+    return csv::Importer::lineCount(n);
+}
 
 ImportWizard::Driver &driverSlot()
 {
     static ImportWizard::Driver driver;
     return driver;
-}
-
-// Titles and column names compared the way a user reads them: no letter case, no accents,
-// nothing but letters and digits ("Téléphone" = "telephone", "contact name" = "contactName").
-QString folded(const QString &text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        if (c.isLetterOrNumber())
-            out += c.toLower();
-    }
-    return out;
-}
-
-bool isBlank(const csv::Record &record)
-{
-    for (const QString &field : record.fields) {
-        if (!field.trimmed().isEmpty())
-            return false;
-    }
-    return true;
-}
-
-// A failure's first line: sqlite's reason without the statement that follows it.
-QString firstLine(const QString &text)
-{
-    return text.section(QLatin1Char('\n'), 0, 0).trimmed();
-}
-
-QString lines(int n)
-{
-    return n == 1 ? QStringLiteral("1 ligne") : QStringLiteral("%1 lignes").arg(QLocale(QLocale::French).toString(n));
-}
-
-QString unreadableFileMessage(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("Le fichier « %1 » est introuvable : choisissez-le de nouveau.").arg(path);
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("« %1 » n'est pas un fichier : choisissez un fichier CSV.").arg(path);
-    return QStringLiteral("Le fichier « %1 » ne peut pas être ouvert : vérifiez que vous avez le droit de le lire "
-                          "et qu'aucun autre programme ne le bloque.").arg(path);
-}
-
-// Why the database refused one row: the program's own sentence, or sqlite's words (the first line
-// of the detail) inside one of ours.
-QString rowRefusal(const db::Error &e)
-{
-    if (e.detail().isEmpty())
-        return firstLine(e.text());
-    return QStringLiteral("refusée par la base de données (%1)").arg(firstLine(e.detail()));
-}
-
-// A run the database itself stopped: nothing of the file is stored, and the sentence of the
-// failure says what to do.
-QString stoppedRunMessage(const db::Error &e, int line)
-{
-    QString text = QStringLiteral("Le fichier n'a pas été importé : aucune ligne n'a été ajoutée.");
-    if (line > 0)
-        text += QStringLiteral(" L'import s'est arrêté à la ligne %1 du fichier.").arg(line);
-    return text + QStringLiteral("\n\n") + e.text();
-}
-
-QString badRowsMessage(const QList<ImportWizard::BadRow> &bad)
-{
-    QString text = QStringLiteral("Le fichier n'a pas été importé : aucune ligne n'a été ajoutée.\n");
-    text += bad.size() == 1 ? QStringLiteral("1 ligne ne peut pas être lue :\n\n")
-                            : QStringLiteral("%1 ne peuvent pas être lues :\n\n").arg(lines(int(bad.size())));
-    for (int i = 0; i < bad.size() && i < kListedBadRows; ++i)
-        text += QStringLiteral("Ligne %1 : %2\n").arg(bad.at(i).line).arg(bad.at(i).reason);
-    if (bad.size() > kListedBadRows) {
-        const int more = int(bad.size()) - kListedBadRows;
-        text += more == 1 ? QStringLiteral("… et 1 autre ligne.\n")
-                          : QStringLiteral("… et %1 autres lignes.\n").arg(QLocale(QLocale::French).toString(more));
-    }
-    text += QStringLiteral("\nCorrigez le fichier, puis recommencez l'import.");
-    return text;
 }
 
 QLabel *hint(const QString &text, QWidget *parent)
@@ -136,7 +58,8 @@ QLabel *hint(const QString &text, QWidget *parent)
 } // namespace
 
 ImportWizard::ImportWizard(db::Query *dataset, const QString &table, QWidget *parent)
-    : QDialog(parent), m_dataset(dataset), m_table(table), m_listTitle(table)
+    : QDialog(parent), m_importer(dataset, table), prepareRow(m_importer.prepareRow),
+      beforeImport(m_importer.beforeImport)
 {
     setObjectName(QStringLiteral("ImportWizard"));
     setModal(true);
@@ -150,15 +73,6 @@ ImportWizard::ImportWizard(db::Query *dataset, const QString &table, QWidget *pa
         "QLabel#importHint { color: #4d5b69; background: #eef3f8; border: 1px solid #d3dde8;"
         "  border-radius: 4px; padding: 8px; }"
         "QLabel#importInfo { color: #3b4a5a; }"));
-
-    // The table's columns that the dataset can write, with what their values are read as.
-    db::Connection &connection = m_dataset->connection();
-    for (const db::Connection::ColumnInfo &c : connection.tableColumns(m_table)) {
-        if (m_dataset->isActive() && !m_dataset->hasField(c.name))
-            continue;
-        m_columns << c.name;
-        m_kinds.insert(c.name.toLower(), int(csv::kindOfColumn(c.name, c.type)));
-    }
 
     // Header: step, heading and what to do on this page.
     auto *header = new QWidget(this);
@@ -225,7 +139,7 @@ ImportWizard::ImportWizard(db::Query *dataset, const QString &table, QWidget *pa
     connect(importButton, &QPushButton::clicked, this, [this] { runImport(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancelClicked(); });
 
-    setListTitle(m_listTitle);
+    setListTitle(m_importer.listTitle());
     showPage(filePage);
 }
 
@@ -236,14 +150,9 @@ void ImportWizard::setDriver(Driver driver)
     driverSlot() = std::move(driver);
 }
 
-void ImportWizard::setColumnKind(const QString &column, csv::Kind kind)
-{
-    m_kinds.insert(column.toLower(), int(kind));
-}
-
 void ImportWizard::setFilledColumns(const QStringList &columns)
 {
-    m_filledColumns = columns;
+    m_importer.setFilledColumns(columns);
     QString text = QStringLiteral("Les colonnes de la liste qui ne reçoivent aucune colonne du fichier restent vides");
     if (!columns.isEmpty())
         text += QStringLiteral(", sauf %1, que le programme remplit lui-même comme pour une saisie")
@@ -254,14 +163,9 @@ void ImportWizard::setFilledColumns(const QStringList &columns)
     mappingHint->setText(text + QLatin1Char('.'));
 }
 
-void ImportWizard::setColumnTitles(const QHash<QString, QString> &titleToColumn)
-{
-    m_titleToColumn = titleToColumn;
-}
-
 void ImportWizard::setListTitle(const QString &title)
 {
-    m_listTitle = title;
+    m_importer.setListTitle(title);
     setWindowTitle(QStringLiteral("Importer un fichier CSV — %1").arg(title));
 }
 
@@ -471,7 +375,7 @@ void ImportWizard::showPage(QWidget *page)
     if (onFile) {
         stepLabel->setText(QStringLiteral("Étape 1 sur 3"));
         headingLabel->setText(QStringLiteral("Choisir le fichier"));
-        subheadingLabel->setText(QStringLiteral("Le fichier CSV dont les lignes seront ajoutées à la liste « %1 ».").arg(m_listTitle));
+        subheadingLabel->setText(QStringLiteral("Le fichier CSV dont les lignes seront ajoutées à la liste « %1 ».").arg(m_importer.listTitle()));
     } else if (onFormat) {
         stepLabel->setText(QStringLiteral("Étape 2 sur 3"));
         headingLabel->setText(QStringLiteral("Découpage du fichier"));
@@ -483,7 +387,7 @@ void ImportWizard::showPage(QWidget *page)
     } else if (onRun) {
         stepLabel->setText(QStringLiteral("Import"));
         headingLabel->setText(QStringLiteral("Import en cours"));
-        subheadingLabel->setText(QStringLiteral("Les lignes sont ajoutées à la liste « %1 ».").arg(m_listTitle));
+        subheadingLabel->setText(QStringLiteral("Les lignes sont ajoutées à la liste « %1 ».").arg(m_importer.listTitle()));
     } else if (onReport) {
         stepLabel->setText(QStringLiteral("Import"));
         headingLabel->setText(QStringLiteral("Lignes à corriger"));
@@ -531,7 +435,7 @@ bool ImportWizard::loadFile()
     const QString path = fileEdit->text().trimmed();
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        Dialogs::warn(unreadableFileMessage(path), QString(), file.errorString());
+        Dialogs::warn(csv::Importer::unreadableFileMessage(path), QString(), file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -563,36 +467,14 @@ ImportWizard::Options ImportWizard::options() const
     return o;
 }
 
-QList<csv::Record> ImportWizard::dataRecords(const QList<csv::Record> &records, bool hasTitles) const
-{
-    return hasTitles ? records.mid(1) : records;
-}
-
-QStringList ImportWizard::fileTitles(const QList<csv::Record> &records, bool hasTitles) const
-{
-    int count = 0;
-    if (hasTitles) {
-        count = records.isEmpty() ? 0 : int(records.first().fields.size());
-    } else {
-        for (const csv::Record &r : records)
-            count = qMax(count, int(r.fields.size()));
-    }
-    QStringList titles;
-    for (int i = 0; i < count; ++i) {
-        const QString title = hasTitles ? records.first().fields.at(i).trimmed() : QString();
-        titles << (title.isEmpty() ? QStringLiteral("Colonne %1").arg(i + 1) : title);
-    }
-    return titles;
-}
-
 void ImportWizard::fillPreview()
 {
     const Options o = options();
     const csv::Encoding encoding = o.encoding.value_or(m_detected);
     m_records = csv::parse(csv::decode(m_bytes, encoding), o.separator);
 
-    const QStringList titles = fileTitles(m_records, o.hasTitles);
-    const QList<csv::Record> data = dataRecords(m_records, o.hasTitles);
+    const QStringList titles = csv::Importer::fileTitles(m_records, o.hasTitles);
+    const QList<csv::Record> data = dataRecords(o.hasTitles);
     const int shown = int(qMin<qsizetype>(data.size(), kPreviewRows));
     previewGrid->clear();
     previewGrid->setColumnCount(int(titles.size()));
@@ -615,7 +497,7 @@ void ImportWizard::fillPreview()
 
     int rows = 0;
     for (const csv::Record &r : data) {
-        if (!isBlank(r))
+        if (!csv::Importer::isBlank(r))
             ++rows;
     }
     const QString encodingText = o.encoding ? csv::encodingName(*o.encoding)
@@ -626,15 +508,6 @@ void ImportWizard::fillPreview()
                             .arg(titles.size() > 1 ? QStringLiteral("s") : QString())
                             .arg(shown < data.size() ? QStringLiteral("   ·   aperçu des %1 premières").arg(shown)
                                                      : QString()));
-}
-
-QString ImportWizard::columnCaption(const QString &column) const
-{
-    for (auto it = m_titleToColumn.cbegin(); it != m_titleToColumn.cend(); ++it) {
-        if (it.value().compare(column, Qt::CaseInsensitive) == 0 && it.key().compare(column, Qt::CaseInsensitive) != 0)
-            return QStringLiteral("%1  (%2)").arg(column, it.key());
-    }
-    return column;
 }
 
 void ImportWizard::fillMapping()
@@ -648,9 +521,9 @@ void ImportWizard::fillMapping()
         return; // back and forth without a change: the user's choices stay
     m_mappedFor = signature;
 
-    const QStringList titles = fileTitles(m_records, o.hasTitles);
-    const QList<csv::Record> data = dataRecords(m_records, o.hasTitles);
-    const Mapping suggested = o.hasTitles ? suggestMapping(titles) : Mapping();
+    const QStringList titles = csv::Importer::fileTitles(m_records, o.hasTitles);
+    const QList<csv::Record> data = dataRecords(o.hasTitles);
+    const Mapping suggested = o.hasTitles ? m_importer.suggestMapping(titles) : Mapping();
 
     mappingGrid->clearContents();
     mappingGrid->setRowCount(int(titles.size()));
@@ -674,8 +547,8 @@ void ImportWizard::fillMapping()
         auto *box = new QComboBox(mappingGrid);
         box->setObjectName(QStringLiteral("mappingBox%1").arg(i));
         box->addItem(QStringLiteral("(ignorer)"), QString());
-        for (const QString &column : std::as_const(m_columns))
-            box->addItem(columnCaption(column), column);
+        for (const QString &column : m_importer.tableColumns())
+            box->addItem(m_importer.columnCaption(column), column);
         const QString chosen = suggested.value(i);
         box->setCurrentIndex(chosen.isEmpty() ? 0 : qMax(0, box->findData(chosen)));
         mappingGrid->setCellWidget(i, 2, box);
@@ -697,33 +570,6 @@ ImportWizard::Mapping ImportWizard::mapping() const
     return m;
 }
 
-ImportWizard::Mapping ImportWizard::suggestMapping(const QStringList &titles) const
-{
-    // Each column answers to its own name and to the titles the list gives it.
-    QHash<QString, QString> byFolded;
-    for (auto it = m_titleToColumn.cbegin(); it != m_titleToColumn.cend(); ++it) {
-        for (const QString &column : m_columns) {
-            if (column.compare(it.value(), Qt::CaseInsensitive) == 0)
-                byFolded.insert(folded(it.key()), column);
-        }
-    }
-    for (const QString &column : m_columns)
-        byFolded.insert(folded(column), column); // a column's own name wins over a title
-
-    Mapping mapping;
-    QSet<QString> used;
-    for (const QString &title : titles) {
-        const QString column = byFolded.value(folded(title));
-        if (column.isEmpty() || used.contains(column)) {
-            mapping << QString();
-        } else {
-            used.insert(column);
-            mapping << column;
-        }
-    }
-    return mapping;
-}
-
 // --- The run ------------------------------------------------------------------------------------
 
 void ImportWizard::runImport()
@@ -731,37 +577,18 @@ void ImportWizard::runImport()
     if (m_running)
         return;
     const Mapping chosen = mapping();
-
     // What can be told before reading a single row.
-    QStringList mapped;
-    for (const QString &column : chosen) {
-        if (column.isEmpty())
-            continue;
-        if (mapped.contains(column, Qt::CaseInsensitive)) {
-            Dialogs::warn(QStringLiteral("La colonne « %1 » est choisie pour plusieurs colonnes du fichier : "
-                                         "gardez-la pour une seule.").arg(column));
-            return;
-        }
-        mapped << column;
-    }
-    if (mapped.isEmpty()) {
-        Dialogs::warn(QStringLiteral("Aucune colonne du fichier n'est associée à une colonne de la liste."));
+    if (const QString refusal = m_importer.mappingRefusal(chosen); !refusal.isEmpty()) {
+        Dialogs::warn(refusal);
         return;
     }
-    QStringList missing;
-    for (const QString &required : m_dataset->requiredColumns()) {
-        if (!mapped.contains(required, Qt::CaseInsensitive) && !m_filledColumns.contains(required, Qt::CaseInsensitive))
-            missing << required;
-    }
-    if (!missing.isEmpty()) {
-        Dialogs::warn(QStringLiteral("La liste « %1 » exige une valeur dans %2 « %3 » : choisissez la colonne du "
-                                     "fichier qui %4.")
-                          .arg(m_listTitle, missing.size() == 1 ? QStringLiteral("la colonne") : QStringLiteral("les colonnes"),
-                               missing.join(QStringLiteral(" », « ")),
-                               missing.size() == 1 ? QStringLiteral("la remplit") : QStringLiteral("les remplit")));
-        return;
-    }
+    const Result result = runWithProgress(chosen);
+    showOutcome(result);
+}
 
+// The run page while the importer works: the bar, the count, and "Annuler" heard between rows.
+ImportWizard::Result ImportWizard::runWithProgress(const Mapping &chosen)
+{
     showPage(runPage);
     m_running = true;
     m_cancelRequested = false;
@@ -774,7 +601,7 @@ void ImportWizard::runImport()
     // The records the preview was made from: the file is split once.
     Result result;
     try {
-        result = importRecords(m_records, options(), chosen, [this](int done, int total) {
+        result = m_importer.importRecords(m_records, options(), chosen, [this](int done, int total) {
             if (progressBar->maximum() != total)
                 progressBar->setRange(0, qMax(total, 1));
             progressBar->setValue(done);
@@ -790,10 +617,15 @@ void ImportWizard::runImport()
         showPage(mappingPage);
         throw;
     }
-
     QApplication::restoreOverrideCursor();
     m_running = false;
+    return result;
+}
 
+// What the run ended in: the wizard closes on rows imported, lists the bad rows, or goes back to
+// the columns with the reason.
+void ImportWizard::showOutcome(const Result &result)
+{
     if (result.ok() && result.imported > 0) {
         Dialogs::inform(result.imported == 1 ? QStringLiteral("1 ligne importée.")
                                              : QStringLiteral("%1 importées.").arg(lines(result.imported)),
@@ -804,7 +636,7 @@ void ImportWizard::runImport()
     if (!result.badRows.isEmpty() && !result.cancelled) {
         // Every bad row stays listed in the wizard; the message names the first ones.
         showBadRows(result.badRows);
-        Dialogs::warn(badRowsMessage(result.badRows), QStringLiteral("Import"));
+        Dialogs::warn(csv::Importer::badRowsMessage(result.badRows), QStringLiteral("Import"));
         return;
     }
     showPage(mappingPage);
@@ -830,272 +662,9 @@ void ImportWizard::reject()
     QDialog::reject();
 }
 
-ImportWizard::Result ImportWizard::importFile(const QString &path, const Options &options, const Mapping &mapping,
-                                              const Progress &progress)
+QList<csv::Record> ImportWizard::dataRecords(bool hasTitles) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Result result;
-        result.failure = unreadableFileMessage(path);
-        result.failureDetail = file.errorString();
-        return m_lastResult = result;
-    }
-    const QByteArray bytes = file.readAll();
-    const csv::Encoding encoding = options.encoding.value_or(csv::detectEncoding(bytes));
-    return importRecords(csv::parse(csv::decode(bytes, encoding), options.separator), options, mapping, progress);
-}
-
-// --- Row ---------------------------------------------------------------------------------------
-
-int ImportWizard::Row::indexOf(const QString &column) const
-{
-    // Spelt as the table spells it (every call of the program's own), then any letter case.
-    for (int i = 0; i < m_columns.size(); ++i) {
-        if (m_columns.at(i) == column)
-            return i;
-    }
-    return m_index.value(column.toLower(), -1);
-}
-
-bool ImportWizard::Row::hasField(const QString &column) const
-{
-    return m_wizard->m_columns.contains(column)
-        || std::any_of(m_wizard->m_columns.cbegin(), m_wizard->m_columns.cend(),
-                       [&](const QString &c) { return c.compare(column, Qt::CaseInsensitive) == 0; });
-}
-
-QVariant ImportWizard::Row::value(const QString &column) const
-{
-    const int i = indexOf(column);
-    return i < 0 ? QVariant() : m_values.at(i);
-}
-
-QString ImportWizard::Row::text(const QString &column) const
-{
-    const QVariant v = value(column);
-    return !v.isValid() || v.isNull() ? QString() : v.toString();
-}
-
-void ImportWizard::Row::setValue(const QString &column, const QVariant &value)
-{
-    const int i = indexOf(column);
-    if (i < 0)
-        throw db::Error(QStringLiteral("La colonne « %1 » n'est pas importée.").arg(column));
-    m_values[i] = value;
-}
-
-// --- The run -------------------------------------------------------------------------------------
-
-ImportWizard::Result ImportWizard::importRecords(const QList<csv::Record> &records, const Options &options,
-                                                 const Mapping &mapping, const Progress &progress)
-{
-    Result result;
-    m_lastResult = result;
-    const int first = options.hasTitles && !records.isEmpty() ? 1 : 0;
-    const int columnCount = int(fileTitles(records, options.hasTitles).size());
-    // The values every row must give: one per title, up to the last title that is not blank.
-    int titledColumns = 0;
-    if (options.hasTitles && !records.isEmpty()) {
-        for (int i = 0; i < records.first().fields.size(); ++i) {
-            if (!records.first().fields.at(i).trimmed().isEmpty())
-                titledColumns = i + 1;
-        }
-    }
-
-    // The mapping names columns of this table, each once.
-    struct Target
-    {
-        int fileColumn;
-        int position; // in the row stored
-        QString column;
-        csv::Kind kind;
-    };
-    QList<Target> targets;
-    Row row;
-    row.m_wizard = this;
-    row.m_connection = &m_dataset->connection();
-    for (int i = 0; i < mapping.size(); ++i) {
-        const QString &name = mapping.at(i);
-        if (name.isEmpty())
-            continue;
-        const auto known = std::find_if(m_columns.cbegin(), m_columns.cend(),
-                                        [&](const QString &c) { return c.compare(name, Qt::CaseInsensitive) == 0; });
-        if (known == m_columns.cend()) {
-            result.failure = QStringLiteral("La colonne « %1 » n'existe pas dans la liste « %2 ».").arg(name, m_listTitle);
-            return m_lastResult = result;
-        }
-        if (row.m_index.contains(known->toLower())) {
-            result.failure = QStringLiteral("La colonne « %1 » est choisie pour plusieurs colonnes du fichier.").arg(*known);
-            return m_lastResult = result;
-        }
-        row.m_index.insert(known->toLower(), int(row.m_columns.size()));
-        targets << Target{i, int(row.m_columns.size()), *known,
-                          csv::Kind(m_kinds.value(known->toLower(), int(csv::Kind::Text)))};
-        row.m_columns << *known;
-    }
-    if (targets.isEmpty()) {
-        result.failure = QStringLiteral("Aucune colonne du fichier n'est associée à une colonne de la liste.");
-        return m_lastResult = result;
-    }
-    // The columns the program fills are stored too, when the table has them.
-    for (const QString &filled : std::as_const(m_filledColumns)) {
-        for (const QString &c : std::as_const(m_columns)) {
-            if (c.compare(filled, Qt::CaseInsensitive) == 0 && !row.m_index.contains(c.toLower())) {
-                row.m_index.insert(c.toLower(), int(row.m_columns.size()));
-                row.m_columns << c;
-            }
-        }
-    }
-    row.m_values = QVariantList(row.m_columns.size());
-    // What a post would refuse empty: where it lies in the row (-1: not stored, so always empty).
-    QList<int> required;
-    for (const QString &column : m_dataset->requiredColumns())
-        required << row.indexOf(column);
-
-    db::Query &q = *m_dataset;
-    if (!q.isActive())
-        q.open();
-    q.checkBrowseMode();
-    const int keptRow = q.recNo();
-
-    // One transaction (a bad row leaves no half-imported file behind), one prepared INSERT;
-    // the dataset reads its rows again once, at the end, so its grids show them.
-    db::Transaction transaction(q.connection());
-    int stoppedAt = 0; // the line a failure of the database stopped the run at
-    const auto undo = [&] {
-        transaction.rollback();
-        q.refresh(); // as it was
-        if (keptRow >= 0)
-            q.moveTo(keptRow);
-    };
-
-    try {
-        db::Query::Inserter inserter(q, row.m_columns);
-        if (beforeImport)
-            beforeImport();
-        const int total = int(records.size()) - first;
-        // Progress every eighth of the file and every few hundredths of a second: the bar
-        // moves and "Annuler" is heard, and the run does not wait on the screen.
-        const int step = qMax(256, (total / 8 + 255) / 256 * 256);
-        int nextStep = step;
-        QElapsedTimer sinceProgress;
-        sinceProgress.start();
-        if (progress && !progress(0, total))
-            result.cancelled = true;
-        for (int n = 0; n < total && !result.cancelled; ++n) {
-            if (progress && (n & 255) == 0 && n > 0
-                && (n >= nextStep || sinceProgress.elapsed() >= kProgressMilliseconds)) {
-                if (n >= nextStep)
-                    nextStep += step;
-                sinceProgress.restart();
-                if (!progress(n, total)) {
-                    result.cancelled = true;
-                    break;
-                }
-            }
-            const csv::Record &record = records.at(first + n);
-            if (isBlank(record))
-                continue;
-
-            QStringList reasons;
-            if (!record.problem.isEmpty())
-                reasons << record.problem;
-            for (int i = columnCount; i < record.fields.size(); ++i) {
-                if (!record.fields.at(i).trimmed().isEmpty()) {
-                    reasons << QStringLiteral("%1 valeurs pour %2 colonnes (un séparateur dans une valeur sans "
-                                              "guillemets ?)")
-                                   .arg(record.fields.size())
-                                   .arg(columnCount);
-                    break;
-                }
-            }
-            // A row that gives fewer values than the file has titles has lost a separator
-            // somewhere: its values would land in the wrong columns, or none.
-            if (record.fields.size() < titledColumns)
-                reasons << QStringLiteral("%1 valeurs pour %2 colonnes (une valeur manque ?)")
-                               .arg(record.fields.size())
-                               .arg(titledColumns);
-            for (QVariant &v : row.m_values)
-                v = QVariant();
-            bool anyValue = false;
-            for (const Target &t : std::as_const(targets)) {
-                const QString text = t.fileColumn < record.fields.size() ? record.fields.at(t.fileColumn) : QString();
-                const csv::Value v = csv::convert(text, t.kind);
-                if (!v.ok())
-                    reasons << QStringLiteral("colonne « %1 » : %2").arg(t.column, v.error);
-                else if (v.value.isValid()) {
-                    row.m_values[t.position] = v.value;
-                    anyValue = true;
-                }
-            }
-            if (!reasons.isEmpty()) {
-                result.badRows << BadRow{record.line, reasons.join(QStringLiteral(" ; "))};
-                continue;
-            }
-            if (!anyValue)
-                continue; // its values all lie in columns left out: nothing to store
-
-            try {
-                if (prepareRow)
-                    prepareRow(row);
-                const bool complete = std::all_of(required.cbegin(), required.cend(), [&](int i) {
-                    if (i < 0 || row.m_values.at(i).isNull())
-                        return false;
-                    const QVariant &v = row.m_values.at(i);
-                    return v.typeId() == QMetaType::QString ? !static_cast<const QString *>(v.constData())->isEmpty()
-                                                            : !v.toString().isEmpty();
-                });
-                if (!complete) { // the refusal a post gives
-                    QHash<QString, QVariant> values;
-                    for (int i = 0; i < row.m_columns.size(); ++i)
-                        values.insert(row.m_columns.at(i), row.m_values.at(i));
-                    q.checkRequired(values);
-                }
-                inserter.insert(row.m_values);
-                ++result.imported;
-            } catch (const db::Error &e) {
-                if (e.concernsTheFile() || e.transactionLost()) {
-                    // Not about this row: the next ones would fail alike, or (the transaction
-                    // gone) be stored one by one.
-                    stoppedAt = record.line;
-                    throw;
-                }
-                result.badRows << BadRow{record.line, rowRefusal(e)};
-            }
-        }
-        if (progress && !result.cancelled)
-            progress(total, total);
-
-        if (result.cancelled || !result.badRows.isEmpty()) {
-            undo();
-            result.imported = 0;
-            return m_lastResult = result;
-        }
-        transaction.commit();
-    } catch (const db::Error &e) {
-        // The database failed under the run (or before it could start): nothing of the file
-        // stays, whatever row it had reached.
-        try {
-            undo();
-        } catch (...) {
-        }
-        Result stopped;
-        stopped.failure = stoppedRunMessage(e, stoppedAt);
-        stopped.failureDetail = e.detail();
-        return m_lastResult = stopped;
-    } catch (...) {
-        try {
-            undo();
-        } catch (...) {
-        }
-        throw;
-    }
-    // Stored: a list that cannot read them at once shows them when it next reads its rows.
-    try {
-        q.refresh();
-    } catch (const db::Error &) {
-    }
-    return m_lastResult = result;
+    return hasTitles ? m_records.mid(1) : m_records;
 }
 
 // --- Running the dialog -------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <csv/Reader.h>
-#include <csv/Values.h>
+#include <csv/Importer.h>
 
 #include <QDialog>
 #include <QHash>
@@ -27,102 +26,53 @@ class Query;
 
 namespace ui {
 
-// The import of a CSV file into the table of a dataset, as a modal wizard: the file, how it is
-// split (separator, encoding, titles, with a preview), which file column fills which table
-// column, then the run with its progress (and, when the file is refused, the rows to correct). Every row of the file becomes a new row
-// posted through the dataset, so grids over it show the rows at once. The import is all or
-// nothing: a file with rows that cannot be stored imports no row, and the user is shown each
-// bad row's line number and reason. Values are read with the import settings of csv::convert
-// (decimal comma, dates dd/MM/yyyy, "True"/"False", "Null"); text columns keep the text as it is.
+// The import of a CSV file into the table of a dataset, as a modal wizard over csv::Importer:
+// the file, how it is split (separator, encoding, titles, with a preview), which file column
+// fills which table column, then the run with its progress (and, when the file is refused, the
+// rows to correct). The import is all or nothing, as the importer runs it.
 class ImportWizard : public QDialog
 {
     Q_OBJECT
+
+    // Declared first: the members below that stand for its own refer to it.
+    csv::Importer m_importer;
+
 public:
     ImportWizard(db::Query *dataset, const QString &table, QWidget *parent = nullptr);
     ~ImportWizard() override;
 
-    struct Options
-    {
-        QChar separator = QLatin1Char(';');
-        std::optional<csv::Encoding> encoding; // nothing: detected from the bytes
-        bool hasTitles = true;                  // the first record names the columns
-    };
-    // For each file column (in the file's order) the table column it fills; empty: left out.
-    using Mapping = QStringList;
+    using Options = csv::Importer::Options;
+    using Mapping = csv::Importer::Mapping;
+    using BadRow = csv::Importer::BadRow;
+    using Result = csv::Importer::Result;
+    using Progress = csv::Importer::Progress;
+    using Row = csv::Importer::Row;
 
-    struct BadRow
-    {
-        int line = 0;   // line of the file the row starts on
-        QString reason;
-    };
-    struct Result
-    {
-        int imported = 0;       // rows stored (0 unless the whole file was)
-        QList<BadRow> badRows;  // why the file was not imported, row by row
-        QString failure;        // the file could not be used (unreadable, bad mapping), or the
-                                // database failed under the run (full, read-only, busy): nothing stored
-        QString failureDetail;  // the technical detail behind failure, if any
-        bool cancelled = false;
-        bool ok() const { return failure.isEmpty() && badRows.isEmpty() && !cancelled; }
-    };
-    using Progress = std::function<bool(int done, int total)>; // false stops the import
-
-    // One row on its way into the table: the file's values, then what prepareRow adds.
-    class Row
-    {
-    public:
-        bool hasField(const QString &column) const;   // the table has this column
-        QVariant value(const QString &column) const;  // null when nothing is given
-        QString text(const QString &column) const;    // "" when nothing is given
-        // Sets a column the run stores (a mapped or a filled column); throws for another.
-        void setValue(const QString &column, const QVariant &value);
-        db::Connection &connection() const { return *m_connection; }
-
-    private:
-        friend class ImportWizard;
-        int indexOf(const QString &column) const;
-        const ImportWizard *m_wizard = nullptr;
-        db::Connection *m_connection = nullptr;
-        QStringList m_columns;        // what the run stores, in the table's spelling
-        QHash<QString, int> m_index;  // lower-case column -> position
-        QVariantList m_values;
-    };
-
-    // --- What the program adds ------------------------------------------------------------
-    // Called for each row after the file's values are set and before it is stored: the
-    // program fills what a file does not carry (keys, time stamps). A db::Error it throws
-    // refuses the row, with its message as the reason.
-    std::function<void(Row &)> prepareRow;
-    // Called once at the start of every run, inside its transaction, before the first row.
-    std::function<void()> beforeImport;
-    // Columns prepareRow fills when the file leaves them empty: a required one of them need not
-    // be mapped.
+    // --- What the program adds (the importer's, see csv::Importer) -------------------------
+    std::function<void(Row &)> &prepareRow;
+    std::function<void()> &beforeImport;
+    // Also says on the columns page which columns the program fills.
     void setFilledColumns(const QStringList &columns);
-    // Titles a file may give a column besides its name (the list's column titles), title ->
-    // column; used to pre-map the file's titles and shown beside the column names.
-    void setColumnTitles(const QHash<QString, QString> &titleToColumn);
-    // What a column holds when its name and declared type do not say it (a rate kept as text).
-    void setColumnKind(const QString &column, csv::Kind kind);
+    void setColumnTitles(const QHash<QString, QString> &titleToColumn) { m_importer.setColumnTitles(titleToColumn); }
+    void setColumnKind(const QString &column, csv::Kind kind) { m_importer.setColumnKind(column, kind); }
     // The list's name, for the window title and texts ("Fournisseurs").
     void setListTitle(const QString &title);
 
     // --- Without a window -------------------------------------------------------------------
-    QStringList tableColumns() const { return m_columns; }
-    // A table column for each title matching one of its names or titles without regard to
-    // letter case, accents, spaces and punctuation; no column is given twice.
-    Mapping suggestMapping(const QStringList &titles) const;
-    // Reads the file and stores its rows in one transaction, through one prepared INSERT (rows
-    // are not read back: the dataset reads them again once, at the end). Rows that give no
-    // value to any mapped column (blank lines, ";;;") are passed over. A row the database
-    // refuses for what it holds is a bad row; a failure of the database itself (a full disk, a
-    // read-only or busy file, no memory) stops the run at once, rolled back, as a failure.
+    csv::Importer &importer() { return m_importer; }
+    QStringList tableColumns() const { return m_importer.tableColumns(); }
+    Mapping suggestMapping(const QStringList &titles) const { return m_importer.suggestMapping(titles); }
     Result importFile(const QString &path, const Options &options, const Mapping &mapping,
-                      const Progress &progress = {});
-    // The same for a file already split into records (the dialog's, split for its preview),
-    // the title record first when options say there is one.
+                      const Progress &progress = {})
+    {
+        return m_importer.importFile(path, options, mapping, progress);
+    }
     Result importRecords(const QList<csv::Record> &records, const Options &options, const Mapping &mapping,
-                         const Progress &progress = {});
-    Result lastResult() const { return m_lastResult; }
+                         const Progress &progress = {})
+    {
+        return m_importer.importRecords(records, options, mapping, progress);
+    }
+    Result lastResult() const { return m_importer.lastResult(); }
 
     // --- The dialog ------------------------------------------------------------------------
     // Runs the wizard modally from its first page; Accepted once rows were imported.
@@ -190,18 +140,11 @@ private:
     void fillPreview();
     void fillMapping();
     void runImport();
+    Result runWithProgress(const Mapping &chosen);
+    void showOutcome(const Result &result);
     void cancelClicked();
-    QList<csv::Record> dataRecords(const QList<csv::Record> &records, bool hasTitles) const;
-    QStringList fileTitles(const QList<csv::Record> &records, bool hasTitles) const;
-    QString columnCaption(const QString &column) const;
+    QList<csv::Record> dataRecords(bool hasTitles) const; // the records after the titles
 
-    db::Query *m_dataset;
-    QString m_table;
-    QString m_listTitle;
-    QStringList m_columns;               // table columns that the dataset has, in table order
-    QHash<QString, int> m_kinds;          // lower-case column -> csv::Kind
-    QHash<QString, QString> m_titleToColumn;
-    QStringList m_filledColumns;
 
     QByteArray m_bytes;                   // the chosen file's content
     QString m_loadedPath;
@@ -211,7 +154,6 @@ private:
 
     bool m_running = false;
     bool m_cancelRequested = false;
-    Result m_lastResult;
 };
 
 } // namespace ui

@@ -1,0 +1,222 @@
+// The import engine on its own, without a window: the mapping's checks, the rows refused and
+// why, the rows stored in one transaction, and a failure of the database that stores nothing.
+
+#include <csv/Importer.h>
+#include <db/Connection.h>
+#include <db/Error.h>
+#include <db/Query.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char *const kSchema =
+    "CREATE TABLE clients (id INTEGER, name TEXT, code TEXT, credit REAL, visits INTEGER, createdAt TEXT);"
+    "INSERT INTO clients VALUES (1, 'L''Oasis', '007', 10.5, 2, '2024-01-01 08:00:00');"
+    // What the database itself refuses, row by row.
+    "CREATE TRIGGER no_test BEFORE INSERT ON clients WHEN new.name = 'Test'"
+    " BEGIN SELECT RAISE(ABORT, 'nom interdit'); END;";
+
+QString joinedRows(const QList<csv::Importer::BadRow> &rows)
+{
+    QStringList out;
+    for (const csv::Importer::BadRow &r : rows)
+        out << QStringLiteral("%1: %2").arg(r.line).arg(r.reason);
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestImporter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void mappingRefusal_data();
+    void mappingRefusal();
+    void storesEveryRowInOneRun();
+    void refusedFileStoresNothing_data();
+    void refusedFileStoresNothing();
+    void databaseFailureStopsAndStoresNothing();
+    void cancelStoresNothing();
+
+private:
+    csv::Importer::Result importText(const QByteArray &text, const QStringList &mapping);
+    QString stored(const QString &sql) { return m_connection->scalar(sql).toString(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<db::Connection> m_connection;
+    std::unique_ptr<db::Query> m_clients;
+    std::unique_ptr<csv::Importer> m_importer;
+};
+
+void TestImporter::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QString file = m_dir->filePath(QStringLiteral("bddok.db"));
+    db::Connection::createFromScript(file, QString::fromUtf8(kSchema));
+    m_connection = std::make_unique<db::Connection>();
+    m_connection->setDatabaseName(file);
+    m_connection->open();
+    m_clients = std::make_unique<db::Query>(*m_connection, QStringLiteral("clients"));
+    m_clients->setSql(QStringLiteral("select * from clients"));
+    m_clients->setRequiredColumns({QStringLiteral("name")});
+    m_clients->open();
+    m_importer = std::make_unique<csv::Importer>(m_clients.get(), QStringLiteral("clients"));
+    m_importer->setListTitle(QStringLiteral("Clients"));
+}
+
+void TestImporter::cleanup()
+{
+    m_importer.reset();
+    m_clients.reset();
+    m_connection.reset();
+    m_dir.reset();
+}
+
+csv::Importer::Result TestImporter::importText(const QByteArray &text, const QStringList &mapping)
+{
+    const QString path = m_dir->filePath(QStringLiteral("clients.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        qFatal("cannot write the file");
+    file.close();
+    return m_importer->importFile(path, csv::Importer::Options(), mapping);
+}
+
+void TestImporter::mappingRefusal_data()
+{
+    QTest::addColumn<QStringList>("mapping");
+    QTest::addColumn<QStringList>("filled");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("runs") << QStringList{"name", "", "code"} << QStringList() << "";
+    QTest::newRow("a column twice") << QStringList{"name", "NAME"} << QStringList()
+                                    << "La colonne « NAME » est choisie pour plusieurs colonnes du fichier : "
+                                       "gardez-la pour une seule.";
+    QTest::newRow("no column") << QStringList{"", ""} << QStringList()
+                               << "Aucune colonne du fichier n'est associée à une colonne de la liste.";
+    QTest::newRow("required left out") << QStringList{"code"} << QStringList()
+                                       << "La liste « Clients » exige une valeur dans la colonne « name » : "
+                                          "choisissez la colonne du fichier qui la remplit.";
+    QTest::newRow("required filled by the program") << QStringList{"code"} << QStringList{"name"} << "";
+}
+
+void TestImporter::mappingRefusal()
+{
+    QFETCH(QStringList, mapping);
+    QFETCH(QStringList, filled);
+    QFETCH(QString, refusal);
+    m_importer->setFilledColumns(filled);
+    QCOMPARE(m_importer->mappingRefusal(mapping), refusal);
+}
+
+void TestImporter::storesEveryRowInOneRun()
+{
+    int runs = 0;
+    m_importer->beforeImport = [&] { ++runs; };
+    m_importer->setFilledColumns({QStringLiteral("id"), QStringLiteral("createdAt")});
+    qint64 nextId = 10;
+    m_importer->prepareRow = [&](csv::Importer::Row &row) {
+        row.setValue(QStringLiteral("id"), nextId++);
+        row.setValue(QStringLiteral("createdAt"), QStringLiteral("2025-02-03 10:00:00"));
+    };
+    const csv::Importer::Result result = importText(
+        "Nom;Code;Crédit;Visites;Rien\r\n"
+        "Benali;0042;1 250,50;3;x\r\n"
+        ";;;;\r\n"                      // blank: passed over
+        "\"Saïdi; fils\";;-0,25;;\r\n"   // the separator inside quotes
+        ";;;;ignored\r\n",              // its only value lies in a column left out
+        {QStringLiteral("name"), QStringLiteral("code"), QStringLiteral("credit"), QStringLiteral("visits"), QString()});
+    QVERIFY2(result.ok(), qPrintable(result.failure + joinedRows(result.badRows)));
+    QCOMPARE(result.imported, 2);
+    QCOMPARE(runs, 1);
+    QCOMPARE(stored(QStringLiteral("select group_concat(id || '|' || name || '|' || ifnull(code, 'NULL') || '|' || credit"
+                                   " || '|' || ifnull(visits, 'NULL') || '|' || typeof(credit) || '|' || createdAt, ' / ')"
+                                   " from clients where id >= 10")),
+             QStringLiteral("10|Benali|0042|1250.5|3|real|2025-02-03 10:00:00 / "
+                            "11|Saïdi; fils|NULL|-0.25|NULL|real|2025-02-03 10:00:00"));
+    QCOMPARE(m_clients->recordCount(), 3); // the dataset reads the rows again
+}
+
+void TestImporter::refusedFileStoresNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("badRows");
+
+    QTest::newRow("not a number") << QByteArray("Nom;Crédit\nA;12\nB;douze\n")
+                                  << "3: colonne « credit » : « douze » n'est pas un nombre (écrivez par exemple 1 250,50)";
+    QTest::newRow("a value too many") << QByteArray("Nom;Crédit\nA;1;2\n")
+                                      << "2: 3 valeurs pour 2 colonnes (un séparateur dans une valeur sans guillemets ?)";
+    QTest::newRow("a value missing") << QByteArray("Nom;Crédit\nA\n")
+                                     << "2: 1 valeurs pour 2 colonnes (une valeur manque ?)";
+    QTest::newRow("required empty") << QByteArray("Nom;Crédit\n;5\nB;6\n")
+                                    << "2: Le champ « name » doit avoir une valeur.";
+    QTest::newRow("refused by the database") << QByteArray("Nom;Crédit\nA;1\nTest;2\nB;3\n")
+                                             << "3: refusée par la base de données (nom interdit)";
+    QTest::newRow("every bad row") << QByteArray("Nom;Crédit\nTest;1\nB;x\n")
+                                   << "2: refusée par la base de données (nom interdit)\n"
+                                      "3: colonne « credit » : « x » n'est pas un nombre (écrivez par exemple 1 250,50)";
+}
+
+void TestImporter::refusedFileStoresNothing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, badRows);
+    const csv::Importer::Result result = importText(text, {QStringLiteral("name"), QStringLiteral("credit")});
+    QVERIFY(result.failure.isEmpty());
+    QCOMPARE(joinedRows(result.badRows), badRows);
+    QCOMPARE(result.imported, 0);
+    QCOMPARE(stored(QStringLiteral("select count(*) from clients")), QStringLiteral("1"));
+}
+
+void TestImporter::databaseFailureStopsAndStoresNothing()
+{
+    // The file may not grow: the run fills it and meets a full disk part-way.
+    const int pages = m_connection->scalar(QStringLiteral("pragma page_count")).toInt();
+    m_connection->scalar(QStringLiteral("pragma max_page_count = %1").arg(pages + 2));
+    QByteArray text("Nom;Code\n");
+    for (int i = 0; i < 5000; ++i)
+        text += "Client " + QByteArray::number(i) + ";" + QByteArray(40, 'c') + "\n";
+    const csv::Importer::Result result = importText(text, {QStringLiteral("name"), QStringLiteral("code")});
+    QCOMPARE(result.imported, 0);
+    QVERIFY(result.badRows.isEmpty()); // not the rows' fault: no row is listed
+    QVERIFY2(result.failure.startsWith(QStringLiteral("Le fichier n'a pas été importé : aucune ligne n'a été ajoutée. "
+                                                      "L'import s'est arrêté à la ligne ")),
+             qPrintable(result.failure));
+    QVERIFY2(result.failure.contains(QStringLiteral("est plein")), qPrintable(result.failure));
+    const int line = result.failure.section(QStringLiteral("à la ligne "), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    QVERIFY2(line > 2 && line <= 5001, qPrintable(result.failure)); // stopped part-way, not at the start
+    QCOMPARE(stored(QStringLiteral("select count(*) from clients")), QStringLiteral("1"));
+    QCOMPARE(m_clients->recordCount(), 1);
+}
+
+void TestImporter::cancelStoresNothing()
+{
+    QByteArray text("Nom\n");
+    for (int i = 0; i < 3000; ++i)
+        text += "Client " + QByteArray::number(i) + "\n";
+    const QString path = m_dir->filePath(QStringLiteral("many.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QList<int> seen;
+    const csv::Importer::Result result =
+        m_importer->importFile(path, csv::Importer::Options(), {QStringLiteral("name")}, [&](int done, int total) {
+            seen << done;
+            return total == 3000 && done < 1000;
+        });
+    QVERIFY(result.cancelled);
+    QCOMPARE(result.imported, 0);
+    QVERIFY(seen.size() >= 2 && seen.last() >= 1000);
+    QCOMPARE(stored(QStringLiteral("select count(*) from clients")), QStringLiteral("1"));
+}
+
+QTEST_GUILESS_MAIN(TestImporter)
+#include "tst_importer.moc"
