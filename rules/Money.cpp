@@ -14,17 +14,10 @@ namespace {
 
 using Wide = __int128;
 using platform::Decimal;
+using platform::powerOfTen;
 using platform::roundUnits;
 
 constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
-
-Wide pow10(int n)
-{
-    Wide p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
 
 // --- Products of three decimals --------------------------------------------------------------
 // Three numbers of 15 significant digits each can have a product of 45 digits, beyond 128
@@ -80,13 +73,13 @@ std::optional<qint64> roundBigUnits(Big digits, int exponent, int keep, Tie tie)
     bool inexact = false;
     while (dropped > 38) {
         UWide rest = 0;
-        digits = divide(digits, UWide(pow10(19)), rest);
+        digits = divide(digits, UWide(powerOfTen(19)), rest);
         inexact = inexact || rest != 0;
         dropped -= 19;
         if (digits.isZero())
             return 0;
     }
-    const UWide unit = UWide(pow10(dropped));
+    const UWide unit = UWide(powerOfTen(dropped));
     UWide rest = 0;
     const Big kept = divide(digits, unit, rest);
     if (kept.hi != 0 || kept.lo > UWide(kLargest))
@@ -109,7 +102,7 @@ std::optional<qint64> signedUnits(const Decimal &a, const Decimal &b, int extraE
 {
     const Wide ab = Wide(a.digits) * Wide(b.digits); // below 10^30
     const int exponent = a.exponent + b.exponent + c.exponent + extraExponent;
-    const std::optional<qint64> units = c.digits == 0 || ab <= (pow10(31) - 1) / c.digits
+    const std::optional<qint64> units = c.digits == 0 || ab <= (powerOfTen(31) - 1) / c.digits
         ? roundUnits(ab * c.digits, exponent, keep, tie) // below 10^31: the common path
         : roundBigUnits(multiply(UWide(ab), UWide(c.digits)), exponent, keep, tie);
     if (!units)

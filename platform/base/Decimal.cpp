@@ -13,15 +13,15 @@ using Wide = __int128;
 
 constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
 
-Wide pow10(int n)
+} // namespace
+
+Wide powerOfTen(int n)
 {
     Wide p = 1;
     for (int i = 0; i < n; ++i)
         p *= 10;
     return p;
 }
-
-} // namespace
 
 std::optional<Decimal> Decimal::fromDouble(double value)
 {
@@ -86,14 +86,14 @@ std::optional<qint64> roundUnits(Wide digits, int exponent, int places, Tie tie)
         return 0;
     const int shift = exponent + places;
     if (shift >= 0) {
-        if (shift > 18 || digits > Wide(kLargest) / pow10(shift))
+        if (shift > 18 || digits > Wide(kLargest) / powerOfTen(shift))
             return std::nullopt;
-        return qint64(digits * pow10(shift));
+        return qint64(digits * powerOfTen(shift));
     }
     const int dropped = -shift;
     if (dropped > 36) // digits < 10^31: far below half a unit
         return 0;
-    const Wide unit = pow10(dropped);
+    const Wide unit = powerOfTen(dropped);
     Wide kept = digits / unit;
     const Wide twiceRest = (digits % unit) * 2;
     if (twiceRest > unit || (twiceRest == unit && (tie == Tie::AwayFromZero || (kept & 1))))
@@ -116,7 +116,7 @@ double roundDecimal(double value, int places, Tie tie)
     const Decimal r = d->rounded(places, tie);
     if (r.digits == 0)
         return 0.0;
-    const double rounded = double(r.digits) / double(pow10(places));
+    const double rounded = double(r.digits) / double(powerOfTen(places));
     return r.negative ? -rounded : rounded;
 }
 

@@ -34,6 +34,9 @@ struct Decimal
     QString fixed(int places) const;
 };
 
+// Ten to the n (0 to 38) as a 128-bit integer.
+__int128 powerOfTen(int n);
+
 // digits x 10^exponent (digits >= 0, below 10^31) rounded to whole units of 10^-places; nothing
 // when the result does not fit in 64 bits.
 std::optional<qint64> roundUnits(__int128 digits, int exponent, int places, Tie tie);

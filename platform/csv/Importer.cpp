@@ -194,7 +194,7 @@ QStringList Importer::fileTitles(const QList<csv::Record> &records, bool hasTitl
 bool Importer::isBlank(const csv::Record &record)
 {
     for (const QString &field : record.fields) {
-        if (!field.trimmed().isEmpty())
+        if (!QStringView(field).trimmed().isEmpty())
             return false;
     }
     return true;
@@ -282,18 +282,48 @@ Importer::Result Importer::importFile(const QString &path, const Options &option
         return m_lastResult = result;
     }
     const QByteArray bytes = file.readAll();
-    const csv::Encoding encoding = options.encoding.value_or(csv::detectEncoding(bytes));
-    return importRecords(csv::parse(csv::decode(bytes, encoding), options.separator), options, mapping, progress);
+    const QString text = csv::decode(bytes, options.encoding.value_or(csv::detectEncoding(bytes)));
+
+    // A first pass counts the records (for the progress) and finds the widest; the run then
+    // splits them one at a time, never holding the whole file's records.
+    int count = 0;
+    qsizetype widest = 0;
+    qsizetype fields = 0;
+    csv::RecordReader counter(text, options.separator);
+    while (counter.skip(&fields)) {
+        ++count;
+        widest = qMax(widest, fields);
+    }
+    csv::RecordReader reader(text, options.separator);
+    csv::Record titles;
+    const bool titled = options.hasTitles && count > 0 && reader.next(titles);
+    csv::Record record;
+    const Source source{count - (titled ? 1 : 0),
+                        [&]() -> const csv::Record * { return reader.next(record) ? &record : nullptr; }};
+    return importFrom(titled ? &titles : nullptr, int(titled ? titles.fields.size() : widest), source, mapping,
+                      progress);
 }
 
-std::optional<Importer::Plan> Importer::planFor(const QList<csv::Record> &records, const Options &options,
-                                                const Mapping &mapping, Result &result) const
+Importer::Result Importer::importRecords(const QList<csv::Record> &records, const Options &options,
+                                         const Mapping &mapping, const Progress &progress)
+{
+    const bool titled = options.hasTitles && !records.isEmpty();
+    qsizetype next = titled ? 1 : 0;
+    const Source source{int(records.size() - next), [&]() -> const csv::Record * {
+                            return next < records.size() ? &records.at(next++) : nullptr;
+                        }};
+    return importFrom(titled ? &records.first() : nullptr, int(fileTitles(records, options.hasTitles).size()), source,
+                      mapping, progress);
+}
+
+std::optional<Importer::Plan> Importer::planFor(const csv::Record *titles, int columnCount, const Mapping &mapping,
+                                                Result &result) const
 {
     Plan plan;
-    plan.columnCount = int(fileTitles(records, options.hasTitles).size());
-    if (options.hasTitles && !records.isEmpty()) {
-        for (int i = 0; i < records.first().fields.size(); ++i) {
-            if (!records.first().fields.at(i).trimmed().isEmpty())
+    plan.columnCount = columnCount;
+    if (titles) {
+        for (int i = 0; i < titles->fields.size(); ++i) {
+            if (!titles->fields.at(i).trimmed().isEmpty())
                 plan.titledColumns = i + 1;
         }
     }
@@ -340,12 +370,12 @@ std::optional<Importer::Plan> Importer::planFor(const QList<csv::Record> &record
     return plan;
 }
 
-Importer::Result Importer::importRecords(const QList<csv::Record> &records, const Options &options,
-                                         const Mapping &mapping, const Progress &progress)
+Importer::Result Importer::importFrom(const csv::Record *titles, int columnCount, const Source &source,
+                                      const Mapping &mapping, const Progress &progress)
 {
     Result result;
     m_lastResult = result;
-    std::optional<Plan> plan = planFor(records, options, mapping, result);
+    std::optional<Plan> plan = planFor(titles, columnCount, mapping, result);
     if (!plan)
         return m_lastResult = result;
 
@@ -365,7 +395,7 @@ Importer::Result Importer::importRecords(const QList<csv::Record> &records, cons
     };
 
     try {
-        run(*plan, records, options.hasTitles && !records.isEmpty() ? 1 : 0, progress, result);
+        run(*plan, source, progress, result);
         if (result.cancelled || !result.badRows.isEmpty()) {
             undo();
             result.imported = 0;
@@ -398,13 +428,12 @@ Importer::Result Importer::importRecords(const QList<csv::Record> &records, cons
     return m_lastResult = result;
 }
 
-void Importer::run(Plan &plan, const QList<csv::Record> &records, int first, const Progress &progress,
-                   Result &result)
+void Importer::run(Plan &plan, const Source &source, const Progress &progress, Result &result)
 {
     db::Query::Inserter inserter(*m_dataset, plan.row.m_columns);
     if (beforeImport)
         beforeImport();
-    const int total = int(records.size()) - first;
+    const int total = source.total;
     // Progress every eighth of the file and every few hundredths of a second: the bar moves
     // and a cancel is heard, and the run does not wait on the screen.
     const int step = qMax(256, (total / 8 + 255) / 256 * 256);
@@ -426,7 +455,10 @@ void Importer::run(Plan &plan, const QList<csv::Record> &records, int first, con
                 return;
             }
         }
-        const csv::Record &record = records.at(first + n);
+        const csv::Record *next = source.next();
+        if (!next)
+            break;
+        const csv::Record &record = *next;
         if (isBlank(record))
             continue;
         QStringList reasons = shapeProblems(record, plan);
@@ -448,7 +480,7 @@ QStringList Importer::shapeProblems(const csv::Record &record, const Plan &plan)
     if (!record.problem.isEmpty())
         reasons << record.problem;
     for (int i = plan.columnCount; i < record.fields.size(); ++i) {
-        if (!record.fields.at(i).trimmed().isEmpty()) {
+        if (!QStringView(record.fields.at(i)).trimmed().isEmpty()) {
             reasons << QStringLiteral("%1 valeurs pour %2 colonnes (un séparateur dans une valeur sans guillemets ?)")
                            .arg(record.fields.size())
                            .arg(plan.columnCount);
@@ -469,13 +501,14 @@ bool Importer::readValues(const csv::Record &record, Plan &plan, QStringList &re
     for (QVariant &v : plan.row.m_values)
         v = QVariant();
     bool anyValue = false;
+    static const QString kNothing;
     for (const Target &t : std::as_const(plan.targets)) {
-        const QString text = t.fileColumn < record.fields.size() ? record.fields.at(t.fileColumn) : QString();
-        const csv::Value v = csv::convert(text, t.kind);
+        const QString &text = t.fileColumn < record.fields.size() ? record.fields.at(t.fileColumn) : kNothing;
+        csv::Value v = csv::convert(text, t.kind);
         if (!v.ok()) {
             reasons << QStringLiteral("colonne « %1 » : %2").arg(t.column, v.error);
         } else if (v.value.isValid()) {
-            plan.row.m_values[t.position] = v.value;
+            plan.row.m_values[t.position] = std::move(v.value);
             anyValue = true;
         }
     }

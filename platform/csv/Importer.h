@@ -135,9 +135,18 @@ public:
 private:
     struct Target;
     struct Plan;
-    std::optional<Plan> planFor(const QList<csv::Record> &records, const Options &options, const Mapping &mapping,
+    // Where a run takes its records from, after the titles: a list already split, or a file's
+    // text split as the run goes.
+    struct Source
+    {
+        int total = 0;
+        std::function<const csv::Record *()> next; // nullptr after the last
+    };
+    Result importFrom(const csv::Record *titles, int columnCount, const Source &source, const Mapping &mapping,
+                      const Progress &progress);
+    std::optional<Plan> planFor(const csv::Record *titles, int columnCount, const Mapping &mapping,
                                 Result &result) const;
-    void run(Plan &plan, const QList<csv::Record> &records, int first, const Progress &progress, Result &result);
+    void run(Plan &plan, const Source &source, const Progress &progress, Result &result);
     QStringList shapeProblems(const csv::Record &record, const Plan &plan) const;
     bool readValues(const csv::Record &record, Plan &plan, QStringList &reasons) const;
     void store(Plan &plan, db::Query::Inserter &inserter, int line, Result &result);

@@ -92,23 +92,48 @@ QString encodingName(Encoding encoding)
     return {};
 }
 
-QList<Record> parse(const QString &text, QChar separator)
+RecordReader::RecordReader(const QString &text, QChar separator)
+    : m_text(text), m_separator(separator)
 {
-    QList<Record> records;
-    const QChar *data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    int line = 1;
-    qsizetype fieldsPerRecord = 0; // the last record's, to size the next one's list
+}
+
+bool RecordReader::next(Record &record)
+{
+    record = Record();
+    qsizetype fields = 0;
+    return read(&record, fields);
+}
+
+bool RecordReader::skip(qsizetype *fields)
+{
+    qsizetype count = 0;
+    const bool found = read(nullptr, count);
+    if (fields)
+        *fields = count;
+    return found;
+}
+
+// One record into `record` (or, without one, only its number of fields); lines that hold
+// nothing are passed over.
+bool RecordReader::read(Record *record, qsizetype &fieldCount)
+{
+    const QChar *data = m_text.constData();
+    const qsizetype size = m_text.size();
+    const QChar separator = m_separator;
+    qsizetype &i = m_pos;
+    int &line = m_line;
     const auto endsField = [&](qsizetype at) {
         const QChar c = data[at];
         return c == separator || c == QLatin1Char('\r') || c == QLatin1Char('\n');
     };
 
     while (i < size) {
-        Record record;
-        record.line = line;
-        record.fields.reserve(fieldsPerRecord);
+        if (record) {
+            record->line = line;
+            record->fields.reserve(m_fieldsPerRecord);
+        }
+        const int firstLine = line;
+        qsizetype count = 0;
         bool endOfRecord = false;
         bool sawSomething = false; // a separator or a character: the line is not empty
 
@@ -141,43 +166,49 @@ QList<Record> parse(const QString &text, QChar separator)
                 if (!closed)
                     end = size;
                 if (plain) {
-                    field = QString(data + start, end - start);
+                    if (record)
+                        field = QString(data + start, end - start);
                 } else {
-                    field.reserve(end - start);
+                    if (record)
+                        field.reserve(end - start);
                     for (qsizetype k = start; k < end; ++k) {
                         const QChar c = data[k];
                         if (c == QLatin1Char('"')) { // the first of a doubled quote
-                            field += c;
+                            if (record)
+                                field += c;
                             ++k;
                         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
                             ++line;
                             if (c == QLatin1Char('\r') && k + 1 < end && data[k + 1] == QLatin1Char('\n'))
                                 ++k;
-                            field += QLatin1Char('\n');
-                        } else {
+                            if (record)
+                                field += QLatin1Char('\n');
+                        } else if (record) {
                             field += c;
                         }
                     }
                 }
-                if (!closed)
-                    record.problem = QStringLiteral("guillemet ouvert à la ligne %1 et jamais fermé")
-                                         .arg(record.line);
+                if (!closed && record)
+                    record->problem = QStringLiteral("guillemet ouvert à la ligne %1 et jamais fermé").arg(firstLine);
                 // Text between the closing quote and the separator is kept, as spreadsheets do.
                 const qsizetype after = i;
                 while (i < size && !endsField(i))
                     ++i;
-                if (i > after)
+                if (i > after && record)
                     field += QStringView(data + after, i - after);
             } else {
                 const qsizetype start = i;
                 while (i < size && !endsField(i))
                     ++i;
                 if (i > start) {
-                    field = QString(data + start, i - start);
+                    if (record)
+                        field = QString(data + start, i - start);
                     sawSomething = true;
                 }
             }
-            record.fields << std::move(field);
+            ++count;
+            if (record)
+                record->fields << std::move(field);
 
             if (i >= size) {
                 endOfRecord = true;
@@ -185,7 +216,9 @@ QList<Record> parse(const QString &text, QChar separator)
                 sawSomething = true;
                 ++i;
                 if (i >= size) { // a separator ending the text opens one last empty field
-                    record.fields << QString();
+                    ++count;
+                    if (record)
+                        record->fields << QString();
                     endOfRecord = true;
                 }
             } else { // line break
@@ -194,10 +227,24 @@ QList<Record> parse(const QString &text, QChar separator)
                 endOfRecord = true;
             }
         }
-        fieldsPerRecord = record.fields.size();
-        if (sawSomething)
-            records << std::move(record);
+        m_fieldsPerRecord = count;
+        if (sawSomething) {
+            fieldCount = count;
+            return true;
+        }
+        if (record)
+            *record = Record();
     }
+    return false;
+}
+
+QList<Record> parse(const QString &text, QChar separator)
+{
+    QList<Record> records;
+    RecordReader reader(text, separator);
+    Record record;
+    while (reader.next(record))
+        records << std::move(record);
     return records;
 }
 

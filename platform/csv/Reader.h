@@ -35,6 +35,28 @@ struct Record
 // nothing at all are skipped (they still count for the line numbers).
 QList<Record> parse(const QString &text, QChar separator);
 
+// The records of a text one at a time, as parse() splits them, without holding them all (an
+// import of a long file). The text must outlive the reader.
+class RecordReader
+{
+public:
+    RecordReader(const QString &text, QChar separator);
+    // The next record; false once the text is read.
+    bool next(Record &record);
+    // Passes over the next record, telling only how many fields it has; false once the text is
+    // read.
+    bool skip(qsizetype *fields = nullptr);
+
+private:
+    bool read(Record *record, qsizetype &fieldCount);
+
+    const QString &m_text;
+    QChar m_separator;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    qsizetype m_fieldsPerRecord = 0; // the last record's, to size the next one's list
+};
+
 // The separator the file most likely uses, from its first line: ';' unless that line has no
 // ';' but has tabs or commas outside quotes.
 QChar guessSeparator(const QString &text);

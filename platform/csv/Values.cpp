@@ -102,7 +102,9 @@ Kind kindOfColumn(const QString &name, const QString &declaredType)
 
 bool isNullText(const QString &text)
 {
-    return text.trimmed().compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0;
+    // Read for every field of an import: no copy of the text, and most are told by their length.
+    const QStringView t = QStringView(text).trimmed();
+    return t.size() == 4 && t.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<bool> toBoolean(const QString &text)
@@ -283,7 +285,7 @@ Value convert(const QString &text, Kind kind)
         return {};
     if (kind == Kind::Text)
         return {text.isEmpty() ? QVariant() : QVariant(text), {}};
-    if (text.trimmed().isEmpty())
+    if (QStringView(text).trimmed().isEmpty())
         return {};
     switch (kind) {
     case Kind::Integer:

@@ -188,8 +188,12 @@ void Connection::open()
     refuseWhatIsNoDatabase(file);
     sqlite3 *handle = nullptr;
     const QByteArray path = m_databaseName.toUtf8();
+    // A connection is used by the thread that opened it only (the program starts no thread):
+    // sqlite need not lock the connection around every call, which an import makes a dozen
+    // times a row.
     const int rc = sqlite3_open_v2(path.constData(), &handle,
-                                   m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+                                   (m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const int code = handle ? sqlite3_extended_errcode(handle) : rc;
         const QString reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle))

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 namespace db {
@@ -129,21 +130,13 @@ void Statement::bindUtf8(int index, const QString &text)
         bindText(m_stmt, index, text);
         return;
     }
+    // Qt's own converter, which takes plain ASCII (most texts of an import) many characters at a
+    // time, into the parameter's own buffer: no allocation once the buffer has grown.
     std::string &utf8 = m_texts[size_t(index - 1)];
-    utf8.clear();
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype n = text.size();
-    bool ascii = true;
-    for (qsizetype i = 0; i < n && ascii; ++i)
-        ascii = p[i] < 0x80;
-    if (ascii) {
-        utf8.resize(size_t(n));
-        for (qsizetype i = 0; i < n; ++i)
-            utf8[size_t(i)] = char(p[i]);
-    } else {
-        const QByteArray bytes = text.toUtf8();
-        utf8.assign(bytes.constData(), size_t(bytes.size()));
-    }
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    utf8.resize(size_t(encoder.requiredSpace(text.size())));
+    char *end = encoder.appendToBuffer(utf8.data(), text);
+    utf8.resize(size_t(end - utf8.data()));
     sqlite3_bind_text(m_stmt, index, utf8.data(), int(utf8.size()), SQLITE_STATIC);
 }
 

@@ -74,24 +74,6 @@ ImportWizard::ImportWizard(db::Query *dataset, const QString &table, QWidget *pa
         "  border-radius: 4px; padding: 8px; }"
         "QLabel#importInfo { color: #3b4a5a; }"));
 
-    // Header: step, heading and what to do on this page.
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("importHeader"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(18, 12, 18, 12);
-    headerLayout->setSpacing(2);
-    stepLabel = new QLabel(header);
-    stepLabel->setObjectName(QStringLiteral("importStep"));
-    headingLabel = new QLabel(header);
-    headingLabel->setObjectName(QStringLiteral("importHeading"));
-    subheadingLabel = new QLabel(header);
-    subheadingLabel->setObjectName(QStringLiteral("importSubheading"));
-    subheadingLabel->setWordWrap(true);
-    headerLayout->addWidget(stepLabel);
-    headerLayout->addWidget(headingLabel);
-    headerLayout->addWidget(subheadingLabel);
-
     pages = new QStackedWidget(this);
     buildFilePage();
     buildFormatPage();
@@ -99,32 +81,11 @@ ImportWizard::ImportWizard(db::Query *dataset, const QString &table, QWidget *pa
     buildRunPage();
     buildReportPage();
 
+    QWidget *header = buildHeader();
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-
-    backButton = new QPushButton(QStringLiteral("< Précédent"), this);
-    backButton->setObjectName(QStringLiteral("backButton"));
-    nextButton = new QPushButton(QStringLiteral("Suivant >"), this);
-    nextButton->setObjectName(QStringLiteral("nextButton"));
-    nextButton->setDefault(true);
-    importButton = new QPushButton(QStringLiteral("Importer"), this);
-    importButton->setObjectName(QStringLiteral("importButton"));
-    importButton->setProperty("primary", true);
-    cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    for (QPushButton *b : {backButton, nextButton, importButton, cancelButton})
-        b->setMinimumWidth(110);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(18, 10, 18, 14);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    buttons->addWidget(backButton);
-    buttons->addWidget(nextButton);
-    buttons->addWidget(importButton);
-    buttons->addSpacing(12);
-    buttons->addWidget(cancelButton);
+    QHBoxLayout *buttons = buildButtons();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -167,6 +128,56 @@ void ImportWizard::setListTitle(const QString &title)
 {
     m_importer.setListTitle(title);
     setWindowTitle(QStringLiteral("Importer un fichier CSV — %1").arg(title));
+}
+
+// The step, the page's heading and what to do on it.
+QWidget *ImportWizard::buildHeader()
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("importHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(18, 12, 18, 12);
+    headerLayout->setSpacing(2);
+    stepLabel = new QLabel(header);
+    stepLabel->setObjectName(QStringLiteral("importStep"));
+    headingLabel = new QLabel(header);
+    headingLabel->setObjectName(QStringLiteral("importHeading"));
+    subheadingLabel = new QLabel(header);
+    subheadingLabel->setObjectName(QStringLiteral("importSubheading"));
+    subheadingLabel->setWordWrap(true);
+    headerLayout->addWidget(stepLabel);
+    headerLayout->addWidget(headingLabel);
+    headerLayout->addWidget(subheadingLabel);
+    return header;
+}
+
+// Back, next, import and cancel, on the right.
+QHBoxLayout *ImportWizard::buildButtons()
+{
+    backButton = new QPushButton(QStringLiteral("< Précédent"), this);
+    backButton->setObjectName(QStringLiteral("backButton"));
+    nextButton = new QPushButton(QStringLiteral("Suivant >"), this);
+    nextButton->setObjectName(QStringLiteral("nextButton"));
+    nextButton->setDefault(true);
+    importButton = new QPushButton(QStringLiteral("Importer"), this);
+    importButton->setObjectName(QStringLiteral("importButton"));
+    importButton->setProperty("primary", true);
+    cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    for (QPushButton *b : {backButton, nextButton, importButton, cancelButton})
+        b->setMinimumWidth(110);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(18, 10, 18, 14);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(backButton);
+    buttons->addWidget(nextButton);
+    buttons->addWidget(importButton);
+    buttons->addSpacing(12);
+    buttons->addWidget(cancelButton);
+    return buttons;
 }
 
 // --- Pages -------------------------------------------------------------------------------------

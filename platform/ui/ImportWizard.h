@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -126,6 +127,8 @@ public slots:
     void reject() override;
 
 private:
+    QWidget *buildHeader();
+    QHBoxLayout *buildButtons();
     void buildFilePage();
     void buildFormatPage();
     void buildMappingPage();
