@@ -118,6 +118,17 @@ void TestCsvReader::parse()
     QCOMPARE(linesOf(records), lines);
     for (const csv::Record &r : records)
         QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+
+    // Passing over the records finds the same ones, with the same number of fields.
+    csv::RecordReader reader(text, separator);
+    QList<int> widths;
+    qsizetype fields = 0;
+    while (reader.skip(&fields))
+        widths << int(fields);
+    QList<int> expected;
+    for (const QStringList &row : rows)
+        expected << int(row.size());
+    QCOMPARE(widths, expected);
 }
 
 void TestCsvReader::unclosedQuoteIsReported()

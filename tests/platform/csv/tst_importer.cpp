@@ -44,6 +44,8 @@ private slots:
     void refusedFileStoresNothing();
     void databaseFailureStopsAndStoresNothing();
     void cancelStoresNothing();
+    void fileAndRecordsAgree_data();
+    void fileAndRecordsAgree();
 
 private:
     csv::Importer::Result importText(const QByteArray &text, const QStringList &mapping);
@@ -216,6 +218,59 @@ void TestImporter::cancelStoresNothing()
     QCOMPARE(result.imported, 0);
     QVERIFY(seen.size() >= 2 && seen.last() >= 1000);
     QCOMPARE(stored(QStringLiteral("select count(*) from clients")), QStringLiteral("1"));
+}
+
+void TestImporter::fileAndRecordsAgree_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("hasTitles");
+    QTest::addColumn<int>("imported");
+    QTest::addColumn<int>("badRows");
+
+    QTest::newRow("titles") << QByteArray("Nom;Crédit\nA;1\n\nB;2,5\n") << true << 2 << 0;
+    QTest::newRow("titles, bad rows") << QByteArray("Nom;Crédit\nA;1;x\nB\nC;3\n") << true << 0 << 2;
+    QTest::newRow("no titles, rows of all widths") << QByteArray("A\nB;2\n\"C\nD\";3;;\n") << false << 3 << 0;
+    QTest::newRow("no titles, one row") << QByteArray("A;1") << false << 1 << 0;
+    QTest::newRow("titles only") << QByteArray("Nom;Crédit\n") << true << 0 << 0;
+}
+
+void TestImporter::fileAndRecordsAgree()
+{
+    // The file is split as the run goes; the wizard hands over the records it split for its
+    // preview: both runs store and refuse the same.
+    QFETCH(QByteArray, text);
+    QFETCH(bool, hasTitles);
+    QFETCH(int, imported);
+    QFETCH(int, badRows);
+    const QStringList mapping{QStringLiteral("name"), QStringLiteral("credit")};
+    csv::Importer::Options options;
+    options.hasTitles = hasTitles;
+    const QString path = m_dir->filePath(QStringLiteral("agree.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const QString dump = QStringLiteral("select ifnull(group_concat(name || '|' || ifnull(credit, 'NULL'), ' / '), '')"
+                                        " from clients where rowid > 1");
+
+    QList<int> totals;
+    const auto total = [&](int, int all) {
+        totals << all;
+        return true;
+    };
+    const csv::Importer::Result fromFile = m_importer->importFile(path, options, mapping, total);
+    const QString storedFromFile = stored(dump);
+    m_connection->execute(QStringLiteral("delete from clients where rowid > 1"));
+    const csv::Importer::Result fromRecords =
+        m_importer->importRecords(csv::parse(QString::fromUtf8(text), QLatin1Char(';')), options, mapping, total);
+
+    QCOMPARE(fromFile.imported, imported);
+    QCOMPARE(fromFile.badRows.size(), badRows);
+    QCOMPARE(fromRecords.imported, fromFile.imported);
+    QCOMPARE(joinedRows(fromRecords.badRows), joinedRows(fromFile.badRows));
+    QCOMPARE(fromRecords.failure, fromFile.failure);
+    QCOMPARE(stored(dump), storedFromFile);
+    QCOMPARE(totals.first(), totals.last()); // the same number of rows announced
 }
 
 QTEST_GUILESS_MAIN(TestImporter)
