@@ -284,21 +284,25 @@ Importer::Result Importer::importFile(const QString &path, const Options &option
     const QByteArray bytes = file.readAll();
     const QString text = csv::decode(bytes, options.encoding.value_or(csv::detectEncoding(bytes)));
 
-    // A first pass counts the records (for the progress) and finds the widest; the run then
-    // splits them one at a time, never holding the whole file's records.
-    int count = 0;
+    // The run splits the records one at a time, never holding the whole file's. A first pass
+    // counts them only when something needs it: the progress tells the number of rows, and a
+    // file without titles has as many columns as its widest record.
+    int count = -1;
     qsizetype widest = 0;
-    qsizetype fields = 0;
-    csv::RecordReader counter(text, options.separator);
-    while (counter.skip(&fields)) {
-        ++count;
-        widest = qMax(widest, fields);
+    if (progress || !options.hasTitles) {
+        count = 0;
+        qsizetype fields = 0;
+        csv::RecordReader counter(text, options.separator);
+        while (counter.skip(&fields)) {
+            ++count;
+            widest = qMax(widest, fields);
+        }
     }
     csv::RecordReader reader(text, options.separator);
     csv::Record titles;
-    const bool titled = options.hasTitles && count > 0 && reader.next(titles);
+    const bool titled = options.hasTitles && count != 0 && reader.next(titles);
     csv::Record record;
-    const Source source{count - (titled ? 1 : 0),
+    const Source source{count < 0 ? -1 : count - (titled ? 1 : 0),
                         [&]() -> const csv::Record * { return reader.next(record) ? &record : nullptr; }};
     return importFrom(titled ? &titles : nullptr, int(titled ? titles.fields.size() : widest), source, mapping,
                       progress);
@@ -444,7 +448,10 @@ void Importer::run(Plan &plan, const Source &source, const Progress &progress, R
         result.cancelled = true;
         return;
     }
-    for (int n = 0; n < total; ++n) {
+    for (int n = 0;; ++n) {
+        const csv::Record *next = source.next();
+        if (!next)
+            break;
         if (progress && (n & 255) == 0 && n > 0
             && (n >= nextStep || sinceProgress.elapsed() >= kProgressMilliseconds)) {
             if (n >= nextStep)
@@ -455,9 +462,6 @@ void Importer::run(Plan &plan, const Source &source, const Progress &progress, R
                 return;
             }
         }
-        const csv::Record *next = source.next();
-        if (!next)
-            break;
         const csv::Record &record = *next;
         if (isBlank(record))
             continue;

@@ -139,7 +139,7 @@ private:
     // text split as the run goes.
     struct Source
     {
-        int total = 0;
+        int total = 0; // -1: not counted (nothing shows the progress)
         std::function<const csv::Record *()> next; // nullptr after the last
     };
     Result importFrom(const csv::Record *titles, int columnCount, const Source &source, const Mapping &mapping,

@@ -263,13 +263,20 @@ void TestImporter::fileAndRecordsAgree()
     m_connection->execute(QStringLiteral("delete from clients where rowid > 1"));
     const csv::Importer::Result fromRecords =
         m_importer->importRecords(csv::parse(QString::fromUtf8(text), QLatin1Char(';')), options, mapping, total);
+    const QString storedFromRecords = stored(dump);
+    m_connection->execute(QStringLiteral("delete from clients where rowid > 1"));
+    // Nothing shows the progress: the file's records are not counted beforehand.
+    const csv::Importer::Result uncounted = m_importer->importFile(path, options, mapping);
+    QCOMPARE(uncounted.imported, fromFile.imported);
+    QCOMPARE(joinedRows(uncounted.badRows), joinedRows(fromFile.badRows));
+    QCOMPARE(stored(dump), storedFromFile);
 
     QCOMPARE(fromFile.imported, imported);
     QCOMPARE(fromFile.badRows.size(), badRows);
     QCOMPARE(fromRecords.imported, fromFile.imported);
     QCOMPARE(joinedRows(fromRecords.badRows), joinedRows(fromFile.badRows));
     QCOMPARE(fromRecords.failure, fromFile.failure);
-    QCOMPARE(stored(dump), storedFromFile);
+    QCOMPARE(storedFromRecords, storedFromFile);
     QCOMPARE(totals.first(), totals.last()); // the same number of rows announced
 }
 
