@@ -257,8 +257,11 @@ QVariant Importer::Row::value(const QString &column) const
 
 QString Importer::Row::text(const QString &column) const
 {
-    const QVariant v = value(column);
-    return !v.isValid() || v.isNull() ? QString() : v.toString();
+    const int i = indexOf(column);
+    if (i < 0)
+        return {};
+    const QVariant &v = m_values.at(i);
+    return v.isNull() ? QString() : v.toString();
 }
 
 void Importer::Row::setValue(const QString &column, const QVariant &value)

@@ -228,12 +228,11 @@ bool readStored(const QString &t, int &y, int &mo, int &d, int &h, int &mi, int 
         && r.number(2, 2, sec) && r.atEnd();
 }
 
-void appendPadded(QString &out, int value, int width)
+// `value` as `width` digits, zeros in front, at `out`.
+void putPadded(QChar *out, int value, int width)
 {
-    QChar digits[4];
     for (int i = width - 1; i >= 0; --i, value /= 10)
-        digits[i] = QLatin1Char(char('0' + value % 10));
-    out.append(digits, width);
+        out[i] = QLatin1Char(char('0' + value % 10));
 }
 
 } // namespace
@@ -246,19 +245,20 @@ Value toDateTime(const QString &text)
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
     const bool read = readDayFirst(t, y, mo, d, h, mi, sec) || (h = mi = sec = 0, readStored(t, y, mo, d, h, mi, sec));
     if (read && QDate::isValid(y, mo, d) && QTime::isValid(h, mi, sec)) {
-        QString stored;
-        stored.reserve(19);
-        appendPadded(stored, y, 4);
-        stored += QLatin1Char('-');
-        appendPadded(stored, mo, 2);
-        stored += QLatin1Char('-');
-        appendPadded(stored, d, 2);
-        stored += QLatin1Char(' ');
-        appendPadded(stored, h, 2);
-        stored += QLatin1Char(':');
-        appendPadded(stored, mi, 2);
-        stored += QLatin1Char(':');
-        appendPadded(stored, sec, 2);
+        // "yyyy-MM-dd HH:mm:ss", written in place: one of these per row of an import.
+        QString stored(19, Qt::Uninitialized);
+        QChar *out = stored.data();
+        putPadded(out, y, 4);
+        out[4] = QLatin1Char('-');
+        putPadded(out + 5, mo, 2);
+        out[7] = QLatin1Char('-');
+        putPadded(out + 8, d, 2);
+        out[10] = QLatin1Char(' ');
+        putPadded(out + 11, h, 2);
+        out[13] = QLatin1Char(':');
+        putPadded(out + 14, mi, 2);
+        out[16] = QLatin1Char(':');
+        putPadded(out + 17, sec, 2);
         return {stored, {}};
     }
     return {QVariant(),
