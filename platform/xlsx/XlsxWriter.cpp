@@ -1,5 +1,6 @@
 #include "XlsxWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -234,9 +235,11 @@ TableWriter::TableWriter(const QString &path, const TableLayout &layout)
     }
     d->layout = layout;
     d->fileName = QFile::encodeName(d->file.path());
-    // The library's own temporary files go beside the workbook too: the folder the user chose
-    // has room for it, the system's temporary folder may not.
-    d->temporaryFolder = QFile::encodeName(QFileInfo(d->file.target()).absolutePath());
+    // The library's own temporary files go to the system's temporary folder, not beside the
+    // workbook: it makes them and unlinks them at once, and a kill in between would leave a
+    // stray file in the user's folder. Should that folder fill up, the export fails and says so,
+    // and the previous workbook stays.
+    d->temporaryFolder = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = d->temporaryFolder.data();
