@@ -2,9 +2,9 @@
 
 #include "shw_depU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Values.h>
 #include <rules/DocumentKinds.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../shell/DocumentEditor.h"
-#include "../shell/EditPage.h"
+#include "DocumentEditor.h"
+#include "EditPage.h"
 
 #include <rules/Totals.h>
 

@@ -2,9 +2,9 @@
 
 #include <db/Values.h>
 
-#include "../shell/AllWindows.h"
-#include "../shell/PageHost.h"
-#include "../shell/dmU.h"
+#include "AllWindows.h"
+#include "PageHost.h"
+#include "dmU.h"
 
 #include <rules/Money.h>
 #include <rules/Numbering.h>

@@ -1,7 +1,7 @@
 #include "list_clientU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/dmU.h"
+#include "AllWindows.h"
+#include "dmU.h"
 
 #include <db/Filter.h>
 #include <ui/DBGrid.h>

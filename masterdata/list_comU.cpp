@@ -3,8 +3,8 @@
 #include "commandeU.h"
 #include "shw_comU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <rules/DocumentStore.h>
 #include <ui/Dialogs.h>

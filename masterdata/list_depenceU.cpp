@@ -3,9 +3,9 @@
 #include "C_depU.h"
 #include "shw_depU.h"
 
-#include "../shell/OneChange.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "OneChange.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <rules/DocumentStore.h>
 #include <ui/DBGrid.h>

@@ -1,8 +1,8 @@
 #include "list_texesU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/PageHost.h"
-#include "../shell/dmU.h"
+#include "AllWindows.h"
+#include "PageHost.h"
+#include "dmU.h"
 
 #include <ui/Application.h>
 #include <ui/DBGrid.h>

@@ -1,10 +1,10 @@
 #include "produitU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/DocumentEditPage.h"
-#include "../shell/OneChange.h"
-#include "../shell/PageHost.h"
-#include "../shell/dmU.h"
+#include "AllWindows.h"
+#include "DocumentEditPage.h"
+#include "OneChange.h"
+#include "PageHost.h"
+#include "dmU.h"
 
 #include <db/Filter.h>
 #include <db/Statement.h>

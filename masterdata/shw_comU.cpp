@@ -3,10 +3,10 @@
 #include "list_comU.h"
 #include "shw_depU.h"
 
-#include "../sales/select_profilU.h"
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "select_profilU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Query.h>
 #include <db/Statement.h>

@@ -4,12 +4,12 @@
 #include "list_depenceU.h"
 #include "show_frU.h"
 
-#include "../sales/select_profilU.h"
+#include "select_profilU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/StateColours.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "StateColours.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Values.h>
 #include <rules/DocumentKinds.h>

@@ -5,10 +5,10 @@
 #include "select_profilU.h"
 #include "shw_factU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
-#include "../shell/menuU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
+#include "menuU.h"
 
 #include <db/Statement.h>
 #include <rules/DocumentCopies.h>

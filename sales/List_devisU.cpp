@@ -3,8 +3,8 @@
 #include "C_devisU.h"
 #include "shw_devisU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "C_livraisonU.h"
 #include "shw_blU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 

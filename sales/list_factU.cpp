@@ -3,8 +3,8 @@
 #include "c_factU.h"
 #include "shw_factU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <rules/DocumentStore.h>
 #include <rules/Payments.h>

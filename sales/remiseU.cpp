@@ -1,7 +1,7 @@
 #include "remiseU.h"
 
-#include "../shell/DialogButtons.h"
-#include "../shell/DocumentEditPage.h"
+#include "DialogButtons.h"
+#include "DocumentEditPage.h"
 
 #include <rules/Money.h>
 #include <rules/Totals.h>

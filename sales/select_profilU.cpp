@@ -1,10 +1,10 @@
 #include "select_profilU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/DialogButtons.h"
-#include "../shell/DocumentEditPage.h"
-#include "../shell/OneChange.h"
-#include "../shell/PageHost.h"
+#include "AllWindows.h"
+#include "DialogButtons.h"
+#include "DocumentEditPage.h"
+#include "OneChange.h"
+#include "PageHost.h"
 
 #include <ui/Application.h>
 #include <ui/DataControls.h>

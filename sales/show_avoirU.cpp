@@ -2,8 +2,8 @@
 
 #include "list_avoirU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 

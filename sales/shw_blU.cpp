@@ -2,8 +2,8 @@
 
 #include "list_bon_livraisonU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Query.h>
 

@@ -7,9 +7,9 @@
 #include "paiment_factU.h"
 #include "select_profilU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Query.h>
 #include <rules/DocumentCopies.h>

@@ -3,7 +3,7 @@
 // a target named with an apostrophe or sharing its name with another profile; a failure part-way.
 
 #include "SalesFixture.h"
-#include "../rules/TempDatabase.h"
+#include "TempDatabase.h"
 
 #include <rules/DocumentKinds.h>
 
