@@ -1,8 +1,10 @@
 #include "C_produitU.h"
 
+#include "list_texesU.h"
+
 #include <db/Values.h>
 
-#include "../shell/AllWindows.h"
+#include "../shell/Windows.h"
 #include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 

@@ -1,6 +1,9 @@
 #include "list_clientU.h"
 
-#include "../shell/AllWindows.h"
+#include "C_clientU.h"
+#include "show_frU.h"
+
+#include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
 #include <db/Filter.h>

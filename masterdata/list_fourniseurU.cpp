@@ -1,6 +1,9 @@
 #include "list_fourniseurU.h"
 
-#include "../shell/AllWindows.h"
+#include "Show_clU.h"
+#include "c_fournisseurU.h"
+
+#include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
 #include <db/Filter.h>

@@ -1,6 +1,9 @@
 #include "list_texesU.h"
 
-#include "../shell/AllWindows.h"
+#include "C_produitU.h"
+#include "C_texesU.h"
+
+#include "../shell/Windows.h"
 #include "../shell/PageHost.h"
 #include "../shell/dmU.h"
 

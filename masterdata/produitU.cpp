@@ -1,6 +1,8 @@
 #include "produitU.h"
 
-#include "../shell/AllWindows.h"
+#include "C_produitU.h"
+
+#include "../shell/Windows.h"
 #include "../shell/DocumentEditPage.h"
 #include "../shell/OneChange.h"
 #include "../shell/PageHost.h"
