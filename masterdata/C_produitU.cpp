@@ -1,8 +1,10 @@
 #include "C_produitU.h"
 
+#include "list_texesU.h"
+
 #include <db/Values.h>
 
-#include "AllWindows.h"
+#include "Windows.h"
 #include "PageHost.h"
 #include "dmU.h"
 

@@ -1,6 +1,9 @@
 #include "list_clientU.h"
 
-#include "AllWindows.h"
+#include "C_clientU.h"
+#include "show_frU.h"
+
+#include "Windows.h"
 #include "dmU.h"
 
 #include <db/Filter.h>

@@ -1,6 +1,9 @@
 #include "list_fourniseurU.h"
 
-#include "AllWindows.h"
+#include "Show_clU.h"
+#include "c_fournisseurU.h"
+
+#include "Windows.h"
 #include "dmU.h"
 
 #include <db/Filter.h>

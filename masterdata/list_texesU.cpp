@@ -1,6 +1,9 @@
 #include "list_texesU.h"
 
-#include "AllWindows.h"
+#include "C_produitU.h"
+#include "C_texesU.h"
+
+#include "Windows.h"
 #include "PageHost.h"
 #include "dmU.h"
 

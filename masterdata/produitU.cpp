@@ -1,6 +1,8 @@
 #include "produitU.h"
 
-#include "AllWindows.h"
+#include "C_produitU.h"
+
+#include "Windows.h"
 #include "DocumentEditPage.h"
 #include "OneChange.h"
 #include "PageHost.h"

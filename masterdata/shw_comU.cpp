@@ -3,7 +3,6 @@
 #include "list_comU.h"
 #include "shw_depU.h"
 
-#include "select_profilU.h"
 #include "PageHost.h"
 #include "Windows.h"
 #include "dmU.h"
@@ -86,7 +85,7 @@ void Tshw_comF::Consulterladpense1Click()
 
 void Tshw_comF::Duplique1Click()
 {
-    select_profilF->openFor(rules::DocumentKind::PurchaseOrder, documentId());
+    duplicateDocument();
 }
 
 // --- Steps -----------------------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 #include "list_depenceU.h"
 #include "show_frU.h"
 
-#include "select_profilU.h"
 
+#include "DocumentDuplicate.h"
 #include "PageHost.h"
 #include "StateColours.h"
 #include "Windows.h"
@@ -257,7 +257,7 @@ void Tshw_depf::Duplique1Click()
 {
     // The expense shown, by its id; the dialog opens the copy in the expense page.
     if (m_expenseId != 0)
-        select_profilF->openFor(rules::DocumentKind::Expense, m_expenseId);
+        OpenDuplicateDialog(rules::kindInfo(rules::DocumentKind::Expense), m_expenseId);
 }
 
 void Tshw_depf::AdvSmoothButton1Click()

@@ -68,6 +68,7 @@ DocumentKindInfo invoice()
     k.pickerMode = QStringLiteral("pour facture");
     k.adjustmentTarget = QStringLiteral("facture");
     withPaymentPanels(k);
+    k.duplicateText = QStringLiteral("facture");
     return k;
 }
 
@@ -89,6 +90,7 @@ DocumentKindInfo estimate()
     k.pickerMode = QStringLiteral("pour devis");
     k.adjustmentTarget = QStringLiteral("devis");
     withPaymentPanels(k);
+    k.duplicateText = QStringLiteral("devis");
     return k;
 }
 
@@ -106,6 +108,7 @@ DocumentKindInfo deliveryNote()
     k.unlinkQuestion = invoiceLinkQuestion();
     k.shownStates = {normalState(), convertedState()};
     k.pickerMode = QStringLiteral("pour livraison");
+    k.duplicateText = QStringLiteral("livraison");
     return k;
 }
 
@@ -124,6 +127,7 @@ DocumentKindInfo creditNote()
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Facture Avoir");
     k.pickerMode.clear();
     k.adjustmentTarget.clear();
+    k.duplicateText.clear();
     return k;
 }
 
@@ -152,6 +156,7 @@ DocumentKindInfo purchaseOrder()
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette commande");
     k.unlinkQuestion = QStringLiteral("Ce Bon est associé à une dépense, si vous décidez de le modifier, l'association sera perdue");
     k.shownStates = {normalState(), convertedState()};
+    k.duplicateText = QStringLiteral("commande");
     return k;
 }
 
@@ -177,6 +182,7 @@ DocumentKindInfo expense()
     k.viewCaption = QStringLiteral("Depences/"); // followed by the type, "/" and the reference
     k.copyCaption = QStringLiteral("Depences/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette dépance");
+    k.duplicateText = QStringLiteral("depence");
     return k;
 }
 

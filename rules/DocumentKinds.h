@@ -78,6 +78,7 @@ struct DocumentKindInfo
     QString unlinkQuestion;
     QString pickerMode;      // "pour facture": the product list as this kind's picker; empty: none
     QString adjustmentTarget; // "facture": what the amount dialog names the document by
+    QString duplicateText;    // "facture": what the duplicate dialog names the kind by; empty: none
 
     // --- panels and rules ---
     bool taxTotals = false;   // VAT and the total with taxes besides the total before tax

@@ -2,13 +2,11 @@
 
 #include "c_factU.h"
 #include "list_factU.h"
-#include "select_profilU.h"
 #include "shw_factU.h"
 
 #include "PageHost.h"
 #include "Windows.h"
 #include "dmU.h"
-#include "menuU.h"
 
 #include <db/Statement.h>
 #include <rules/DocumentCopies.h>
@@ -70,7 +68,7 @@ void InvoiceSourceView::Ajouterunpaiment1Click()
     // The invoice editor on the new invoice, its header stored again by the editor's own step.
     c_factF->openExisting(invoice->id);
     c_factF->setCaptionPath(c_factF->kind().copyCaptionFor(invoice->reference));
-    MenuF->RzDBLookupComboBox1->setKeyValue(ActiveProfileId());
+    ShowActiveProfile();
     c_factF->RzShapeButton2Click();
 }
 
@@ -83,5 +81,5 @@ void InvoiceSourceView::Consulterladpense1Click()
 
 void InvoiceSourceView::Duplique1Click()
 {
-    select_profilF->openFor(kind().kind, documentId());
+    duplicateDocument();
 }

@@ -5,7 +5,6 @@
 #include "list_bon_livraisonU.h"
 #include "list_factU.h"
 #include "paiment_factU.h"
-#include "select_profilU.h"
 
 #include "PageHost.h"
 #include "Windows.h"
@@ -110,7 +109,7 @@ void Tshw_factF::DBGridEh1Columns0CellButtons1Click(qint64 paymentId)
 
 void Tshw_factF::Duplique1Click()
 {
-    select_profilF->openFor(rules::DocumentKind::Invoice, documentId());
+    duplicateDocument();
 }
 
 void Tshw_factF::Consulterladpense1Click()

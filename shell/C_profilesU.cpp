@@ -361,7 +361,7 @@ void TC_profilesF::RzShapeButton2Click()
         const QString id = profile->text(QStringLiteral("id"));
         if (saved == Mode::Insert) {
             if (becomesActive)
-                MenuF->markActiveProfile(id);
+                SwitchActiveProfile(id);
             else
                 DM->profiles->refresh();
             MenuF->setNoProfileLock(false);
@@ -369,7 +369,7 @@ void TC_profilesF::RzShapeButton2Click()
             DM->profiles->refresh();
             // A renamed active profile shows its new name in the chooser.
             if (id == DM->activeProfileId())
-                MenuF->RzDBLookupComboBox1->setKeyValue(id);
+                ShowActiveProfile();
         }
         profile->setFiltered(false);
     };

@@ -113,7 +113,7 @@ void Tlist_profilesF::DBGridEh1Columns0CellButtons2Click()
         if (!profiles->isEmpty() && id == MenuF->activeProfileId()) {
             profiles->first();
             successor = profiles->text(QStringLiteral("id"));
-            TMenuF::storeActiveProfile(successor);
+            StoreActiveProfile(successor);
         }
     });
     DM->profiles->refresh();

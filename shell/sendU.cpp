@@ -1,5 +1,6 @@
 #include "sendU.h"
 
+#include "DocumentViewPage.h"
 #include "dmU.h"
 
 #include <mail/Account.h>
@@ -143,6 +144,13 @@ TsendF::TsendF(QWidget *parent)
     AdvSmoothButton1 = button(AdvPanel1, "AdvSmoothButton1", QStringLiteral("Envoyer"), "primary", QRect(165, 462, 118, 40));
     connect(AdvSmoothButton1, &QPushButton::clicked, this, &TsendF::AdvSmoothButton1Click);
     connect(AdvSmoothButton2, &QPushButton::clicked, this, &TsendF::AdvSmoothButton2Click);
+
+    // The views mail their documents through this dialog.
+    DocumentViewPage::setMailer({[dialog = QPointer<TsendF>(this)](const QString &mailKind, const QVariant &email) {
+                                     if (dialog)
+                                         dialog->openFor(mailKind, email);
+                                 },
+                                 &TsendF::setDocumentExport});
 }
 
 int TsendF::openFor(const QString &mailKind, const QVariant &email)

@@ -1,6 +1,7 @@
 #include "DocumentListPage.h"
 
 #include "DocumentEditor.h"
+#include "PageDescriptors.h"
 #include "PageHost.h"
 #include "dmU.h"
 
@@ -64,6 +65,7 @@ QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const c
 DocumentListPage::DocumentListPage(const Setup &setup, QWidget *parent)
     : ListPage(listSetup(setup), parent), m_setup(setup)
 {
+    PageDescriptor::registerList(kind(), this);
     for (const ui::DBGrid::Column &column : setup.fixedColumns)
         DBGridEh1->addColumn(column);
 

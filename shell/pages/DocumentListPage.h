@@ -49,6 +49,8 @@ public:
     static ui::DBGrid::Column stateColumn(const QString &title);
 
     const rules::DocumentKindInfo &kind() const { return *m_setup.kind; }
+    // The shared dataset the list shows (DM->Invoices).
+    db::Query *documents() const { return m_setup.source->dataset(); }
 
     ui::DBText *XDBText1;          // hidden: the current row's id
     ui::DBText *DBText2 = nullptr; // "Total TTC"

@@ -1,11 +1,10 @@
 #include "DocumentViewPage.h"
 
+#include "DocumentDuplicate.h"
+#include "PageDescriptors.h"
 #include "PageHost.h"
 #include "StateColours.h"
-#include "Windows.h"
 #include "dmU.h"
-#include "menuU.h"
-#include "sendU.h"
 
 #include <db/Query.h>
 #include <db/Statement.h>
@@ -28,6 +27,18 @@
 #include <QVBoxLayout>
 
 namespace {
+
+std::function<void()> &goHome()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+DocumentViewPage::Mailer &mailer()
+{
+    static DocumentViewPage::Mailer m;
+    return m;
+}
 
 // The pictures of the print and e-mail buttons, drawn rather than shipped.
 QIcon printerIcon()
@@ -81,6 +92,7 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
     , m_setup(setup)
     , m_printout(DM->FDConnection1, setup.print)
 {
+    PageDescriptor::registerView(kind(), this);
     m_headerSource = new ui::DataSource(&m_printout.header(), QString(), this);
     m_headerSource->setAutoEdit(false);
 
@@ -196,8 +208,8 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
 void DocumentViewPage::showDocument(qint64 id)
 {
     // The e-mail dialog writes its attachment through the view showing a document of its kind.
-    if (!m_setup.mailKind.isEmpty()) {
-        TsendF::setDocumentExport(m_setup.mailKind, this, [this](const QString &path) {
+    if (!m_setup.mailKind.isEmpty() && mailer().attach) {
+        mailer().attach(m_setup.mailKind, this, [this](const QString &path) {
             if (!m_printout.isComplete())
                 throw report::Error(m_setup.print.incompleteMessage);
             m_printout.writePdf(path);
@@ -245,12 +257,24 @@ QString DocumentViewPage::text(const QString &column) const
 
 void DocumentViewPage::setReturnHome(bool on)
 {
+    m_returnHome = on;
     Label3->setText(on ? QStringLiteral("ok") : QString());
 }
 
-bool DocumentViewPage::returnsHome() const
+void DocumentViewPage::setGoHome(std::function<void()> action)
 {
-    return Label3->text() == QLatin1String("ok");
+    goHome() = std::move(action);
+}
+
+void DocumentViewPage::setMailer(Mailer m)
+{
+    mailer() = std::move(m);
+}
+
+void DocumentViewPage::duplicateDocument()
+{
+    if (documentId() != 0)
+        OpenDuplicateDialog(kind(), documentId());
 }
 
 void DocumentViewPage::readDocument()
@@ -336,7 +360,8 @@ void DocumentViewPage::AdvSmoothButton2Click()
         m_setup.afterBack();
     if (returnsHome()) {
         setReturnHome(false);
-        MenuF->AdvSmoothButton3Click(); // GoHome
+        if (goHome())
+            goHome()();
     }
 }
 
@@ -370,5 +395,6 @@ void DocumentViewPage::AdvSmoothButton1Click()
     // The recipient is the document's client (supplier) as stored, unless it has no address.
     db::Statement email(DM->FDConnection1, QStringLiteral("select email from %1 where id = ?").arg(kind().partyTable));
     email.bindTyped({value(kind().partyLink).toLongLong()});
-    sendF->openFor(m_setup.mailKind, email.step() ? email.column(0) : QVariant());
+    if (mailer().open)
+        mailer().open(m_setup.mailKind, email.step() ? email.column(0) : QVariant());
 }

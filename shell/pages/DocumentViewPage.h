@@ -76,8 +76,23 @@ public:
     const DocumentPrintout &printout() const { return m_printout; }
 
     // "<" goes home instead of uncovering the page beneath (opened from the home page's notice).
+    // Label3 shows "ok" while it does.
     void setReturnHome(bool on);
-    bool returnsHome() const;
+    bool returnsHome() const { return m_returnHome; }
+
+    // What the views ask of the application, which sets them when it creates its windows:
+    // going home (the main window's home action), and mailing the shown document.
+    static void setGoHome(std::function<void()> goHome);
+    // How a view writes the document it shows as a PDF file at `path`, throwing when it cannot.
+    using DocumentExport = std::function<void(const QString &path)>;
+    struct Mailer
+    {
+        // Opens the e-mail dialog for a document of `mailKind` to `email` (null: none stored).
+        std::function<void(const QString &mailKind, const QVariant &email)> open;
+        // Tells the e-mail dialog how `owner` writes its documents of `mailKind` as PDF files.
+        std::function<void(const QString &mailKind, QObject *owner, DocumentExport exporter)> attach;
+    };
+    static void setMailer(Mailer mailer);
 
     // The last print window opened by the print button (null once closed).
     report::PreviewWindow *printWindow() const { return m_printWindow; }
@@ -111,6 +126,9 @@ protected:
     // A payments grid button was clicked on `paymentId` (the row's id).
     virtual void paymentButton(int button, qint64 paymentId);
 
+    // "Dupliquer": the duplicate dialog on the shown document.
+    void duplicateDocument();
+
     // The payments of the shown document (kinds with payments), oldest first.
     db::Query *payments() const { return m_payments; }
 
@@ -132,4 +150,5 @@ private:
     ui::DataSource *m_paymentSource = nullptr;
     QPointer<report::PreviewWindow> m_printWindow;
     bool m_previewStale = true;
+    bool m_returnHome = false;
 };
