@@ -24,12 +24,7 @@ DocumentViewPage::Setup setup()
 {
     DocumentViewPage::Setup s;
     s.windowName = QStringLiteral("shw_comF");
-    s.print.kind = &orderKind();
-    s.print.previewTemplate = QStringLiteral("purchase-order-preview");
-    s.print.printTemplate = QStringLiteral("purchase-order-print");
-    s.print.joinSql = DM->imp_commande->sql();
-    s.print.incompleteMessage = QStringLiteral("Commande Incomplète !!!");
-    s.mailKind = QStringLiteral("commande");
+    s.print = printSpecOf(orderKind(), DM->imp_commande->sql());
     // The order fills the page under the top bar: no state strip.
     s.stateLabel = false;
     // The order list shows the states this view may have changed.

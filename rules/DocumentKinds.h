@@ -53,7 +53,10 @@ struct DocumentKindInfo
     QString partyName;   // "client": the copy of the party's name in the header
 
     // --- numbering and states ---
-    QString prefix;      // "FAC"
+    QString prefix;      // "FAC"; "DEP0" for expenses
+    // The reference is the prefix, the number with leading zeros, "/" and the year ("FAC0009/25");
+    // otherwise the prefix and the number alone ("DEP012").
+    bool paddedReference = false;
     QString newState;    // what the header is stored with: "Non payé" / "Normal"
     // The states in which the kind's list shows a document ("Normal", "Converti"); a document
     // in any other state is not shown. Empty: shown in any state.
@@ -79,6 +82,17 @@ struct DocumentKindInfo
     QString pickerMode;      // "pour facture": the product list as this kind's picker; empty: none
     QString adjustmentTarget; // "facture": what the amount dialog names the document by
     QString duplicateText;    // "facture": what the duplicate dialog names the kind by; empty: none
+    // Asked before a paid document is reopened for a change (its payments go, it owes its whole
+    // total again); empty when its editor does not reopen it.
+    QString reopenPaidQuestion;
+
+    // --- printing and mail ---
+    // The templates "<name>-preview" and "<name>-print" in reports/; empty: not printed.
+    QString reportTemplate;
+    // The full layout: the header row as a dataset of its own and the summary bands.
+    bool summaryLayout = false;
+    QString incompleteMessage; // said when the document cannot be printed or sent
+    QString mailKind;          // the e-mail dialog's kind: "facture"; empty: not mailed
 
     // --- panels and rules ---
     bool taxTotals = false;   // VAT and the total with taxes besides the total before tax

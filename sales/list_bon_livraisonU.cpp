@@ -14,7 +14,6 @@ DocumentListPage::Setup setup()
     s.windowName = QStringLiteral("list_bon_livraisonF");
     s.kind = &rules::kindInfo(rules::DocumentKind::DeliveryNote);
     s.source = DM->DataSourceDeliveries;
-    s.editor = [] { return static_cast<DocumentEditor *>(C_livraisonF); };
     return s;
 }
 

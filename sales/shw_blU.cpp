@@ -13,11 +13,7 @@ DocumentViewPage::Setup setup()
 {
     DocumentViewPage::Setup s;
     s.windowName = QStringLiteral("shw_blF");
-    s.print.kind = &rules::kindInfo(rules::DocumentKind::DeliveryNote);
-    s.print.previewTemplate = QStringLiteral("delivery-note-preview");
-    s.print.printTemplate = QStringLiteral("delivery-note-print");
-    s.print.joinSql = DM->imp_livraison->sql();
-    s.mailKind = QStringLiteral("livraison");
+    s.print = printSpecOf(rules::kindInfo(rules::DocumentKind::DeliveryNote), DM->imp_livraison->sql());
     s.stateLabel = false;
     // The delivery-note list shows the states this view may have changed.
     s.afterBack = [] { list_bon_livraisonF->refreshDocumentSets(); };

@@ -13,13 +13,7 @@ DocumentViewPage::Setup setup()
 {
     DocumentViewPage::Setup s;
     s.windowName = QStringLiteral("shw_devisF");
-    s.print.kind = &rules::kindInfo(rules::DocumentKind::Estimate);
-    s.print.previewTemplate = QStringLiteral("estimate-preview");
-    s.print.printTemplate = QStringLiteral("estimate-print");
-    s.print.joinSql = DM->imp_devis->sql();
-    s.print.totalsDataset = QStringLiteral("frxDBDataset4");
-    s.print.bandRules = summaryBandRules();
-    s.mailKind = QStringLiteral("devis");
+    s.print = printSpecOf(rules::kindInfo(rules::DocumentKind::Estimate), DM->imp_devis->sql());
     s.stateLabel = false;
     // The estimate list shows the states this view may have changed.
     s.afterBack = [] { List_devisF->refreshDocumentSets(); };

@@ -19,14 +19,7 @@
 
 DocumentPrintSpec invoicePrintSpec(const TDM &dm)
 {
-    DocumentPrintSpec spec;
-    spec.kind = &rules::kindInfo(rules::DocumentKind::Invoice);
-    spec.previewTemplate = QStringLiteral("invoice-preview");
-    spec.printTemplate = QStringLiteral("invoice-print");
-    spec.joinSql = dm.imp_facture->sql();
-    spec.totalsDataset = QStringLiteral("frxDBDataset4");
-    spec.bandRules = summaryBandRules();
-    return spec;
+    return printSpecOf(rules::kindInfo(rules::DocumentKind::Invoice), dm.imp_facture->sql());
 }
 
 void ShowInvoiceView(qint64 invoiceId, InvoiceViewOpener opener)
@@ -44,7 +37,6 @@ DocumentViewPage::Setup setup()
     DocumentViewPage::Setup s;
     s.windowName = QStringLiteral("shw_factF");
     s.print = invoicePrintSpec(*DM);
-    s.mailKind = QStringLiteral("facture");
     s.paymentButtons = {{QStringLiteral("receipt"), QStringLiteral("Reçu de paiement")},
                         {QStringLiteral("delete"), QStringLiteral("Supprimer le paiement")}};
     // The invoice list shows the states and totals this view may have changed.

@@ -115,7 +115,7 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
     }
     AdvSmoothButton3 = pictureButton(printerIcon(), "AdvSmoothButton3", QStringLiteral("Imprimer"), this);
     titleBar()->addWidget(AdvSmoothButton3);
-    if (!m_setup.mailKind.isEmpty()) {
+    if (!kind().mailKind.isEmpty()) {
         AdvSmoothButton1 = pictureButton(envelopeIcon(), "AdvSmoothButton1", QStringLiteral("Envoyer par e-mail"), this);
         titleBar()->addWidget(AdvSmoothButton1);
     }
@@ -208,8 +208,8 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
 void DocumentViewPage::showDocument(qint64 id)
 {
     // The e-mail dialog writes its attachment through the view showing a document of its kind.
-    if (!m_setup.mailKind.isEmpty() && mailer().attach) {
-        mailer().attach(m_setup.mailKind, this, [this](const QString &path) {
+    if (!kind().mailKind.isEmpty() && mailer().attach) {
+        mailer().attach(kind().mailKind, this, [this](const QString &path) {
             if (!m_printout.isComplete())
                 throw report::Error(m_setup.print.incompleteMessage);
             m_printout.writePdf(path);
@@ -396,5 +396,5 @@ void DocumentViewPage::AdvSmoothButton1Click()
     db::Statement email(DM->FDConnection1, QStringLiteral("select email from %1 where id = ?").arg(kind().partyTable));
     email.bindTyped({value(kind().partyLink).toLongLong()});
     if (mailer().open)
-        mailer().open(m_setup.mailKind, email.step() ? email.column(0) : QVariant());
+        mailer().open(kind().mailKind, email.step() ? email.column(0) : QVariant());
 }

@@ -45,11 +45,11 @@ class DocumentViewPage : public PageWindow
 {
     Q_OBJECT
 public:
+    // The kind's mail kind (the kind table) names it to the e-mail dialog; none: no e-mail button.
     struct Setup
     {
         QString windowName;        // "shw_factF"
-        DocumentPrintSpec print;   // the kind, its templates, report join and band rules
-        QString mailKind;          // the e-mail dialog's kind: "facture"; empty: no e-mail button
+        DocumentPrintSpec print;   // the kind, its templates, report join and band rules (printSpecOf)
         bool actionsMenu = true;   // "Plus d'actions"
         bool stateLabel = true;    // the left strip with the state
         // The payments grid (kinds with payments): its "Options" column with these buttons

@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 
+#include <rules/DocumentKinds.h>
 #include <rules/Numbering.h>
 
 #include <db/Error.h>
@@ -65,7 +66,7 @@ void TestNumbering::seed(DocumentKind kind, const QString &rows)
 {
     const QString sql = QStringLiteral(
         "INSERT INTO %1 (id, No, profileId, reference, createDate) VALUES (:id, :no, :p, 'x', "
-        "'2024-12-31 10:00:00')").arg(rules::headerTable(kind));
+        "'2024-12-31 10:00:00')").arg(rules::kindInfo(kind).headerTable);
     for (const QString &row : rows.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList f = row.split(QLatin1Char(':'));
         QCOMPARE(f.size(), 3);
@@ -256,8 +257,8 @@ void TestNumbering::nextIdOfTable()
 void TestNumbering::consecutiveLinesGetConsecutiveIds()
 {
     m_db->execute(QStringLiteral("INSERT INTO DeliveryProducts (id, deliveryId) VALUES (5, 1)"));
-    const QString table = rules::lineTable(DocumentKind::DeliveryNote);
-    const QString link = rules::lineKeyColumn(DocumentKind::DeliveryNote);
+    const QString table = rules::kindInfo(DocumentKind::DeliveryNote).lineTable;
+    const QString link = rules::kindInfo(DocumentKind::DeliveryNote).lineLink;
     QList<qint64> given;
     for (int i = 0; i < 3; ++i) {
         const qint64 id = rules::nextId(*m_db, table);
