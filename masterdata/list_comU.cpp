@@ -6,8 +6,6 @@
 #include "../shell/Windows.h"
 #include "../shell/dmU.h"
 
-#include <rules/DocumentStore.h>
-#include <ui/Dialogs.h>
 
 namespace {
 
