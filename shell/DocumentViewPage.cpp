@@ -96,6 +96,22 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
     m_headerSource = new ui::DataSource(&m_printout.header(), QString(), this);
     m_headerSource->setAutoEdit(false);
 
+    buildTopBar();
+    buildMiddle();
+    buildPayments();
+
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->hide();
+
+    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
+    onClicked(AdvSmoothButton3, [this] { AdvSmoothButton3Click(); });
+    if (AdvSmoothButton1)
+        onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
+}
+
+void DocumentViewPage::buildTopBar()
+{
     // Top bar: "<" before the caption path; the actions, print and e-mail at its right end.
     AdvSmoothButton2 = new QPushButton(QStringLiteral("<"), this);
     AdvSmoothButton2->setObjectName(QStringLiteral("AdvSmoothButton2"));
@@ -119,7 +135,10 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
         AdvSmoothButton1 = pictureButton(envelopeIcon(), "AdvSmoothButton1", QStringLiteral("Envoyer par e-mail"), this);
         titleBar()->addWidget(AdvSmoothButton1);
     }
+}
 
+void DocumentViewPage::buildMiddle()
+{
     // The middle: the state in a strip at the left, the document as it prints.
     auto *middle = new QHBoxLayout;
     middle->setSpacing(8);
@@ -154,7 +173,10 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
     frxPreview1->setFitWidth(true);
     middle->addWidget(frxPreview1, 1);
     body()->addLayout(middle, 1);
+}
 
+void DocumentViewPage::buildPayments()
+{
     // The payments along the bottom.
     if (kind().payments()) {
         m_payments = new db::Query(DM->FDConnection1, m_setup.windowName + QStringLiteral(".payments"), this);
@@ -192,15 +214,6 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
         DBGridEh1->hide();
         body()->addWidget(DBGridEh1);
     }
-
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->hide();
-
-    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
-    onClicked(AdvSmoothButton3, [this] { AdvSmoothButton3Click(); });
-    if (AdvSmoothButton1)
-        onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
 }
 
 // --- What the openers do ---------------------------------------------------------------------------

@@ -136,6 +136,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The top bar: "<", the actions, print and e-mail.
+    void buildTopBar();
+    // The state strip and the document as it prints.
+    void buildMiddle();
+    // The payments grid along the bottom (kinds with payments).
+    void buildPayments();
     void readDocument();
     void paintState();
     void buildPreview();
