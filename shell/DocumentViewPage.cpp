@@ -1,6 +1,7 @@
 #include "DocumentViewPage.h"
 
 #include "DocumentDuplicate.h"
+#include "DocumentListPage.h"
 #include "PageDescriptors.h"
 #include "PageHost.h"
 #include "StateColours.h"
@@ -369,8 +370,9 @@ void DocumentViewPage::paymentButton(int, qint64)
 void DocumentViewPage::AdvSmoothButton2Click()
 {
     close();
-    if (m_setup.afterBack)
-        m_setup.afterBack();
+    // The kind's list shows the states and totals the view may have changed.
+    if (DocumentListPage *list = pageDescriptor(kind()).list())
+        list->refreshDocumentSets();
     if (returnsHome()) {
         setReturnHome(false);
         if (goHome())
