@@ -6,8 +6,6 @@
 #include "Windows.h"
 #include "dmU.h"
 
-#include <rules/DocumentStore.h>
-#include <ui/Dialogs.h>
 
 namespace {
 

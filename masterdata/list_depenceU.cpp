@@ -3,13 +3,11 @@
 #include "C_depU.h"
 #include "shw_depU.h"
 
-#include "OneChange.h"
 #include "Windows.h"
 #include "dmU.h"
 
 #include <rules/DocumentStore.h>
 #include <ui/DBGrid.h>
-#include <ui/Dialogs.h>
 
 namespace {
 

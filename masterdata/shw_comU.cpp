@@ -27,8 +27,6 @@ DocumentViewPage::Setup setup()
     s.print = printSpecOf(orderKind(), DM->imp_commande->sql());
     // The order fills the page under the top bar: no state strip.
     s.stateLabel = false;
-    // The order list shows the states this view may have changed.
-    s.afterBack = [] { list_comF->refreshDocumentSets(); };
     return s;
 }
 

@@ -1,11 +1,11 @@
 #include "InvoiceSourceView.h"
 
-#include "c_factU.h"
-#include "list_factU.h"
 #include "shw_factU.h"
 
+#include "DocumentDuplicate.h"
+#include "DocumentListPage.h"
+#include "PageDescriptors.h"
 #include "PageHost.h"
-#include "Windows.h"
 #include "dmU.h"
 
 #include <db/Statement.h>
@@ -61,15 +61,13 @@ void InvoiceSourceView::Ajouterunpaiment1Click()
     const std::optional<rules::DocumentCopy> invoice =
         rules::ConvertToInvoice(DM->FDConnection1, kind().kind, documentId(), ActiveProfileId());
     // The lists of invoices and of their sources read their rows again; this view its state.
-    list_factF->refreshDocumentSets();
+    const rules::DocumentKindInfo &invoices = rules::kindInfo(rules::DocumentKind::Invoice);
+    if (DocumentListPage *list = pageDescriptor(invoices).list())
+        list->refreshDocumentSets();
     refresh();
-    if (!invoice)
-        return;
     // The invoice editor on the new invoice, its header stored again by the editor's own step.
-    c_factF->openExisting(invoice->id);
-    c_factF->setCaptionPath(c_factF->kind().copyCaptionFor(invoice->reference));
-    ShowActiveProfile();
-    c_factF->RzShapeButton2Click();
+    if (invoice)
+        OpenCopy(invoices, *invoice);
 }
 
 void InvoiceSourceView::Consulterladpense1Click()

@@ -115,7 +115,7 @@ void Tselect_profilF::AdvSmoothButton1Click()
     // 4-10. The copy, numbered in the target profile, with its lines; the switch to the target.
     m_copy = StoreDuplicate(*m_kind, m_sourceId, target.toString());
     // 11-14. The copy in its kind's editor, the chooser on the active profile, the header post.
-    OpenDuplicate(*m_kind, *m_copy);
+    OpenCopy(*m_kind, *m_copy);
 
     // 15.
     accept();

@@ -18,7 +18,7 @@ class DBLookupComboBox;
 // The duplicate dialog: copies the document a view shows (an invoice, an estimate, a delivery
 // note, a purchase order or an expense) into the profile the user picks. "Enregistrer" writes the
 // copy (StoreDuplicate: one change with the switch to the chosen profile when it is another) and
-// opens it in its kind's editor in Edit mode (OpenDuplicate). The source is passed by id: the
+// opens it in its kind's editor in Edit mode (OpenCopy). The source is passed by id: the
 // view's document, never a shared dataset's current row.
 class Tselect_profilF : public QDialog
 {

@@ -1,8 +1,6 @@
 #include "show_avoirU.h"
 
-#include "list_avoirU.h"
 
-#include "Windows.h"
 #include "dmU.h"
 
 namespace {
@@ -13,8 +11,6 @@ DocumentViewPage::Setup setup()
     s.windowName = QStringLiteral("show_avoirF");
     s.print = printSpecOf(rules::creditNoteInfo(), DM->imp_facture->sql());
     s.actionsMenu = false;
-    // The credit-note list shows what may have changed meanwhile.
-    s.afterBack = [] { list_avoirF->refreshDocumentSets(); };
     return s;
 }
 

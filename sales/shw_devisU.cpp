@@ -1,8 +1,6 @@
 #include "shw_devisU.h"
 
-#include "List_devisU.h"
 
-#include "Windows.h"
 #include "dmU.h"
 
 #include <db/Query.h>
@@ -15,8 +13,6 @@ DocumentViewPage::Setup setup()
     s.windowName = QStringLiteral("shw_devisF");
     s.print = printSpecOf(rules::kindInfo(rules::DocumentKind::Estimate), DM->imp_devis->sql());
     s.stateLabel = false;
-    // The estimate list shows the states this view may have changed.
-    s.afterBack = [] { List_devisF->refreshDocumentSets(); };
     return s;
 }
 

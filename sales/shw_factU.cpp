@@ -39,8 +39,6 @@ DocumentViewPage::Setup setup()
     s.print = invoicePrintSpec(*DM);
     s.paymentButtons = {{QStringLiteral("receipt"), QStringLiteral("Reçu de paiement")},
                         {QStringLiteral("delete"), QStringLiteral("Supprimer le paiement")}};
-    // The invoice list shows the states and totals this view may have changed.
-    s.afterBack = [] { list_factF->refreshDocumentSets(); };
     return s;
 }
 

@@ -45,7 +45,7 @@ rules::DocumentCopy StoreDuplicate(const rules::DocumentKindInfo &kind, qint64 s
     return copy;
 }
 
-void OpenDuplicate(const rules::DocumentKindInfo &kind, const rules::DocumentCopy &copy)
+void OpenCopy(const rules::DocumentKindInfo &kind, const rules::DocumentCopy &copy)
 {
     const PageDescriptor &pages = pageDescriptor(kind);
     Q_ASSERT(pages.editor());

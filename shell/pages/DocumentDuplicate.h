@@ -13,10 +13,11 @@
 // copy and the switch to that profile are one change (a file that refuses the switch keeps no
 // copy); a pending change of the kind's list is dropped first, and the list is read again.
 rules::DocumentCopy StoreDuplicate(const rules::DocumentKindInfo &kind, qint64 sourceId, const QString &targetProfileId);
-// The copy in its kind's editor, in Edit mode, captioned as a copy ("Facture/...", where the
-// list's own edit reads "Factures/..."); the main chooser shows the active profile; the editor's
-// header post runs for the kinds that have one.
-void OpenDuplicate(const rules::DocumentKindInfo &kind, const rules::DocumentCopy &copy);
+// A copy made of another document (a duplicate, an invoice converted from an estimate) in its
+// kind's editor, in Edit mode, captioned as a copy ("Facture/...", where the list's own edit reads
+// "Factures/..."); the main chooser shows the active profile; the editor's header post runs for
+// the kinds that have one.
+void OpenCopy(const rules::DocumentKindInfo &kind, const rules::DocumentCopy &copy);
 
 // The duplicate dialog, as the views open it on their document; the dialog sets it when it is
 // created.

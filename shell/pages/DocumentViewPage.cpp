@@ -1,6 +1,7 @@
 #include "DocumentViewPage.h"
 
 #include "DocumentDuplicate.h"
+#include "DocumentListPage.h"
 #include "PageDescriptors.h"
 #include "PageHost.h"
 #include "StateColours.h"
@@ -96,6 +97,22 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
     m_headerSource = new ui::DataSource(&m_printout.header(), QString(), this);
     m_headerSource->setAutoEdit(false);
 
+    buildTopBar();
+    buildMiddle();
+    buildPayments();
+
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->hide();
+
+    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
+    onClicked(AdvSmoothButton3, [this] { AdvSmoothButton3Click(); });
+    if (AdvSmoothButton1)
+        onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
+}
+
+void DocumentViewPage::buildTopBar()
+{
     // Top bar: "<" before the caption path; the actions, print and e-mail at its right end.
     AdvSmoothButton2 = new QPushButton(QStringLiteral("<"), this);
     AdvSmoothButton2->setObjectName(QStringLiteral("AdvSmoothButton2"));
@@ -119,7 +136,10 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
         AdvSmoothButton1 = pictureButton(envelopeIcon(), "AdvSmoothButton1", QStringLiteral("Envoyer par e-mail"), this);
         titleBar()->addWidget(AdvSmoothButton1);
     }
+}
 
+void DocumentViewPage::buildMiddle()
+{
     // The middle: the state in a strip at the left, the document as it prints.
     auto *middle = new QHBoxLayout;
     middle->setSpacing(8);
@@ -154,7 +174,10 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
     frxPreview1->setFitWidth(true);
     middle->addWidget(frxPreview1, 1);
     body()->addLayout(middle, 1);
+}
 
+void DocumentViewPage::buildPayments()
+{
     // The payments along the bottom.
     if (kind().payments()) {
         m_payments = new db::Query(DM->FDConnection1, m_setup.windowName + QStringLiteral(".payments"), this);
@@ -192,15 +215,6 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
         DBGridEh1->hide();
         body()->addWidget(DBGridEh1);
     }
-
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->hide();
-
-    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
-    onClicked(AdvSmoothButton3, [this] { AdvSmoothButton3Click(); });
-    if (AdvSmoothButton1)
-        onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
 }
 
 // --- What the openers do ---------------------------------------------------------------------------
@@ -356,8 +370,9 @@ void DocumentViewPage::paymentButton(int, qint64)
 void DocumentViewPage::AdvSmoothButton2Click()
 {
     close();
-    if (m_setup.afterBack)
-        m_setup.afterBack();
+    // The kind's list shows the states and totals the view may have changed.
+    if (DocumentListPage *list = pageDescriptor(kind()).list())
+        list->refreshDocumentSets();
     if (returnsHome()) {
         setReturnHome(false);
         if (goHome())

@@ -55,8 +55,6 @@ public:
         // The payments grid (kinds with payments): its "Options" column with these buttons
         // (name, hint), each calling paymentButton() with its index; none: read-only.
         QList<QPair<QString, QString>> paymentButtons;
-        // After "<" hid the page: what the pages beneath need (lists read again).
-        std::function<void()> afterBack;
     };
 
     const rules::DocumentKindInfo &kind() const { return *m_setup.print.kind; }
@@ -136,6 +134,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The top bar: "<", the actions, print and e-mail.
+    void buildTopBar();
+    // The state strip and the document as it prints.
+    void buildMiddle();
+    // The payments grid along the bottom (kinds with payments).
+    void buildPayments();
     void readDocument();
     void paintState();
     void buildPreview();

@@ -5,6 +5,7 @@
 #include "SalesFixture.h"
 #include "TempDatabase.h"
 
+#include <PageDescriptors.h>
 #include <rules/DocumentKinds.h>
 
 #include <db/Statement.h>
@@ -95,16 +96,10 @@ QString kindName(DocumentKind kind)
     return Tselect_profilF::duplicateKindText(kind);
 }
 
+// The kind's editor as it registered itself (which window that is, the kind pages' test checks).
 DocumentEditor *editorOf(DocumentKind kind)
 {
-    switch (kind) {
-    case DocumentKind::Invoice: return c_factF;
-    case DocumentKind::Estimate: return C_devisF;
-    case DocumentKind::DeliveryNote: return C_livraisonF;
-    case DocumentKind::PurchaseOrder: return C_bcF;
-    case DocumentKind::Expense: return C_depF;
-    }
-    return nullptr;
+    return pageDescriptor(rules::kindInfo(kind)).editor();
 }
 
 EditPage *editorPage(DocumentKind kind)

@@ -4,6 +4,7 @@
 
 #include "SalesFixture.h"
 
+#include <PageDescriptors.h>
 #include <rules/DocumentKinds.h>
 
 #include <db/Statement.h>
@@ -92,16 +93,10 @@ QWidget *viewOf(DocumentKind kind)
     return nullptr;
 }
 
+// The kind's editor as it registered itself (which window that is, the kind pages' test checks).
 EditPage *editorOf(DocumentKind kind)
 {
-    switch (kind) {
-    case DocumentKind::Invoice: return c_factF;
-    case DocumentKind::Estimate: return C_devisF;
-    case DocumentKind::DeliveryNote: return C_livraisonF;
-    case DocumentKind::PurchaseOrder: return C_bcF;
-    case DocumentKind::Expense: return C_depF;
-    }
-    return nullptr;
+    return qobject_cast<EditPage *>(pageDescriptor(rules::kindInfo(kind)).editorPage());
 }
 
 qint64 editedId(DocumentKind kind)
