@@ -93,6 +93,9 @@ struct DocumentKindInfo
     bool summaryLayout = false;
     QString incompleteMessage; // said when the document cannot be printed or sent
     QString mailKind;          // the e-mail dialog's kind: "facture"; empty: not mailed
+    QString mailFile;          // the attachment's file name: "Facture.pdf"
+    QString mailSubject;       // the message's subject: "Facture"
+    QString mailDocumentName;  // what the e-mail dialog's messages call it: "invoice"
 
     // --- panels and rules ---
     bool taxTotals = false;   // VAT and the total with taxes besides the total before tax
@@ -124,5 +127,7 @@ QList<CopyLink> copyLinks(const DocumentKindInfo &kind);
 // The kind whose product picker mode, or amount dialog target, is this text; nullptr for none.
 const DocumentKindInfo *kindInfoByPickerMode(const QString &mode);
 const DocumentKindInfo *kindInfoByAdjustmentTarget(const QString &target);
+// The kind the e-mail dialog knows by this mail kind; nullptr for none.
+const DocumentKindInfo *kindInfoByMailKind(const QString &mailKind);
 
 } // namespace rules
