@@ -290,6 +290,17 @@ QList<CopyLink> copyLinks(const DocumentKindInfo &kind)
     return links;
 }
 
+QString documentCountSql(const QString &column, const QString &partyTable)
+{
+    QStringList counts;
+    for (const DocumentKindInfo &k : documentKinds()) {
+        if (!k.rowFilter.isEmpty() || (!partyTable.isEmpty() && k.partyTable != partyTable))
+            continue;
+        counts << QStringLiteral("(select count(*) from %1 where %2 = :id)").arg(k.headerTable, column);
+    }
+    return QStringLiteral("select ") + counts.join(QStringLiteral(" + "));
+}
+
 const DocumentKindInfo *kindInfoByPickerMode(const QString &mode)
 {
     for (const DocumentKindInfo &k : documentKinds()) {

@@ -124,6 +124,10 @@ const DocumentKindInfo *kindInfoByKey(const QString &key);
 // The documents that can be made from a document of `kind`: every link of another kind naming
 // its header table, each table and column once (an invoice's statementId for an estimate).
 QList<CopyLink> copyLinks(const DocumentKindInfo &kind);
+// SQL counting the stored documents that name :id in `column`, over each kind's header table once;
+// with `partyTable`, over the kinds written to that party only: a profile's documents
+// ("profileId"), a client's ("clientId", "clients"), a supplier's ("supplierId", "Suppliers").
+QString documentCountSql(const QString &column, const QString &partyTable = QString());
 // The kind whose product picker mode, or amount dialog target, is this text; nullptr for none.
 const DocumentKindInfo *kindInfoByPickerMode(const QString &mode);
 const DocumentKindInfo *kindInfoByAdjustmentTarget(const QString &target);
