@@ -6,6 +6,7 @@
 #include "Windows.h"
 #include "dmU.h"
 
+#include <rules/DocumentKinds.h>
 #include <db/Filter.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
@@ -57,8 +58,7 @@ void Tlist_fourniseurF::DBGridEh1Columns0CellButtons2Click()
     // would pass them on to the next supplier created. Its documents, of every profile: purchase
     // orders and expenses.
     removeUnlessReferenced(DM->Suppliers,
-                           QStringLiteral("select (select count(*) from orders where supplierId = :id)"
-                                          " + (select count(*) from Expenses where supplierId = :id)"),
+                           rules::documentCountSql(QStringLiteral("supplierId"), QStringLiteral("Suppliers")),
                            QStringLiteral("Ce fournisseur ne peut pas être supprimé : %1 document(s) (bons de "
                                           "commande, dépenses) lui sont rattachés."));
 }

@@ -77,6 +77,9 @@ DocumentKindInfo invoice()
     k.summaryLayout = true;
     k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
     k.mailKind = QStringLiteral("facture");
+    k.mailFile = QStringLiteral("Facture.pdf");
+    k.mailSubject = QStringLiteral("Facture");
+    k.mailDocumentName = QStringLiteral("invoice");
     return k;
 }
 
@@ -103,6 +106,9 @@ DocumentKindInfo estimate()
     k.summaryLayout = true;
     k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
     k.mailKind = QStringLiteral("devis");
+    k.mailFile = QStringLiteral("Devis.pdf");
+    k.mailSubject = QStringLiteral("Devis");
+    k.mailDocumentName = QStringLiteral("estimate");
     return k;
 }
 
@@ -124,6 +130,9 @@ DocumentKindInfo deliveryNote()
     k.reportTemplate = QStringLiteral("delivery-note");
     k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
     k.mailKind = QStringLiteral("livraison");
+    k.mailFile = QStringLiteral("bon_livraison.pdf");
+    k.mailSubject = QStringLiteral("Bon de Livraison");
+    k.mailDocumentName = QStringLiteral("delivery note");
     return k;
 }
 
@@ -146,6 +155,9 @@ DocumentKindInfo creditNote()
     k.reopenPaidQuestion.clear();
     k.reportTemplate = QStringLiteral("credit-note");
     k.mailKind = QStringLiteral("facture avoir");
+    k.mailFile = QStringLiteral("Facture_avoir.pdf");
+    k.mailSubject = QStringLiteral("Facture Avoir");
+    k.mailDocumentName = QStringLiteral("credit note");
     return k;
 }
 
@@ -179,6 +191,9 @@ DocumentKindInfo purchaseOrder()
     k.reportTemplate = QStringLiteral("purchase-order");
     k.incompleteMessage = QStringLiteral("Commande Incomplète !!!");
     k.mailKind = QStringLiteral("commande");
+    k.mailFile = QStringLiteral("bon_commande.pdf");
+    k.mailSubject = QStringLiteral("Bon de Commande");
+    k.mailDocumentName = QStringLiteral("purchase order");
     return k;
 }
 
@@ -275,10 +290,30 @@ QList<CopyLink> copyLinks(const DocumentKindInfo &kind)
     return links;
 }
 
+QString documentCountSql(const QString &column, const QString &partyTable)
+{
+    QStringList counts;
+    for (const DocumentKindInfo &k : documentKinds()) {
+        if (!k.rowFilter.isEmpty() || (!partyTable.isEmpty() && k.partyTable != partyTable))
+            continue;
+        counts << QStringLiteral("(select count(*) from %1 where %2 = :id)").arg(k.headerTable, column);
+    }
+    return QStringLiteral("select ") + counts.join(QStringLiteral(" + "));
+}
+
 const DocumentKindInfo *kindInfoByPickerMode(const QString &mode)
 {
     for (const DocumentKindInfo &k : documentKinds()) {
         if (!k.pickerMode.isEmpty() && k.pickerMode == mode)
+            return &k;
+    }
+    return nullptr;
+}
+
+const DocumentKindInfo *kindInfoByMailKind(const QString &mailKind)
+{
+    for (const DocumentKindInfo &k : documentKinds()) {
+        if (!k.mailKind.isEmpty() && k.mailKind == mailKind)
             return &k;
     }
     return nullptr;

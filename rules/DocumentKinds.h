@@ -93,6 +93,9 @@ struct DocumentKindInfo
     bool summaryLayout = false;
     QString incompleteMessage; // said when the document cannot be printed or sent
     QString mailKind;          // the e-mail dialog's kind: "facture"; empty: not mailed
+    QString mailFile;          // the attachment's file name: "Facture.pdf"
+    QString mailSubject;       // the message's subject: "Facture"
+    QString mailDocumentName;  // what the e-mail dialog's messages call it: "invoice"
 
     // --- panels and rules ---
     bool taxTotals = false;   // VAT and the total with taxes besides the total before tax
@@ -121,8 +124,14 @@ const DocumentKindInfo *kindInfoByKey(const QString &key);
 // The documents that can be made from a document of `kind`: every link of another kind naming
 // its header table, each table and column once (an invoice's statementId for an estimate).
 QList<CopyLink> copyLinks(const DocumentKindInfo &kind);
+// SQL counting the stored documents that name :id in `column`, over each kind's header table once;
+// with `partyTable`, over the kinds written to that party only: a profile's documents
+// ("profileId"), a client's ("clientId", "clients"), a supplier's ("supplierId", "Suppliers").
+QString documentCountSql(const QString &column, const QString &partyTable = QString());
 // The kind whose product picker mode, or amount dialog target, is this text; nullptr for none.
 const DocumentKindInfo *kindInfoByPickerMode(const QString &mode);
 const DocumentKindInfo *kindInfoByAdjustmentTarget(const QString &target);
+// The kind the e-mail dialog knows by this mail kind; nullptr for none.
+const DocumentKindInfo *kindInfoByMailKind(const QString &mailKind);
 
 } // namespace rules

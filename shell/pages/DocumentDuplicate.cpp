@@ -17,9 +17,8 @@ DuplicateDialog &duplicateDialog()
     return dialog;
 }
 
-} // namespace
-
-bool SameProfile(const QString &a, const QString &b)
+// Whether two profile ids name the same profile: by value when both are numbers ("1" and "01").
+bool sameProfile(const QString &a, const QString &b)
 {
     bool okA = false;
     bool okB = false;
@@ -27,6 +26,8 @@ bool SameProfile(const QString &a, const QString &b)
     const qint64 y = b.toLongLong(&okB);
     return okA && okB ? x == y : a == b;
 }
+
+} // namespace
 
 rules::DocumentCopy StoreDuplicate(const rules::DocumentKindInfo &kind, qint64 sourceId, const QString &targetProfileId)
 {
@@ -36,7 +37,7 @@ rules::DocumentCopy StoreDuplicate(const rules::DocumentKindInfo &kind, qint64 s
     rules::DocumentCopy copy;
     const auto store = [&] { copy = rules::DuplicateDocument(DM->FDConnection1, kind.kind, sourceId, targetProfileId); };
     // Every profile-filtered dataset follows a switch; the list alone is read again otherwise.
-    if (!SameProfile(targetProfileId, ActiveProfileId())) {
+    if (!sameProfile(targetProfileId, ActiveProfileId())) {
         SwitchActiveProfile(targetProfileId, store);
     } else {
         StoreAsOneChange({}, store);

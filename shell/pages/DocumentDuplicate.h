@@ -24,6 +24,3 @@ void OpenCopy(const rules::DocumentKindInfo &kind, const rules::DocumentCopy &co
 using DuplicateDialog = std::function<void(const rules::DocumentKindInfo &kind, qint64 sourceId)>;
 void SetDuplicateDialog(DuplicateDialog dialog);
 void OpenDuplicateDialog(const rules::DocumentKindInfo &kind, qint64 sourceId);
-
-// Whether two profile ids name the same profile: by value when both are numbers ("1" and "01").
-bool SameProfile(const QString &a, const QString &b);
