@@ -11,7 +11,7 @@
 #include <db/Connection.h>
 #include <report/Report.h>
 #include <rules/LinkIndexes.h>
-#include <sales/shw_factU.h>
+#include <shw_factU.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "C_clientU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include "shw_depU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageDescriptors.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Values.h>
 #include <rules/DocumentKinds.h>
@@ -33,6 +34,7 @@ const rules::DocumentKindInfo &expenseKind()
 TC_depF::TC_depF(QWidget *parent)
     : EditPage(QStringLiteral("C_depF"), Title::UpperX, parent)
 {
+    PageDescriptor::registerEditor(rules::kindInfo(rules::DocumentKind::Expense), this, this);
     AdvSmoothButton1 = named(new QPushButton(QStringLiteral("<"), this), "AdvSmoothButton1");
     AdvSmoothButton1->setFixedWidth(40);
     AdvSmoothButton1->setToolTip(QStringLiteral("Retour"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../shell/DocumentEditor.h"
-#include "../shell/EditPage.h"
+#include "DocumentEditor.h"
+#include "EditPage.h"
 
 #include <rules/Totals.h>
 
@@ -33,13 +33,6 @@ public:
     void startNew(const rules::DocumentNumber &number) override;
     // The stored expense `id`, in Edit mode, its type fixed.
     void openExisting(qint64 id) override;
-    // Modify from the list or the view: an expense with payments is reopened unpaid once the
-    // user confirms (its payments deleted, owing its whole amount); from the view, the order it
-    // was converted from also goes back to "Normal" and the expense no longer names it. False
-    // when the user said No.
-    enum class From { List, View };
-    bool ModifyExpense(qint64 id, From from);
-
     qint64 expenseId() const { return m_expenseId; }
 
     QPushButton *AdvSmoothButton1;        // "<"

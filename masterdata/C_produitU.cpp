@@ -1,10 +1,12 @@
 #include "C_produitU.h"
 
+#include "list_texesU.h"
+
 #include <db/Values.h>
 
-#include "../shell/AllWindows.h"
-#include "../shell/PageHost.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "PageHost.h"
+#include "dmU.h"
 
 #include <rules/Money.h>
 #include <rules/Numbering.h>
@@ -52,8 +54,31 @@ QIcon plusIcon()
 TC_produitF::TC_produitF(QWidget *parent)
     : EditPage(QStringLiteral("C_produitF"), Title::LowerX, parent)
 {
-    ui::DataSource *product = DM->DataSourceProducts;
+    buildTitleBar();
 
+    auto *column = new QVBoxLayout;
+    column->setSpacing(10);
+    column->addWidget(buildProductGroup());
+    buildTaxGrid();
+    column->addWidget(DBGridEh1, 1);
+    column->addStretch(1);
+
+    auto *page = new QWidget(this);
+    page->setMaximumWidth(760);
+    page->setLayout(column);
+    auto *centre = new QHBoxLayout;
+    centre->addWidget(page, 1);
+    centre->addStretch(0);
+    body()->addLayout(centre, 1);
+
+    RzShapeButton2 = addSaveBar().save;
+
+    connectHandlers();
+}
+
+void TC_produitF::buildTitleBar()
+{
+    ui::DataSource *product = DM->DataSourceProducts;
     AdvSmoothButton1 = named(new QPushButton(QStringLiteral("<"), this), "AdvSmoothButton1");
     AdvSmoothButton1->setToolTip(QStringLiteral("Retour"));
     AdvSmoothButton1->setFixedWidth(40);
@@ -67,10 +92,11 @@ TC_produitF::TC_produitF(QWidget *parent)
     XDBText1 = named(new ui::DBText(this), "XDBText1");
     XDBText1->bind(product, QStringLiteral("id"));
     XDBText1->hide();
+}
 
-    auto *column = new QVBoxLayout;
-    column->setSpacing(10);
-
+QGroupBox *TC_produitF::buildProductGroup()
+{
+    ui::DataSource *product = DM->DataSourceProducts;
     auto *group = new QGroupBox(QStringLiteral("Ajouter un produit"), this);
     auto *groupColumn = new QVBoxLayout(group);
     groupColumn->setContentsMargins(16, 16, 16, 12);
@@ -131,8 +157,11 @@ TC_produitF::TC_produitF(QWidget *parent)
     AdvSmoothButton2->setProperty("glass", true);
     AdvSmoothButton2->hide();
     groupColumn->addWidget(AdvSmoothButton2, 0, Qt::AlignLeft);
-    column->addWidget(group);
+    return group;
+}
 
+void TC_produitF::buildTaxGrid()
+{
     DBGridEh1 = named(new ui::DBGrid(this), "DBGridEh1");
     DBGridEh1->setDataSource(DM->DataSourcerelation_pro);
     DBGridEh1->addRowButton(QStringLiteral("add"), plusIcon(), QStringLiteral("Click to Add"));
@@ -151,8 +180,6 @@ TC_produitF::TC_produitF(QWidget *parent)
     DBGridEh1->setMaximumHeight(300);
     DBGridEh1->hide();
     resetTaxLineButtons();
-    column->addWidget(DBGridEh1, 1);
-    column->addStretch(1);
 
     // An empty grid has no row to carry the add button: this one stands in its place.
     emptyRowAdd = named(new QToolButton(DBGridEh1->view()->viewport()), "emptyRowAdd");
@@ -163,17 +190,10 @@ TC_produitF::TC_produitF(QWidget *parent)
     emptyRowAdd->setAutoRaise(true);
     emptyRowAdd->move(4, 4);
     emptyRowAdd->adjustSize();
+}
 
-    auto *page = new QWidget(this);
-    page->setMaximumWidth(760);
-    page->setLayout(column);
-    auto *centre = new QHBoxLayout;
-    centre->addWidget(page, 1);
-    centre->addStretch(0);
-    body()->addLayout(centre, 1);
-
-    RzShapeButton2 = addSaveBar().save;
-
+void TC_produitF::connectHandlers()
+{
     onGuarded(RzDBCheckBox1, &ui::DBCheckBox::changedByClick, [this] { RzDBCheckBox1Click(); });
     onGuarded(RzDBCheckBox2, &ui::DBCheckBox::changedByClick, [this] { RzDBCheckBox2Click(); });
     onGuarded(RzDBCheckBox3, &ui::DBCheckBox::changedByClick, [this] { RzDBCheckBox3Click(); });

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "../shell/EditPage.h"
+#include "EditPage.h"
 
 #include <ui/DataControls.h>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -61,6 +62,13 @@ public slots:
     void DBGridEh1Columns0CellButtons3Click(); // cancel the pending tax line
 
 private:
+    // "<" in the title bar and the hidden id.
+    void buildTitleBar();
+    // "Ajouter un produit": the product's fields, its VAT and stamp, the add-a-tax button.
+    QGroupBox *buildProductGroup();
+    // The product's tax lines with their row buttons, and the add button of an empty grid.
+    void buildTaxGrid();
+    void connectHandlers();
     void vatBoxChecked(ui::DBCheckBox *box);
     void takeVatFromBoxes();
     void storePriceAsNumber();

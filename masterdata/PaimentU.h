@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/PaymentDialog.h"
+#include "PaymentDialog.h"
 
 // The supplier payment dialog, opened by the expense view's "Ajouter un paiment ": its
 // "Enregistrer" is RecordExpensePayment, the payment routine with the supplier book (paidAt

@@ -2,8 +2,8 @@
 
 #include "show_frU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "dmU.h"
 
 #include <ui/DataControls.h>
 

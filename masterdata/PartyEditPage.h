@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/EditPage.h"
+#include "EditPage.h"
 
 class QPushButton;
 

@@ -1,6 +1,6 @@
 #include "Show_clU.h"
 
-#include "../shell/dmU.h"
+#include "dmU.h"
 
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>

@@ -3,8 +3,8 @@
 #include "c_fournisseurU.h"
 #include "shw_comU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 

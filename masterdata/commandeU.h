@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentEditPage.h"
+#include "DocumentEditPage.h"
 
 // The purchase-order editor: a document editor on the orders, their lines and a supplier. A line
 // is a designation typed by the user, a quantity and a unit price; the order keeps one total,

@@ -1,8 +1,12 @@
 #include "list_clientU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/dmU.h"
+#include "C_clientU.h"
+#include "show_frU.h"
 
+#include "Windows.h"
+#include "dmU.h"
+
+#include <rules/DocumentKinds.h>
 #include <db/Filter.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
@@ -54,9 +58,7 @@ void Tlist_clientF::DBGridEh1Columns0CellButtons2Click()
     // pass them on to the next client created. Its documents, of every profile: invoices (credit
     // notes included), estimates and delivery notes.
     removeUnlessReferenced(DM->clients,
-                           QStringLiteral("select (select count(*) from Invoices where clientId = :id)"
-                                          " + (select count(*) from Estimates where clientId = :id)"
-                                          " + (select count(*) from Deliveries where clientId = :id)"),
+                           rules::documentCountSql(QStringLiteral("clientId"), QStringLiteral("clients")),
                            QStringLiteral("Ce client ne peut pas être supprimé : %1 document(s) (factures, devis, "
                                           "bons de livraison) lui sont rattachés."));
 }

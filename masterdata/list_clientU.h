@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/ListPage.h"
+#include "ListPage.h"
 
 namespace ui {
 class DBText;

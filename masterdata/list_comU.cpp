@@ -3,11 +3,9 @@
 #include "commandeU.h"
 #include "shw_comU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
-#include <rules/DocumentStore.h>
-#include <ui/Dialogs.h>
 
 namespace {
 
@@ -17,7 +15,6 @@ DocumentListPage::Setup setup()
     s.windowName = QStringLiteral("list_comF");
     s.kind = &rules::kindInfo(rules::DocumentKind::PurchaseOrder);
     s.source = DM->DataSourceorders;
-    s.editor = [] { return static_cast<DocumentEditor *>(C_bcF); };
     return s;
 }
 
@@ -44,19 +41,8 @@ void Tlist_comF::DBGridEh1Columns0CellButtons0Click()
 
 void Tlist_comF::DBGridEh1Columns0CellButtons1Click()
 {
-    const qint64 id = currentId();
-    if (id == 0)
-        return;
-    // Asked of the database, so no list is left filtered on this order's expenses.
-    if (rules::copyCount(DM->FDConnection1, kind(), id) > 0) {
-        if (!ui::Dialogs::confirm(QStringLiteral("Ce Bon est associé à une dépense, si vous décidez de le modifier, "
-                                                 "l'association sera perdue"),
-                                  QStringLiteral("confirmation")))
-            return;
-        rules::UnlinkCopies(DM->FDConnection1, kind(), id);
-        refreshDocumentSets();
-    }
-    editDocument(id);
+    if (const qint64 id = currentId())
+        editUnlinkingFirst(id);
 }
 
 void Tlist_comF::DBGridEh1Columns0CellButtons2Click()

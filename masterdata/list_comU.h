@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentListPage.h"
+#include "DocumentListPage.h"
 
 // The purchase-order list: the active profile's orders; new, show, edit (an order converted into
 // an expense is unlinked from it once confirmed) and delete with its lines.

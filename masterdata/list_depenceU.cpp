@@ -3,13 +3,11 @@
 #include "C_depU.h"
 #include "shw_depU.h"
 
-#include "../shell/OneChange.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <rules/DocumentStore.h>
 #include <ui/DBGrid.h>
-#include <ui/Dialogs.h>
 
 namespace {
 
@@ -22,7 +20,6 @@ DocumentListPage::Setup setup()
     s.fixedColumns = {DocumentListPage::stateColumn(QStringLiteral("Etat"))};
     s.totalTTC = DM->DataSourceTTCD;
     s.totalHT = DM->DataSourceHTD;
-    s.editor = [] { return static_cast<DocumentEditor *>(C_depF); };
     s.moreNewButtons = {QStringLiteral("RzShapeButton2")};
     return s;
 }
@@ -61,19 +58,9 @@ void Tlist_depenceF::DBGridEh1Columns0CellButtons2Click()
 
 void Tlist_depenceF::ModifyExpense(qint64 id, From from)
 {
-    if (rules::paymentCount(DM->FDConnection1, kind(), id) > 0) {
-        if (!ui::Dialogs::confirm(QStringLiteral("Cette dépense est payée, si vous décidez de la modifier, elle sera "
-                                                 "considérée comme non payée."),
-                                  QStringLiteral("confirmation")))
-            return;
-        // The order given back and the payments gone are one change.
-        StoreAsOneChange({}, [this, id, from] {
-            if (from == From::View)
-                rules::UnlinkSources(DM->FDConnection1, kind(), id);
-            rules::ReopenPaidDocument(DM->FDConnection1, kind(), id);
-        });
-        refreshDocumentSets();
+    // From the view, the order it was converted from is given back in the same change.
+    const auto unlinkSources = [this, id] { rules::UnlinkSources(DM->FDConnection1, kind(), id); };
+    if (editReopeningPaid(id, from == From::View ? std::function<void()>(unlinkSources) : std::function<void()>())
+        == Reopened::Unpaid)
         shw_depf->expenseChanged(id);
-    }
-    editDocument(id);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentListPage.h"
+#include "DocumentListPage.h"
 
 // The expense list: the active profile's expenses with their state cells and the "Total HT" and
 // "Total TTC" tiles; new, show, modify (a paid expense is reopened unpaid once confirmed) and

@@ -1,8 +1,12 @@
 #include "list_fourniseurU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/dmU.h"
+#include "Show_clU.h"
+#include "c_fournisseurU.h"
 
+#include "Windows.h"
+#include "dmU.h"
+
+#include <rules/DocumentKinds.h>
 #include <db/Filter.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
@@ -54,8 +58,7 @@ void Tlist_fourniseurF::DBGridEh1Columns0CellButtons2Click()
     // would pass them on to the next supplier created. Its documents, of every profile: purchase
     // orders and expenses.
     removeUnlessReferenced(DM->Suppliers,
-                           QStringLiteral("select (select count(*) from orders where supplierId = :id)"
-                                          " + (select count(*) from Expenses where supplierId = :id)"),
+                           rules::documentCountSql(QStringLiteral("supplierId"), QStringLiteral("Suppliers")),
                            QStringLiteral("Ce fournisseur ne peut pas être supprimé : %1 document(s) (bons de "
                                           "commande, dépenses) lui sont rattachés."));
 }

@@ -1,8 +1,11 @@
 #include "list_texesU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/PageHost.h"
-#include "../shell/dmU.h"
+#include "C_produitU.h"
+#include "C_texesU.h"
+
+#include "Windows.h"
+#include "PageHost.h"
+#include "dmU.h"
 
 #include <ui/Application.h>
 #include <ui/DBGrid.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "PageWindow.h"
 
 class QLabel;
 class QPushButton;

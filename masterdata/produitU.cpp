@@ -1,10 +1,12 @@
 #include "produitU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/DocumentEditPage.h"
-#include "../shell/OneChange.h"
-#include "../shell/PageHost.h"
-#include "../shell/dmU.h"
+#include "C_produitU.h"
+
+#include "Windows.h"
+#include "DocumentEditPage.h"
+#include "OneChange.h"
+#include "PageHost.h"
+#include "dmU.h"
 
 #include <db/Filter.h>
 #include <db/Statement.h>

@@ -1,7 +1,7 @@
 #include "show_frU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "dmU.h"
 
 #include <db/Values.h>
 #include <ui/DBGrid.h>
@@ -15,122 +15,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-// --- BadgeLabel ------------------------------------------------------------------------------------
-
-BadgeLabel::BadgeLabel(QWidget *parent)
-    : QWidget(parent)
-{
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    m_text = new QLabel(this);
-    m_text->setObjectName(QStringLiteral("text"));
-    m_text->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #1f2d3d;"));
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_badge = new QLabel(this);
-    m_badge->setObjectName(QStringLiteral("badge"));
-    m_badge->hide();
-    row->addWidget(m_text);
-    row->addWidget(m_badge, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-}
-
-void BadgeLabel::setText(const QString &text)
-{
-    m_text->setText(text);
-}
-
-QString BadgeLabel::text() const
-{
-    return m_text->text();
-}
-
-void BadgeLabel::setBadge(const QString &badge)
-{
-    m_badge->setText(badge);
-    m_badge->setVisible(!badge.isEmpty());
-    // Subject to VAT reads green, not subject grey.
-    const bool subject = !badge.trimmed().startsWith(QLatin1String("Non"));
-    m_badge->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 11px; border-radius: 9px;"
-                                          " padding: 2px 10px; background: %1;")
-                               .arg(subject ? QStringLiteral("#2d7d46") : QStringLiteral("#8a96a3")));
-}
-
-QString BadgeLabel::badge() const
-{
-    return m_badge->text();
-}
-
-void BadgeLabel::setBadgeColours(const QColor &background, const QColor &text)
-{
-    m_badge->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 11px; border-radius: 9px;"
-                                          " padding: 2px 10px; background: %2;")
-                               .arg(text.name(), background.name()));
-}
-
-void BadgeLabel::setTextColour(const QColor &colour)
-{
-    m_text->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: %1;").arg(colour.name()));
-}
-
-// --- AmountTile ------------------------------------------------------------------------------------
-
-AmountTile::AmountTile(const QString &caption, const QString &colour, QWidget *parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_StyledBackground, true);
-    setProperty("amountTile", true);
-    setStyleSheet(QStringLiteral("QWidget[amountTile=\"true\"] { background: white; border: 1px solid #d3d9e0;"
-                                 " border-left: 4px solid %1; border-radius: 6px; }")
-                      .arg(colour));
-    setMinimumWidth(150);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 8);
-    column->setSpacing(2);
-    auto *title = new QLabel(caption, this);
-    title->setStyleSheet(QStringLiteral("color: #5b6b7b; font-size: 12px;"));
-    m_value = new ui::FittingLabel(QStringLiteral("0,00"), this);
-    m_value->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(colour));
-    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_value->setShrinkToFit(true);
-    m_currency = new ui::FittingLabel(this);
-    m_currency->setStyleSheet(QStringLiteral("color: #5b6b7b; font-size: 12px;"));
-    m_currency->setShrinkToFit(true);
-    m_currency->hide();
-    column->addWidget(title);
-    column->addWidget(m_value);
-    column->addWidget(m_currency);
-}
-
-void AmountTile::bind(db::Query *dataset, const QString &column, bool wholeNumber)
-{
-    m_dataset = dataset;
-    m_column = column;
-    m_wholeNumber = wholeNumber;
-    for (auto signal : {&db::Query::currentChanged, &db::Query::rowsChanged, &db::Query::opened, &db::Query::closed})
-        connect(dataset, signal, this, &AmountTile::refresh);
-    refresh();
-}
-
-void AmountTile::refresh()
-{
-    // Run by the dataset's signals: a failure to read is shown here, not thrown back through them.
-    ui::Application::runGuarded([this] {
-        const bool hasRow = m_dataset && m_dataset->isActive() && m_dataset->recNo() >= 0 && m_dataset->hasField(m_column);
-        const QVariant v = hasRow ? m_dataset->value(m_column) : QVariant();
-        if (m_wholeNumber)
-            m_value->setText(QString::number(v.isNull() ? 0 : v.toLongLong()));
-        else
-            m_value->setText(db::formatAmount(v.isNull() ? 0.0 : v.toDouble()));
-    });
-}
-
-void AmountTile::setCurrency(const QString &currency)
-{
-    m_currency->setText(currency);
-    m_currency->setVisible(!currency.isEmpty());
-}
 
 // --- shared pieces ---------------------------------------------------------------------------------
 

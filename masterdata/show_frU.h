@@ -1,6 +1,8 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "PageWindow.h"
+#include "AmountTile.h"
+#include "BadgeLabel.h"
 
 class QFormLayout;
 class QGroupBox;
@@ -19,48 +21,6 @@ class DBGrid;
 class DBText;
 class FittingLabel;
 } // namespace ui
-
-// A name with a small badge beside it (the VAT status on the client and supplier cards).
-class BadgeLabel : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit BadgeLabel(QWidget *parent = nullptr);
-    void setText(const QString &text);
-    QString text() const;
-    void setBadge(const QString &badge);
-    QString badge() const;
-    // After setBadge(): the badge in other colours than the VAT status's (a payment state).
-    void setBadgeColours(const QColor &background, const QColor &text);
-    void setTextColour(const QColor &colour);
-
-private:
-    QLabel *m_text;
-    QLabel *m_badge;
-};
-
-// A money tile of a card: a caption over an amount read from one column of a statistics
-// dataset's current row ("0,00" while the dataset has no row), with a currency under it where
-// one is set. A long amount or currency is drawn smaller to fit the tile, never cut.
-class AmountTile : public QWidget
-{
-    Q_OBJECT
-public:
-    AmountTile(const QString &caption, const QString &colour, QWidget *parent = nullptr);
-    void bind(db::Query *dataset, const QString &column, bool wholeNumber = false);
-    // Shown under the amount; none while empty.
-    void setCurrency(const QString &currency);
-    ui::FittingLabel *value() const { return m_value; }
-    ui::FittingLabel *currency() const { return m_currency; }
-
-private:
-    void refresh();
-    ui::FittingLabel *m_value;
-    ui::FittingLabel *m_currency;
-    db::Query *m_dataset = nullptr;
-    QString m_column;
-    bool m_wholeNumber = false;
-};
 
 // What both cards share: the back button "<" before the caption path, the head (the name with
 // its VAT badge, the address), the totals over every profile (G, GG and GGG), the identity in

@@ -3,10 +3,9 @@
 #include "list_comU.h"
 #include "shw_depU.h"
 
-#include "../sales/select_profilU.h"
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Query.h>
 #include <db/Statement.h>
@@ -25,16 +24,9 @@ DocumentViewPage::Setup setup()
 {
     DocumentViewPage::Setup s;
     s.windowName = QStringLiteral("shw_comF");
-    s.print.kind = &orderKind();
-    s.print.previewTemplate = QStringLiteral("purchase-order-preview");
-    s.print.printTemplate = QStringLiteral("purchase-order-print");
-    s.print.joinSql = DM->imp_commande->sql();
-    s.print.incompleteMessage = QStringLiteral("Commande Incomplète !!!");
-    s.mailKind = QStringLiteral("commande");
+    s.print = printSpecOf(orderKind(), DM->imp_commande->sql());
     // The order fills the page under the top bar: no state strip.
     s.stateLabel = false;
-    // The order list shows the states this view may have changed.
-    s.afterBack = [] { list_comF->refreshDocumentSets(); };
     return s;
 }
 
@@ -86,7 +78,7 @@ void Tshw_comF::Consulterladpense1Click()
 
 void Tshw_comF::Duplique1Click()
 {
-    select_profilF->openFor(rules::DocumentKind::PurchaseOrder, documentId());
+    duplicateDocument();
 }
 
 // --- Steps -----------------------------------------------------------------------------------------

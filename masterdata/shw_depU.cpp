@@ -4,12 +4,12 @@
 #include "list_depenceU.h"
 #include "show_frU.h"
 
-#include "../sales/select_profilU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/StateColours.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "DocumentDuplicate.h"
+#include "PageHost.h"
+#include "StateColours.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Values.h>
 #include <rules/DocumentKinds.h>
@@ -53,6 +53,25 @@ Tshw_depf::Tshw_depf(QWidget *parent)
     m_paymentSource = new ui::DataSource(m_payments, QString(), this);
     m_paymentSource->setAutoEdit(false);
 
+    buildTopBar();
+    buildBand();
+    buildRows();
+    buildTiles();
+
+    XDBText1 = new ui::DBText(this);
+    XDBText1->setObjectName(QStringLiteral("XDBText1"));
+    XDBText1->bind(m_expenseSource, QStringLiteral("id"));
+    XDBText1->hide();
+
+    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
+    onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
+    onGuarded(RzMenuButton1->menu(), &QMenu::aboutToShow, [this] { RzMenuButton1MouseMove(); });
+    onGuarded(Ajouterunpaiment1, &QAction::triggered, [this] { Ajouterunpaiment1Click(); });
+    onGuarded(Duplique1, &QAction::triggered, [this] { Duplique1Click(); });
+}
+
+void Tshw_depf::buildTopBar()
+{
     // Top bar: "<" before the caption path, modify and the actions at its right end.
     AdvSmoothButton2 = new QPushButton(QStringLiteral("<"), this);
     AdvSmoothButton2->setObjectName(QStringLiteral("AdvSmoothButton2"));
@@ -74,7 +93,10 @@ Tshw_depf::Tshw_depf(QWidget *parent)
     RzMenuButton1->setMouseTracking(true);
     RzMenuButton1->installEventFilter(this);
     titleBar()->addWidget(RzMenuButton1);
+}
 
+void Tshw_depf::buildBand()
+{
     // The blue band with the badge.
     auto *band = new QFrame(this);
     band->setObjectName(QStringLiteral("band"));
@@ -87,7 +109,10 @@ Tshw_depf::Tshw_depf(QWidget *parent)
     AdvBadgeLabel1->setTextColour(Qt::white);
     bandRow->addWidget(AdvBadgeLabel1);
     body()->addWidget(band);
+}
 
+void Tshw_depf::buildRows()
+{
     // The rows at the left, the payments at the right.
     auto *middle = new QHBoxLayout;
     middle->setSpacing(16);
@@ -127,7 +152,10 @@ Tshw_depf::Tshw_depf(QWidget *parent)
     DBGridEh1->setReadOnly(true);
     middle->addWidget(DBGridEh1, 3);
     body()->addLayout(middle, 1);
+}
 
+void Tshw_depf::buildTiles()
+{
     // The five tiles, side by side.
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -155,17 +183,6 @@ Tshw_depf::Tshw_depf(QWidget *parent)
     TotalReste = addTile("TotalReste", QStringLiteral("Total Resté"), QStringLiteral("#c0392b"), QStringLiteral("m_reste"));
     ScrollBox1->setWidget(tiles);
     body()->addWidget(ScrollBox1);
-
-    XDBText1 = new ui::DBText(this);
-    XDBText1->setObjectName(QStringLiteral("XDBText1"));
-    XDBText1->bind(m_expenseSource, QStringLiteral("id"));
-    XDBText1->hide();
-
-    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
-    onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
-    onGuarded(menu, &QMenu::aboutToShow, [this] { RzMenuButton1MouseMove(); });
-    onGuarded(Ajouterunpaiment1, &QAction::triggered, [this] { Ajouterunpaiment1Click(); });
-    onGuarded(Duplique1, &QAction::triggered, [this] { Duplique1Click(); });
 }
 
 // --- What the openers do ---------------------------------------------------------------------------
@@ -257,7 +274,7 @@ void Tshw_depf::Duplique1Click()
 {
     // The expense shown, by its id; the dialog opens the copy in the expense page.
     if (m_expenseId != 0)
-        select_profilF->openFor(rules::DocumentKind::Expense, m_expenseId);
+        OpenDuplicateDialog(rules::kindInfo(rules::DocumentKind::Expense), m_expenseId);
 }
 
 void Tshw_depf::AdvSmoothButton1Click()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/PageWindow.h"
+#include "PageWindow.h"
 
 class AmountTile;
 class BadgeLabel;
@@ -63,6 +63,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The top bar: "<", "Modifier" and "Plus d'actions" with its menu.
+    void buildTopBar();
+    // The blue band with the badge.
+    void buildBand();
+    // The expense's rows at the left, its payments at the right.
+    void buildRows();
+    // The five amount tiles.
+    void buildTiles();
     void readExpense();
     void paintState();
 

@@ -1,6 +1,7 @@
 #include "DocumentCopies.h"
 
 #include "AmountInWords.h"
+#include "DocumentKinds.h"
 #include "Money.h"
 #include "Payments.h"
 #include "Totals.h"
@@ -336,10 +337,10 @@ const CopyMap &duplicateOf(DocumentKind kind)
 SourceRow readSource(db::Connection &connection, DocumentKind kind, qint64 id)
 {
     db::Statement read(connection, QStringLiteral("SELECT rowid, * FROM %1 WHERE id = ? ORDER BY rowid LIMIT 1")
-                                       .arg(headerTable(kind)));
+                                       .arg(kindInfo(kind).headerTable));
     read.bindTyped({id});
     if (!read.step())
-        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(headerTable(kind)).arg(id));
+        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(kindInfo(kind).headerTable).arg(id));
     SourceRow row;
     row.id = id;
     row.rowid = read.column(0).toLongLong();
@@ -374,7 +375,7 @@ int copyLines(db::Connection &connection, const CopyMap &map, qint64 sourceId, q
     // Read them all before writing: a duplicate writes into the table it reads.
     db::Statement read(connection, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
                                        .arg(map.lineColumns.join(QStringLiteral(", ")),
-                                            lineTable(map.source), lineKeyColumn(map.source)));
+                                            kindInfo(map.source).lineTable, kindInfo(map.source).lineLink));
     read.bindTyped({sourceId});
     QList<QVariantList> lines;
     while (read.step()) {
@@ -384,11 +385,11 @@ int copyLines(db::Connection &connection, const CopyMap &map, qint64 sourceId, q
         lines << line;
     }
 
-    const QString table = lineTable(map.target);
+    const QString table = kindInfo(map.target).lineTable;
     for (const QVariantList &line : lines) {
         ColumnValues values{{QStringLiteral("id"), nextId(connection, table)},
-                            {lineKeyColumn(map.target), copyId},
-                            {lineDateColumn(map.target), storedTime(now)}};
+                            {kindInfo(map.target).lineLink, copyId},
+                            {kindInfo(map.target).lineDate, storedTime(now)}};
         for (int i = 0; i < map.lineColumns.size(); ++i)
             values << std::pair{map.lineColumns.at(i), line.at(i)};
         insertRow(connection, table, values);
@@ -416,13 +417,13 @@ std::optional<DocumentCopy> copyDocument(db::Connection &connection, const CopyM
     const CopyContext context{source, now};
     for (const HeaderColumn &column : map.header)
         header << std::pair{column.column, column.value(context)};
-    insertRow(connection, headerTable(map.target), header);
+    insertRow(connection, kindInfo(map.target).headerTable, header);
 
     DocumentCopy copy{map.target, number.id, number.No, number.reference, profileId, 0};
     copy.lineCount = copyLines(connection, map, sourceId, number.id, now);
 
     if (map.convertsSource) {
-        db::Statement mark(connection, QStringLiteral("UPDATE %1 SET etat = ? WHERE rowid = ?").arg(headerTable(map.source)));
+        db::Statement mark(connection, QStringLiteral("UPDATE %1 SET etat = ? WHERE rowid = ?").arg(kindInfo(map.source).headerTable));
         mark.bindTyped({convertedState(), source.rowid});
         mark.run();
     }

@@ -10,20 +10,22 @@ namespace rules {
 namespace {
 
 // What the three sales kinds share: a client, product lines with their amounts.
-DocumentKindInfo salesKind(DocumentKind kind)
+DocumentKindInfo salesKind(DocumentKind kind, const char *headerTable, const char *lineTable, const char *lineLink,
+                           const char *lineDate, const char *prefix)
 {
     DocumentKindInfo k;
     k.kind = kind;
-    k.headerTable = headerTable(kind);
-    k.lineTable = lineTable(kind);
-    k.lineLink = lineKeyColumn(kind);
-    k.lineDate = lineDateColumn(kind);
+    k.headerTable = QLatin1String(headerTable);
+    k.lineTable = QLatin1String(lineTable);
+    k.lineLink = QLatin1String(lineLink);
+    k.lineDate = QLatin1String(lineDate);
     k.designationColumn = QStringLiteral("label");
     k.quantityColumn = QStringLiteral("quantity");
     k.partyTable = QStringLiteral("clients");
     k.partyLink = QStringLiteral("clientId");
     k.partyName = QStringLiteral("Client");
-    k.prefix = referencePrefix(kind);
+    k.prefix = QLatin1String(prefix);
+    k.paddedReference = true;
     k.newState = normalState();
     k.taxTotals = true;
     return k;
@@ -47,7 +49,7 @@ void withPaymentPanels(DocumentKindInfo &k)
 
 DocumentKindInfo invoice()
 {
-    DocumentKindInfo k = salesKind(DocumentKind::Invoice);
+    DocumentKindInfo k = salesKind(DocumentKind::Invoice, "Invoices", "InvoiceProducts", "invoice_id", "date_facture", "FAC");
     k.key = QStringLiteral("invoice");
     k.paymentTable = QStringLiteral("paiment_fact");
     k.paymentLink = QStringLiteral("id_fact");
@@ -68,12 +70,22 @@ DocumentKindInfo invoice()
     k.pickerMode = QStringLiteral("pour facture");
     k.adjustmentTarget = QStringLiteral("facture");
     withPaymentPanels(k);
+    k.duplicateText = QStringLiteral("facture");
+    k.reopenPaidQuestion = QStringLiteral("Cette Facture est payée, si vous décidez de la modifier, elle sera "
+                                          "considérée comme non payée.");
+    k.reportTemplate = QStringLiteral("invoice");
+    k.summaryLayout = true;
+    k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
+    k.mailKind = QStringLiteral("facture");
+    k.mailFile = QStringLiteral("Facture.pdf");
+    k.mailSubject = QStringLiteral("Facture");
+    k.mailDocumentName = QStringLiteral("invoice");
     return k;
 }
 
 DocumentKindInfo estimate()
 {
-    DocumentKindInfo k = salesKind(DocumentKind::Estimate);
+    DocumentKindInfo k = salesKind(DocumentKind::Estimate, "Estimates", "EstimateProducts", "estimateId", "date_devis", "DEV");
     k.key = QStringLiteral("estimate");
     k.datePartsAtInsert = QStringLiteral("createDate");
     k.datePartsAtEdit = QStringLiteral("createdAt");
@@ -89,12 +101,20 @@ DocumentKindInfo estimate()
     k.pickerMode = QStringLiteral("pour devis");
     k.adjustmentTarget = QStringLiteral("devis");
     withPaymentPanels(k);
+    k.duplicateText = QStringLiteral("devis");
+    k.reportTemplate = QStringLiteral("estimate");
+    k.summaryLayout = true;
+    k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
+    k.mailKind = QStringLiteral("devis");
+    k.mailFile = QStringLiteral("Devis.pdf");
+    k.mailSubject = QStringLiteral("Devis");
+    k.mailDocumentName = QStringLiteral("estimate");
     return k;
 }
 
 DocumentKindInfo deliveryNote()
 {
-    DocumentKindInfo k = salesKind(DocumentKind::DeliveryNote);
+    DocumentKindInfo k = salesKind(DocumentKind::DeliveryNote, "Deliveries", "DeliveryProducts", "deliveryId", "date_livraison", "BDL");
     k.key = QStringLiteral("deliveryNote");
     k.columnSetKey = QStringLiteral("Deliveries");
     k.listCaption = QStringLiteral("Bons de Livraisons/");
@@ -106,6 +126,13 @@ DocumentKindInfo deliveryNote()
     k.unlinkQuestion = invoiceLinkQuestion();
     k.shownStates = {normalState(), convertedState()};
     k.pickerMode = QStringLiteral("pour livraison");
+    k.duplicateText = QStringLiteral("livraison");
+    k.reportTemplate = QStringLiteral("delivery-note");
+    k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
+    k.mailKind = QStringLiteral("livraison");
+    k.mailFile = QStringLiteral("bon_livraison.pdf");
+    k.mailSubject = QStringLiteral("Bon de Livraison");
+    k.mailDocumentName = QStringLiteral("delivery note");
     return k;
 }
 
@@ -124,6 +151,13 @@ DocumentKindInfo creditNote()
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette Facture Avoir");
     k.pickerMode.clear();
     k.adjustmentTarget.clear();
+    k.duplicateText.clear();
+    k.reopenPaidQuestion.clear();
+    k.reportTemplate = QStringLiteral("credit-note");
+    k.mailKind = QStringLiteral("facture avoir");
+    k.mailFile = QStringLiteral("Facture_avoir.pdf");
+    k.mailSubject = QStringLiteral("Facture Avoir");
+    k.mailDocumentName = QStringLiteral("credit note");
     return k;
 }
 
@@ -132,16 +166,17 @@ DocumentKindInfo purchaseOrder()
     DocumentKindInfo k;
     k.key = QStringLiteral("purchaseOrder");
     k.kind = DocumentKind::PurchaseOrder;
-    k.headerTable = headerTable(k.kind);
-    k.lineTable = lineTable(k.kind);
-    k.lineLink = lineKeyColumn(k.kind);
-    k.lineDate = lineDateColumn(k.kind);
+    k.headerTable = QStringLiteral("orders");
+    k.lineTable = QStringLiteral("R_orders");
+    k.lineLink = QStringLiteral("id_commande");
+    k.lineDate = QStringLiteral("date_commande");
     k.designationColumn = QStringLiteral("produit");
     k.quantityColumn = QStringLiteral("qte_com");
     k.partyTable = QStringLiteral("Suppliers");
     k.partyLink = QStringLiteral("supplierId");
     k.partyName = QStringLiteral("nom_fournisseur");
-    k.prefix = referencePrefix(k.kind);
+    k.prefix = QStringLiteral("BDC");
+    k.paddedReference = true;
     k.newState = normalState();
     k.columnSetKey = QStringLiteral("orders");
     k.listCaption = QStringLiteral("Bons de commandes/");
@@ -152,6 +187,13 @@ DocumentKindInfo purchaseOrder()
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette commande");
     k.unlinkQuestion = QStringLiteral("Ce Bon est associé à une dépense, si vous décidez de le modifier, l'association sera perdue");
     k.shownStates = {normalState(), convertedState()};
+    k.duplicateText = QStringLiteral("commande");
+    k.reportTemplate = QStringLiteral("purchase-order");
+    k.incompleteMessage = QStringLiteral("Commande Incomplète !!!");
+    k.mailKind = QStringLiteral("commande");
+    k.mailFile = QStringLiteral("bon_commande.pdf");
+    k.mailSubject = QStringLiteral("Bon de Commande");
+    k.mailDocumentName = QStringLiteral("purchase order");
     return k;
 }
 
@@ -160,7 +202,7 @@ DocumentKindInfo expense()
     DocumentKindInfo k;
     k.key = QStringLiteral("expense");
     k.kind = DocumentKind::Expense;
-    k.headerTable = headerTable(k.kind);
+    k.headerTable = QStringLiteral("Expenses");
     k.paymentTable = QStringLiteral("Paiment");
     k.paymentLink = QStringLiteral("id_dep");
     k.owedColumn = QStringLiteral("amount");
@@ -168,7 +210,7 @@ DocumentKindInfo expense()
     k.partyTable = QStringLiteral("Suppliers");
     k.partyLink = QStringLiteral("supplierId");
     k.partyName = QStringLiteral("nom_fournisseur");
-    k.prefix = referencePrefix(k.kind);
+    k.prefix = QStringLiteral("DEP0");
     k.newState = unpaidState();
     k.columnSetKey = QStringLiteral("expenses");
     k.listCaption = QStringLiteral("Dépenses/");
@@ -177,6 +219,9 @@ DocumentKindInfo expense()
     k.viewCaption = QStringLiteral("Depences/"); // followed by the type, "/" and the reference
     k.copyCaption = QStringLiteral("Depences/");
     k.deleteQuestion = QStringLiteral("Voulez-vous vraiment supprimer cette dépance");
+    k.duplicateText = QStringLiteral("depence");
+    k.reopenPaidQuestion = QStringLiteral("Cette dépense est payée, si vous décidez de la modifier, elle sera "
+                                          "considérée comme non payée.");
     return k;
 }
 
@@ -245,10 +290,30 @@ QList<CopyLink> copyLinks(const DocumentKindInfo &kind)
     return links;
 }
 
+QString documentCountSql(const QString &column, const QString &partyTable)
+{
+    QStringList counts;
+    for (const DocumentKindInfo &k : documentKinds()) {
+        if (!k.rowFilter.isEmpty() || (!partyTable.isEmpty() && k.partyTable != partyTable))
+            continue;
+        counts << QStringLiteral("(select count(*) from %1 where %2 = :id)").arg(k.headerTable, column);
+    }
+    return QStringLiteral("select ") + counts.join(QStringLiteral(" + "));
+}
+
 const DocumentKindInfo *kindInfoByPickerMode(const QString &mode)
 {
     for (const DocumentKindInfo &k : documentKinds()) {
         if (!k.pickerMode.isEmpty() && k.pickerMode == mode)
+            return &k;
+    }
+    return nullptr;
+}
+
+const DocumentKindInfo *kindInfoByMailKind(const QString &mailKind)
+{
+    for (const DocumentKindInfo &k : documentKinds()) {
+        if (!k.mailKind.isEmpty() && k.mailKind == mailKind)
             return &k;
     }
     return nullptr;

@@ -53,7 +53,10 @@ struct DocumentKindInfo
     QString partyName;   // "client": the copy of the party's name in the header
 
     // --- numbering and states ---
-    QString prefix;      // "FAC"
+    QString prefix;      // "FAC"; "DEP0" for expenses
+    // The reference is the prefix, the number with leading zeros, "/" and the year ("FAC0009/25");
+    // otherwise the prefix and the number alone ("DEP012").
+    bool paddedReference = false;
     QString newState;    // what the header is stored with: "Non payé" / "Normal"
     // The states in which the kind's list shows a document ("Normal", "Converti"); a document
     // in any other state is not shown. Empty: shown in any state.
@@ -78,6 +81,21 @@ struct DocumentKindInfo
     QString unlinkQuestion;
     QString pickerMode;      // "pour facture": the product list as this kind's picker; empty: none
     QString adjustmentTarget; // "facture": what the amount dialog names the document by
+    QString duplicateText;    // "facture": what the duplicate dialog names the kind by; empty: none
+    // Asked before a paid document is reopened for a change (its payments go, it owes its whole
+    // total again); empty when its editor does not reopen it.
+    QString reopenPaidQuestion;
+
+    // --- printing and mail ---
+    // The templates "<name>-preview" and "<name>-print" in reports/; empty: not printed.
+    QString reportTemplate;
+    // The full layout: the header row as a dataset of its own and the summary bands.
+    bool summaryLayout = false;
+    QString incompleteMessage; // said when the document cannot be printed or sent
+    QString mailKind;          // the e-mail dialog's kind: "facture"; empty: not mailed
+    QString mailFile;          // the attachment's file name: "Facture.pdf"
+    QString mailSubject;       // the message's subject: "Facture"
+    QString mailDocumentName;  // what the e-mail dialog's messages call it: "invoice"
 
     // --- panels and rules ---
     bool taxTotals = false;   // VAT and the total with taxes besides the total before tax
@@ -106,8 +124,14 @@ const DocumentKindInfo *kindInfoByKey(const QString &key);
 // The documents that can be made from a document of `kind`: every link of another kind naming
 // its header table, each table and column once (an invoice's statementId for an estimate).
 QList<CopyLink> copyLinks(const DocumentKindInfo &kind);
+// SQL counting the stored documents that name :id in `column`, over each kind's header table once;
+// with `partyTable`, over the kinds written to that party only: a profile's documents
+// ("profileId"), a client's ("clientId", "clients"), a supplier's ("supplierId", "Suppliers").
+QString documentCountSql(const QString &column, const QString &partyTable = QString());
 // The kind whose product picker mode, or amount dialog target, is this text; nullptr for none.
 const DocumentKindInfo *kindInfoByPickerMode(const QString &mode);
 const DocumentKindInfo *kindInfoByAdjustmentTarget(const QString &target);
+// The kind the e-mail dialog knows by this mail kind; nullptr for none.
+const DocumentKindInfo *kindInfoByMailKind(const QString &mailKind);
 
 } // namespace rules

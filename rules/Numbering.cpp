@@ -1,5 +1,7 @@
 #include "Numbering.h"
 
+#include "DocumentKinds.h"
+
 #include <db/Connection.h>
 #include <db/Error.h>
 #include <db/Filter.h>
@@ -71,18 +73,17 @@ qint64 nextId(db::Connection &connection, const QString &table, const QString &k
 DocumentNumber NextDocumentNumber(db::Connection &connection, DocumentKind kind,
                                   const QString &targetProfileId, const QDate &today)
 {
-    const QString table = headerTable(kind);
-    const std::optional<qint64> f = largestNo(connection, table, targetProfileId);
+    const DocumentKindInfo &info = kindInfo(kind);
+    const std::optional<qint64> f = largestNo(connection, info.headerTable, targetProfileId);
 
     DocumentNumber number;
-    number.id = nextId(connection, table);
+    number.id = nextId(connection, info.headerTable);
     number.No = f ? *f + 1 : 1;
-    if (kind == DocumentKind::Expense)
-        number.reference = f ? referencePrefix(kind) + QString::number(number.No)
-                             : QStringLiteral("DEP01");
-    else
-        number.reference = referencePrefix(kind) + leadingZeros(f) + QString::number(number.No)
+    if (info.paddedReference)
+        number.reference = info.prefix + leadingZeros(f) + QString::number(number.No)
                            + QLatin1Char('/') + yearSuffix(today);
+    else
+        number.reference = info.prefix + QString::number(number.No); // the first: "DEP01"
     return number;
 }
 
@@ -109,66 +110,6 @@ QList<std::pair<QString, QVariant>> dateParts(const QDate &date)
     return {{QStringLiteral("J"), QString::number(date.day())},
             {QStringLiteral("M"), QString::number(date.month())},
             {QStringLiteral("A"), QString::number(date.year())}};
-}
-
-QString headerTable(DocumentKind kind)
-{
-    switch (kind) {
-    case DocumentKind::Invoice: return QStringLiteral("Invoices");
-    case DocumentKind::Estimate: return QStringLiteral("Estimates");
-    case DocumentKind::DeliveryNote: return QStringLiteral("Deliveries");
-    case DocumentKind::PurchaseOrder: return QStringLiteral("orders");
-    case DocumentKind::Expense: return QStringLiteral("Expenses");
-    }
-    return QString();
-}
-
-QString referencePrefix(DocumentKind kind)
-{
-    switch (kind) {
-    case DocumentKind::Invoice: return QStringLiteral("FAC");
-    case DocumentKind::Estimate: return QStringLiteral("DEV");
-    case DocumentKind::DeliveryNote: return QStringLiteral("BDL");
-    case DocumentKind::PurchaseOrder: return QStringLiteral("BDC");
-    case DocumentKind::Expense: return QStringLiteral("DEP0");
-    }
-    return QString();
-}
-
-QString lineTable(DocumentKind kind)
-{
-    switch (kind) {
-    case DocumentKind::Invoice: return QStringLiteral("InvoiceProducts");
-    case DocumentKind::Estimate: return QStringLiteral("EstimateProducts");
-    case DocumentKind::DeliveryNote: return QStringLiteral("DeliveryProducts");
-    case DocumentKind::PurchaseOrder: return QStringLiteral("R_orders");
-    case DocumentKind::Expense: return QString();
-    }
-    return QString();
-}
-
-QString lineKeyColumn(DocumentKind kind)
-{
-    switch (kind) {
-    case DocumentKind::Invoice: return QStringLiteral("invoice_id");
-    case DocumentKind::Estimate: return QStringLiteral("estimateId");
-    case DocumentKind::DeliveryNote: return QStringLiteral("deliveryId");
-    case DocumentKind::PurchaseOrder: return QStringLiteral("id_commande");
-    case DocumentKind::Expense: return QString();
-    }
-    return QString();
-}
-
-QString lineDateColumn(DocumentKind kind)
-{
-    switch (kind) {
-    case DocumentKind::Invoice: return QStringLiteral("date_facture");
-    case DocumentKind::Estimate: return QStringLiteral("date_devis");
-    case DocumentKind::DeliveryNote: return QStringLiteral("date_livraison");
-    case DocumentKind::PurchaseOrder: return QStringLiteral("date_commande");
-    case DocumentKind::Expense: return QString();
-    }
-    return QString();
 }
 
 } // namespace rules

@@ -41,7 +41,8 @@ qint64 nextId(db::Connection &connection, const QString &table,
 //   invoices, estimates, delivery notes, purchase orders:
 //     prefix + leadingZeros(F) + No + "/" + yearSuffix(today)   e.g. FAC0009/25
 //   expenses: "DEP01" for the profile's first, else "DEP0" + No (no zeros, no year)
-// where F is the largest No of the kind in the profile before the new one.
+// where F is the largest No of the kind in the profile before the new one. The kind table
+// (DocumentKinds.h) gives each kind's table, prefix and form of reference.
 DocumentNumber NextDocumentNumber(db::Connection &connection, DocumentKind kind,
                                   const QString &targetProfileId,
                                   const QDate &today = QDate::currentDate());
@@ -57,12 +58,5 @@ QList<std::pair<QString, QVariant>> dateParts(const QDate &date);
 
 // Last two characters of the year written in decimal (2025 -> "25").
 QString yearSuffix(const QDate &date);
-
-// The tables of each kind, for callers that copy or convert documents.
-QString headerTable(DocumentKind kind);   // "Invoices", "Estimates", "Deliveries", "orders", "Expenses"
-QString referencePrefix(DocumentKind kind); // "FAC", "DEV", "BDL", "BDC"; "DEP0" for expenses
-QString lineTable(DocumentKind kind);     // "InvoiceProducts" ... "R_orders"; "" for expenses
-QString lineKeyColumn(DocumentKind kind); // "invoice_id", "estimateId", "deliveryId", "id_commande"; ""
-QString lineDateColumn(DocumentKind kind); // "date_facture", "date_devis", "date_livraison", "date_commande"; ""
 
 } // namespace rules

@@ -1,5 +1,7 @@
 #include "StoredTotals.h"
 
+#include "DocumentKinds.h"
+
 #include <db/Connection.h>
 #include <db/Error.h>
 #include <db/Statement.h>
@@ -12,8 +14,8 @@ namespace {
 // total_tva, tva.
 QString lineSumsSql(DocumentKind kind)
 {
-    const QString table = lineTable(kind);
-    const QString link = lineKeyColumn(kind);
+    const QString table = kindInfo(kind).lineTable;
+    const QString link = kindInfo(kind).lineLink;
     if (table.isEmpty())
         throw db::Error(QStringLiteral("Ce document n'a pas de lignes."));
     if (kind == DocumentKind::PurchaseOrder)
@@ -93,9 +95,9 @@ HeaderTerms readHeaderTerms(db::Connection &connection, DocumentKind kind, qint6
     const bool adjusted = kind == DocumentKind::Invoice || kind == DocumentKind::Estimate;
     db::Statement header(connection,
                          adjusted ? QStringLiteral("SELECT discount, commission, taxes_G, paymentMode "
-                                                   "FROM %1 WHERE id = ?").arg(headerTable(kind))
+                                                   "FROM %1 WHERE id = ?").arg(kindInfo(kind).headerTable)
                                   : QStringLiteral("SELECT NULL, NULL, NULL, NULL FROM %1 WHERE id = ?")
-                                        .arg(headerTable(kind)));
+                                        .arg(kindInfo(kind).headerTable));
     header.bindTyped({documentId});
     HeaderTerms terms;
     if (!header.step())
@@ -112,7 +114,7 @@ DocumentTotals recalcStoredDocument(db::Connection &connection, DocumentKind kin
 {
     const HeaderTerms terms = readHeaderTerms(connection, kind, documentId);
     if (!terms.found)
-        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(headerTable(kind)).arg(documentId));
+        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(kindInfo(kind).headerTable).arg(documentId));
     return RecalcDocumentTotals(kind, readLineSums(connection, kind, documentId), terms.adjustments,
                                 terms.paymentMode);
 }
@@ -134,7 +136,7 @@ void storeDocumentTotals(db::Connection &connection, qint64 documentId, const Do
     }
     bound << documentId;
     db::Statement update(connection, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
-                                         .arg(headerTable(totals.kind), assignments.join(QStringLiteral(", "))));
+                                         .arg(kindInfo(totals.kind).headerTable, assignments.join(QStringLiteral(", "))));
     update.bindTyped(bound);
     update.run();
 }

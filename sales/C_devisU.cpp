@@ -4,9 +4,9 @@
 #include "SalesEditor.h"
 #include "shw_devisU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 

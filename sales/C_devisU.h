@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentEditPage.h"
+#include "DocumentEditPage.h"
 
 // The estimate editor: a document editor on the estimates, their lines and a client, with the
 // payment mode and stamp, the summary rows and the discount, commission and global tax, a date

@@ -4,9 +4,9 @@
 #include "shw_blU.h"
 #include "list_bon_livraisonU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 

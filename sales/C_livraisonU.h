@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentEditPage.h"
+#include "DocumentEditPage.h"
 
 // The delivery-note editor: a document editor on the delivery notes, their lines and a client,
 // without payment mode, adjustments, summary rows or words (its total to pay is its total); its

@@ -1,14 +1,12 @@
 #include "InvoiceSourceView.h"
 
-#include "c_factU.h"
-#include "list_factU.h"
-#include "select_profilU.h"
 #include "shw_factU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
-#include "../shell/menuU.h"
+#include "DocumentDuplicate.h"
+#include "DocumentListPage.h"
+#include "PageDescriptors.h"
+#include "PageHost.h"
+#include "dmU.h"
 
 #include <db/Statement.h>
 #include <rules/DocumentCopies.h>
@@ -63,15 +61,13 @@ void InvoiceSourceView::Ajouterunpaiment1Click()
     const std::optional<rules::DocumentCopy> invoice =
         rules::ConvertToInvoice(DM->FDConnection1, kind().kind, documentId(), ActiveProfileId());
     // The lists of invoices and of their sources read their rows again; this view its state.
-    list_factF->refreshDocumentSets();
+    const rules::DocumentKindInfo &invoices = rules::kindInfo(rules::DocumentKind::Invoice);
+    if (DocumentListPage *list = pageDescriptor(invoices).list())
+        list->refreshDocumentSets();
     refresh();
-    if (!invoice)
-        return;
     // The invoice editor on the new invoice, its header stored again by the editor's own step.
-    c_factF->openExisting(invoice->id);
-    c_factF->setCaptionPath(c_factF->kind().copyCaptionFor(invoice->reference));
-    MenuF->RzDBLookupComboBox1->setKeyValue(ActiveProfileId());
-    c_factF->RzShapeButton2Click();
+    if (invoice)
+        OpenCopy(invoices, *invoice);
 }
 
 void InvoiceSourceView::Consulterladpense1Click()
@@ -83,5 +79,5 @@ void InvoiceSourceView::Consulterladpense1Click()
 
 void InvoiceSourceView::Duplique1Click()
 {
-    select_profilF->openFor(kind().kind, documentId());
+    duplicateDocument();
 }

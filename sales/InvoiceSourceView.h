@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentViewPage.h"
+#include "DocumentViewPage.h"
 
 class QAction;
 

@@ -3,8 +3,8 @@
 #include "C_devisU.h"
 #include "shw_devisU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 
@@ -14,7 +14,6 @@ DocumentListPage::Setup setup()
     s.windowName = QStringLiteral("List_devisF");
     s.kind = &rules::kindInfo(rules::DocumentKind::Estimate);
     s.source = DM->DataSourceEstimates;
-    s.editor = [] { return static_cast<DocumentEditor *>(C_devisF); };
     return s;
 }
 

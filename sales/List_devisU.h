@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentListPage.h"
+#include "DocumentListPage.h"
 
 // The estimate list: the active profile's estimates; new, show, edit (a converted estimate is
 // unlinked from its invoice once confirmed) and delete with its lines.

@@ -1,8 +1,8 @@
 #include "SalesEditor.h"
 
-#include "../masterdata/C_clientU.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "C_clientU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 DocumentEditPage::Setup salesEditorSetup(const QString &windowName, const rules::DocumentKindInfo &kind,
                                          ui::DataSource *header, ui::DataSource *lines)

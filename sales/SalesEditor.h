@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentEditPage.h"
+#include "DocumentEditPage.h"
 
 // What the invoice, estimate and delivery-note editors share: written to a client (the client
 // lookup, its summary, the client page for a new or the chosen client) on product lines.

@@ -3,9 +3,9 @@
 #include "SalesEditor.h"
 #include "shw_factU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 

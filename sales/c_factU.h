@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentEditPage.h"
+#include "DocumentEditPage.h"
 
 // The invoice editor: a document editor on the invoices, their lines and a client, with the
 // payment mode and stamp, the summary rows and the discount, commission and global tax. Its save

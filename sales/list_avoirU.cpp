@@ -2,9 +2,9 @@
 
 #include "show_avoirU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <ui/DBGrid.h>
 

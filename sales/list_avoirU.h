@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentListPage.h"
+#include "DocumentListPage.h"
 
 // The credit-note list: the active profile's invoices in the state "Annulée", in fixed columns;
 // period filter (applied and removed), export, show in the credit-note view and delete with

@@ -3,8 +3,8 @@
 #include "C_livraisonU.h"
 #include "shw_blU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 namespace {
 
@@ -14,7 +14,6 @@ DocumentListPage::Setup setup()
     s.windowName = QStringLiteral("list_bon_livraisonF");
     s.kind = &rules::kindInfo(rules::DocumentKind::DeliveryNote);
     s.source = DM->DataSourceDeliveries;
-    s.editor = [] { return static_cast<DocumentEditor *>(C_livraisonF); };
     return s;
 }
 

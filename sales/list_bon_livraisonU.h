@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentListPage.h"
+#include "DocumentListPage.h"
 
 // The delivery-note list: the active profile's delivery notes; new, show, edit (a converted
 // note is unlinked from its invoice once confirmed) and delete with its lines.

@@ -3,8 +3,8 @@
 #include "c_factU.h"
 #include "shw_factU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <rules/DocumentStore.h>
 #include <rules/Payments.h>
@@ -23,7 +23,6 @@ DocumentListPage::Setup setup()
     s.stateText = Qt::white; // white on every state's colour
     s.totalTTC = DM->DataSourceTTC;
     s.totalHT = DM->DataSourceHT;
-    s.editor = [] { return static_cast<DocumentEditPage *>(c_factF); };
     return s;
 }
 
@@ -56,20 +55,11 @@ void Tlist_factF::DBGridEh1Columns0CellButtons1Click()
         ui::Dialogs::inform(QStringLiteral("Cette Facture est Annulée"));
         return;
     }
-    if (rules::paymentCount(DM->FDConnection1, kind(), id) == 0) {
-        editDocument(id);
-        return;
+    // Reopened unpaid: its header is stored again and its lines can be changed at once.
+    if (editReopeningPaid(id) == Reopened::Unpaid) {
+        c_factF->RzShapeButton2Click();
+        c_factF->enableLineButtons();
     }
-    if (!ui::Dialogs::confirm(QStringLiteral("Cette Facture est payée, si vous décidez de la modifier, elle sera "
-                                             "considérée comme non payée."),
-                              QStringLiteral("confirmation")))
-        return;
-    // Final once confirmed: payments gone, unpaid, owing its whole total, before the editor shows.
-    rules::ReopenPaidDocument(DM->FDConnection1, kind(), id);
-    refreshDocumentSets();
-    editDocument(id);
-    c_factF->RzShapeButton2Click();
-    c_factF->enableLineButtons();
 }
 
 void Tlist_factF::DBGridEh1Columns0CellButtons2Click()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentListPage.h"
+#include "DocumentListPage.h"
 
 // The invoice list: the active profile's invoices (credit notes included) with their state
 // colours and totals tiles; new, show, edit (a paid invoice is reopened unpaid once confirmed)

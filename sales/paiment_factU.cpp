@@ -2,8 +2,8 @@
 
 #include "list_factU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Query.h>
 #include <report/PreviewWindow.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/PaymentDialog.h"
+#include "PaymentDialog.h"
 
 // The client payment dialog, opened by "Ajouter un paiement" of the invoice view on the invoice
 // it shows (openFor(invoiceId)): its "Enregistrer" is RecordInvoicePayment, the one payment

@@ -1,7 +1,7 @@
 #include "remiseU.h"
 
-#include "../shell/DialogButtons.h"
-#include "../shell/DocumentEditPage.h"
+#include "DialogButtons.h"
+#include "DocumentEditPage.h"
 
 #include <rules/Money.h>
 #include <rules/Totals.h>
@@ -69,7 +69,8 @@ void TremiseF::setResponder(Responder r)
 
 int TremiseF::openFor(const QString &target, const QString &adjustmentKind)
 {
-    Label3->setText(target);
+    setTarget(target);
+    m_adjustmentKind = adjustmentKind;
     Label1->setText(adjustmentKind);
     RzEdit1->setFocus();
     const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
@@ -80,15 +81,21 @@ int TremiseF::openFor(const QString &target, const QString &adjustmentKind)
 void TremiseF::AdvSmoothButton1Click()
 {
     // Nothing happens, and the dialog stays open, without a known target and kind and an amount.
-    DocumentEditPage *editor = DocumentEditPage::adjustmentTarget(Label3->text());
-    const std::optional<rules::Adjustment> which = rules::adjustmentFromKind(Label1->text());
+    DocumentEditPage *editor = DocumentEditPage::adjustmentTarget(m_target);
+    const std::optional<rules::Adjustment> which = rules::adjustmentFromKind(m_adjustmentKind);
     const QString typed = RzEdit1->text();
     if (!editor || !which || typed.isEmpty() || !ui::requireNumber(RzEdit1))
         return;
     editor->applyAdjustment(*which, rules::amountFromText(typed));
     RzEdit1->clear();
-    Label3->clear();
+    setTarget(QString());
     accept();
+}
+
+void TremiseF::setTarget(const QString &target)
+{
+    m_target = target;
+    Label3->setText(target);
 }
 
 void TremiseF::AdvSmoothButton3Click()

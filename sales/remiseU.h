@@ -9,7 +9,8 @@ class QLineEdit;
 class QPushButton;
 
 // The amount dialog of the discount, commission and global tax: its opener names the document
-// (Label3: "facture", "devis") and the adjustment (Label1: "remise", "commission", "taxes");
+// ("facture", "devis", shown in Label3) and the adjustment ("remise", "commission", "taxes", shown
+// in Label1);
 // "Enregistrer" adds the amount typed to that adjustment of that document.
 class TremiseF : public QDialog
 {
@@ -33,4 +34,10 @@ public:
 public slots:
     void AdvSmoothButton1Click(); // ApplyGlobalAdjustment
     void AdvSmoothButton3Click(); // close
+
+private:
+    void setTarget(const QString &target);
+
+    QString m_target;
+    QString m_adjustmentKind;
 };

@@ -1,10 +1,8 @@
 #include "select_profilU.h"
 
-#include "../shell/AllWindows.h"
-#include "../shell/DialogButtons.h"
-#include "../shell/DocumentEditPage.h"
-#include "../shell/OneChange.h"
-#include "../shell/PageHost.h"
+#include "DialogButtons.h"
+#include "DocumentDuplicate.h"
+#include "dmU.h"
 
 #include <ui/Application.h>
 #include <ui/DataControls.h>
@@ -12,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,64 +20,6 @@ Tselect_profilF::Responder &responder()
 {
     static Tselect_profilF::Responder r;
     return r;
-}
-
-// What differs between the five kinds a view duplicates: the text the dialog keeps in Label1,
-// the list dataset the copy is shown in, and the editor it opens in.
-struct DuplicateKind
-{
-    const char *text;
-    rules::DocumentKind kind;
-};
-
-constexpr DuplicateKind kDuplicateKinds[] = {
-    {"depence", rules::DocumentKind::Expense},
-    {"commande", rules::DocumentKind::PurchaseOrder},
-    {"livraison", rules::DocumentKind::DeliveryNote},
-    {"devis", rules::DocumentKind::Estimate},
-    {"facture", rules::DocumentKind::Invoice},
-};
-
-const DuplicateKind *duplicateKindOf(const QString &text)
-{
-    for (const DuplicateKind &d : kDuplicateKinds) {
-        if (text == QLatin1String(d.text))
-            return &d;
-    }
-    return nullptr;
-}
-
-db::Query *listDataset(rules::DocumentKind kind)
-{
-    switch (kind) {
-    case rules::DocumentKind::Invoice: return DM->Invoices;
-    case rules::DocumentKind::Estimate: return DM->Estimates;
-    case rules::DocumentKind::DeliveryNote: return DM->Deliveries;
-    case rules::DocumentKind::PurchaseOrder: return DM->orders;
-    case rules::DocumentKind::Expense: return DM->Expenses;
-    }
-    return nullptr;
-}
-
-DocumentEditor *editorOf(rules::DocumentKind kind)
-{
-    switch (kind) {
-    case rules::DocumentKind::Invoice: return c_factF;
-    case rules::DocumentKind::Estimate: return C_devisF;
-    case rules::DocumentKind::DeliveryNote: return C_livraisonF;
-    case rules::DocumentKind::PurchaseOrder: return C_bcF;
-    case rules::DocumentKind::Expense: return C_depF;
-    }
-    return nullptr;
-}
-
-bool sameProfile(const QString &a, const QString &b)
-{
-    bool okA = false;
-    bool okB = false;
-    const qint64 x = a.toLongLong(&okA);
-    const qint64 y = b.toLongLong(&okB);
-    return okA && okB ? x == y : a == b;
 }
 
 } // namespace
@@ -120,6 +61,12 @@ Tselect_profilF::Tselect_profilF(QWidget *parent)
                                                    [this] { AdvSmoothButton1Click(); }, [this] { AdvSmoothButton3Click(); });
     AdvSmoothButton3 = buttons.close;
     AdvSmoothButton1 = buttons.save;
+
+    // The views open it on their document.
+    SetDuplicateDialog([dialog = QPointer<Tselect_profilF>(this)](const rules::DocumentKindInfo &kind, qint64 sourceId) {
+        if (dialog)
+            dialog->openFor(kind, sourceId);
+    });
 }
 
 void Tselect_profilF::setResponder(Responder r)
@@ -129,18 +76,20 @@ void Tselect_profilF::setResponder(Responder r)
 
 QString Tselect_profilF::duplicateKindText(rules::DocumentKind kind)
 {
-    for (const DuplicateKind &d : kDuplicateKinds) {
-        if (d.kind == kind)
-            return QString::fromLatin1(d.text);
-    }
-    return {};
+    return rules::kindInfo(kind).duplicateText;
 }
 
 int Tselect_profilF::openFor(rules::DocumentKind kind, qint64 sourceId)
 {
+    return openFor(rules::kindInfo(kind), sourceId);
+}
+
+int Tselect_profilF::openFor(const rules::DocumentKindInfo &kind, qint64 sourceId)
+{
+    m_kind = &kind;
     m_sourceId = sourceId;
     m_copy.reset();
-    Label1->setText(duplicateKindText(kind));
+    Label1->setText(kind.duplicateText);
     // The target defaults to the active profile, found by its key (names may repeat).
     const QString active = DM->activeProfileId();
     AdvDBLookupComboBox1->setKeyValue(active.isEmpty() ? QVariant() : QVariant(active));
@@ -152,9 +101,8 @@ int Tselect_profilF::openFor(rules::DocumentKind kind, qint64 sourceId)
 
 void Tselect_profilF::AdvSmoothButton1Click()
 {
-    // 1. The kind: any other text does nothing.
-    const DuplicateKind *duplicate = duplicateKindOf(Label1->text());
-    if (!duplicate || m_sourceId == 0)
+    // 1. The kind: one the dialog does not duplicate does nothing.
+    if (!m_kind || m_kind->duplicateText.isEmpty() || m_sourceId == 0)
         return;
 
     // 2-3. The target profile, by the key of the chosen entry.
@@ -163,41 +111,11 @@ void Tselect_profilF::AdvSmoothButton1Click()
         ui::Dialogs::inform(QStringLiteral("select profil"));
         return;
     }
-    const QString targetId = target.toString();
 
-    // 4-9. The copy, numbered in the target profile, with its lines, in one transaction. A
-    // pending change of the kind's list is dropped first: the list is read again below.
-    db::Query *list = listDataset(duplicate->kind);
-    list->cancel();
-    // 10. Into another profile, it becomes the active profile: the copy and the switch are one
-    // change (a file that refuses the switch keeps no copy, and a second try copies once).
-    const bool switches = !sameProfile(targetId, DM->activeProfileId());
-    rules::DocumentCopy copy;
-    StoreAsOneChange({}, [&] {
-        copy = rules::DuplicateDocument(DM->FDConnection1, duplicate->kind, m_sourceId, targetId);
-        if (switches)
-            TMenuF::storeActiveProfile(targetId);
-    });
-    m_copy = copy;
-    // Every profile-filtered dataset follows the switch, the chooser shows it.
-    if (switches)
-        MenuF->followActiveProfile(targetId);
-    else
-        DM->reopenForActiveProfile(list);
-
-    // 11-12. The copy in its kind's editor, in Edit mode, captioned as a copy ("Facture/...",
-    // where the list's own edit reads "Factures/...").
-    DocumentEditor *editor = editorOf(duplicate->kind);
-    editor->openExisting(m_copy->id);
-    if (auto *page = dynamic_cast<PageWindow *>(editor))
-        page->setCaptionPath(rules::kindInfo(duplicate->kind).copyCaptionFor(m_copy->reference));
-
-    // 13. The main chooser shows the active profile, whatever the kind.
-    MenuF->showActiveProfile();
-
-    // 14. The editor's header post, for the kinds that have one.
-    if (auto *page = dynamic_cast<DocumentEditPage *>(editor))
-        page->RzShapeButton2->click();
+    // 4-10. The copy, numbered in the target profile, with its lines; the switch to the target.
+    m_copy = StoreDuplicate(*m_kind, m_sourceId, target.toString());
+    // 11-14. The copy in its kind's editor, the chooser on the active profile, the header post.
+    OpenCopy(*m_kind, *m_copy);
 
     // 15.
     accept();

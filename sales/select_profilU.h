@@ -1,6 +1,7 @@
 #pragma once
 
 #include <rules/DocumentCopies.h>
+#include <rules/DocumentKinds.h>
 
 #include <QDialog>
 
@@ -16,10 +17,9 @@ class DBLookupComboBox;
 
 // The duplicate dialog: copies the document a view shows (an invoice, an estimate, a delivery
 // note, a purchase order or an expense) into the profile the user picks. "Enregistrer" writes the
-// copy through the copy engine (rules::DuplicateDocument, one transaction), makes the chosen
-// profile the active one through the main window's profile switch when it is another, and opens
-// the copy in its kind's editor in Edit mode. The source is passed by id: the view's document,
-// never a shared dataset's current row.
+// copy (StoreDuplicate: one change with the switch to the chosen profile when it is another) and
+// opens it in its kind's editor in Edit mode (OpenCopy). The source is passed by id: the
+// view's document, never a shared dataset's current row.
 class Tselect_profilF : public QDialog
 {
     Q_OBJECT
@@ -29,12 +29,15 @@ public:
     // Shown modally for the document `sourceId` of `kind`, the chooser on the active profile.
     // QDialog::Accepted once the copy is stored and shown in its editor.
     int openFor(rules::DocumentKind kind, qint64 sourceId);
+    int openFor(const rules::DocumentKindInfo &kind, qint64 sourceId);
     qint64 sourceId() const { return m_sourceId; }
+    // The kind of the source; Label1 shows its duplicate text.
+    const rules::DocumentKindInfo *kind() const { return m_kind; }
     // The copy the last "Enregistrer" made, if it made one.
     const std::optional<rules::DocumentCopy> &copy() const { return m_copy; }
 
     // The duplicate kind written into Label1 for a kind: "facture", "devis", "livraison",
-    // "commande", "depence".
+    // "commande", "depence" (the kind table's duplicate text).
     static QString duplicateKindText(rules::DocumentKind kind);
 
     // Tests act for the user while the dialog is open.
@@ -53,6 +56,7 @@ public slots:
     void AdvSmoothButton3Click(); // close
 
 private:
+    const rules::DocumentKindInfo *m_kind = nullptr;
     qint64 m_sourceId = 0;
     std::optional<rules::DocumentCopy> m_copy;
 };

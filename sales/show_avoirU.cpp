@@ -1,9 +1,7 @@
 #include "show_avoirU.h"
 
-#include "list_avoirU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "dmU.h"
 
 namespace {
 
@@ -11,16 +9,8 @@ DocumentViewPage::Setup setup()
 {
     DocumentViewPage::Setup s;
     s.windowName = QStringLiteral("show_avoirF");
-    s.print.kind = &rules::creditNoteInfo();
-    s.print.previewTemplate = QStringLiteral("credit-note-preview");
-    s.print.printTemplate = QStringLiteral("credit-note-print");
-    s.print.joinSql = DM->imp_facture->sql();
-    s.print.totalsDataset = QStringLiteral("frxDBDataset4");
-    s.print.bandRules = summaryBandRules();
-    s.mailKind = QStringLiteral("facture avoir");
+    s.print = printSpecOf(rules::creditNoteInfo(), DM->imp_facture->sql());
     s.actionsMenu = false;
-    // The credit-note list shows what may have changed meanwhile.
-    s.afterBack = [] { list_avoirF->refreshDocumentSets(); };
     return s;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../shell/DocumentViewPage.h"
+#include "DocumentViewPage.h"
 
 // The credit-note view: a cancelled invoice as it prints under the title "Facture Avoir", its
 // state and the payments recorded on it before it was cancelled; print, e-mail and back only.

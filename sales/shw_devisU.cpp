@@ -1,9 +1,7 @@
 #include "shw_devisU.h"
 
-#include "List_devisU.h"
 
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "dmU.h"
 
 #include <db/Query.h>
 
@@ -13,16 +11,8 @@ DocumentViewPage::Setup setup()
 {
     DocumentViewPage::Setup s;
     s.windowName = QStringLiteral("shw_devisF");
-    s.print.kind = &rules::kindInfo(rules::DocumentKind::Estimate);
-    s.print.previewTemplate = QStringLiteral("estimate-preview");
-    s.print.printTemplate = QStringLiteral("estimate-print");
-    s.print.joinSql = DM->imp_devis->sql();
-    s.print.totalsDataset = QStringLiteral("frxDBDataset4");
-    s.print.bandRules = summaryBandRules();
-    s.mailKind = QStringLiteral("devis");
+    s.print = printSpecOf(rules::kindInfo(rules::DocumentKind::Estimate), DM->imp_devis->sql());
     s.stateLabel = false;
-    // The estimate list shows the states this view may have changed.
-    s.afterBack = [] { List_devisF->refreshDocumentSets(); };
     return s;
 }
 

@@ -5,11 +5,10 @@
 #include "list_bon_livraisonU.h"
 #include "list_factU.h"
 #include "paiment_factU.h"
-#include "select_profilU.h"
 
-#include "../shell/PageHost.h"
-#include "../shell/Windows.h"
-#include "../shell/dmU.h"
+#include "PageHost.h"
+#include "Windows.h"
+#include "dmU.h"
 
 #include <db/Query.h>
 #include <rules/DocumentCopies.h>
@@ -20,14 +19,7 @@
 
 DocumentPrintSpec invoicePrintSpec(const TDM &dm)
 {
-    DocumentPrintSpec spec;
-    spec.kind = &rules::kindInfo(rules::DocumentKind::Invoice);
-    spec.previewTemplate = QStringLiteral("invoice-preview");
-    spec.printTemplate = QStringLiteral("invoice-print");
-    spec.joinSql = dm.imp_facture->sql();
-    spec.totalsDataset = QStringLiteral("frxDBDataset4");
-    spec.bandRules = summaryBandRules();
-    return spec;
+    return printSpecOf(rules::kindInfo(rules::DocumentKind::Invoice), dm.imp_facture->sql());
 }
 
 void ShowInvoiceView(qint64 invoiceId, InvoiceViewOpener opener)
@@ -45,11 +37,8 @@ DocumentViewPage::Setup setup()
     DocumentViewPage::Setup s;
     s.windowName = QStringLiteral("shw_factF");
     s.print = invoicePrintSpec(*DM);
-    s.mailKind = QStringLiteral("facture");
     s.paymentButtons = {{QStringLiteral("receipt"), QStringLiteral("Reçu de paiement")},
                         {QStringLiteral("delete"), QStringLiteral("Supprimer le paiement")}};
-    // The invoice list shows the states and totals this view may have changed.
-    s.afterBack = [] { list_factF->refreshDocumentSets(); };
     return s;
 }
 
@@ -110,7 +99,7 @@ void Tshw_factF::DBGridEh1Columns0CellButtons1Click(qint64 paymentId)
 
 void Tshw_factF::Duplique1Click()
 {
-    select_profilF->openFor(rules::DocumentKind::Invoice, documentId());
+    duplicateDocument();
 }
 
 void Tshw_factF::Consulterladpense1Click()

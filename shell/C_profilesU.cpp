@@ -101,6 +101,33 @@ TC_profilesF::TC_profilesF(QWidget *parent)
     ScrollBox1->setWidget(content);
     body()->addWidget(ScrollBox1, 1);
 
+    column->addWidget(buildKinds(content));
+    column->addWidget(buildDetails(content));
+    column->addWidget(buildLegalEntity(content));
+    column->addWidget(buildTaxes(content));
+    column->addStretch(1);
+
+    // The bar at the bottom: back and save.
+    const SaveBar bar = addSaveBar(true);
+    RzShapeButton1 = bar.back;
+    RzShapeButton2 = bar.save;
+
+    bindFields();
+
+    onClicked(AdvGlassButton1, [this] { AdvGlassButton1Click(); });
+    onClicked(AdvGlassButton2, [this] { AdvGlassButton2Click(); });
+    onClicked(AdvGlassButton3, [this] { AdvGlassButton3Click(); });
+    onGuarded(DBCheckBoxEh1, &ui::DBCheckBox::changedByClick, [this] { DBCheckBoxEh1Click(); });
+    onGuarded(DBCheckBoxEh3, &ui::DBCheckBox::changedByClick, [this] { DBCheckBoxEh3Click(); });
+    onClicked(AdvGlassButton4, [this] { AdvGlassButton4Click(); });
+    onClicked(RzShapeButton2, [this] { RzShapeButton2Click(); });
+    onClicked(RzShapeButton1, [this] { RzShapeButton1Click(); });
+
+    showKind(Autre);
+}
+
+QGroupBox *TC_profilesF::buildKinds(QWidget *content)
+{
     // Secteur d'activité: the three kinds.
     auto *kinds = new QGroupBox(QStringLiteral("Secteur d'activité"), content);
     auto *kindRow = new QHBoxLayout(kinds);
@@ -110,8 +137,11 @@ TC_profilesF::TC_profilesF(QWidget *parent)
     kindRow->addWidget(AdvGlassButton2);
     kindRow->addWidget(AdvGlassButton3);
     kindRow->addWidget(AdvGlassButton1);
-    column->addWidget(kinds);
+    return kinds;
+}
 
+QGroupBox *TC_profilesF::buildDetails(QWidget *content)
+{
     // Détails du profil: name and logo.
     auto *details = new QGroupBox(QStringLiteral("Détails du profil"), content);
     auto *detailsForm = new QFormLayout(details);
@@ -126,8 +156,11 @@ TC_profilesF::TC_profilesF(QWidget *parent)
     logoRow->addWidget(AdvGlassButton4, 0, Qt::AlignBottom);
     logoRow->addStretch(1);
     detailsForm->addRow(QStringLiteral("LOGO"), logoRow);
-    column->addWidget(details);
+    return details;
+}
 
+QGroupBox *TC_profilesF::buildLegalEntity(QWidget *content)
+{
     // Entité légale.
     auto *legal = new QGroupBox(QStringLiteral("Entité légale"), content);
     m_legalForm = new QFormLayout(legal);
@@ -169,8 +202,11 @@ TC_profilesF::TC_profilesF(QWidget *parent)
     m_legalForm->addRow(QStringLiteral("Numéro d'immatriculation"), DBEditEh2);
     DBEditEh21 = named(new ui::DBEdit(legal), "DBEditEh21");
     m_legalForm->addRow(QStringLiteral("Identifiant IATA"), DBEditEh21);
-    column->addWidget(legal);
+    return legal;
+}
 
+QGroupBox *TC_profilesF::buildTaxes(QWidget *content)
+{
     // Secteur d'activité: taxes and the tax office.
     auto *tax = new QGroupBox(QStringLiteral("Secteur d'activité"), content);
     m_taxForm = new QFormLayout(tax);
@@ -198,26 +234,7 @@ TC_profilesF::TC_profilesF(QWidget *parent)
     m_taxForm->addRow(QStringLiteral("Commune de la recette des impots "), DBEditEh18);
     RzDBComboBox3 = freeTextCombo(named(new ui::DBComboBox(tax), "RzDBComboBox3"), kWilayas);
     m_taxForm->addRow(QStringLiteral("wilaya de la recette des impots"), RzDBComboBox3);
-    column->addWidget(tax);
-    column->addStretch(1);
-
-    // The bar at the bottom: back and save.
-    const SaveBar bar = addSaveBar(true);
-    RzShapeButton1 = bar.back;
-    RzShapeButton2 = bar.save;
-
-    bindFields();
-
-    onClicked(AdvGlassButton1, [this] { AdvGlassButton1Click(); });
-    onClicked(AdvGlassButton2, [this] { AdvGlassButton2Click(); });
-    onClicked(AdvGlassButton3, [this] { AdvGlassButton3Click(); });
-    onGuarded(DBCheckBoxEh1, &ui::DBCheckBox::changedByClick, [this] { DBCheckBoxEh1Click(); });
-    onGuarded(DBCheckBoxEh3, &ui::DBCheckBox::changedByClick, [this] { DBCheckBoxEh3Click(); });
-    onClicked(AdvGlassButton4, [this] { AdvGlassButton4Click(); });
-    onClicked(RzShapeButton2, [this] { RzShapeButton2Click(); });
-    onClicked(RzShapeButton1, [this] { RzShapeButton1Click(); });
-
-    showKind(Autre);
+    return tax;
 }
 
 void TC_profilesF::bindFields()
@@ -361,7 +378,7 @@ void TC_profilesF::RzShapeButton2Click()
         const QString id = profile->text(QStringLiteral("id"));
         if (saved == Mode::Insert) {
             if (becomesActive)
-                MenuF->markActiveProfile(id);
+                SwitchActiveProfile(id);
             else
                 DM->profiles->refresh();
             MenuF->setNoProfileLock(false);
@@ -369,7 +386,7 @@ void TC_profilesF::RzShapeButton2Click()
             DM->profiles->refresh();
             // A renamed active profile shows its new name in the chooser.
             if (id == DM->activeProfileId())
-                MenuF->RzDBLookupComboBox1->setKeyValue(id);
+                ShowActiveProfile();
         }
         profile->setFiltered(false);
     };

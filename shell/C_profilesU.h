@@ -86,6 +86,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // "Secteur d'activité": the three kinds.
+    QGroupBox *buildKinds(QWidget *content);
+    // "Détails du profil": the name and the logo.
+    QGroupBox *buildDetails(QWidget *content);
+    // "Entité légale": the legal form, the activity and the registration numbers.
+    QGroupBox *buildLegalEntity(QWidget *content);
+    // "Secteur d'activité": the taxes and the tax office.
+    QGroupBox *buildTaxes(QWidget *content);
     void bindFields();
     void kindChosen(QPushButton *button, int kind);
     void setRowShown(QFormLayout *form, QWidget *field, bool shown);

@@ -7,7 +7,7 @@
 #include "PageHost.h"
 #include "dmU.h"
 
-#include <sales/shw_factU.h>
+#include <shw_factU.h>
 
 #include <db/Filter.h>
 #include <db/Values.h>

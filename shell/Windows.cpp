@@ -1,9 +1,5 @@
 #include "AllWindows.h"
 
-#define TARVENTO_DEFINE_WINDOW(Class, name, role) Class *name = nullptr;
-TARVENTO_WINDOWS(TARVENTO_DEFINE_WINDOW)
-#undef TARVENTO_DEFINE_WINDOW
-
 namespace {
 
 enum class Role { Main, Data, Page, Inner, Dialog };

@@ -5,6 +5,7 @@
 #include "PageHost.h"
 #include "dmU.h"
 
+#include <rules/DocumentKinds.h>
 #include <db/Filter.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
@@ -89,11 +90,7 @@ void Tlist_profilesF::DBGridEh1Columns0CellButtons2Click()
     // A profile's documents are shown by its id alone: deleted under them, they would vanish
     // from every list.
     if (refuseWhileReferenced(id,
-                              QStringLiteral("select (select count(*) from Invoices where profileId = :id)"
-                                             " + (select count(*) from Estimates where profileId = :id)"
-                                             " + (select count(*) from Deliveries where profileId = :id)"
-                                             " + (select count(*) from orders where profileId = :id)"
-                                             " + (select count(*) from Expenses where profileId = :id)"),
+                              rules::documentCountSql(QStringLiteral("profileId")),
                               QStringLiteral("Ce profil ne peut pas être supprimé : %1 document(s) (factures, devis, "
                                              "bons de livraison, bons de commande, dépenses) lui sont rattachés.")))
         return;
@@ -113,7 +110,7 @@ void Tlist_profilesF::DBGridEh1Columns0CellButtons2Click()
         if (!profiles->isEmpty() && id == MenuF->activeProfileId()) {
             profiles->first();
             successor = profiles->text(QStringLiteral("id"));
-            TMenuF::storeActiveProfile(successor);
+            StoreActiveProfile(successor);
         }
     });
     DM->profiles->refresh();

@@ -1,7 +1,10 @@
 #include "menuU.h"
 
 #include "AllWindows.h"
+#include "DocumentViewPage.h"
 #include "PageHost.h"
+
+#include <QPointer>
 
 #include <ui/Application.h>
 #include <ui/DataControls.h>
@@ -67,6 +70,20 @@ TMenuF::TMenuF(QWidget *parent)
     buildNavigation();
     buildMenu();
     buildPageHost();
+
+    // What the pages ask of this window: going home from a view, following the active profile.
+    DocumentViewPage::setGoHome([menu = QPointer<TMenuF>(this)] {
+        if (menu)
+            menu->AdvSmoothButton3Click();
+    });
+    SetActiveProfileSeam({[menu = QPointer<TMenuF>(this)](const QString &id) {
+                              if (menu)
+                                  menu->followActiveProfile(id);
+                          },
+                          [menu = QPointer<TMenuF>(this)] {
+                              if (menu)
+                                  menu->showActiveProfile();
+                          }});
 
     // One tick, about a second after the window was created: the home action, once.
     Timer1 = new QTimer(this);
@@ -306,15 +323,7 @@ void TMenuF::setActiveProfile(const QString &id)
 
 void TMenuF::markActiveProfile(const QString &id)
 {
-    storeActiveProfile(id);
-    followActiveProfile(id);
-}
-
-void TMenuF::storeActiveProfile(const QString &id)
-{
-    DM->FDConnection1.execute(
-        QStringLiteral("update profiles set selected = case when id = :id then 'Oui' else 'Non' end"),
-        {{QStringLiteral("id"), id}});
+    SwitchActiveProfile(id);
 }
 
 void TMenuF::followActiveProfile(const QString &id)

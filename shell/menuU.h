@@ -47,12 +47,11 @@ public:
     // label its id) and has the data module reopen the profile-filtered datasets for it. The
     // mark in the database is the caller's: see markActiveProfile().
     void setActiveProfile(const QString &id);
-    // Marks `id` "Oui" and every other profile "Non" in one statement, then setActiveProfile().
-    // The one profile switch: the chooser's, and the duplicate dialog's into another profile.
+    // The chooser's switch: SwitchActiveProfile(), which marks `id` "Oui" and every other
+    // profile "Non" in one statement, then has this window follow it.
     void markActiveProfile(const QString &id);
-    // Its two halves, for a switch that is one part of a larger change: the mark in the file
-    // (inside the change), then the window and the datasets following it (once it is stored).
-    static void storeActiveProfile(const QString &id);
+    // This window and the datasets following a switch once it is stored (the profile seam's
+    // `follow`).
     void followActiveProfile(const QString &id);
     // The chooser and the hidden label show the active profile again, by its key (after a page
     // put something else in them); nothing is reopened.

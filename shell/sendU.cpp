@@ -1,6 +1,9 @@
 #include "sendU.h"
 
+#include "DocumentViewPage.h"
 #include "dmU.h"
+
+#include <rules/DocumentKinds.h>
 
 #include <mail/Account.h>
 #include <mail/Error.h>
@@ -29,34 +32,6 @@ namespace {
 const QString kDefaultBody = QStringLiteral("Please find the attached orders .");
 const QString kSent = QStringLiteral("The report has been saved automatically and the email has been sent successfully.");
 
-// What each mail kind sends: the document's PDF file name and the message's subject.
-struct MailKind
-{
-    QString kind;
-    QString fileName;
-    QString subject;
-    QString document; // for messages
-};
-
-const MailKind *findMailKind(const QString &kind)
-{
-    static const QList<MailKind> kinds = {
-        {QStringLiteral("commande"), QStringLiteral("bon_commande.pdf"), QStringLiteral("Bon de Commande"),
-         QStringLiteral("purchase order")},
-        {QStringLiteral("livraison"), QStringLiteral("bon_livraison.pdf"), QStringLiteral("Bon de Livraison"),
-         QStringLiteral("delivery note")},
-        {QStringLiteral("devis"), QStringLiteral("Devis.pdf"), QStringLiteral("Devis"), QStringLiteral("estimate")},
-        {QStringLiteral("facture"), QStringLiteral("Facture.pdf"), QStringLiteral("Facture"), QStringLiteral("invoice")},
-        {QStringLiteral("facture avoir"), QStringLiteral("Facture_avoir.pdf"), QStringLiteral("Facture Avoir"),
-         QStringLiteral("credit note")},
-    };
-    for (const MailKind &k : kinds) {
-        if (k.kind == kind)
-            return &k;
-    }
-    return nullptr;
-}
-
 struct RegisteredExport
 {
     QPointer<QObject> owner;
@@ -83,11 +58,11 @@ struct WaitCursor
 
 // Writes the document of this kind as PDF at path. The writer puts a new file in place only once
 // it is whole, so an old PDF is never mailed as the new document, and a failed write leaves it.
-void writeDocumentPdf(const MailKind &kind, const QString &path)
+void writeDocumentPdf(const rules::DocumentKindInfo &kind, const QString &path)
 {
-    const RegisteredExport found = documentExports().value(kind.kind);
+    const RegisteredExport found = documentExports().value(kind.mailKind);
     if (!found.owner || !found.write)
-        throw mail::Error(QStringLiteral("The %1 cannot be written as PDF: no view of it is open.").arg(kind.document));
+        throw mail::Error(QStringLiteral("The %1 cannot be written as PDF: no view of it is open.").arg(kind.mailDocumentName));
     found.write(path);
 }
 
@@ -143,6 +118,13 @@ TsendF::TsendF(QWidget *parent)
     AdvSmoothButton1 = button(AdvPanel1, "AdvSmoothButton1", QStringLiteral("Envoyer"), "primary", QRect(165, 462, 118, 40));
     connect(AdvSmoothButton1, &QPushButton::clicked, this, &TsendF::AdvSmoothButton1Click);
     connect(AdvSmoothButton2, &QPushButton::clicked, this, &TsendF::AdvSmoothButton2Click);
+
+    // The views mail their documents through this dialog.
+    DocumentViewPage::setMailer({[dialog = QPointer<TsendF>(this)](const QString &mailKind, const QVariant &email) {
+                                     if (dialog)
+                                         dialog->openFor(mailKind, email);
+                                 },
+                                 &TsendF::setDocumentExport});
 }
 
 int TsendF::openFor(const QString &mailKind, const QVariant &email)
@@ -173,7 +155,8 @@ void TsendF::AdvSmoothButton2Click()
 
 void TsendF::SendDocumentByMail()
 {
-    const MailKind *kind = findMailKind(m_kind);
+    // What the mail kind sends (the kind table): the document's PDF file name and the subject.
+    const rules::DocumentKindInfo *kind = rules::kindInfoByMailKind(m_kind);
     if (!kind)
         return;
     // Blanks alone are no address either.
@@ -184,7 +167,7 @@ void TsendF::SendDocumentByMail()
 
     const mail::Account account = mail::readAccountFile(settingsFile());
     mail::Message message;
-    message.subject = kind->subject;
+    message.subject = kind->mailSubject;
     message.fromAddress = account.senderAddress;
     message.fromName = account.senderName;
     message.to = mail::parseAddresses(RzEdit1->text());
@@ -192,7 +175,7 @@ void TsendF::SendDocumentByMail()
 
     {
         const WaitCursor wait; // the window does not answer while the PDF is written and sent
-        const QString pdf = QDir(TDM::programFolder()).filePath(kind->fileName);
+        const QString pdf = QDir(TDM::programFolder()).filePath(kind->mailFile);
         writeDocumentPdf(*kind, pdf);
         message.attachments << mail::Attachment::fromFile(pdf, "application/pdf");
         mail::send(account, message);

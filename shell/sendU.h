@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentViewPage.h"
+
 #include <QDialog>
 #include <QVariant>
 
@@ -47,7 +49,7 @@ public:
 
     // How a view writes the document it shows as a PDF file at `path`, throwing when it cannot.
     // Each document view registers one for its mail kind; it is forgotten with its owner.
-    using DocumentExport = std::function<void(const QString &path)>;
+    using DocumentExport = DocumentViewPage::DocumentExport;
     static void setDocumentExport(const QString &mailKind, QObject *owner, DocumentExport exporter);
 
     // --- for tests --------------------------------------------------------------------------

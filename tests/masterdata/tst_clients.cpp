@@ -1,7 +1,7 @@
 // Clients and suppliers, driven like a user: the bar's "Clients" and "Fournisseurs  " buttons,
 // the lists' buttons, the edit pages and the cards.
 
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>

@@ -2,7 +2,7 @@
 // import button, the wizard's pages (file, splitting, columns), then what the table and the
 // list's grid hold.
 
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include <ui/DBGrid.h>
 #include <ui/ImportWizard.h>

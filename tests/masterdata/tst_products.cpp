@@ -1,7 +1,7 @@
 // Taxes, products and their tax lines, driven as a user through the navigation bar, the lists,
 // the edit pages and the tax picker.
 
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>

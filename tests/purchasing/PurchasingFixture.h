@@ -3,7 +3,7 @@
 // A program with two profiles and two suppliers, and what a user does on the purchasing pages:
 // orders typed line by line, expenses typed in their page, payments in their dialog.
 
-#include "../sales/SalesFixture.h"
+#include "SalesFixture.h"
 
 #include <PaymentDialog.h>
 

@@ -6,10 +6,10 @@
 
 #include <StateColours.h>
 
-#include <masterdata/shw_comU.h>
-#include <masterdata/shw_depU.h>
-#include <masterdata/show_frU.h>
-#include <sales/select_profilU.h>
+#include <shw_comU.h>
+#include <shw_depU.h>
+#include <show_frU.h>
+#include <select_profilU.h>
 
 #include <db/Values.h>
 

@@ -4,7 +4,7 @@
 
 #include "PurchasingFixture.h"
 
-#include "../platform/mail/LocalSmtpServer.h"
+#include "LocalSmtpServer.h"
 
 
 #include <report/PreviewWidget.h>

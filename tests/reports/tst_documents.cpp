@@ -3,7 +3,7 @@
 // bands the views hide, several pages, the logo, and for every template that nothing printed
 // overlaps or is cut. TARVENTO_REPORT_OUTPUT=<folder> keeps the PDFs for a look.
 
-#include "../rules/TempDatabase.h"
+#include "TempDatabase.h"
 
 #include <dmU.h>
 

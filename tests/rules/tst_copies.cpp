@@ -5,6 +5,7 @@
 
 #include <rules/AmountInWords.h>
 #include <rules/DocumentCopies.h>
+#include <rules/DocumentKinds.h>
 
 #include <db/Error.h>
 #include <db/Statement.h>
@@ -251,7 +252,7 @@ QVariantMap TestCopies::row(const QString &table, qint64 id)
 QList<QVariantMap> TestCopies::lines(DocumentKind kind, qint64 documentId)
 {
     db::Statement read(db(), QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid")
-                                 .arg(rules::lineTable(kind), rules::lineKeyColumn(kind)));
+                                 .arg(rules::kindInfo(kind).lineTable, rules::kindInfo(kind).lineLink));
     read.bindTyped({documentId});
     QList<QVariantMap> rows;
     while (read.step()) {
@@ -270,22 +271,22 @@ int TestCopies::count(const QString &table)
 
 void TestCopies::seedSource(DocumentKind kind, const QVariantMap &header, int lineCount)
 {
-    insert(rules::headerTable(kind), header);
+    insert(rules::kindInfo(kind).headerTable, header);
     if (kind == DocumentKind::Expense)
         return;
     const QList<QVariantMap> all = sourceLines(kind);
     for (int i = 0; i < lineCount; ++i)
-        insert(rules::lineTable(kind), with(all.at(i), {{rules::lineKeyColumn(kind), kSource},
-                                                        {rules::lineDateColumn(kind), kEarlier}}));
+        insert(rules::kindInfo(kind).lineTable, with(all.at(i), {{rules::kindInfo(kind).lineLink, kSource},
+                                                        {rules::kindInfo(kind).lineDate, kEarlier}}));
 }
 
 QStringList TestCopies::snapshot()
 {
     QStringList rows;
     for (const auto &k : kKinds) {
-        QStringList tables{rules::headerTable(k.kind)};
+        QStringList tables{rules::kindInfo(k.kind).headerTable};
         if (k.kind != DocumentKind::Expense)
-            tables << rules::lineTable(k.kind);
+            tables << rules::kindInfo(k.kind).lineTable;
         for (const QString &table : tables + QStringList{"paiment_fact", "Paiment"})
             rows << storedRows(db(), table);
     }
@@ -338,7 +339,7 @@ void TestCopies::duplicate()
     QFETCH(QString, state);
     QFETCH(QStringList, links);
 
-    const QString table = rules::headerTable(kind);
+    const QString table = rules::kindInfo(kind).headerTable;
     QVariantMap source = sourceHeader(kind);
     if (kind == DocumentKind::Estimate)
         source.insert("invoiceId", 9);
@@ -349,12 +350,12 @@ void TestCopies::duplicate()
     insert(table, {{"id", 12}, {"No", 5}, {"profileId", 1}, {"reference", "x"}});
     insert(table, {{"id", 15}, {"No", 9}, {"profileId", 2}, {"reference", "y"}});
     if (kind != DocumentKind::Expense)
-        insert(rules::lineTable(kind), {{"id", 41}, {rules::lineKeyColumn(kind), 12}});
+        insert(rules::kindInfo(kind).lineTable, {{"id", 41}, {rules::kindInfo(kind).lineLink, 12}});
     // The source was paid in part; a copy never carries a payment.
     insert("paiment_fact", {{"id", 1}, {"id_fact", kSource}, {"montant", 500}, {"label", "Tranche 1"}});
     insert("Paiment", {{"id", 1}, {"id_dep", kSource}, {"montant", 500}, {"label", "Tranche 1"}});
     const QVariantMap sourceBefore = row(table, kSource);
-    const int linesBefore = kind == DocumentKind::Expense ? 0 : count(rules::lineTable(kind));
+    const int linesBefore = kind == DocumentKind::Expense ? 0 : count(rules::kindInfo(kind).lineTable);
 
     const DocumentCopy copy = rules::DuplicateDocument(db(), kind, kSource, target, kNow);
 
@@ -383,9 +384,9 @@ void TestCopies::duplicate()
     const QList<QVariantMap> original = lines(kind, kSource);
     QCOMPARE(copied.size(), lineCount);
     QCOMPARE(original.size(), lineCount);
-    QCOMPARE(count(rules::lineTable(kind)), linesBefore + lineCount);
+    QCOMPARE(count(rules::kindInfo(kind).lineTable), linesBefore + lineCount);
     for (int i = 0; i < lineCount; ++i) {
-        QVariantMap wanted{{"id", 42 + i}, {rules::lineDateColumn(kind), kStamp}};
+        QVariantMap wanted{{"id", 42 + i}, {rules::kindInfo(kind).lineDate, kStamp}};
         for (const QString &column : lineColumnsCopied(kind))
             wanted.insert(column, original.at(i).value(column.toLower()));
         if (kind != DocumentKind::PurchaseOrder)
@@ -452,7 +453,7 @@ void TestCopies::duplicateHeader()
 
     const DocumentCopy copy = rules::DuplicateDocument(db(), kind, kSource, "1", kNow);
 
-    const QVariantMap stored = row(rules::headerTable(kind), copy.id);
+    const QVariantMap stored = row(rules::kindInfo(kind).headerTable, copy.id);
     QVERIFY2(mismatches(stored, expected).isEmpty(), qPrintable(mismatches(stored, expected)));
 }
 
@@ -544,9 +545,9 @@ void TestCopies::conversion()
     QCOMPARE(copy->No, qint64(1));
     QCOMPARE(copy->reference, reference);
     QCOMPARE(copy->lineCount, lineCount);
-    const QVariantMap stored = row(rules::headerTable(target), copy->id);
+    const QVariantMap stored = row(rules::kindInfo(target).headerTable, copy->id);
     QVERIFY2(mismatches(stored, expected).isEmpty(), qPrintable(mismatches(stored, expected)));
-    QCOMPARE(row(rules::headerTable(sourceKind), kSource).value("etat").toString(), sourceState);
+    QCOMPARE(row(rules::kindInfo(sourceKind).headerTable, kSource).value("etat").toString(), sourceState);
     if (lineCount > 0)
         QCOMPARE(lines(target, copy->id).size(), lineCount);
 
@@ -559,7 +560,7 @@ void TestCopies::conversion()
     } else {
         QVERIFY(again);
         QCOMPARE(again->id, qint64(2));
-        QCOMPARE(row(rules::headerTable(target), again->id).value("facture_id").toLongLong(), kSource);
+        QCOMPARE(row(rules::kindInfo(target).headerTable, again->id).value("facture_id").toLongLong(), kSource);
     }
 }
 
@@ -598,7 +599,7 @@ void TestCopies::numberingInTheProfile()
     seedSource(sourceKind, with(sourceHeader(sourceKind), {{"etat", "Normal"}}), 1);
     const DocumentKind target = targetOf(op, sourceKind);
     // Documents of the target kind: the largest id of all (20, in profile otherProfile) has No 9.
-    insert(rules::headerTable(target), {{"id", 20}, {"No", 9}, {"profileId", otherProfile}, {"reference", "x"}});
+    insert(rules::kindInfo(target).headerTable, {{"id", 20}, {"No", 9}, {"profileId", otherProfile}, {"reference", "x"}});
 
     const std::optional<DocumentCopy> copy = run(db(), op, sourceKind, kSource, "1");
 
@@ -606,7 +607,7 @@ void TestCopies::numberingInTheProfile()
     QCOMPARE(copy->id, qint64(21));
     QTEST(copy->No, "no");
     QTEST(copy->reference, "reference");
-    const QVariantMap stored = row(rules::headerTable(target), 21);
+    const QVariantMap stored = row(rules::kindInfo(target).headerTable, 21);
     QCOMPARE(stored.value("no").toLongLong(), copy->No);
     QCOMPARE(stored.value("reference").toString(), copy->reference);
 }
@@ -635,8 +636,8 @@ void TestCopies::lineIdsContinue()
     const DocumentKind target = targetOf(op, sourceKind);
     if (largest > 0) {
         // An invoice line of another document, and one of a lower id written after it.
-        insert(rules::lineTable(target), {{"id", largest}, {rules::lineKeyColumn(target), 30}});
-        insert(rules::lineTable(target), {{"id", 2}, {rules::lineKeyColumn(target), 30}});
+        insert(rules::kindInfo(target).lineTable, {{"id", largest}, {rules::kindInfo(target).lineLink, 30}});
+        insert(rules::kindInfo(target).lineTable, {{"id", 2}, {rules::kindInfo(target).lineLink, 30}});
     }
 
     const std::optional<DocumentCopy> copy = run(db(), op, sourceKind, kSource, "1");
@@ -647,7 +648,7 @@ void TestCopies::lineIdsContinue()
     QCOMPARE(copied.size(), 3);
     QCOMPARE(original.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        QVariantMap wanted{{"id", largest + 1 + i}, {rules::lineDateColumn(target), kStamp}};
+        QVariantMap wanted{{"id", largest + 1 + i}, {rules::kindInfo(target).lineDate, kStamp}};
         for (const QString &column : lineColumnsCopied(target))
             wanted.insert(column, original.at(i).value(column.toLower()));
         QVERIFY2(mismatches(copied.at(i), wanted).isEmpty(), qPrintable(mismatches(copied.at(i), wanted)));
@@ -705,7 +706,7 @@ void TestCopies::failureLeavesTheDatabaseAsItWas_data()
     const QString mark = QStringLiteral(
         "CREATE TRIGGER halfway BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const auto lineTrigger = [&](DocumentKind kind) {
-        return secondLine.arg(rules::lineTable(kind), rules::lineKeyColumn(kind));
+        return secondLine.arg(rules::kindInfo(kind).lineTable, rules::kindInfo(kind).lineLink);
     };
 
     for (const auto &k : kKinds) {

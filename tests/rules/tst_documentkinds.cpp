@@ -42,6 +42,8 @@ private slots:
     void unlinkBreaksBothSidesOfTheLink();
     void reopenedPaidDocumentOwesItsWholeTotal_data();
     void reopenedPaidDocumentOwesItsWholeTotal();
+    void documentsNamingARow_data();
+    void documentsNamingARow();
 };
 
 void TestDocumentKinds::everyNameExistsInTheSchema_data()
@@ -270,6 +272,39 @@ void TestDocumentKinds::reopenedPaidDocumentOwesItsWholeTotal()
     QCOMPARE(count(c, QStringLiteral("select count(*) from %1 where %2 = 1").arg(kind.paymentTable, kind.paymentLink)), 0);
     QCOMPARE(count(c, QStringLiteral("select count(*) from %1 where %2 = 2").arg(kind.paymentTable, kind.paymentLink)), 1);
     QCOMPARE(value(2, QStringLiteral("m_reste")).toDouble(), 30.0);
+}
+
+// What refuses the deletion of a profile, a client or a supplier: the documents of every kind
+// that name it, credit notes counted once as the invoices they are.
+void TestDocumentKinds::documentsNamingARow_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("partyTable");
+    QTest::addColumn<QStringList>("tables");
+    QTest::newRow("profile") << "profileId" << QString()
+                             << QStringList{"Invoices", "Estimates", "Deliveries", "orders", "Expenses"};
+    QTest::newRow("client") << "clientId" << "clients" << QStringList{"Invoices", "Estimates", "Deliveries"};
+    QTest::newRow("supplier") << "supplierId" << "Suppliers" << QStringList{"orders", "Expenses"};
+}
+
+void TestDocumentKinds::documentsNamingARow()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, partyTable);
+    QFETCH(QStringList, tables);
+    TempDatabase database;
+    db::Connection &c = database.connection();
+    // Two documents naming 7 and one naming 70 in each table counted. A table of another party
+    // has no such column: counting it would fail.
+    int id = 1;
+    for (const QString &table : std::as_const(tables)) {
+        for (int named : {7, 7, 70})
+            c.execute(QStringLiteral("insert into %1 (id, %2) values (%3, %4)").arg(table, column).arg(id++).arg(named));
+    }
+    const QString sql = rules::documentCountSql(column, partyTable);
+    QCOMPARE(c.scalar(sql, {{QStringLiteral("id"), 7}}).toInt(), 2 * int(tables.size()));
+    QCOMPARE(c.scalar(sql, {{QStringLiteral("id"), 70}}).toInt(), int(tables.size()));
+    QCOMPARE(c.scalar(sql, {{QStringLiteral("id"), 8}}).toInt(), 0);
 }
 
 QTEST_MAIN(TestDocumentKinds)

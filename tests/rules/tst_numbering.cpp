@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 
+#include <rules/DocumentKinds.h>
 #include <rules/Numbering.h>
 
 #include <db/Error.h>
@@ -65,7 +66,7 @@ void TestNumbering::seed(DocumentKind kind, const QString &rows)
 {
     const QString sql = QStringLiteral(
         "INSERT INTO %1 (id, No, profileId, reference, createDate) VALUES (:id, :no, :p, 'x', "
-        "'2024-12-31 10:00:00')").arg(rules::headerTable(kind));
+        "'2024-12-31 10:00:00')").arg(rules::kindInfo(kind).headerTable);
     for (const QString &row : rows.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList f = row.split(QLatin1Char(':'));
         QCOMPARE(f.size(), 3);
@@ -84,18 +85,16 @@ void TestNumbering::documentNumber_data()
     QTest::addColumn<qint64>("no");
     QTest::addColumn<QString>("reference");
 
-    const struct { DocumentKind kind; const char *name; const char *first; } kinds[] = {
-        {DocumentKind::Invoice, "invoice", "FAC0001/25"},
-        {DocumentKind::Estimate, "estimate", "DEV0001/25"},
-        {DocumentKind::DeliveryNote, "delivery", "BDL0001/25"},
-        {DocumentKind::PurchaseOrder, "order", "BDC0001/25"},
-        {DocumentKind::Expense, "expense", "DEP01"},
-    };
-    for (const auto &k : kinds) {
-        QTest::addRow("%s: empty table", k.name)
-            << k.kind << QString() << "1" << kToday << qint64(1) << qint64(1) << QString(k.first);
-        QTest::addRow("%s: other profiles only", k.name)
-            << k.kind << "5:3:2 12:7:3" << "1" << kToday << qint64(13) << qint64(1) << QString(k.first);
+    // The first number of every kind numbered on its own (a credit note is an invoice): the
+    // kind's prefix, then "0001/25" for the padded form, "1" ("DEP01") for the short one.
+    for (const rules::DocumentKindInfo &k : rules::documentKinds()) {
+        if (!k.rowFilter.isEmpty())
+            continue;
+        const QString first = k.prefix + (k.paddedReference ? QStringLiteral("0001/25") : QStringLiteral("1"));
+        QTest::addRow("%s: empty table", qPrintable(k.key))
+            << k.kind << QString() << "1" << kToday << qint64(1) << qint64(1) << first;
+        QTest::addRow("%s: other profiles only", qPrintable(k.key))
+            << k.kind << "5:3:2 12:7:3" << "1" << kToday << qint64(13) << qint64(1) << first;
     }
 
     // Profile ids compare by value: "1" is not "10", "01" is 1; a quote stays part of the value.
@@ -146,18 +145,21 @@ void TestNumbering::boundaries_data()
     QTest::addColumn<qint64>("largest");
     QTest::addColumn<QString>("reference");
 
-    const struct { DocumentKind kind; const char *prefix; } kinds[] = {
-        {DocumentKind::Invoice, "FAC"}, {DocumentKind::Estimate, "DEV"},
-        {DocumentKind::DeliveryNote, "BDL"}, {DocumentKind::PurchaseOrder, "BDC"},
-    };
     const struct { qint64 f; const char *number; } cases[] = {
         {8, "0009"}, {9, "0010"}, {98, "0099"}, {99, "0100"},
         {998, "0999"}, {999, "1000"}, {9999, "10000"},
     };
-    for (const auto &k : kinds)
+    int padded = 0;
+    for (const rules::DocumentKindInfo &k : rules::documentKinds()) {
+        if (!k.rowFilter.isEmpty() || !k.paddedReference)
+            continue;
+        ++padded;
         for (const auto &c : cases)
-            QTest::addRow("%s F=%lld", k.prefix, c.f)
+            QTest::addRow("%s F=%lld", qPrintable(k.prefix), c.f)
                 << k.kind << c.f << QStringLiteral("%1%2/25").arg(k.prefix, c.number);
+    }
+    // Invoices, estimates, delivery notes and purchase orders.
+    QCOMPARE(padded, 4);
 }
 
 void TestNumbering::boundaries()
@@ -256,8 +258,8 @@ void TestNumbering::nextIdOfTable()
 void TestNumbering::consecutiveLinesGetConsecutiveIds()
 {
     m_db->execute(QStringLiteral("INSERT INTO DeliveryProducts (id, deliveryId) VALUES (5, 1)"));
-    const QString table = rules::lineTable(DocumentKind::DeliveryNote);
-    const QString link = rules::lineKeyColumn(DocumentKind::DeliveryNote);
+    const QString table = rules::kindInfo(DocumentKind::DeliveryNote).lineTable;
+    const QString link = rules::kindInfo(DocumentKind::DeliveryNote).lineLink;
     QList<qint64> given;
     for (int i = 0; i < 3; ++i) {
         const qint64 id = rules::nextId(*m_db, table);

@@ -3,6 +3,7 @@
 
 #include "TempDatabase.h"
 
+#include <rules/DocumentKinds.h>
 #include <rules/HomeFigures.h>
 #include <rules/LinkIndexes.h>
 #include <rules/StoredTotals.h>
@@ -145,7 +146,7 @@ void TestTotals::addLine(DocumentKind kind, qint64 documentId, double quantity, 
                          double tva, double valeur)
 {
     const rules::LineAmounts amounts = rules::lineAmounts(quantity, prix, tva, valeur);
-    QStringList columns{QStringLiteral("id"), rules::lineKeyColumn(kind), QStringLiteral("prix")};
+    QStringList columns{QStringLiteral("id"), rules::kindInfo(kind).lineLink, QStringLiteral("prix")};
     QVariantList values{m_nextLineId++, documentId, prix};
     if (kind == DocumentKind::PurchaseOrder) {
         columns << QStringLiteral("produit") << QStringLiteral("qte_com");
@@ -160,7 +161,7 @@ void TestTotals::addLine(DocumentKind kind, qint64 documentId, double quantity, 
         values << value;
     }
     db::Statement insert(db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(rules::lineTable(kind), columns.join(QLatin1Char(',')),
+                                   .arg(rules::kindInfo(kind).lineTable, columns.join(QLatin1Char(',')),
                                         QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
     insert.bindTyped(values);
     insert.run();
@@ -172,12 +173,12 @@ void TestTotals::addHeader(DocumentKind kind, qint64 id, const QString &paymentM
     if (kind == DocumentKind::Invoice || kind == DocumentKind::Estimate) {
         db::Statement insert(db(), QStringLiteral("INSERT INTO %1 (id, paymentMode, discount, commission, "
                                                   "taxes_G) VALUES (?, ?, ?, ?, ?)")
-                                       .arg(rules::headerTable(kind)));
+                                       .arg(rules::kindInfo(kind).headerTable));
         insert.bindTyped({id, paymentMode, adj.discount.toDouble(), adj.commission.toDouble(),
                           adj.taxes_G.toDouble()});
         insert.run();
     } else {
-        db::Statement insert(db(), QStringLiteral("INSERT INTO %1 (id) VALUES (?)").arg(rules::headerTable(kind)));
+        db::Statement insert(db(), QStringLiteral("INSERT INTO %1 (id) VALUES (?)").arg(rules::kindInfo(kind).headerTable));
         insert.bindTyped({id});
         insert.run();
     }
@@ -185,7 +186,7 @@ void TestTotals::addHeader(DocumentKind kind, qint64 id, const QString &paymentM
 
 QVariant TestTotals::stored(DocumentKind kind, qint64 id, const QString &column)
 {
-    return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(column, rules::headerTable(kind)),
+    return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(column, rules::kindInfo(kind).headerTable),
                        {{QStringLiteral("id"), id}});
 }
 
@@ -375,7 +376,7 @@ void TestTotals::headerColumnsOfEachKind()
     QCOMPARE(columnsOf(t.headerValues()), columns);
     // Every column named exists in the kind's header table.
     QStringList tableColumns;
-    for (const auto &column : db().tableColumns(rules::headerTable(kind)))
+    for (const auto &column : db().tableColumns(rules::kindInfo(kind).headerTable))
         tableColumns << column.name;
     for (const QString &column : columns)
         QVERIFY2(tableColumns.contains(column), qPrintable(column));

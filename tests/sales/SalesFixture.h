@@ -2,7 +2,7 @@
 
 // A program with two profiles, clients and products, and what a user does on the document pages.
 
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include <DocumentEditPage.h>
 #include <DocumentListPage.h>

@@ -3,8 +3,9 @@
 // a target named with an apostrophe or sharing its name with another profile; a failure part-way.
 
 #include "SalesFixture.h"
-#include "../rules/TempDatabase.h"
+#include "TempDatabase.h"
 
+#include <PageDescriptors.h>
 #include <rules/DocumentKinds.h>
 
 #include <db/Statement.h>
@@ -95,16 +96,10 @@ QString kindName(DocumentKind kind)
     return Tselect_profilF::duplicateKindText(kind);
 }
 
+// The kind's editor as it registered itself (which window that is, the kind pages' test checks).
 DocumentEditor *editorOf(DocumentKind kind)
 {
-    switch (kind) {
-    case DocumentKind::Invoice: return c_factF;
-    case DocumentKind::Estimate: return C_devisF;
-    case DocumentKind::DeliveryNote: return C_livraisonF;
-    case DocumentKind::PurchaseOrder: return C_bcF;
-    case DocumentKind::Expense: return C_depF;
-    }
-    return nullptr;
+    return pageDescriptor(rules::kindInfo(kind)).editor();
 }
 
 EditPage *editorPage(DocumentKind kind)
@@ -201,17 +196,17 @@ void TestDuplicate::insert(const QString &table, const QVariantMap &values)
 
 void TestDuplicate::seedDocuments(DocumentKind kind)
 {
-    const QString table = rules::headerTable(kind);
+    const QString table = rules::kindInfo(kind).headerTable;
     insert(table, sourceHeader(kind));
     insert(table, {{"id", 12}, {"No", 5}, {"profileId", 1}, {"reference", "x"}});
     insert(table, {{"id", 15}, {"No", 9}, {"profileId", 2}, {"reference", "y"}});
     if (kind != DocumentKind::Expense) {
         for (QVariantMap line : sourceLines(kind)) {
-            line.insert(rules::lineKeyColumn(kind), kSource);
-            line.insert(rules::lineDateColumn(kind), kEarlier);
-            insert(rules::lineTable(kind), line);
+            line.insert(rules::kindInfo(kind).lineLink, kSource);
+            line.insert(rules::kindInfo(kind).lineDate, kEarlier);
+            insert(rules::kindInfo(kind).lineTable, line);
         }
-        insert(rules::lineTable(kind), {{"id", 41}, {rules::lineKeyColumn(kind), 12}});
+        insert(rules::kindInfo(kind).lineTable, {{"id", 41}, {rules::kindInfo(kind).lineLink, 12}});
     }
     insert("paiment_fact", {{"id", 1}, {"id_fact", kSource}, {"montant", 1010}, {"label", "Tranche 1"}});
     insert("Paiment", {{"id", 1}, {"id_dep", kSource}, {"montant", 500}, {"label", "Tranche 1"}});
@@ -305,7 +300,7 @@ void TestDuplicate::duplicate()
     QFETCH(QStringList, links);
     seedDocuments(kind);
     start();
-    const QString table = rules::headerTable(kind);
+    const QString table = rules::kindInfo(kind).headerTable;
     const QString sourceBefore = snapshot().filter(QRegularExpression("^" + table + "\\|7\\|")).join("\n");
 
     QCOMPARE(duplicateInto(kind, target), int(QDialog::Accepted));
@@ -331,13 +326,13 @@ void TestDuplicate::duplicate()
     QCOMPARE(snapshot().filter(QRegularExpression("^" + table + "\\|7\\|")).join("\n"), sourceBefore);
     if (kind != DocumentKind::Expense) {
         db::Statement read(*m_file, QStringLiteral("select id from %1 where %2 = 16 order by rowid")
-                                        .arg(rules::lineTable(kind), rules::lineKeyColumn(kind)));
+                                        .arg(rules::kindInfo(kind).lineTable, rules::kindInfo(kind).lineLink));
         QList<qint64> ids;
         while (read.step())
             ids << read.column(0).toLongLong();
         QCOMPARE(ids, (QList<qint64>{42, 43, 44}));
         const QString first = QStringLiteral("select %1 from %2 where id = 42").arg(
-            kind == DocumentKind::PurchaseOrder ? "produit" : "label", rules::lineTable(kind));
+            kind == DocumentKind::PurchaseOrder ? "produit" : "label", rules::kindInfo(kind).lineTable);
         QCOMPARE(m_file->scalar(first).toString(), sourceLines(kind).first().value(
                      kind == DocumentKind::PurchaseOrder ? "produit" : "label").toString());
     }

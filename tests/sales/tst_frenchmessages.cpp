@@ -6,9 +6,9 @@
 
 #include <FrenchText.h>
 
-#include <masterdata/C_clientU.h>
-#include <masterdata/list_clientU.h>
-#include <sales/shw_factU.h>
+#include <C_clientU.h>
+#include <list_clientU.h>
+#include <shw_factU.h>
 
 #include <report/PreviewWidget.h>
 #include <report/PreviewWindow.h>

@@ -3,9 +3,9 @@
 
 #include "SalesFixture.h"
 
-#include <sales/select_profilU.h>
-#include <sales/shw_devisU.h>
-#include <sales/shw_factU.h>
+#include <select_profilU.h>
+#include <shw_devisU.h>
+#include <shw_factU.h>
 
 #include <db/Values.h>
 #include <rules/Numbering.h>

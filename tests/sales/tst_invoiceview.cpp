@@ -6,7 +6,7 @@
 
 #include <PaymentDialog.h>
 #include <sendU.h>
-#include "../../sales/select_profilU.h"
+#include "select_profilU.h"
 
 #include <report/PreviewWidget.h>
 #include <report/PreviewWindow.h>

@@ -5,13 +5,13 @@
 
 #include "SourceDocuments.h"
 
-#include "../platform/mail/LocalSmtpServer.h"
+#include "LocalSmtpServer.h"
 
-#include <masterdata/shw_comU.h>
-#include <sales/shw_blU.h>
-#include <sales/shw_devisU.h>
-#include <sales/select_profilU.h>
-#include <sales/shw_factU.h>
+#include <shw_comU.h>
+#include <shw_blU.h>
+#include <shw_devisU.h>
+#include <select_profilU.h>
+#include <shw_factU.h>
 #include <sendU.h>
 
 #include <db/Values.h>

@@ -4,6 +4,7 @@
 
 #include "SalesFixture.h"
 
+#include <PageDescriptors.h>
 #include <rules/DocumentKinds.h>
 
 #include <db/Statement.h>
@@ -64,7 +65,7 @@ QString linesOf(DocumentKind kind)
                " (3, 7, '2025-03-01 10:00:00', 'Sucre', 1, 24.34, 19, 24.34, 24.34, 28.96, 4.62, 'kg'),"
                " (5, 7, '2025-03-01 10:00:00', 'Farine', 4, 4, 19, 16, 16, 19.04, 3.04, 'kg'),"
                " (41, 99, '2025-03-01 10:00:00', 'x', 1, 1, 0, 1, 1, 1, 0, '');")
-        .arg(rules::lineTable(kind), rules::lineKeyColumn(kind), rules::lineDateColumn(kind));
+        .arg(rules::kindInfo(kind).lineTable, rules::kindInfo(kind).lineLink, rules::kindInfo(kind).lineDate);
 }
 
 // The list of a kind, opened from the navigation bar as a user does.
@@ -92,16 +93,10 @@ QWidget *viewOf(DocumentKind kind)
     return nullptr;
 }
 
+// The kind's editor as it registered itself (which window that is, the kind pages' test checks).
 EditPage *editorOf(DocumentKind kind)
 {
-    switch (kind) {
-    case DocumentKind::Invoice: return c_factF;
-    case DocumentKind::Estimate: return C_devisF;
-    case DocumentKind::DeliveryNote: return C_livraisonF;
-    case DocumentKind::PurchaseOrder: return C_bcF;
-    case DocumentKind::Expense: return C_depF;
-    }
-    return nullptr;
+    return qobject_cast<EditPage *>(pageDescriptor(rules::kindInfo(kind)).editorPage());
 }
 
 qint64 editedId(DocumentKind kind)
@@ -209,7 +204,7 @@ void TestViewCopies::duplicateFromEachView()
 {
     QFETCH(DocumentKind, kind);
     QFETCH(QString, target);
-    const QString table = rules::headerTable(kind);
+    const QString table = rules::kindInfo(kind).headerTable;
     const qint64 targetId = target == QStringLiteral("Alpha") ? 1 : 3;
     QWidget *view = showSource(kind);
     QVERIFY(view->isVisible());
@@ -234,7 +229,7 @@ void TestViewCopies::duplicateFromEachView()
     QCOMPARE(value(copy.arg("reference")).toString(), reference);
     if (kind != DocumentKind::Expense) {
         QCOMPARE(value(QStringLiteral("select group_concat(id) from (select id from %1 where %2 = 8 order by rowid)")
-                           .arg(rules::lineTable(kind), rules::lineKeyColumn(kind))).toString(),
+                           .arg(rules::kindInfo(kind).lineTable, rules::kindInfo(kind).lineLink)).toString(),
                  QStringLiteral("42,43,44"));
     }
     if (kind == DocumentKind::Invoice) {
@@ -285,7 +280,7 @@ void TestViewCopies::convertIntoInvoice()
     QCOMPARE(value(invoice.arg("A")).toString(), QString::number(QDate::currentDate().year()));
     QCOMPARE(value(invoice.arg("reference")).toString(),
              QStringLiteral("FAC0004/") + rules::yearSuffix(QDate::currentDate()));
-    QCOMPARE(value(QStringLiteral("select etat from %1 where id = 7").arg(rules::headerTable(kind))).toString(),
+    QCOMPARE(value(QStringLiteral("select etat from %1 where id = 7").arg(rules::kindInfo(kind).headerTable)).toString(),
              QStringLiteral("Converti"));
     QCOMPARE(value("select group_concat(id) from (select id from InvoiceProducts where invoice_id = 8 order by rowid)")
                  .toString(),

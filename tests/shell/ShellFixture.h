@@ -3,7 +3,7 @@
 // A fresh program for each test: a temporary folder with a bddok.db laid out from the schema,
 // the windows created and the main window shown, as start-up does.
 
-#include "../platform/ui/DateTyping.h"
+#include "DateTyping.h"
 
 #include <AllWindows.h>
 #include <Tarvento.h>

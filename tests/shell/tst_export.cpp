@@ -3,7 +3,7 @@
 
 #include "ShellFixture.h"
 
-#include "../platform/xlsx/ReadWorkbook.h"
+#include "ReadWorkbook.h"
 
 #include <ui/DBGrid.h>
 #include <ui/Desktop.h>

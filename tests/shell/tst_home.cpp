@@ -6,7 +6,7 @@
 #include <PaymentDialog.h>
 #include <list_profilesU.h>
 #include <parametreU.h>
-#include <sales/shw_factU.h>
+#include <shw_factU.h>
 
 #include <ui/DataControls.h>
 #include <ui/ResponsiveList.h>

@@ -3,7 +3,7 @@
 
 #include "ShellFixture.h"
 
-#include "../platform/mail/LocalSmtpServer.h"
+#include "LocalSmtpServer.h"
 
 #include <sendU.h>
 

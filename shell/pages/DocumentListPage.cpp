@@ -1,10 +1,13 @@
 #include "DocumentListPage.h"
 
 #include "DocumentEditor.h"
+#include "OneChange.h"
+#include "PageDescriptors.h"
 #include "PageHost.h"
 #include "dmU.h"
 
 #include <rules/DocumentStore.h>
+#include <rules/Payments.h>
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
 #include <ui/PeriodFilter.h>
@@ -64,6 +67,7 @@ QWidget *tile(QWidget *parent, const QString &title, ui::DBText *&value, const c
 DocumentListPage::DocumentListPage(const Setup &setup, QWidget *parent)
     : ListPage(listSetup(setup), parent), m_setup(setup)
 {
+    PageDescriptor::registerList(kind(), this);
     for (const ui::DBGrid::Column &column : setup.fixedColumns)
         DBGridEh1->addColumn(column);
 
@@ -165,12 +169,19 @@ void DocumentListPage::pageOnTop()
 void DocumentListPage::newDocument()
 {
     const rules::DocumentNumber number = rules::NextDocumentNumber(DM->FDConnection1, kind().kind, ActiveProfileId());
-    m_setup.editor()->startNew(number);
+    editor()->startNew(number);
+}
+
+DocumentEditor *DocumentListPage::editor() const
+{
+    DocumentEditor *found = pageDescriptor(kind()).editor();
+    Q_ASSERT(found);
+    return found;
 }
 
 void DocumentListPage::editDocument(qint64 id)
 {
-    m_setup.editor()->openExisting(id);
+    editor()->openExisting(id);
 }
 
 DocumentListPage::Reopened DocumentListPage::editUnlinkingFirst(qint64 id)
@@ -187,6 +198,25 @@ DocumentListPage::Reopened DocumentListPage::editUnlinkingFirst(qint64 id)
     refreshDocumentSets();
     editDocument(id);
     return Reopened::Unlinked;
+}
+
+DocumentListPage::Reopened DocumentListPage::editReopeningPaid(qint64 id, const std::function<void()> &alongside)
+{
+    if (rules::paymentCount(DM->FDConnection1, kind(), id) == 0) {
+        editDocument(id);
+        return Reopened::AsItWas;
+    }
+    if (!ui::Dialogs::confirm(kind().reopenPaidQuestion, QStringLiteral("confirmation")))
+        return Reopened::Refused;
+    // Final once confirmed: payments gone, unpaid, owing its whole total, before the editor shows.
+    StoreAsOneChange({}, [&] {
+        if (alongside)
+            alongside();
+        rules::ReopenPaidDocument(DM->FDConnection1, kind(), id);
+    });
+    refreshDocumentSets();
+    editDocument(id);
+    return Reopened::Unpaid;
 }
 
 void DocumentListPage::deleteDocument(const QStringList &questions)

@@ -1,11 +1,11 @@
 #include "DocumentViewPage.h"
 
+#include "DocumentDuplicate.h"
+#include "DocumentListPage.h"
+#include "PageDescriptors.h"
 #include "PageHost.h"
 #include "StateColours.h"
-#include "Windows.h"
 #include "dmU.h"
-#include "menuU.h"
-#include "sendU.h"
 
 #include <db/Query.h>
 #include <db/Statement.h>
@@ -28,6 +28,18 @@
 #include <QVBoxLayout>
 
 namespace {
+
+std::function<void()> &goHome()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+DocumentViewPage::Mailer &mailer()
+{
+    static DocumentViewPage::Mailer m;
+    return m;
+}
 
 // The pictures of the print and e-mail buttons, drawn rather than shipped.
 QIcon printerIcon()
@@ -81,9 +93,26 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
     , m_setup(setup)
     , m_printout(DM->FDConnection1, setup.print)
 {
+    PageDescriptor::registerView(kind(), this);
     m_headerSource = new ui::DataSource(&m_printout.header(), QString(), this);
     m_headerSource->setAutoEdit(false);
 
+    buildTopBar();
+    buildMiddle();
+    buildPayments();
+
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->hide();
+
+    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
+    onClicked(AdvSmoothButton3, [this] { AdvSmoothButton3Click(); });
+    if (AdvSmoothButton1)
+        onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
+}
+
+void DocumentViewPage::buildTopBar()
+{
     // Top bar: "<" before the caption path; the actions, print and e-mail at its right end.
     AdvSmoothButton2 = new QPushButton(QStringLiteral("<"), this);
     AdvSmoothButton2->setObjectName(QStringLiteral("AdvSmoothButton2"));
@@ -103,11 +132,14 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
     }
     AdvSmoothButton3 = pictureButton(printerIcon(), "AdvSmoothButton3", QStringLiteral("Imprimer"), this);
     titleBar()->addWidget(AdvSmoothButton3);
-    if (!m_setup.mailKind.isEmpty()) {
+    if (!kind().mailKind.isEmpty()) {
         AdvSmoothButton1 = pictureButton(envelopeIcon(), "AdvSmoothButton1", QStringLiteral("Envoyer par e-mail"), this);
         titleBar()->addWidget(AdvSmoothButton1);
     }
+}
 
+void DocumentViewPage::buildMiddle()
+{
     // The middle: the state in a strip at the left, the document as it prints.
     auto *middle = new QHBoxLayout;
     middle->setSpacing(8);
@@ -142,7 +174,10 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
     frxPreview1->setFitWidth(true);
     middle->addWidget(frxPreview1, 1);
     body()->addLayout(middle, 1);
+}
 
+void DocumentViewPage::buildPayments()
+{
     // The payments along the bottom.
     if (kind().payments()) {
         m_payments = new db::Query(DM->FDConnection1, m_setup.windowName + QStringLiteral(".payments"), this);
@@ -180,15 +215,6 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
         DBGridEh1->hide();
         body()->addWidget(DBGridEh1);
     }
-
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->hide();
-
-    onClicked(AdvSmoothButton2, [this] { AdvSmoothButton2Click(); });
-    onClicked(AdvSmoothButton3, [this] { AdvSmoothButton3Click(); });
-    if (AdvSmoothButton1)
-        onClicked(AdvSmoothButton1, [this] { AdvSmoothButton1Click(); });
 }
 
 // --- What the openers do ---------------------------------------------------------------------------
@@ -196,8 +222,8 @@ DocumentViewPage::DocumentViewPage(const Setup &setup, QWidget *parent)
 void DocumentViewPage::showDocument(qint64 id)
 {
     // The e-mail dialog writes its attachment through the view showing a document of its kind.
-    if (!m_setup.mailKind.isEmpty()) {
-        TsendF::setDocumentExport(m_setup.mailKind, this, [this](const QString &path) {
+    if (!kind().mailKind.isEmpty() && mailer().attach) {
+        mailer().attach(kind().mailKind, this, [this](const QString &path) {
             if (!m_printout.isComplete())
                 throw report::Error(m_setup.print.incompleteMessage);
             m_printout.writePdf(path);
@@ -245,12 +271,24 @@ QString DocumentViewPage::text(const QString &column) const
 
 void DocumentViewPage::setReturnHome(bool on)
 {
+    m_returnHome = on;
     Label3->setText(on ? QStringLiteral("ok") : QString());
 }
 
-bool DocumentViewPage::returnsHome() const
+void DocumentViewPage::setGoHome(std::function<void()> action)
 {
-    return Label3->text() == QLatin1String("ok");
+    goHome() = std::move(action);
+}
+
+void DocumentViewPage::setMailer(Mailer m)
+{
+    mailer() = std::move(m);
+}
+
+void DocumentViewPage::duplicateDocument()
+{
+    if (documentId() != 0)
+        OpenDuplicateDialog(kind(), documentId());
 }
 
 void DocumentViewPage::readDocument()
@@ -332,11 +370,13 @@ void DocumentViewPage::paymentButton(int, qint64)
 void DocumentViewPage::AdvSmoothButton2Click()
 {
     close();
-    if (m_setup.afterBack)
-        m_setup.afterBack();
+    // The kind's list shows the states and totals the view may have changed.
+    if (DocumentListPage *list = pageDescriptor(kind()).list())
+        list->refreshDocumentSets();
     if (returnsHome()) {
         setReturnHome(false);
-        MenuF->AdvSmoothButton3Click(); // GoHome
+        if (goHome())
+            goHome()();
     }
 }
 
@@ -370,5 +410,6 @@ void DocumentViewPage::AdvSmoothButton1Click()
     // The recipient is the document's client (supplier) as stored, unless it has no address.
     db::Statement email(DM->FDConnection1, QStringLiteral("select email from %1 where id = ?").arg(kind().partyTable));
     email.bindTyped({value(kind().partyLink).toLongLong()});
-    sendF->openFor(m_setup.mailKind, email.step() ? email.column(0) : QVariant());
+    if (mailer().open)
+        mailer().open(kind().mailKind, email.step() ? email.column(0) : QVariant());
 }

@@ -1,6 +1,7 @@
 #include "DocumentEditPage.h"
 
 #include "OneChange.h"
+#include "PageDescriptors.h"
 #include "PageHost.h"
 #include "dmU.h"
 
@@ -74,6 +75,7 @@ DocumentEditPage::DocumentEditPage(const Setup &setup, QWidget *parent)
     Q_ASSERT(setup.kind && setup.header && setup.lines && setup.party);
     buildPage();
     registerAdjustmentTarget(this);
+    PageDescriptor::registerEditor(kind(), this, this);
 
     db::Query *lineSet = lines();
     // A plain call from post(), not a slot: a line whose amounts cannot be computed is refused

@@ -41,7 +41,6 @@ public:
         // profile's currency under each; none when null.
         ui::DataSource *totalTTC = nullptr;
         ui::DataSource *totalHT = nullptr;
-        std::function<DocumentEditor *()> editor;    // the kind's editor (created after the list)
         QStringList moreNewButtons;                  // objectNames of more "new" buttons, same action
     };
 
@@ -49,6 +48,8 @@ public:
     static ui::DBGrid::Column stateColumn(const QString &title);
 
     const rules::DocumentKindInfo &kind() const { return *m_setup.kind; }
+    // The shared dataset the list shows (DM->Invoices).
+    db::Query *documents() const { return m_setup.source->dataset(); }
 
     ui::DBText *XDBText1;          // hidden: the current row's id
     ui::DBText *DBText2 = nullptr; // "Total TTC"
@@ -71,14 +72,20 @@ public:
 protected:
     DocumentListPage(const Setup &setup, QWidget *parent);
 
+    // The kind's editor, as it registered itself (created after the list).
+    DocumentEditor *editor() const;
     // "New": the next number of the kind in the active profile, the editor in Insert mode.
     void newDocument();
     // The editor in Edit mode on the document `id`.
     void editDocument(qint64 id);
     // The editor on the document `id`, which is first unlinked from the documents made from it
     // (an estimate converted into an invoice) once the kind's unlink question is answered Yes.
-    enum class Reopened { Refused, AsItWas, Unlinked };
+    enum class Reopened { Refused, AsItWas, Unlinked, Unpaid };
     Reopened editUnlinkingFirst(qint64 id);
+    // The editor on the document `id`, which is first reopened unpaid when it has payments (they
+    // go, it owes its whole total again) once the kind's reopen question is answered Yes; `alongside`
+    // is stored in the same change (what else the reopening undoes).
+    Reopened editReopeningPaid(qint64 id, const std::function<void()> &alongside = {});
     // The current row's document deleted with its lines, payments and links, once every
     // question is answered Yes; then every dataset showing the tables concerned reads them again.
     void deleteDocument(const QStringList &questions);

@@ -1,5 +1,6 @@
 #include "PageHost.h"
 
+#include "OneChange.h"
 #include "PageWindow.h"
 #include "dmU.h"
 
@@ -13,6 +14,12 @@ QPointer<QWidget> &host()
 {
     static QPointer<QWidget> widget;
     return widget;
+}
+
+ActiveProfileSeam &activeProfileSeam()
+{
+    static ActiveProfileSeam seam;
+    return seam;
 }
 } // namespace
 
@@ -57,6 +64,38 @@ void CancelPendingEdits()
 QString ActiveProfileId()
 {
     return DM->activeProfileId();
+}
+
+void StoreActiveProfile(const QString &id)
+{
+    // One statement: no moment leaves the file without a profile marked "Oui".
+    DM->FDConnection1.execute(
+        QStringLiteral("update profiles set selected = case when id = :id then 'Oui' else 'Non' end"),
+        {{QStringLiteral("id"), id}});
+}
+
+void SwitchActiveProfile(const QString &id, const std::function<void()> &alongside)
+{
+    StoreAsOneChange({}, [&] {
+        if (alongside)
+            alongside();
+        StoreActiveProfile(id);
+    });
+    if (activeProfileSeam().follow)
+        activeProfileSeam().follow(id);
+    else
+        DM->setActiveProfileId(id);
+}
+
+void ShowActiveProfile()
+{
+    if (activeProfileSeam().show)
+        activeProfileSeam().show();
+}
+
+void SetActiveProfileSeam(ActiveProfileSeam seam)
+{
+    activeProfileSeam() = std::move(seam);
 }
 
 QString ActiveProfileCurrency()

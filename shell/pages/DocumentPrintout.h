@@ -47,6 +47,10 @@ struct DocumentPrintSpec
     QString incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
 };
 
+// The kind's templates, its incomplete message and, for the full layout, the header dataset and
+// the summary band rules (the kind table), over the report join `joinSql`.
+DocumentPrintSpec printSpecOf(const rules::DocumentKindInfo &kind, const QString &joinSql);
+
 // One document of a kind, ready to be printed: its header and its report join read through
 // queries of its own (nothing shared is filtered or moved), the templates loaded once and
 // prepared for it with the band rules. No widget: the views, the e-mail attachment and the bench

@@ -4,6 +4,22 @@
 #include <db/Query.h>
 #include <rules/Money.h>
 
+DocumentPrintSpec printSpecOf(const rules::DocumentKindInfo &kind, const QString &joinSql)
+{
+    DocumentPrintSpec spec;
+    spec.kind = &kind;
+    spec.previewTemplate = kind.reportTemplate + QStringLiteral("-preview");
+    spec.printTemplate = kind.reportTemplate + QStringLiteral("-print");
+    spec.joinSql = joinSql;
+    if (kind.summaryLayout) {
+        spec.totalsDataset = QStringLiteral("frxDBDataset4");
+        spec.bandRules = summaryBandRules();
+    }
+    if (!kind.incompleteMessage.isEmpty())
+        spec.incompleteMessage = kind.incompleteMessage;
+    return spec;
+}
+
 QList<BandRule> summaryBandRules()
 {
     const auto rule = [](const char *band, const char *first, const char *second, QStringList columns) {

@@ -73,8 +73,8 @@ public:
     static ListPage *pageOfChooserKey(const QString &key);
 
     ui::DBGrid *DBGridEh1;
-    QLabel *Label1;              // column set key
-    QLabel *Label2;              // "1": the visible flag the page selects
+    QLabel *Label1;              // hidden: shows the column set key
+    QLabel *Label2;              // hidden: shows the visible flag the page selects
     QPushButton *Button1;        // ApplyColumnSet
     QPushButton *RzShapeButton3 = nullptr; // export
     QPushButton *RzShapeButton4 = nullptr; // column chooser
@@ -117,5 +117,7 @@ private:
     void importFile();
 
     Setup m_setup;
+    // The value of the column set's visible flag that the page shows ("1").
+    const QString m_visibleFlag = QStringLiteral("1");
     QWidget *m_bottomBar;
 };

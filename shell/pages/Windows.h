@@ -13,6 +13,10 @@ class QWidget;
 //   Inner         a page living inside another page, which goes with it;
 //   Dialog        a window of its own, left alone by the home action.
 // Adding a window is one row here (with its header in AllWindows.h).
+//
+// The pages see only this header: the classes declared, the pointers (defined beside it, null
+// until created). Creating and destroying the windows takes every class, so the application
+// does it (Windows.cpp with AllWindows.h).
 #define TARVENTO_WINDOWS(ROW)                          \
     ROW(TMenuF, MenuF, Main)                           \
     ROW(TDM, DM, Data)                                 \

@@ -45,18 +45,16 @@ class DocumentViewPage : public PageWindow
 {
     Q_OBJECT
 public:
+    // The kind's mail kind (the kind table) names it to the e-mail dialog; none: no e-mail button.
     struct Setup
     {
         QString windowName;        // "shw_factF"
-        DocumentPrintSpec print;   // the kind, its templates, report join and band rules
-        QString mailKind;          // the e-mail dialog's kind: "facture"; empty: no e-mail button
+        DocumentPrintSpec print;   // the kind, its templates, report join and band rules (printSpecOf)
         bool actionsMenu = true;   // "Plus d'actions"
         bool stateLabel = true;    // the left strip with the state
         // The payments grid (kinds with payments): its "Options" column with these buttons
         // (name, hint), each calling paymentButton() with its index; none: read-only.
         QList<QPair<QString, QString>> paymentButtons;
-        // After "<" hid the page: what the pages beneath need (lists read again).
-        std::function<void()> afterBack;
     };
 
     const rules::DocumentKindInfo &kind() const { return *m_setup.print.kind; }
@@ -76,8 +74,23 @@ public:
     const DocumentPrintout &printout() const { return m_printout; }
 
     // "<" goes home instead of uncovering the page beneath (opened from the home page's notice).
+    // Label3 shows "ok" while it does.
     void setReturnHome(bool on);
-    bool returnsHome() const;
+    bool returnsHome() const { return m_returnHome; }
+
+    // What the views ask of the application, which sets them when it creates its windows:
+    // going home (the main window's home action), and mailing the shown document.
+    static void setGoHome(std::function<void()> goHome);
+    // How a view writes the document it shows as a PDF file at `path`, throwing when it cannot.
+    using DocumentExport = std::function<void(const QString &path)>;
+    struct Mailer
+    {
+        // Opens the e-mail dialog for a document of `mailKind` to `email` (null: none stored).
+        std::function<void(const QString &mailKind, const QVariant &email)> open;
+        // Tells the e-mail dialog how `owner` writes its documents of `mailKind` as PDF files.
+        std::function<void(const QString &mailKind, QObject *owner, DocumentExport exporter)> attach;
+    };
+    static void setMailer(Mailer mailer);
 
     // The last print window opened by the print button (null once closed).
     report::PreviewWindow *printWindow() const { return m_printWindow; }
@@ -111,6 +124,9 @@ protected:
     // A payments grid button was clicked on `paymentId` (the row's id).
     virtual void paymentButton(int button, qint64 paymentId);
 
+    // "Dupliquer": the duplicate dialog on the shown document.
+    void duplicateDocument();
+
     // The payments of the shown document (kinds with payments), oldest first.
     db::Query *payments() const { return m_payments; }
 
@@ -118,6 +134,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The top bar: "<", the actions, print and e-mail.
+    void buildTopBar();
+    // The state strip and the document as it prints.
+    void buildMiddle();
+    // The payments grid along the bottom (kinds with payments).
+    void buildPayments();
     void readDocument();
     void paintState();
     void buildPreview();
@@ -132,4 +154,5 @@ private:
     ui::DataSource *m_paymentSource = nullptr;
     QPointer<report::PreviewWindow> m_printWindow;
     bool m_previewStale = true;
+    bool m_returnHome = false;
 };

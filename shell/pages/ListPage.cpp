@@ -97,7 +97,7 @@ ListPage::ListPage(const Setup &setup, QWidget *parent)
     Label1 = new QLabel(setup.columnSetKey, this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
-    Label2 = new QLabel(QStringLiteral("1"), this);
+    Label2 = new QLabel(m_visibleFlag, this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->hide();
     Button1 = new QPushButton(this);
@@ -212,7 +212,7 @@ void ListPage::importFile()
     QHash<QString, QString> titles;
     db::Query columnSet(dataset->connection(), QStringLiteral("importTitles"));
     columnSet.setSql(QStringLiteral("select colums, label from tables_ where table_name = :t"));
-    columnSet.setParam(QStringLiteral("t"), Label1->text());
+    columnSet.setParam(QStringLiteral("t"), m_setup.columnSetKey);
     columnSet.open();
     for (columnSet.first(); !columnSet.eof(); columnSet.next()) {
         if (!columnSet.text(QStringLiteral("label")).trimmed().isEmpty())
@@ -315,7 +315,7 @@ void ListPage::showEvent(QShowEvent *event)
 
 void ListPage::ApplyColumnSet()
 {
-    ui::applyColumnSet(DBGridEh1, DM->tables, Label1->text(), Label2->text(), m_setup.fixedColumns,
+    ui::applyColumnSet(DBGridEh1, DM->tables, m_setup.columnSetKey, m_visibleFlag, m_setup.fixedColumns,
                        m_setup.titleFromField);
 }
 
