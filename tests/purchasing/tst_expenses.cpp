@@ -45,7 +45,6 @@ class TestExpenses : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init()
     {
         ui::Dialogs::clearShown();

@@ -29,7 +29,6 @@ class TestOrders : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
 
     void newOrderNumberedAndStoredWithItsSupplier_data();

@@ -102,7 +102,6 @@ class TestOrderView : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
     void cleanup() { fixture::closePrintWindows(); }
 

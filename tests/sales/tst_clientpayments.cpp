@@ -83,7 +83,6 @@ class TestClientPayments : public QObject
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         report::Report::setTemplateFolder(QStringLiteral(TARVENTO_SOURCE_DIR "/reports"));
     }
     void init() { ui::Dialogs::clearShown(); }

@@ -48,7 +48,6 @@ class TestCreditNotes : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
 
     void listsTheProfilesCreditNotes();

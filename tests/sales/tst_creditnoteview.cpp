@@ -46,7 +46,6 @@ class TestCreditNoteView : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
 
     void cancelledInvoiceInItsView();

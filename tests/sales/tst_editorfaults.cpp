@@ -118,7 +118,6 @@ class TestEditorFaults : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
 
     void editButtonOpensTheDocumentsParty_data() { editorRows(); }

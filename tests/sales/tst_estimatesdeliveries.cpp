@@ -16,7 +16,6 @@ class TestEstimatesDeliveries : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
 
     void newDocumentNumberedInTheActiveProfile_data();

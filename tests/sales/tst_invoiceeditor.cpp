@@ -44,7 +44,6 @@ class TestInvoiceEditor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
 
     void totalsThroughTheEditor_data();

@@ -45,7 +45,6 @@ class TestInvoiceList : public QObject
 private slots:
     void tilesShowTheStoredSums_data();
     void tilesShowTheStoredSums();
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ui::Dialogs::clearShown(); }
 
     void newInvoiceNumberedInTheActiveProfile_data();
