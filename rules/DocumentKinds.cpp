@@ -28,6 +28,7 @@ DocumentKindInfo salesKind(DocumentKind kind, const char *headerTable, const cha
     k.paddedReference = true;
     k.newState = normalState();
     k.taxTotals = true;
+    k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
     return k;
 }
 
@@ -45,6 +46,24 @@ void withPaymentPanels(DocumentKindInfo &k)
     k.words = true;
     k.adjustments = true;
     k.stampFlagInLine = true;
+}
+
+enum class Layout { Lines, Summary };
+struct Mail
+{
+    const char *kind, *file, *subject, *documentName;
+};
+
+// How a kind prints ("<template>-preview", "<template>-print"; the summary layout or the lines
+// alone) and what the e-mail dialog sends of it.
+void printedAndMailed(DocumentKindInfo &k, const char *reportTemplate, Layout layout, const Mail &mail)
+{
+    k.reportTemplate = QLatin1String(reportTemplate);
+    k.summaryLayout = layout == Layout::Summary;
+    k.mailKind = QString::fromUtf8(mail.kind);
+    k.mailFile = QString::fromUtf8(mail.file);
+    k.mailSubject = QString::fromUtf8(mail.subject);
+    k.mailDocumentName = QString::fromUtf8(mail.documentName);
 }
 
 DocumentKindInfo invoice()
@@ -73,13 +92,7 @@ DocumentKindInfo invoice()
     k.duplicateText = QStringLiteral("facture");
     k.reopenPaidQuestion = QStringLiteral("Cette Facture est payée, si vous décidez de la modifier, elle sera "
                                           "considérée comme non payée.");
-    k.reportTemplate = QStringLiteral("invoice");
-    k.summaryLayout = true;
-    k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
-    k.mailKind = QStringLiteral("facture");
-    k.mailFile = QStringLiteral("Facture.pdf");
-    k.mailSubject = QStringLiteral("Facture");
-    k.mailDocumentName = QStringLiteral("invoice");
+    printedAndMailed(k, "invoice", Layout::Summary, {"facture", "Facture.pdf", "Facture", "invoice"});
     return k;
 }
 
@@ -102,13 +115,7 @@ DocumentKindInfo estimate()
     k.adjustmentTarget = QStringLiteral("devis");
     withPaymentPanels(k);
     k.duplicateText = QStringLiteral("devis");
-    k.reportTemplate = QStringLiteral("estimate");
-    k.summaryLayout = true;
-    k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
-    k.mailKind = QStringLiteral("devis");
-    k.mailFile = QStringLiteral("Devis.pdf");
-    k.mailSubject = QStringLiteral("Devis");
-    k.mailDocumentName = QStringLiteral("estimate");
+    printedAndMailed(k, "estimate", Layout::Summary, {"devis", "Devis.pdf", "Devis", "estimate"});
     return k;
 }
 
@@ -127,12 +134,7 @@ DocumentKindInfo deliveryNote()
     k.shownStates = {normalState(), convertedState()};
     k.pickerMode = QStringLiteral("pour livraison");
     k.duplicateText = QStringLiteral("livraison");
-    k.reportTemplate = QStringLiteral("delivery-note");
-    k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
-    k.mailKind = QStringLiteral("livraison");
-    k.mailFile = QStringLiteral("bon_livraison.pdf");
-    k.mailSubject = QStringLiteral("Bon de Livraison");
-    k.mailDocumentName = QStringLiteral("delivery note");
+    printedAndMailed(k, "delivery-note", Layout::Lines, {"livraison", "bon_livraison.pdf", "Bon de Livraison", "delivery note"});
     return k;
 }
 
@@ -153,11 +155,7 @@ DocumentKindInfo creditNote()
     k.adjustmentTarget.clear();
     k.duplicateText.clear();
     k.reopenPaidQuestion.clear();
-    k.reportTemplate = QStringLiteral("credit-note");
-    k.mailKind = QStringLiteral("facture avoir");
-    k.mailFile = QStringLiteral("Facture_avoir.pdf");
-    k.mailSubject = QStringLiteral("Facture Avoir");
-    k.mailDocumentName = QStringLiteral("credit note");
+    printedAndMailed(k, "credit-note", Layout::Summary, {"facture avoir", "Facture_avoir.pdf", "Facture Avoir", "credit note"});
     return k;
 }
 
@@ -188,12 +186,8 @@ DocumentKindInfo purchaseOrder()
     k.unlinkQuestion = QStringLiteral("Ce Bon est associé à une dépense, si vous décidez de le modifier, l'association sera perdue");
     k.shownStates = {normalState(), convertedState()};
     k.duplicateText = QStringLiteral("commande");
-    k.reportTemplate = QStringLiteral("purchase-order");
     k.incompleteMessage = QStringLiteral("Commande Incomplète !!!");
-    k.mailKind = QStringLiteral("commande");
-    k.mailFile = QStringLiteral("bon_commande.pdf");
-    k.mailSubject = QStringLiteral("Bon de Commande");
-    k.mailDocumentName = QStringLiteral("purchase order");
+    printedAndMailed(k, "purchase-order", Layout::Lines, {"commande", "bon_commande.pdf", "Bon de Commande", "purchase order"});
     return k;
 }
 

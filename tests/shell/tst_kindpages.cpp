@@ -39,13 +39,14 @@ void TestKindPages::pagesOfEveryKind_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("view");
-    QTest::newRow("invoice") << "invoice" << "list_factF" << "c_factF" << "shw_factF";
-    QTest::newRow("estimate") << "estimate" << "List_devisF" << "C_devisF" << "shw_devisF";
-    QTest::newRow("delivery note") << "deliveryNote" << "list_bon_livraisonF" << "C_livraisonF" << "shw_blF";
-    QTest::newRow("credit note") << "creditNote" << "list_avoirF" << QString() << "show_avoirF";
-    QTest::newRow("purchase order") << "purchaseOrder" << "list_comF" << "C_bcF" << "shw_comF";
+    QTest::addColumn<bool>("summaryBands"); // the printout's header row and summary bands
+    QTest::newRow("invoice") << "invoice" << "list_factF" << "c_factF" << "shw_factF" << true;
+    QTest::newRow("estimate") << "estimate" << "List_devisF" << "C_devisF" << "shw_devisF" << true;
+    QTest::newRow("delivery note") << "deliveryNote" << "list_bon_livraisonF" << "C_livraisonF" << "shw_blF" << false;
+    QTest::newRow("credit note") << "creditNote" << "list_avoirF" << QString() << "show_avoirF" << true;
+    QTest::newRow("purchase order") << "purchaseOrder" << "list_comF" << "C_bcF" << "shw_comF" << false;
     // The expense view is a page of its own, not a document view.
-    QTest::newRow("expense") << "expense" << "list_depenceF" << "C_depF" << QString();
+    QTest::newRow("expense") << "expense" << "list_depenceF" << "C_depF" << QString() << false;
 }
 
 void TestKindPages::pagesOfEveryKind()
@@ -69,6 +70,9 @@ void TestKindPages::pagesOfEveryKind()
         for (const QString &name : {view->printout().spec().previewTemplate, view->printout().spec().printTemplate})
             QVERIFY2(QFileInfo::exists(QStringLiteral(TARVENTO_SOURCE_DIR "/reports/%1.json").arg(name)), qPrintable(name));
         QVERIFY(view->printout().spec().previewTemplate.startsWith(kind->reportTemplate + QLatin1Char('-')));
+        QFETCH(bool, summaryBands);
+        QCOMPARE(!view->printout().spec().totalsDataset.isEmpty(), summaryBands);
+        QCOMPARE(!view->printout().spec().bandRules.isEmpty(), summaryBands);
         // The e-mail button is there exactly when the kind is mailed.
         QCOMPARE(view->AdvSmoothButton1 != nullptr, !kind->mailKind.isEmpty());
     }
