@@ -9,11 +9,12 @@ scripts/build.sh
 bench=build/tarvento-bench
 dir=build/bench
 mkdir -p "$dir"
-# A database is laid out again when the generator or its arguments changed since it was made.
+# A database is laid out again when the generator, the schema or the arguments changed since it
+# was made.
 generated() {
   local file=$1; shift
   local stamp
-  stamp="$(sha1sum bench/Generate.cpp | cut -d' ' -f1) $*"
+  stamp="$(cat bench/Generate.cpp shell/schema.sql | sha1sum | cut -d' ' -f1) $*"
   if [ ! -f "$file" ] || [ "$(cat "$file.generator" 2>/dev/null)" != "$stamp" ]; then
     rm -f "$file" "$file.generator"
     "$bench" generate "$file" "$@"

@@ -74,16 +74,6 @@ void Tselect_profilF::setResponder(Responder r)
     responder() = std::move(r);
 }
 
-QString Tselect_profilF::duplicateKindText(rules::DocumentKind kind)
-{
-    return rules::kindInfo(kind).duplicateText;
-}
-
-int Tselect_profilF::openFor(rules::DocumentKind kind, qint64 sourceId)
-{
-    return openFor(rules::kindInfo(kind), sourceId);
-}
-
 int Tselect_profilF::openFor(const rules::DocumentKindInfo &kind, qint64 sourceId)
 {
     m_kind = &kind;

@@ -28,17 +28,12 @@ public:
 
     // Shown modally for the document `sourceId` of `kind`, the chooser on the active profile.
     // QDialog::Accepted once the copy is stored and shown in its editor.
-    int openFor(rules::DocumentKind kind, qint64 sourceId);
     int openFor(const rules::DocumentKindInfo &kind, qint64 sourceId);
     qint64 sourceId() const { return m_sourceId; }
     // The kind of the source; Label1 shows its duplicate text.
     const rules::DocumentKindInfo *kind() const { return m_kind; }
     // The copy the last "Enregistrer" made, if it made one.
     const std::optional<rules::DocumentCopy> &copy() const { return m_copy; }
-
-    // The duplicate kind written into Label1 for a kind: "facture", "devis", "livraison",
-    // "commande", "depence" (the kind table's duplicate text).
-    static QString duplicateKindText(rules::DocumentKind kind);
 
     // Tests act for the user while the dialog is open.
     using Responder = std::function<void(Tselect_profilF &)>;

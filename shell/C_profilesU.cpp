@@ -374,14 +374,18 @@ void TC_profilesF::RzShapeButton2Click()
         if (saved == Mode::Insert)
             profile->setValue(QStringLiteral("selected"), QStringLiteral("Non"));
     };
-    steps.afterPost = [profile, becomesActive](Mode saved) {
+    bool inserted = false;
+    QString newActiveId; // the first profile, marked active with its save
+    steps.afterPost = [profile, becomesActive, &inserted, &newActiveId](Mode saved) {
         const QString id = profile->text(QStringLiteral("id"));
         if (saved == Mode::Insert) {
-            if (becomesActive)
-                SwitchActiveProfile(id);
-            else
+            inserted = true;
+            if (becomesActive) {
+                StoreActiveProfile(id);
+                newActiveId = id;
+            } else {
                 DM->profiles->refresh();
-            MenuF->setNoProfileLock(false);
+            }
         } else {
             DM->profiles->refresh();
             // A renamed active profile shows its new name in the chooser.
@@ -390,7 +394,14 @@ void TC_profilesF::RzShapeButton2Click()
         }
         profile->setFiltered(false);
     };
-    saveRow(profile, QStringLiteral("profiles"), DBEditEh1, steps);
+    if (!saveRow(profile, QStringLiteral("profiles"), DBEditEh1, steps))
+        return;
+    // Stored: the program follows the first profile, and a new profile lifts the lock of an
+    // installation that had none active.
+    if (!newActiveId.isEmpty())
+        FollowActiveProfile(newActiveId);
+    if (inserted)
+        MenuF->setNoProfileLock(false);
 }
 
 void TC_profilesF::RzShapeButton1Click()

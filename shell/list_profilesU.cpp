@@ -126,7 +126,7 @@ void Tlist_profilesF::DBGridEh1Columns0CellButtons2Click()
     }
     // Profiles are left: the installation keeps an active one.
     if (!successor.isEmpty())
-        MenuF->followActiveProfile(successor);
+        FollowActiveProfile(successor);
     else
         profiles->locate(QStringLiteral("id"), MenuF->activeProfileId());
 }

@@ -321,11 +321,6 @@ void TMenuF::setActiveProfile(const QString &id)
     }
 }
 
-void TMenuF::markActiveProfile(const QString &id)
-{
-    SwitchActiveProfile(id);
-}
-
 void TMenuF::followActiveProfile(const QString &id)
 {
     DM->profiles->refresh();
@@ -348,7 +343,7 @@ void TMenuF::RzDBLookupComboBox1CloseUp()
     const QVariant key = RzDBLookupComboBox1->keyValue();
     if (!key.isValid() || key.isNull() || key.toString().isEmpty())
         return;
-    markActiveProfile(key.toString());
+    SwitchActiveProfile(key.toString());
 }
 
 void TMenuF::setNoProfileLock(bool locked)

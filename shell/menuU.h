@@ -45,11 +45,8 @@ public:
     QString activeProfileId() const;
     // Makes `id` the active profile as this window shows it (the chooser its name, the hidden
     // label its id) and has the data module reopen the profile-filtered datasets for it. The
-    // mark in the database is the caller's: see markActiveProfile().
+    // mark in the database is the caller's: see SwitchActiveProfile().
     void setActiveProfile(const QString &id);
-    // The chooser's switch: SwitchActiveProfile(), which marks `id` "Oui" and every other
-    // profile "Non" in one statement, then has this window follow it.
-    void markActiveProfile(const QString &id);
     // This window and the datasets following a switch once it is stored (the profile seam's
     // `follow`).
     void followActiveProfile(const QString &id);

@@ -14,8 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
@@ -24,8 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-
-#include <cstdio>
 
 namespace {
 

@@ -14,7 +14,6 @@
 
 class DocumentEditor;
 
-class QLabel;
 
 namespace ui {
 class DBText;

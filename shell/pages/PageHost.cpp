@@ -81,6 +81,11 @@ void SwitchActiveProfile(const QString &id, const std::function<void()> &alongsi
             alongside();
         StoreActiveProfile(id);
     });
+    FollowActiveProfile(id);
+}
+
+void FollowActiveProfile(const QString &id)
+{
     if (activeProfileSeam().follow)
         activeProfileSeam().follow(id);
     else

@@ -22,11 +22,15 @@ void CancelPendingEdits();
 QString ActiveProfileId();
 // Makes `id` the active profile: it becomes the only profile marked "Oui" in the file, in one
 // change with `alongside` (the work the switch is part of: a copy into that profile); once stored,
-// the profile-filtered datasets and the main window follow it.
+// the profile-filtered datasets and the main window follow it. Not for use inside a larger
+// change: the program would follow a mark that the larger change may still undo.
 void SwitchActiveProfile(const QString &id, const std::function<void()> &alongside = {});
 // The mark alone, for a change that decides the profile inside its own work (the deletion of the
-// active profile): `id` is then the only profile marked "Oui". Nothing follows it yet.
+// active profile, the first profile saved): `id` is then the only profile marked "Oui". Nothing
+// follows it until FollowActiveProfile(), once the change is stored.
 void StoreActiveProfile(const QString &id);
+// The profile-filtered datasets and the main window follow the stored active profile `id`.
+void FollowActiveProfile(const QString &id);
 // The main window's chooser shows the active profile again (after it was renamed, or after a
 // page's work left something else in it); nothing is reopened.
 void ShowActiveProfile();

@@ -206,7 +206,10 @@ void TDM::claimDatabaseFile()
 {
     m_fileLock.reset();
     m_heldByAnotherTarvento = false;
-    const QFileInfo database(databasePath());
+    // The file itself, where a link leads to it: two programs reaching it by different names
+    // meet at one lock, beside the file, in the folder that must be writable.
+    const QFileInfo named(databasePath());
+    const QFileInfo database(named.exists() ? named.canonicalFilePath() : named.absoluteFilePath());
     bool writable = QFileInfo(database.absolutePath()).isWritable();
     if (writable && database.exists()) {
         auto lock = std::make_unique<QLockFile>(database.absoluteFilePath() + QStringLiteral(".lock"));

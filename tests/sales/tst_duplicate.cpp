@@ -93,7 +93,7 @@ QList<QVariantMap> sourceLines(DocumentKind kind)
 
 QString kindName(DocumentKind kind)
 {
-    return Tselect_profilF::duplicateKindText(kind);
+    return rules::kindInfo(kind).duplicateText;
 }
 
 // The kind's editor as it registered itself (which window that is, the kind pages' test checks).
@@ -229,7 +229,7 @@ int TestDuplicate::duplicateInto(DocumentKind kind, qint64 targetId, int entry, 
         if (whileOpen)
             whileOpen();
     });
-    const int result = select_profilF->openFor(kind, kSource);
+    const int result = select_profilF->openFor(rules::kindInfo(kind), kSource);
     Tselect_profilF::setResponder({});
     if (!answered)
         qWarning("the dialog was not shown");
@@ -443,7 +443,7 @@ void TestDuplicate::cancelAndNoTarget()
     const QStringList before = snapshot();
 
     Tselect_profilF::setResponder([](Tselect_profilF &dialog) { QTest::mouseClick(dialog.AdvSmoothButton3, Qt::LeftButton); });
-    QCOMPARE(select_profilF->openFor(DocumentKind::Estimate, kSource), int(QDialog::Rejected));
+    QCOMPARE(select_profilF->openFor(rules::kindInfo(DocumentKind::Estimate), kSource), int(QDialog::Rejected));
     QCOMPARE(snapshot(), before);
 
     bool stayedOpen = false;
@@ -452,7 +452,7 @@ void TestDuplicate::cancelAndNoTarget()
         QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
         stayedOpen = dialog.isVisible();
     });
-    QCOMPARE(select_profilF->openFor(DocumentKind::Estimate, kSource), int(QDialog::Rejected));
+    QCOMPARE(select_profilF->openFor(rules::kindInfo(DocumentKind::Estimate), kSource), int(QDialog::Rejected));
     QVERIFY(stayedOpen);
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("select profil")});
     QCOMPARE(snapshot(), before);

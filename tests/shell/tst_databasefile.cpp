@@ -195,6 +195,23 @@ void TestDatabaseFile::secondProgramIsRefusedBeforeWriting()
     DestroyWindows();
     QVERIFY(third.tryLock(0));
     third.unlock();
+
+    // Reached through a link, the file is the same file: the lock beside it refuses this start
+    // too, and the link's folder gets no lock of its own.
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("bddok.db"));
+    QVERIFY(QFile::rename(program.databasePath(), real));
+    QVERIFY(QFile::link(real, program.databasePath()));
+    QLockFile atTheFile(real + QStringLiteral(".lock"));
+    QVERIFY(atTheFile.tryLock(0));
+    ui::Dialogs::clearShown();
+    program.start(fixture::Program::HomeTimer::LeftRunning);
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    QVERIFY2(ui::Dialogs::shown().first().text.contains(QStringLiteral("est déjà ouverte par un autre Tarvento")),
+             qPrintable(ui::Dialogs::shown().first().text));
+    QVERIFY(!DM->FDConnection1.isOpen());
+    QVERIFY(!QFile::exists(program.databasePath() + QStringLiteral(".lock")));
+    DestroyWindows();
 }
 
 // Two copies of the real program on one bddok.db: the second is refused with the message, writes

@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include <PageHost.h>
 #include <PaymentDialog.h>
 #include <list_profilesU.h>
 #include <parametreU.h>
@@ -449,7 +450,7 @@ void TestHome::statisticsFollowTheActiveProfile()
     QCOMPARE(noticeHeaders(), QStringList{QStringLiteral("FAC0002/26 | PART PAYÉE")});
 
     // The one switch routine the other windows use, then a dialog closing.
-    MenuF->markActiveProfile(QStringLiteral("1"));
+    SwitchActiveProfile(QStringLiteral("1"));
     reactivate();
     QCOMPARE(tiles(), (QStringList{QStringLiteral("0,00"), QStringLiteral("100,00"), QStringLiteral("100,00"),
                                    QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")}));

@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 
+#include <db/Connection.h>
 #include <ui/DBGrid.h>
 #include <ui/DataControls.h>
 #include <ui/GroupBar.h>
@@ -384,6 +385,27 @@ void TestProfiles::activeProfileMarkIsPartOfItsChange()
         QVERIFY(C_profilesF->isVisible());
         QCOMPARE(C_profilesF->DBEditEh1->text(), QStringLiteral("Boulangerie de l'Est"));
         QVERIFY(MenuF->noProfileLock());
+    }
+    {
+        // The mark is written, but the change cannot be stored as a whole: another program
+        // reading the file keeps the commit from taking place. The program follows nothing.
+        ui::Dialogs::clearShown();
+        fixture::Program program;
+        program.start();
+        db::Connection reader;
+        reader.setDatabaseName(program.databasePath());
+        reader.open();
+        reader.execute(QStringLiteral("BEGIN"));
+        reader.scalar(QStringLiteral("select count(*) from profiles"));
+        QTest::mouseClick(list_profilesF->RzShapeButton1, Qt::LeftButton);
+        typeInto(C_profilesF->DBEditEh1, QStringLiteral("Boulangerie de l'Est"));
+        QTest::mouseClick(C_profilesF->RzShapeButton2, Qt::LeftButton);
+        reader.execute(QStringLiteral("ROLLBACK"));
+        QCOMPARE(fixture::errorsShown(), 1);
+        QCOMPARE(program.scalar(QStringLiteral("select count(*) from profiles")).toInt(), 0);
+        QVERIFY(MenuF->noProfileLock());
+        QCOMPARE(MenuF->activeProfileId(), QString());
+        QVERIFY(C_profilesF->isVisible());
     }
     ui::Dialogs::clearShown();
     fixture::Program program;
