@@ -166,12 +166,9 @@ private:
 
     LaidBand layout(const Band &band, const QString &context);
     const Band *visibleBand(const QString &name) const;
-    // `laid`: the band as already laid out for this row on this page, if it was.
-    void place(const Band &band, const QString &context, std::optional<LaidBand> laid = std::nullopt);
-    std::optional<LaidBand> laidAhead(const Band &band, const QString &context);
+    void place(const Band &band, const QString &context);
     void put(const LaidBand &laid);
-    double headerToPlace(const Band *header, const QString &context);
-    void placeHeader(const Band *header, const QString &context);
+    int recordEnd(const Band &band, Source &s, const QList<int> &rows, int from);
     void keepTogether(const QList<const Band *> &masters, int from, const Band *summary);
     void printData(const Band &band, const QList<int> &rows);
     void startPage();
@@ -191,15 +188,6 @@ private:
     double m_bottom = 0;      // where the body of the current page ends
     bool m_pageHasBody = false;
     QHash<const Band *, int> m_headerPage; // header band -> the page it was last printed on
-    // Bands laid out ahead to see whether they fit together, kept for when they are placed.
-    struct Ahead
-    {
-        const Band *band;
-        int row;
-        int page;
-        LaidBand laid;
-    };
-    QList<Ahead> m_ahead;
     bool m_usesTotalPages = false;
 };
 
@@ -481,39 +469,7 @@ void Builder::put(const LaidBand &laid)
     m_pageHasBody = m_pageHasBody || laid.height > 0;
 }
 
-// The height of the header band still to print on this page above a row of its data band.
-double Builder::headerToPlace(const Band *header, const QString &context)
-{
-    if (!header || m_headerPage.value(header, -1) == m_out.pageCount() - 1)
-        return 0;
-    return layout(*header, header->dataset.isEmpty() ? context : header->dataset).height;
-}
-
-void Builder::placeHeader(const Band *header, const QString &context)
-{
-    if (!header || m_headerPage.value(header, -1) == m_out.pageCount() - 1)
-        return;
-    put(layout(*header, header->dataset.isEmpty() ? context : header->dataset));
-    m_headerPage.insert(header, m_out.pageCount() - 1);
-}
-
-// The band as keepTogether() laid it out for the same row on the same page, if it did. A band that
-// adds to a variable before it prints is laid out again: it was laid out before the addition.
-std::optional<LaidBand> Builder::laidAhead(const Band &band, const QString &context)
-{
-    if (m_ahead.isEmpty() || !band.beforePrint.isEmpty())
-        return std::nullopt;
-    const Source *s = context.isEmpty() ? nullptr : findSource(context);
-    const int row = s ? s->cursor : -1;
-    for (int i = 0; i < m_ahead.size(); ++i) {
-        const Ahead &a = m_ahead.at(i);
-        if (a.band == &band && a.row == row && a.page == m_out.pageCount() - 1)
-            return m_ahead.takeAt(i).laid;
-    }
-    return std::nullopt;
-}
-
-void Builder::place(const Band &band, const QString &context, std::optional<LaidBand> laidAlready)
+void Builder::place(const Band &band, const QString &context)
 {
     if (!band.visible)
         return;
@@ -524,47 +480,88 @@ void Builder::place(const Band &band, const QString &context, std::optional<Laid
         const QString key = a.variable.toLower();
         m_variables.insert(key, m_variables.value(key).toDouble() + add);
     }
-    if (!laidAlready)
-        laidAlready = laidAhead(band, context);
-    LaidBand laid = laidAlready ? *std::move(laidAlready) : layout(band, context);
+    LaidBand laid = layout(band, context);
     const Band *header = visibleBand(band.header);
     const Band *child = visibleBand(band.child);
     const QString childContext = child && !child->dataset.isEmpty() ? child->dataset : context;
+
+    // The headings, laid out once per page (they may read [Page]); nothing when this page has
+    // them already.
+    std::optional<LaidBand> headings;
+    int headingsPage = -1;
+    auto headingsLaid = [&]() -> const LaidBand & {
+        if (headingsPage != m_out.pageCount() - 1) {
+            headings = layout(*header, header->dataset.isEmpty() ? context : header->dataset);
+            headingsPage = m_out.pageCount() - 1;
+        }
+        return *headings;
+    };
+    auto headingsDue = [&] { return header && m_headerPage.value(header, -1) != m_out.pageCount() - 1; };
+    auto headingsToPlace = [&] { return headingsDue() ? headingsLaid().height : 0.0; };
+    auto placeHeadings = [&] {
+        if (!headingsDue())
+            return;
+        put(headingsLaid());
+        m_headerPage.insert(header, m_out.pageCount() - 1);
+    };
+
     // A band and its child stay on one page (a line and its running total), under the band's
-    // headings when the page has none yet. The child is laid out once, here, unless it adds to a
-    // variable before it prints.
-    std::optional<LaidBand> childLaid;
-    if (child)
-        childLaid = layout(*child, childContext);
-    const double childHeight = childLaid ? childLaid->height : 0;
-    if (m_pageHasBody && m_y + headerToPlace(header, context) + laid.height + childHeight > m_bottom + epsilon) {
+    // headings when the page has none yet. The child is only measured here: it prints what it
+    // reads once its band is printed.
+    const double childHeight = child ? layout(*child, childContext).height : 0;
+    if (m_pageHasBody && m_y + headingsToPlace() + laid.height + childHeight > m_bottom + epsilon) {
         // Taller than a page, it starts here when a few lines fit, and goes on over the next.
         const double wholePage = m_bottom - m_bodyTop;
-        const double headings = header ? layout(*header, header->dataset.isEmpty() ? context : header->dataset).height : 0;
-        const bool tallerThanPage = headings + laid.height > wholePage + epsilon;
-        if (!tallerThanPage || m_bottom - m_y - headerToPlace(header, context) < leastRoomToSplit)
+        const double headingsHeight = header ? headingsLaid().height : 0;
+        const bool tallerThanPage = headingsHeight + laid.height > wholePage + epsilon;
+        if (!tallerThanPage || m_bottom - m_y - headingsToPlace() < leastRoomToSplit)
             newPage();
     }
-    for (int guard = 0; m_y + headerToPlace(header, context) + laid.height > m_bottom + epsilon && guard < 10000; ++guard) {
+    for (int guard = 0; m_y + headingsToPlace() + laid.height > m_bottom + epsilon && guard < 10000; ++guard) {
         const bool freshPage = !m_pageHasBody; // holds nothing else: at least a line goes on it
-        placeHeader(header, context);
+        placeHeadings();
         auto [first, rest] = splitBand(laid, m_bottom - m_y, freshPage);
         put(first);
         newPage();
         laid = rest;
     }
-    placeHeader(header, context);
+    placeHeadings();
     put(laid);
     if (!context.isEmpty()) {
         if (Source *s = findSource(context))
             m_printed[band.name.toLower()].append({s->name, s->cursor});
     }
     if (child)
-        place(*child, childContext, child->beforePrint.isEmpty() ? childLaid : std::nullopt);
+        place(*child, childContext);
+}
+
+// Where the record starting at rows[from] ends: after the run of rows with the same key (a
+// single row without a key).
+int Builder::recordEnd(const Band &band, Source &s, const QList<int> &rows, int from)
+{
+    int end = from + 1;
+    if (band.key.isEmpty())
+        return end;
+    auto keyOf = [&](int row) {
+        s.cursor = row;
+        QVariantList k;
+        for (const QString &field : band.key) {
+            if (!s.fields.contains(field.toLower()))
+                fail(QStringLiteral("la clé « %1 » de « %2 » n'existe pas dans « %3 »").arg(field, band.name, s.name));
+            k << s.value(field);
+        }
+        return k;
+    };
+    const QVariantList first = keyOf(rows.at(from));
+    while (end < rows.size() && keyOf(rows.at(end)) == first)
+        ++end;
+    return end;
 }
 
 // Bands kept with the next one, from masters[from] on, and the summary after the last one: when
 // they do not fit under what is printed but would on a page of their own, a new page starts.
+// They are only measured here (each record with its headings and child, not its details) and
+// laid out again when placed, after what prints before them.
 void Builder::keepTogether(const QList<const Band *> &masters, int from, const Band *summary)
 {
     double height = 0;
@@ -573,28 +570,31 @@ void Builder::keepTogether(const QList<const Band *> &masters, int from, const B
         const Band *master = masters.at(k);
         if (!master->visible)
             continue;
+        keptWithNext = master->keepWithNext;
         Source &s = source(master->dataset, master->name);
+        if (s.rowCount == 0)
+            continue;
+        const Band *header = visibleBand(master->header);
         const Band *child = visibleBand(master->child);
         const int kept = s.cursor;
-        for (int row = 0; row < s.rowCount; ++row) {
-            s.cursor = row;
-            m_ahead.append({master, row, m_out.pageCount() - 1, layout(*master, s.name)});
-            height += m_ahead.last().laid.height;
+        QList<int> rows(s.rowCount);
+        std::iota(rows.begin(), rows.end(), 0);
+        for (int i = 0; i < rows.size();) {
+            const int end = recordEnd(*master, s, rows, i);
+            s.cursor = rows.at(i);
+            if (header && i == 0 && m_headerPage.value(header, -1) != m_out.pageCount() - 1)
+                height += layout(*header, header->dataset.isEmpty() ? s.name : header->dataset).height;
+            height += layout(*master, s.name).height;
             if (child)
                 height += layout(*child, child->dataset.isEmpty() ? s.name : child->dataset).height;
+            i = end;
         }
         s.cursor = kept;
-        keptWithNext = master->keepWithNext;
     }
-    if (keptWithNext && summary && summary->visible) {
-        const Source *s = summary->dataset.isEmpty() ? nullptr : findSource(summary->dataset);
-        m_ahead.append({summary, s ? s->cursor : -1, m_out.pageCount() - 1, layout(*summary, summary->dataset)});
-        height += m_ahead.last().laid.height;
-    }
-    if (m_pageHasBody && m_y + height > m_bottom + epsilon && height <= m_bottom - m_bodyTop + epsilon) {
-        m_ahead.clear(); // laid out for this page: [Page] may read otherwise on the next
+    if (keptWithNext && summary && summary->visible)
+        height += layout(*summary, summary->dataset).height;
+    if (m_pageHasBody && m_y + height > m_bottom + epsilon && height <= m_bottom - m_bodyTop + epsilon)
         newPage();
-    }
 }
 
 void Builder::printData(const Band &band, const QList<int> &rows)
@@ -606,22 +606,7 @@ void Builder::printData(const Band &band, const QList<int> &rows)
     int i = 0;
     while (i < rows.size()) {
         // One record: a run of rows with the same key (a single row without a key).
-        int end = i + 1;
-        if (!band.key.isEmpty()) {
-            auto keyOf = [&](int row) {
-                s.cursor = row;
-                QVariantList k;
-                for (const QString &field : band.key) {
-                    if (!s.fields.contains(field.toLower()))
-                        fail(QStringLiteral("la clé « %1 » de « %2 » n'existe pas dans « %3 »").arg(field, band.name, s.name));
-                    k << s.value(field);
-                }
-                return k;
-            };
-            const QVariantList first = keyOf(rows.at(i));
-            while (end < rows.size() && keyOf(rows.at(end)) == first)
-                ++end;
-        }
+        const int end = recordEnd(band, s, rows, i);
         s.cursor = rows.at(i);
         place(band, s.name);
         if (detail) {
@@ -693,9 +678,8 @@ PreparedReport Builder::run()
             keepTogether(masters, i, summary);
         keptWithPrevious = master->keepWithNext;
         Source &s = source(master->dataset, master->name);
-        QList<int> rows;
-        for (int r = 0; r < s.rowCount; ++r)
-            rows << r;
+        QList<int> rows(s.rowCount);
+        std::iota(rows.begin(), rows.end(), 0);
         printData(*master, rows);
     }
     if (summary)

@@ -2,7 +2,6 @@
 
 #include "Error.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -18,9 +17,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -47,6 +43,17 @@ const QPaintDevice *referenceDevice()
 double unitsPerMm(const QPaintDevice *device)
 {
     return device->logicalDpiY() / mmPerInch;
+}
+
+// The widest of `lines` in `font`, in mm.
+double widestLine(const QStringList &lines, const QFont &font)
+{
+    const QPaintDevice *device = referenceDevice();
+    const QFontMetricsF metrics(font, device);
+    double widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest / unitsPerMm(device);
 }
 
 QRectF scaled(const QRectF &mm, double u)
@@ -122,8 +129,9 @@ private:
 };
 
 // Where the lines of a text item go in its cell `r` (device units, `u` a millimetre): `place`
-// receives each line with the left end and the top of its line box, and its width. Painting,
-// searching and the fit check all place lines through this one function.
+// receives each line with the left end and the top of its line box, and its width. Painting and
+// searching place lines through this one function; textFits() asks more: the lines within the
+// padding.
 template<typename Place>
 void placeLines(const PreparedItem &item, const QRectF &r, double u, const QFontMetricsF &metrics, Place place)
 {
@@ -316,8 +324,14 @@ QStringList breakLines(const QString &text, const QFont &font, double width, boo
     double widestSeen = 0;
     const QStringList paragraphs = plain.split(QLatin1Char('\n'));
     for (const QString &paragraph : paragraphs) {
+        if (!wrap) {
+            lines << paragraph;
+            if (widest && !paragraph.isEmpty())
+                widestSeen = qMax(widestSeen, metrics.horizontalAdvance(paragraph));
+            continue;
+        }
         const double natural = paragraph.isEmpty() ? 0 : metrics.horizontalAdvance(paragraph);
-        if (!wrap || natural <= width * u) {
+        if (natural <= width * u) {
             lines << paragraph;
             widestSeen = qMax(widestSeen, natural);
             continue;
@@ -344,16 +358,6 @@ QStringList breakLines(const QString &text, const QFont &font, double width, boo
     if (widest)
         *widest = widestSeen / u;
     return lines;
-}
-
-double widestLine(const QStringList &lines, const QFont &font)
-{
-    const QPaintDevice *device = referenceDevice();
-    const QFontMetricsF metrics(font, device);
-    double widest = 0;
-    for (const QString &line : lines)
-        widest = qMax(widest, metrics.horizontalAdvance(line));
-    return widest / unitsPerMm(device);
 }
 
 bool textFits(const PreparedItem &item)

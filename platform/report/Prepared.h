@@ -120,9 +120,6 @@ public:
 QStringList breakLines(const QString &text, const QFont &font, double width, bool wrap,
                        double *lineHeight, bool wholeWords = false, double *widest = nullptr);
 
-// The widest line of `lines` in `font`, in mm.
-double widestLine(const QStringList &lines, const QFont &font);
-
 // Whether an item's text lies inside its frame, padding left aside: every line as wide as the
 // frame at most, all lines as tall. Pictures and shapes always fit. What does not fit is cut
 // at the frame's edges when painted.

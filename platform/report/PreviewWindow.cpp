@@ -220,15 +220,22 @@ void PreviewWindow::setPageSetupResponder(PageSetupResponder responder)
     pageSetupResponder() = std::move(responder);
 }
 
+QPrinter &PreviewWindow::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
 void PreviewWindow::printReport()
 {
     ui::Application::runGuarded([this] {
-        if (m_printer.outputFileName().isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
+        if (printer().outputFileName().isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
             ui::Dialogs::warn(QStringLiteral("Aucune imprimante par défaut n'est installée. Installez une imprimante, "
                                              "ou enregistrez le document en PDF."));
             return;
         }
-        if (!m_preview->report().print(m_printer, m_pageSetUp))
+        if (!m_preview->report().print(printer(), m_pageSetUp))
             ui::Dialogs::warn(QStringLiteral("L'impression n'a pas abouti. Vérifiez que l'imprimante est allumée et "
                                              "prête, puis recommencez."));
     });
@@ -238,7 +245,7 @@ void PreviewWindow::printReport()
 // keeps its own page; it is printed on that paper at its real size.
 void PreviewWindow::setUpPage()
 {
-    QPageSetupDialog dialog(&m_printer, this);
+    QPageSetupDialog dialog(&printer(), this);
     const PageSetupResponder &responder = pageSetupResponder();
     const std::function<void()> standIn = responder ? std::function<void()>([&] { responder(dialog); })
                                                     : std::function<void()>();

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -34,8 +35,9 @@ public:
     static PreviewWindow *showReport(const PreparedReport &report, QWidget *parent = nullptr);
 
     PreviewWidget *preview() const { return m_preview; }
-    // The printer "Imprimer" prints on: the default printer, as the page setup left it.
-    QPrinter &printer() { return m_printer; }
+    // The printer "Imprimer" prints on: the default printer, as the page setup left it. Made
+    // when first asked for (finding the default printer takes time), not by every preview.
+    QPrinter &printer();
 
     // For tests: acts for the user in the page-setup dialog, which is then shown without
     // blocking; the dialog is accepted when the stand-in accepts it.
@@ -66,7 +68,7 @@ private:
     QLineEdit *m_searchText;
     QLabel *m_searchResult;
     QWidget *m_bar;
-    QPrinter m_printer{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> m_printer;
     bool m_pageSetUp = false; // the user chose the printer's paper: print on it
     QList<TextMatch> m_matches;
     int m_match = -1;

@@ -43,8 +43,8 @@
 //               fields; "detail": the name of its detailData band;
 //               "keepWithNext": true keeps it on the page of the next top-level band that
 //               prints (of the report summary after the last one); a run of such bands moves
-//               to a new page together when it does not fit under what is printed (only the
-//               bands' own rows are counted, not their details)
+//               to a new page together when it does not fit under what is printed (counting
+//               each record with its headings and child band, not its details)
 //   detailData  "dataset": prints once per row of the master's record: the rows of its run when
 //               both read the same dataset, else the rows whose "link" fields
 //               ({ "detailField": "masterField" }) equal the master row's, else every row

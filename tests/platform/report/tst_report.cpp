@@ -170,6 +170,7 @@ private slots:
     void hiddenByName_data();
     void hiddenByName();
     void runningTotal();
+    void childReadsItsBandsRow();
     void formats_data();
     void formats();
     void derivedTemplate();
@@ -190,6 +191,7 @@ private slots:
     void headingsOnlyAboveRows();
     void totalsKeptWithTheSummary_data();
     void totalsKeptWithTheSummary();
+    void keptBandsReadWhatPrintsBefore();
     void findAndReadPages();
     void failedWriteLeavesTheOldFile_data();
     void failedWriteLeavesTheOldFile();
@@ -397,6 +399,30 @@ void TestReport::runningTotal()
     const PreparedReport orphan = r.prepare();
     QVERIFY(textsOf(orphan, QStringLiteral("Running")).isEmpty());
     QCOMPARE(orphan.variables.value(QStringLiteral("Total")).toDouble(), 60.75);
+}
+
+// A child band prints after its band: a sum over the band's rows counts the row just printed, and
+// the child of a line split over pages reads the page it lands on.
+void TestReport::childReadsItsBandsRow()
+{
+    QString tall;
+    for (int i = 1; tall.size() < 3000; ++i)
+        tall += QStringLiteral("mot%1 de la désignation ").arg(i);
+    Report r = listingChanged(3, {{R"("text": "[Total] [currency]",
+       "format": "%2.2f"}]},)", R"("text": "[sum(amount, DetailData1)]",
+       "format": "%2.2f"},
+      {"name": "ChildPage", "x": 0, "y": 0, "w": 50, "h": 10, "text": "p. [Page]"}]},)"}},
+                              {QStringLiteral("Court"), tall.trimmed(), QStringLiteral("Après")});
+    r.setBandVisible(QStringLiteral("Child1"), true);
+    const PreparedReport p = r.prepare();
+    QVERIFY2(p.pageCount() >= 3, qPrintable(QString::number(p.pageCount())));
+    QCOMPARE(textsOf(p, QStringLiteral("Running")),
+             (QStringList{QStringLiteral("1,00"), QStringLiteral("3,00"), QStringLiteral("6,00")}));
+    QCOMPARE(textsOf(p, QStringLiteral("ChildPage")).size(), 3);
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const report::PreparedItem *item : p.itemsNamed(page, QStringLiteral("ChildPage")))
+            QCOMPARE(item->lines.join(QString()), QStringLiteral("p. %1").arg(page + 1));
+    }
 }
 
 void TestReport::formats_data()
@@ -920,11 +946,14 @@ void TestReport::headingsOnlyAboveRows()
 void TestReport::totalsKeptWithTheSummary_data()
 {
     QTest::addColumn<int>("rowCount");
+    QTest::addColumn<bool>("headings");
     QTest::addColumn<int>("pages");
-    QTest::newRow("all on one page") << 4 << 1;
-    QTest::newRow("both to the next page") << 5 << 2;
-    QTest::newRow("room for both under the last rows") << 14 << 3;
-    QTest::newRow("a full page of rows") << 6 << 2;
+    QTest::newRow("all on one page") << 4 << false << 1;
+    QTest::newRow("both to the next page") << 5 << false << 2;
+    QTest::newRow("room for both under the last rows") << 14 << false << 3;
+    QTest::newRow("a full page of rows") << 6 << false << 2;
+    QTest::newRow("the totals' headings count") << 4 << true << 2;
+    QTest::newRow("room for the totals' headings too") << 3 << true << 1;
 }
 
 // Totals kept with the next band stay on the summary's page: when both do not fit under the last
@@ -932,16 +961,39 @@ void TestReport::totalsKeptWithTheSummary_data()
 void TestReport::totalsKeptWithTheSummary()
 {
     QFETCH(int, rowCount);
+    QFETCH(bool, headings);
     QFETCH(int, pages);
-    const PreparedReport p = listingChanged(rowCount, {{R"("dataset": "totals", "height": 10,)",
-                                                        R"("dataset": "totals", "height": 10, "keepWithNext": true,)"}})
-                                 .prepare();
+    QList<std::pair<QByteArray, QByteArray>> changes = {
+        {R"("dataset": "totals", "height": 10,)", R"("dataset": "totals", "height": 10, "keepWithNext": true,)"}};
+    if (headings) {
+        changes << std::pair<QByteArray, QByteArray>{R"("keepWithNext": true,)",
+                                                     R"("keepWithNext": true, "header": "TotalsHeadings",)"}
+                << std::pair<QByteArray, QByteArray>{R"({"name": "MasterData2",)",
+                                                     R"({"name": "TotalsHeadings", "kind": "header", "height": 10, "objects": [
+      {"name": "TotalsCaption", "x": 0, "y": 0, "w": 80, "h": 10, "text": "Totaux"}]},
+    {"name": "MasterData2",)"};
+    }
+    const PreparedReport p = listingChanged(rowCount, changes).prepare();
     QCOMPARE(p.pageCount(), pages);
     const int last = pages - 1;
     QVERIFY(p.item(last, QStringLiteral("NetValue")));
     QVERIFY(p.item(last, QStringLiteral("Sum")));
+    QCOMPARE(p.item(last, QStringLiteral("TotalsCaption")) != nullptr, headings);
     QCOMPARE(textsOf(p, QStringLiteral("NetValue")).size(), 1);
     QCOMPARE(textsOf(p, QStringLiteral("Label")).size(), rowCount);
+}
+
+// Bands kept together are measured ahead, and print what the bands before them left: the total
+// of the lines above and their sum.
+void TestReport::keptBandsReadWhatPrintsBefore()
+{
+    const PreparedReport p = listingChanged(3, {
+        {R"("key": ["doc"],)", R"("key": ["doc"], "keepWithNext": true,)"},
+        {R"("dataset": "totals", "height": 10,)", R"("dataset": "totals", "height": 10, "keepWithNext": true,)"},
+        {R"("text": "[net] [currency]")", R"("text": "[Total]")"}}).prepare();
+    QCOMPARE(p.pageCount(), 1);
+    QCOMPARE(textsOf(p, QStringLiteral("NetValue")), QStringList{QStringLiteral("6,00")});
+    QCOMPARE(textsOf(p, QStringLiteral("Sum")), QStringList{QStringLiteral("Somme 6,00")});
 }
 
 void TestReport::findAndReadPages()
