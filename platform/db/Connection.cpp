@@ -338,6 +338,9 @@ void Connection::begin()
 {
     if (!m_handle)
         throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
+    // A transaction sqlite gave up is still open for its owner: a block wanting one of its own
+    // hears the failure that ended it.
+    checkTransactionNotLost();
     if (m_transactionOpen || inTransaction())
         throw Error(QStringLiteral("Une transaction est déjà en cours."));
     execute(QStringLiteral("BEGIN"));
