@@ -284,8 +284,14 @@ Importer::Result Importer::importFile(const QString &path, const Options &option
         result.failureDetail = file.errorString();
         return m_lastResult = result;
     }
-    const QByteArray bytes = file.readAll();
+    return importBytes(file.readAll(), options, mapping, progress);
+}
+
+Importer::Result Importer::importBytes(QByteArray bytes, const Options &options, const Mapping &mapping,
+                                       const Progress &progress)
+{
     const QString text = csv::decode(bytes, options.encoding.value_or(csv::detectEncoding(bytes)));
+    bytes = QByteArray(); // the text is what the run reads: the raw bytes need not stay
 
     // The run splits the records one at a time, never holding the whole file's. A first pass
     // counts them only when something needs it: the progress tells the number of rows, and a
@@ -309,18 +315,6 @@ Importer::Result Importer::importFile(const QString &path, const Options &option
                         [&]() -> const csv::Record * { return reader.next(record) ? &record : nullptr; }};
     return importFrom(titled ? &titles : nullptr, int(titled ? titles.fields.size() : widest), source, mapping,
                       progress);
-}
-
-Importer::Result Importer::importRecords(const QList<csv::Record> &records, const Options &options,
-                                         const Mapping &mapping, const Progress &progress)
-{
-    const bool titled = options.hasTitles && !records.isEmpty();
-    qsizetype next = titled ? 1 : 0;
-    const Source source{int(records.size() - next), [&]() -> const csv::Record * {
-                            return next < records.size() ? &records.at(next++) : nullptr;
-                        }};
-    return importFrom(titled ? &records.first() : nullptr, int(fileTitles(records, options.hasTitles).size()), source,
-                      mapping, progress);
 }
 
 std::optional<Importer::Plan> Importer::planFor(const csv::Record *titles, int columnCount, const Mapping &mapping,
