@@ -140,13 +140,13 @@ bool scanNumber(QStringView text, QString *plain)
     return digits;
 }
 
-// The digits of a number read by scanNumber() that a stored number must keep: none of the zeros
-// before the first other digit or after the last one.
-int significantDigits(const QString &plain)
+} // namespace
+
+int significantDigits(QStringView plain)
 {
-    int first = -1;
-    int last = -1;
-    for (int i = 0; i < plain.size(); ++i) {
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
         const char16_t u = plain.at(i).unicode();
         if (u >= u'1' && u <= u'9') {
             if (first < 0)
@@ -157,18 +157,13 @@ int significantDigits(const QString &plain)
     if (first < 0)
         return 0;
     int count = 0;
-    for (int i = first; i <= last; ++i) {
-        if (plain.at(i).isDigit())
+    for (qsizetype i = first; i <= last; ++i) {
+        const char16_t u = plain.at(i).unicode();
+        if (u >= u'0' && u <= u'9')
             ++count;
     }
     return count;
 }
-
-// A stored REAL keeps 15 significant digits: a number typed with more would be stored as
-// another number than the one typed.
-constexpr int kStoredDigits = 15;
-
-} // namespace
 
 double numberFromText(QStringView text, bool *ok)
 {
