@@ -329,7 +329,11 @@ std::optional<Importer::Plan> Importer::planFor(const csv::Record *titles, int c
         }
     }
 
-    // The mapping names columns of this table, each once.
+    if (const QString refusal = mappingRefusal(mapping); !refusal.isEmpty()) {
+        result.failure = refusal;
+        return std::nullopt;
+    }
+    // The mapping names columns of this table.
     Row &row = plan.row;
     row.m_importer = this;
     row.m_connection = &m_dataset->connection();
@@ -343,18 +347,10 @@ std::optional<Importer::Plan> Importer::planFor(const csv::Record *titles, int c
             result.failure = QStringLiteral("La colonne « %1 » n'existe pas dans la liste « %2 ».").arg(name, m_listTitle);
             return std::nullopt;
         }
-        if (row.m_index.contains(known->toLower())) {
-            result.failure = QStringLiteral("La colonne « %1 » est choisie pour plusieurs colonnes du fichier.").arg(*known);
-            return std::nullopt;
-        }
         row.m_index.insert(known->toLower(), int(row.m_columns.size()));
         plan.targets << Target{i, int(row.m_columns.size()), *known,
                                csv::Kind(m_kinds.value(known->toLower(), int(csv::Kind::Text)))};
         row.m_columns << *known;
-    }
-    if (plan.targets.isEmpty()) {
-        result.failure = QStringLiteral("Aucune colonne du fichier n'est associée à une colonne de la liste.");
-        return std::nullopt;
     }
     // The columns the program fills are stored too, when the table has them.
     for (const QString &filled : m_filledColumns) {

@@ -116,6 +116,14 @@ void TestImporter::mappingRefusal()
     QFETCH(QString, refusal);
     m_importer->setFilledColumns(filled);
     QCOMPARE(m_importer->mappingRefusal(mapping), refusal);
+    // A run given the mapping refuses it in the same words, before storing anything.
+    if (!refusal.isEmpty()) {
+        const QString before = stored(QStringLiteral("select count(*) from clients"));
+        const csv::Importer::Result result = importText("Nom;Ville;Code\nAmel;Oran;A1\n", mapping);
+        QCOMPARE(result.failure, refusal);
+        QCOMPARE(result.imported, 0);
+        QCOMPARE(stored(QStringLiteral("select count(*) from clients")), before);
+    }
 }
 
 void TestImporter::storesEveryRowInOneRun()
