@@ -246,7 +246,7 @@ int Importer::Row::indexOf(const QString &column) const
 bool Importer::Row::hasField(const QString &column) const
 {
     const QStringList &columns = m_importer->m_columns;
-    return columns.contains(column) || columns.contains(column, Qt::CaseInsensitive);
+    return columns.contains(column, Qt::CaseInsensitive);
 }
 
 QVariant Importer::Row::value(const QString &column) const

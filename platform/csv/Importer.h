@@ -86,7 +86,6 @@ public:
     // Columns prepareRow fills when the file leaves them empty: a required one of them need not
     // be mapped.
     void setFilledColumns(const QStringList &columns) { m_filledColumns = columns; }
-    QStringList filledColumns() const { return m_filledColumns; }
     // Titles a file may give a column besides its name (the list's column titles), title ->
     // column; used to pre-map the file's titles.
     void setColumnTitles(const QHash<QString, QString> &titleToColumn) { m_titleToColumn = titleToColumn; }

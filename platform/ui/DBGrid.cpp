@@ -1,17 +1,13 @@
 #include "DBGrid.h"
 
 #include "Application.h"
-#include "Dialogs.h"
 #include "GridDelegate.h"
 #include "GridModel.h"
 #include "GridSearch.h"
-#include "NumberInput.h"
 
 #include <db/Values.h>
 
-#include <QAbstractTableModel>
 #include <QApplication>
-#include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -21,12 +17,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <cmath>
 #include <limits>
 
 namespace ui {
