@@ -1,5 +1,6 @@
 #include "Importer.h"
 
+#include <base/Folding.h>
 #include <db/Connection.h>
 #include <db/Error.h>
 
@@ -22,14 +23,12 @@ constexpr int kProgressMilliseconds = 40;
 // nothing but letters and digits ("Téléphone" = "telephone", "contact name" = "contactName").
 QString folded(const QString &text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    const QString searched = platform::foldForSearch(text);
     QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
+    out.reserve(searched.size());
+    for (const QChar c : searched) {
         if (c.isLetterOrNumber())
-            out += c.toLower();
+            out += c;
     }
     return out;
 }
