@@ -2,11 +2,7 @@
 
 #include <db/Values.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
-#include <stdexcept>
 
 namespace rules {
 

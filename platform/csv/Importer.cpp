@@ -1,5 +1,6 @@
 #include "Importer.h"
 
+#include <base/Folding.h>
 #include <db/Connection.h>
 #include <db/Error.h>
 
@@ -22,14 +23,12 @@ constexpr int kProgressMilliseconds = 40;
 // nothing but letters and digits ("Téléphone" = "telephone", "contact name" = "contactName").
 QString folded(const QString &text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    const QString searched = platform::foldForSearch(text);
     QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
+    out.reserve(searched.size());
+    for (const QChar c : searched) {
         if (c.isLetterOrNumber())
-            out += c.toLower();
+            out += c;
     }
     return out;
 }
@@ -246,7 +245,7 @@ int Importer::Row::indexOf(const QString &column) const
 bool Importer::Row::hasField(const QString &column) const
 {
     const QStringList &columns = m_importer->m_columns;
-    return columns.contains(column) || columns.contains(column, Qt::CaseInsensitive);
+    return columns.contains(column, Qt::CaseInsensitive);
 }
 
 QVariant Importer::Row::value(const QString &column) const
@@ -284,8 +283,14 @@ Importer::Result Importer::importFile(const QString &path, const Options &option
         result.failureDetail = file.errorString();
         return m_lastResult = result;
     }
-    const QByteArray bytes = file.readAll();
+    return importBytes(file.readAll(), options, mapping, progress);
+}
+
+Importer::Result Importer::importBytes(QByteArray bytes, const Options &options, const Mapping &mapping,
+                                       const Progress &progress)
+{
     const QString text = csv::decode(bytes, options.encoding.value_or(csv::detectEncoding(bytes)));
+    bytes = QByteArray(); // the text is what the run reads: the raw bytes need not stay
 
     // The run splits the records one at a time, never holding the whole file's. A first pass
     // counts them only when something needs it: the progress tells the number of rows, and a
@@ -311,18 +316,6 @@ Importer::Result Importer::importFile(const QString &path, const Options &option
                       progress);
 }
 
-Importer::Result Importer::importRecords(const QList<csv::Record> &records, const Options &options,
-                                         const Mapping &mapping, const Progress &progress)
-{
-    const bool titled = options.hasTitles && !records.isEmpty();
-    qsizetype next = titled ? 1 : 0;
-    const Source source{int(records.size() - next), [&]() -> const csv::Record * {
-                            return next < records.size() ? &records.at(next++) : nullptr;
-                        }};
-    return importFrom(titled ? &records.first() : nullptr, int(fileTitles(records, options.hasTitles).size()), source,
-                      mapping, progress);
-}
-
 std::optional<Importer::Plan> Importer::planFor(const csv::Record *titles, int columnCount, const Mapping &mapping,
                                                 Result &result) const
 {
@@ -335,7 +328,11 @@ std::optional<Importer::Plan> Importer::planFor(const csv::Record *titles, int c
         }
     }
 
-    // The mapping names columns of this table, each once.
+    if (const QString refusal = mappingRefusal(mapping); !refusal.isEmpty()) {
+        result.failure = refusal;
+        return std::nullopt;
+    }
+    // The mapping names columns of this table.
     Row &row = plan.row;
     row.m_importer = this;
     row.m_connection = &m_dataset->connection();
@@ -349,18 +346,10 @@ std::optional<Importer::Plan> Importer::planFor(const csv::Record *titles, int c
             result.failure = QStringLiteral("La colonne « %1 » n'existe pas dans la liste « %2 ».").arg(name, m_listTitle);
             return std::nullopt;
         }
-        if (row.m_index.contains(known->toLower())) {
-            result.failure = QStringLiteral("La colonne « %1 » est choisie pour plusieurs colonnes du fichier.").arg(*known);
-            return std::nullopt;
-        }
         row.m_index.insert(known->toLower(), int(row.m_columns.size()));
         plan.targets << Target{i, int(row.m_columns.size()), *known,
                                csv::Kind(m_kinds.value(known->toLower(), int(csv::Kind::Text)))};
         row.m_columns << *known;
-    }
-    if (plan.targets.isEmpty()) {
-        result.failure = QStringLiteral("Aucune colonne du fichier n'est associée à une colonne de la liste.");
-        return std::nullopt;
     }
     // The columns the program fills are stored too, when the table has them.
     for (const QString &filled : m_filledColumns) {

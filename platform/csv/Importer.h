@@ -86,7 +86,6 @@ public:
     // Columns prepareRow fills when the file leaves them empty: a required one of them need not
     // be mapped.
     void setFilledColumns(const QStringList &columns) { m_filledColumns = columns; }
-    QStringList filledColumns() const { return m_filledColumns; }
     // Titles a file may give a column besides its name (the list's column titles), title ->
     // column; used to pre-map the file's titles.
     void setColumnTitles(const QHash<QString, QString> &titleToColumn) { m_titleToColumn = titleToColumn; }
@@ -114,10 +113,9 @@ public:
     // read-only or busy file, no memory) stops the run at once, rolled back, as a failure.
     Result importFile(const QString &path, const Options &options, const Mapping &mapping,
                       const Progress &progress = {});
-    // The same for a file already split into records (the wizard's, split for its preview),
-    // the title record first when options say there is one.
-    Result importRecords(const QList<csv::Record> &records, const Options &options, const Mapping &mapping,
-                         const Progress &progress = {});
+    // The same for a file's bytes already read (the wizard's, read for its preview).
+    Result importBytes(QByteArray bytes, const Options &options, const Mapping &mapping,
+                       const Progress &progress = {});
     Result lastResult() const { return m_lastResult; }
 
     // --- What the wizard shows -------------------------------------------------------------
@@ -135,8 +133,7 @@ public:
 private:
     struct Target;
     struct Plan;
-    // Where a run takes its records from, after the titles: a list already split, or a file's
-    // text split as the run goes.
+    // Where a run takes its records from, after the titles: a file's text split as the run goes.
     struct Source
     {
         int total = 0; // -1: not counted (nothing shows the progress)

@@ -36,7 +36,7 @@ struct Record
 QList<Record> parse(const QString &text, QChar separator);
 
 // The records of a text one at a time, as parse() splits them, without holding them all (an
-// import of a long file). The text must outlive the reader.
+// import of a long file).
 class RecordReader
 {
 public:
@@ -50,7 +50,7 @@ public:
 private:
     bool read(Record *record, qsizetype &fieldCount);
 
-    const QString &m_text;
+    QString m_text; // shared with the caller's, not copied
     QChar m_separator;
     qsizetype m_pos = 0;
     int m_line = 1;

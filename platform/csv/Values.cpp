@@ -1,5 +1,7 @@
 #include "Values.h"
 
+#include <db/Values.h>
+
 #include <QDateTime>
 
 #include <cmath>
@@ -76,6 +78,13 @@ QString notANumber(const QString &text)
     return QStringLiteral("« %1 » n'est pas un nombre (écrivez par exemple 1 250,50)").arg(text.trimmed());
 }
 
+QString tooManyDigits(const QString &text)
+{
+    return QStringLiteral("« %1 » a plus de %2 chiffres significatifs : il ne peut pas être enregistré tel quel")
+        .arg(text.trimmed())
+        .arg(db::kStoredDigits);
+}
+
 QString notAWholeNumber(const QString &text)
 {
     return QStringLiteral("« %1 » n'est pas un nombre entier").arg(text.trimmed());
@@ -126,6 +135,8 @@ Value toNumber(const QString &text)
     const QString c = (n.negative ? QStringLiteral("-") : QString())
         + (n.whole.isEmpty() ? QStringLiteral("0") : n.whole)
         + (n.fraction.isEmpty() ? QString() : QLatin1Char('.') + n.fraction);
+    if (db::significantDigits(c) > db::kStoredDigits)
+        return {QVariant(), tooManyDigits(text)};
     bool ok = false;
     const double value = c.toDouble(&ok);
     if (!ok || !std::isfinite(value))

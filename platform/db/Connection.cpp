@@ -226,8 +226,13 @@ void Connection::open()
     }
     sqlite3_update_hook(handle, &Connection::rowChanged, this);
     // A rollback undoes rows the update hook told without telling them again, and SQLite rolls
-    // back by itself after some errors (a full disk, a trigger's RAISE(ROLLBACK)).
-    sqlite3_rollback_hook(handle, [](void *self) { static_cast<Connection *>(self)->noteEverythingChanged(); }, this);
+    // back by itself after some errors (a full disk, a trigger's RAISE(ROLLBACK)). A single write
+    // refused outside a transaction undoes only its own rows, which Statement::step notes.
+    sqlite3_rollback_hook(handle, [](void *self) {
+        auto *connection = static_cast<Connection *>(self);
+        if (connection->m_handle && sqlite3_get_autocommit(connection->m_handle) == 0)
+            connection->noteEverythingChanged();
+    }, this);
     m_handle = handle;
     m_transactionOpen = false;
     m_lostTransaction.reset();
@@ -333,6 +338,9 @@ void Connection::begin()
 {
     if (!m_handle)
         throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
+    // A transaction sqlite gave up is still open for its owner: a block wanting one of its own
+    // hears the failure that ended it.
+    checkTransactionNotLost();
     if (m_transactionOpen || inTransaction())
         throw Error(QStringLiteral("Une transaction est déjà en cours."));
     execute(QStringLiteral("BEGIN"));
@@ -352,8 +360,7 @@ void Connection::rollback()
     m_lostTransaction.reset();
     // SQLite may already have rolled back by itself (after some errors): nothing left to undo.
     if (inTransaction())
-        execute(QStringLiteral("ROLLBACK"));
-    noteEverythingChanged();
+        execute(QStringLiteral("ROLLBACK")); // the rollback hook notes that every row may have changed
 }
 
 void Connection::checkTransactionNotLost() const
@@ -555,8 +562,7 @@ void Connection::fail(const QString &what)
     // write the next rows one commit each.
     if (m_transactionOpen && !m_lostTransaction && m_handle && sqlite3_get_autocommit(m_handle)) {
         error.setTransactionLost(true);
-        m_lostTransaction = error;
-        noteEverythingChanged();
+        m_lostTransaction = error; // the rollback hook noted that every row may have changed
     }
     throw error;
 }

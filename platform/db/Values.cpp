@@ -90,21 +90,21 @@ QString formatAmount(double value, AmountStyle style)
     if (!std::isfinite(value))
         return QString::number(value);
     // Rounded on its decimal digits, as the documents round (1.005 shows "1,01").
-    QString digits = platform::fixedText(value, 2);
-    if (digits.startsWith(QLatin1Char('-')))
-        digits.remove(0, 1);
+    // Its sign too: none for what rounds to zero.
+    const QString digits = platform::fixedText(value, 2);
+    const qsizetype sign = digits.startsWith(QLatin1Char('-')) ? 1 : 0;
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
-    const QString whole = digits.left(dot);
+    const QStringView whole = QStringView(digits).mid(sign, dot - sign);
     QString text;
-    text.reserve(whole.size() + whole.size() / 3 + 4);
+    text.reserve(digits.size() + whole.size() / 3);
+    text += QStringView(digits).left(sign);
     for (qsizetype i = 0; i < whole.size(); ++i) {
         if (style == AmountStyle::Grouped && i > 0 && (whole.size() - i) % 3 == 0)
             text += kNoBreakSpace;
         text += whole.at(i);
     }
-    text += QLatin1Char(',') + digits.mid(dot + 1);
-    if (value < 0 && text != QLatin1String("0,00"))
-        text.prepend(QLatin1Char('-'));
+    text += QLatin1Char(',');
+    text += QStringView(digits).mid(dot + 1);
     return text;
 }
 
@@ -140,13 +140,13 @@ bool scanNumber(QStringView text, QString *plain)
     return digits;
 }
 
-// The digits of a number read by scanNumber() that a stored number must keep: none of the zeros
-// before the first other digit or after the last one.
-int significantDigits(const QString &plain)
+} // namespace
+
+int significantDigits(QStringView plain)
 {
-    int first = -1;
-    int last = -1;
-    for (int i = 0; i < plain.size(); ++i) {
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
         const char16_t u = plain.at(i).unicode();
         if (u >= u'1' && u <= u'9') {
             if (first < 0)
@@ -157,18 +157,13 @@ int significantDigits(const QString &plain)
     if (first < 0)
         return 0;
     int count = 0;
-    for (int i = first; i <= last; ++i) {
-        if (plain.at(i).isDigit())
+    for (qsizetype i = first; i <= last; ++i) {
+        const char16_t u = plain.at(i).unicode();
+        if (u >= u'0' && u <= u'9')
             ++count;
     }
     return count;
 }
-
-// A stored REAL keeps 15 significant digits: a number typed with more would be stored as
-// another number than the one typed.
-constexpr int kStoredDigits = 15;
-
-} // namespace
 
 double numberFromText(QStringView text, bool *ok)
 {

@@ -30,6 +30,14 @@ QString formatStoredDateTime(const QString &text);
 enum class AmountStyle { Grouped, AsTyped };
 QString formatAmount(double value, AmountStyle style = AmountStyle::Grouped);
 
+// A stored REAL keeps 15 significant digits: a number given with more would be stored as
+// another number than the one given.
+constexpr int kStoredDigits = 15;
+// The significant digits of a number written with ASCII digits ("-0012,500" has 3): none of
+// the zeros before the first other digit or after the last one; signs and separators are not
+// digits.
+int significantDigits(QStringView plain);
+
 // A number as a French user types it, whatever the machine's locale: an optional sign, digits,
 // and an optional decimal part after "," or "." ("12,5", "-3", "0.25", ",5"). Blanks, also the
 // no-break spaces of grouped thousands, are ignored. Nothing else is a number: no exponent, no

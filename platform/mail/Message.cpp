@@ -149,7 +149,7 @@ bool isAddress(const QString &text)
 
 QStringList parseAddresses(const QString &text)
 {
-    // Parts end at a separator outside double quotes: a display name typed in quotes ("Sarl
+    // Addresses end at a separator outside double quotes: a display name typed in quotes ("Sarl
     // Atlas" <contact@atlas.dz>) is refused whole, and shown in the one pair of quotes of the
     // message rather than in its own as well.
     QStringList parts;

@@ -153,8 +153,6 @@ public:
     static QString displayText(const QVariant &value, bool dateTime = false);
     // Whether a data column shows a column of date-times.
     bool isDateTimeColumn(int columnIndex) const;
-    // Text folded for searching: lower case, accents removed.
-    static QString foldForSearch(const QString &text);
 
 signals:
     // A row button was clicked; the dataset's current row is the button's row.

@@ -1,6 +1,5 @@
 #include "GridDelegate.h"
 
-#include "Application.h"
 #include "DBGrid.h"
 #include "Dialogs.h"
 #include "GridModel.h"

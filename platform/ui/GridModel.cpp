@@ -236,12 +236,11 @@ QVector<int> GridModel::computeRows()
         // A long list looks through its index once built; until then (just opened or read
         // again) the dataset runs the test over its rows, one pass in SQL, while the index
         // goes on being built in idle moments. A short list always asks the dataset.
-        GridSearchIndex *index = m_grid->searchIndex(false);
-        if (index && index->isComplete()) {
-            rows = index->find(test);
+        if (m_grid->searchesThroughIndex()) {
+            rows = m_grid->searchIndex(false)->find(test);
             return;
         }
-        if (index)
+        if (m_grid->searchIndex(false))
             m_grid->scheduleSearchIndex();
         rows = q->rowsWhere(fields, [&test](const db::RawValue *values, int count) {
             return test.matches(values, count);

@@ -2,6 +2,8 @@
 
 #include "DBGrid.h"
 
+#include <base/Folding.h>
+
 #include <QDate>
 #include <QTime>
 
@@ -55,7 +57,7 @@ private:
 
     static std::string fold(char32_t cp)
     {
-        const QString folded = DBGrid::foldForSearch(QString::fromUcs4(&cp, 1));
+        const QString folded = platform::foldForSearch(QString::fromUcs4(&cp, 1));
         return folded.toUtf8().toStdString();
     }
 
@@ -226,7 +228,7 @@ void appendReference(const QStringList &texts, std::string &out)
 GridSearch::GridSearch(const QString &typed, const QVector<bool> &dateTimes)
     : m_dateTimes(dateTimes)
 {
-    const QString folded = DBGrid::foldForSearch(typed.trimmed());
+    const QString folded = platform::foldForSearch(typed.trimmed());
     m_needle = folded.toUtf8();
     m_numeric = onlyOf(folded, "0123456789 ,-.e+");
 }
@@ -261,9 +263,9 @@ QStringList GridSearch::cellTextsReference(const db::RawValue &value, bool dateT
     } else {
         stored = v.toString();
     }
-    QStringList texts{DBGrid::foldForSearch(stored)};
+    QStringList texts{platform::foldForSearch(stored)};
     if (shown != stored)
-        texts << DBGrid::foldForSearch(shown);
+        texts << platform::foldForSearch(shown);
     return texts;
 }
 

@@ -14,7 +14,7 @@
 namespace ui {
 
 // What the search panel of a grid finds: a row matches when one of its visible cells holds the
-// typed text, letter case and accents ignored (DBGrid::foldForSearch), either as the grid shows
+// typed text, letter case and accents ignored (platform::foldForSearch), either as the grid shows
 // the cell (DBGrid::displayText: "1 250,50", "31/01/2025 23:59") or as it is stored ("1250.5",
 // "2025-01-31 23:59:59"). Blobs never match.
 //

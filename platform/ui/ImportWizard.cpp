@@ -609,10 +609,11 @@ ImportWizard::Result ImportWizard::runWithProgress(const Mapping &chosen)
     runLabel->setText(QStringLiteral("Lecture du fichier…"));
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
-    // The records the preview was made from: the file is split once.
+    // The bytes the preview was made from, split again as the run goes (the preview's records
+    // are the preview's only).
     Result result;
     try {
-        result = m_importer.importRecords(m_records, options(), chosen, [this](int done, int total) {
+        result = m_importer.importBytes(m_bytes, options(), chosen, [this](int done, int total) {
             if (progressBar->maximum() != total)
                 progressBar->setRange(0, qMax(total, 1));
             progressBar->setValue(done);

@@ -60,18 +60,11 @@ public:
     void setListTitle(const QString &title);
 
     // --- Without a window -------------------------------------------------------------------
-    csv::Importer &importer() { return m_importer; }
-    QStringList tableColumns() const { return m_importer.tableColumns(); }
     Mapping suggestMapping(const QStringList &titles) const { return m_importer.suggestMapping(titles); }
     Result importFile(const QString &path, const Options &options, const Mapping &mapping,
                       const Progress &progress = {})
     {
         return m_importer.importFile(path, options, mapping, progress);
-    }
-    Result importRecords(const QList<csv::Record> &records, const Options &options, const Mapping &mapping,
-                         const Progress &progress = {})
-    {
-        return m_importer.importRecords(records, options, mapping, progress);
     }
     Result lastResult() const { return m_importer.lastResult(); }
 

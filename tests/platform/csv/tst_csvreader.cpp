@@ -194,27 +194,35 @@ void TestCsvReader::numbers_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("value"); // invalid: refused
+    QTest::addColumn<QString>("error");  // why a refused one is: "" for not a number at all
 
-    QTest::newRow("no-break space and comma") << QString(QStringLiteral("1") + nbsp + QStringLiteral("250,50")) << QVariant(1250.5);
-    QTest::newRow("narrow no-break space") << QString(QStringLiteral("1") + narrowNbsp + QStringLiteral("250,50")) << QVariant(1250.5);
-    QTest::newRow("plain space") << QStringLiteral("1 250,50") << QVariant(1250.5);
-    QTest::newRow("millions") << QString(QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567,89")) << QVariant(1234567.89);
-    QTest::newRow("not grouped") << QStringLiteral("1250,5") << QVariant(1250.5);
-    QTest::newRow("whole") << QStringLiteral("12") << QVariant(12.0);
-    QTest::newRow("negative") << QStringLiteral("-3,25") << QVariant(-3.25);
-    QTest::newRow("spaces around") << QStringLiteral("  7,5 ") << QVariant(7.5);
-    QTest::newRow("two commas") << QStringLiteral("12,3,4") << QVariant();
-    QTest::newRow("point as decimal") << QStringLiteral("1250.50") << QVariant();
-    QTest::newRow("points as thousands") << QStringLiteral("1.250,50") << QVariant();
-    QTest::newRow("bad grouping") << QStringLiteral("12 50") << QVariant();
-    QTest::newRow("word") << QStringLiteral("douze") << QVariant();
-    QTest::newRow("sign alone") << QStringLiteral("-") << QVariant();
+    QTest::newRow("no-break space and comma") << QString(QStringLiteral("1") + nbsp + QStringLiteral("250,50")) << QVariant(1250.5) << QString();
+    QTest::newRow("narrow no-break space") << QString(QStringLiteral("1") + narrowNbsp + QStringLiteral("250,50")) << QVariant(1250.5) << QString();
+    QTest::newRow("plain space") << QStringLiteral("1 250,50") << QVariant(1250.5) << QString();
+    QTest::newRow("millions") << QString(QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567,89")) << QVariant(1234567.89) << QString();
+    QTest::newRow("not grouped") << QStringLiteral("1250,5") << QVariant(1250.5) << QString();
+    QTest::newRow("whole") << QStringLiteral("12") << QVariant(12.0) << QString();
+    QTest::newRow("negative") << QStringLiteral("-3,25") << QVariant(-3.25) << QString();
+    QTest::newRow("spaces around") << QStringLiteral("  7,5 ") << QVariant(7.5) << QString();
+    QTest::newRow("two commas") << QStringLiteral("12,3,4") << QVariant() << QString();
+    QTest::newRow("point as decimal") << QStringLiteral("1250.50") << QVariant() << QString();
+    QTest::newRow("points as thousands") << QStringLiteral("1.250,50") << QVariant() << QString();
+    QTest::newRow("bad grouping") << QStringLiteral("12 50") << QVariant() << QString();
+    QTest::newRow("word") << QStringLiteral("douze") << QVariant() << QString();
+    QTest::newRow("sign alone") << QStringLiteral("-") << QVariant() << QString();
+    QTest::newRow("fifteen digits") << QStringLiteral("123 456 789 012,345") << QVariant(123456789012.345) << QString();
+    QTest::newRow("fifteen digits between zeros") << QStringLiteral("000123456789012,34500") << QVariant(123456789012.345) << QString();
+    QTest::newRow("twenty digits") << QStringLiteral("12345678901234567890") << QVariant()
+                                   << QStringLiteral("« 12345678901234567890 » a plus de 15 chiffres significatifs : il ne peut pas être enregistré tel quel");
+    QTest::newRow("sixteen digits with a decimal part") << QStringLiteral("-1234567890,123456") << QVariant()
+                                                        << QStringLiteral("« -1234567890,123456 » a plus de 15 chiffres significatifs : il ne peut pas être enregistré tel quel");
 }
 
 void TestCsvReader::numbers()
 {
     QFETCH(QString, text);
     QFETCH(QVariant, value);
+    QFETCH(QString, error);
 
     const csv::Value v = csv::toNumber(text);
     if (value.isValid()) {
@@ -224,7 +232,9 @@ void TestCsvReader::numbers()
     } else {
         QVERIFY(!v.ok());
         QVERIFY(!v.value.isValid());
-        QCOMPARE(v.error, QStringLiteral("« %1 » n'est pas un nombre (écrivez par exemple 1 250,50)").arg(text.trimmed()));
+        QCOMPARE(v.error, error.isEmpty()
+                              ? QStringLiteral("« %1 » n'est pas un nombre (écrivez par exemple 1 250,50)").arg(text.trimmed())
+                              : error);
     }
 }
 

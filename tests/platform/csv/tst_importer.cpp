@@ -44,8 +44,8 @@ private slots:
     void refusedFileStoresNothing();
     void databaseFailureStopsAndStoresNothing();
     void cancelStoresNothing();
-    void fileAndRecordsAgree_data();
-    void fileAndRecordsAgree();
+    void fileAndBytesAgree_data();
+    void fileAndBytesAgree();
 
 private:
     csv::Importer::Result importText(const QByteArray &text, const QStringList &mapping);
@@ -116,6 +116,14 @@ void TestImporter::mappingRefusal()
     QFETCH(QString, refusal);
     m_importer->setFilledColumns(filled);
     QCOMPARE(m_importer->mappingRefusal(mapping), refusal);
+    // A run given the mapping refuses it in the same words, before storing anything.
+    if (!refusal.isEmpty()) {
+        const QString before = stored(QStringLiteral("select count(*) from clients"));
+        const csv::Importer::Result result = importText("Nom;Ville;Code\nAmel;Oran;A1\n", mapping);
+        QCOMPARE(result.failure, refusal);
+        QCOMPARE(result.imported, 0);
+        QCOMPARE(stored(QStringLiteral("select count(*) from clients")), before);
+    }
 }
 
 void TestImporter::storesEveryRowInOneRun()
@@ -220,7 +228,7 @@ void TestImporter::cancelStoresNothing()
     QCOMPARE(stored(QStringLiteral("select count(*) from clients")), QStringLiteral("1"));
 }
 
-void TestImporter::fileAndRecordsAgree_data()
+void TestImporter::fileAndBytesAgree_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("hasTitles");
@@ -234,10 +242,10 @@ void TestImporter::fileAndRecordsAgree_data()
     QTest::newRow("titles only") << QByteArray("Nom;Crédit\n") << true << 0 << 0;
 }
 
-void TestImporter::fileAndRecordsAgree()
+void TestImporter::fileAndBytesAgree()
 {
-    // The file is split as the run goes; the wizard hands over the records it split for its
-    // preview: both runs store and refuse the same.
+    // The file is read by the run; the wizard hands over the bytes it read for its preview:
+    // both runs store and refuse the same.
     QFETCH(QByteArray, text);
     QFETCH(bool, hasTitles);
     QFETCH(int, imported);
@@ -261,9 +269,8 @@ void TestImporter::fileAndRecordsAgree()
     const csv::Importer::Result fromFile = m_importer->importFile(path, options, mapping, total);
     const QString storedFromFile = stored(dump);
     m_connection->execute(QStringLiteral("delete from clients where rowid > 1"));
-    const csv::Importer::Result fromRecords =
-        m_importer->importRecords(csv::parse(QString::fromUtf8(text), QLatin1Char(';')), options, mapping, total);
-    const QString storedFromRecords = stored(dump);
+    const csv::Importer::Result fromBytes = m_importer->importBytes(text, options, mapping, total);
+    const QString storedFromBytes = stored(dump);
     m_connection->execute(QStringLiteral("delete from clients where rowid > 1"));
     // Nothing shows the progress: the file's records are not counted beforehand.
     const csv::Importer::Result uncounted = m_importer->importFile(path, options, mapping);
@@ -273,10 +280,10 @@ void TestImporter::fileAndRecordsAgree()
 
     QCOMPARE(fromFile.imported, imported);
     QCOMPARE(fromFile.badRows.size(), badRows);
-    QCOMPARE(fromRecords.imported, fromFile.imported);
-    QCOMPARE(joinedRows(fromRecords.badRows), joinedRows(fromFile.badRows));
-    QCOMPARE(fromRecords.failure, fromFile.failure);
-    QCOMPARE(storedFromRecords, storedFromFile);
+    QCOMPARE(fromBytes.imported, fromFile.imported);
+    QCOMPARE(joinedRows(fromBytes.badRows), joinedRows(fromFile.badRows));
+    QCOMPARE(fromBytes.failure, fromFile.failure);
+    QCOMPARE(storedFromBytes, storedFromFile);
     QCOMPARE(totals.first(), totals.last()); // the same number of rows announced
 }
 

@@ -158,6 +158,7 @@ private slots:
     void refreshTellsTheRowsThatChanged_data();
     void refreshTellsTheRowsThatChanged();
     void refreshAfterSqliteRolledBackByItself();
+    void refreshAfterARefusedWrite();
     void inserterAddsRowsWithoutReadingThem();
     void rowTestsWhileAScanReads();
 
@@ -1121,6 +1122,33 @@ void TestQuery::refreshAfterSqliteRolledBackByItself()
     QCOMPARE(q->recordCount(), 3);
     QCOMPARE(q->valueAt(1, q->fieldIndex("name")).toString(), QStringLiteral("Bouzid"));
     QCOMPARE(q->valueAt(1, q->fieldIndex("code")).toString(), QStringLiteral("A"));
+}
+
+// A write refused outside any transaction undoes only its own rows: the rows read before stay,
+// only those it touched are told.
+void TestQuery::refreshAfterARefusedWrite()
+{
+    m_db->execute("create trigger refuse before update of code on clients when new.code = 'Q' and old.id = 3"
+                  " begin select raise(abort, 'refusé'); end");
+    auto q = query({"select * from clients", "order by name"});
+    q->open();
+    for (int row = 0; row < q->recordCount(); ++row)
+        q->valueAt(row, q->fieldIndex("code"));
+    const quint64 generation = q->generation();
+
+    QVERIFY_THROWS_EXCEPTION(db::Error, m_db->execute("update clients set code = 'Q'"));
+    QVERIFY_THROWS_EXCEPTION(db::Error, m_db->execute("update clients set code = 'Q' where id = 3"));
+    q->refresh();
+
+    QVERIFY(q->changesSince(generation));
+    QStringList shown, stored;
+    for (int row = 0; row < q->recordCount(); ++row)
+        shown << q->valueAt(row, q->fieldIndex("code")).toString();
+    db::Statement statement(*m_db, "select code from clients order by name");
+    while (statement.step())
+        stored << statement.column(0).toString();
+    QCOMPARE(shown, stored);
+    QVERIFY(!stored.contains(QStringLiteral("Q")));
 }
 
 void TestQuery::inserterAddsRowsWithoutReadingThem()

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/JoiningTransaction.h"
 #include "db/Query.h"
 
 #include <QSignalSpy>
@@ -156,6 +157,7 @@ void TestTransaction::transactionSqliteGaveUpStoresNothing_data()
     QTest::newRow("statements") << "execute";
     QTest::newRow("dataset posts") << "post";
     QTest::newRow("prepared inserts") << "inserter";
+    QTest::newRow("blocks joining the transaction") << "joining";
 }
 
 // A multi-row write on a full disk (the file's page limit set just above its size): sqlite
@@ -189,6 +191,11 @@ void TestTransaction::transactionSqliteGaveUpStoresNothing()
                     products.setValue(QStringLiteral("id"), 10 + i);
                     products.setValue(QStringLiteral("label"), label);
                     products.post();
+                } else if (writer == QLatin1String("joining")) {
+                    db::JoiningTransaction block(c);
+                    c.execute(QStringLiteral("insert into Products (id, label) values (:i, :l)"),
+                              {{QStringLiteral("i"), 10 + i}, {QStringLiteral("l"), label}});
+                    block.commit();
                 } else {
                     inserter.insert({10 + i, label});
                 }

@@ -59,6 +59,8 @@ void TestValues::amounts_data()
     QTest::newRow("negative") << -1400.0 << grouped("-1 400,00") << "-1400,00";
     QTest::newRow("zero") << 0.0 << "0,00" << "0,00";
     QTest::newRow("negative rounding to zero") << -0.001 << "0,00" << "0,00";
+    QTest::newRow("negative rounding to a cent") << -0.005 << "-0,01" << "-0,01";
+    QTest::newRow("negative rounding to a new thousand") << -999.999 << grouped("-1 000,00") << "-1000,00";
 }
 
 void TestValues::amounts()

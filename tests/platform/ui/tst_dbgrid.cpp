@@ -1,3 +1,4 @@
+#include "base/Folding.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "ui/DBGrid.h"
@@ -617,7 +618,7 @@ void TestDBGrid::searchFastPathAgreesWithReference()
 
         for (const QString &t : typed) {
             const ui::GridSearch search(t);
-            const QString needle = DBGrid::foldForSearch(t);
+            const QString needle = platform::foldForSearch(t);
             const bool found = std::any_of(reference.cbegin(), reference.cend(),
                                            [&](const QString &text) { return text.contains(needle); });
             QVERIFY2(search.matchesCell(raw, dateTime) == found,
