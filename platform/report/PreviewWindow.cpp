@@ -327,7 +327,9 @@ PreviewWindow *PreviewWindow::showReport(const PreparedReport &report, QWidget *
 
 void PreviewWindow::fitToScreen()
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // The screen of the window it was opened from, where the user is looking.
+    const QWidget *from = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    const QScreen *screen = from && from != this ? from->screen() : this->screen();
     if (!screen)
         return;
     // Made now, so that a platform that knows the frame before showing it can tell it.
