@@ -67,10 +67,12 @@ public:
     {
         int width = 0;
         int height = 0;
+        bool first = true;
         for (QLayoutItem *item : m_items) {
             if (item->isEmpty())
                 continue;
-            width += (width > 0 ? gapBefore(item) : 0) + item->sizeHint().width();
+            width += (first ? 0 : gapBefore(item)) + item->sizeHint().width();
+            first = false;
             height = qMax(height, item->sizeHint().height());
         }
         const QMargins m = contentsMargins();
@@ -130,8 +132,7 @@ private:
             if (item->isEmpty())
                 continue;
             const QSize size = item->sizeHint();
-            const int needed = (row.isEmpty() ? 0 : gapBefore(item)) + size.width();
-            if (!row.isEmpty() && rowWidth + needed > area.width())
+            if (!row.isEmpty() && rowWidth + gapBefore(item) + size.width() > area.width())
                 placeRow();
             rowWidth += (row.isEmpty() ? 0 : gapBefore(item)) + size.width();
             rowHeight = qMax(rowHeight, size.height());

@@ -1286,8 +1286,9 @@ void TestReport::previewWindowFitsItsScreen()
         const QWidget *bar = window->findChild<QWidget *>(QStringLiteral("toolBar"));
         QVERIFY(bar);
         const QRect pages = window->preview()->geometry();
-        QVERIFY2(QRect(window->preview()->viewport()->mapToGlobal(QPoint(0, 0)), window->preview()->viewport()->size())
-                     .intersects(area), when);
+        // The pages, where a match found is scrolled into, wholly on the screen.
+        QVERIFY2(area.contains(QRect(window->preview()->viewport()->mapToGlobal(QPoint(0, 0)),
+                                     window->preview()->viewport()->size())), when);
         int controls = 0;
         for (const QWidget *control : bar->findChildren<QWidget *>()) {
             if (!control->isVisibleTo(window) || control->layout())
