@@ -37,8 +37,6 @@ private slots:
     void deliveryNoteTotalsHaveNoStampNorWords();
     void pickerFillsTheLineOfItsKind_data();
     void pickerFillsTheLineOfItsKind();
-    void pickerModeFollowsItsCaller_data();
-    void pickerModeFollowsItsCaller();
     void editorMendsHold_data();
     void editorMendsHold();
     void datesTypedOnTheKeyboard_data();
@@ -484,6 +482,8 @@ void TestEstimatesDeliveries::pickerFillsTheLineOfItsKind()
     openPicker(editor);
     QCOMPARE(produitF->Label3->text(), mode);
     QCOMPARE(produitF->captionPath(), QStringLiteral("Selectionner un produit "));
+    // The label only shows the mode: the pick follows the editor that opened the picker.
+    produitF->Label3->setText(QStringLiteral("pour facture"));
     pick(QStringLiteral("Sable"));
     QVERIFY(editor->isVisible());
     db::Query *line = editor->DBGridEh1->dataset();
@@ -503,44 +503,10 @@ void TestEstimatesDeliveries::pickerFillsTheLineOfItsKind()
     // "<" from the picker drops the pending line.
     QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
     openPicker(editor);
+    produitF->Label3->clear();
     QTest::mouseClick(produitF->GG, Qt::LeftButton);
     QVERIFY(!line->isEditing());
     QCOMPARE(count(program, pages.kind->lineTable), 3);
-}
-
-void TestEstimatesDeliveries::pickerModeFollowsItsCaller_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::newRow("estimate") << QStringLiteral("estimate");
-    QTest::newRow("deliveryNote") << QStringLiteral("deliveryNote");
-}
-
-// The product list's Label3 only shows the picker mode: a pick fills the line of the editor that
-// opened the picker last, whatever the label reads.
-void TestEstimatesDeliveries::pickerModeFollowsItsCaller()
-{
-    QFETCH(QString, key);
-
-    fixture::Program program;
-    program.seed(kSeed);
-    program.start();
-    const Pages pages = pagesOf(key);
-    DocumentEditPage *editor = newDocumentFor(pages);
-    typeLine(editor, QStringLiteral("Premier"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"));
-    openPicker(editor);
-    produitF->Label3->setText(QStringLiteral("pour facture"));
-    pick(QStringLiteral("Sable"));
-    QVERIFY(editor->isVisible());
-    db::Query *line = editor->DBGridEh1->dataset();
-    QCOMPARE(line->value(QStringLiteral("label")).toString(), QStringLiteral("Sable"));
-    QCOMPARE(line->value(QStringLiteral("valeur")).toDouble(), 5.0);
-    // Its back drops that editor's pending line.
-    QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
-    openPicker(editor);
-    produitF->Label3->clear();
-    QTest::mouseClick(produitF->GG, Qt::LeftButton);
-    QVERIFY(editor->isVisible());
-    QVERIFY(!line->isEditing());
 }
 
 void TestEstimatesDeliveries::editorMendsHold_data()
