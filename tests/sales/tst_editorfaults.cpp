@@ -157,6 +157,19 @@ void postLine(const Editor &editor, const QString &way, const QString &otherLine
     }
 }
 
+// The program started, a new document of the editor `key` for its first party, and one line
+// (2 x 100) typed and validated with Enter.
+Editor newDocumentWithALine(fixture::Program &program, const QString &key)
+{
+    program.seed(kSeed + kSuppliers);
+    program.start();
+    const Editor editor = editorOf(key);
+    newDocumentFor(editor, firstParty(editor));
+    typeNewLine(editor, QStringLiteral("Ciment"), QStringLiteral("2"), QStringLiteral("100"));
+    postLine(editor, QStringLiteral("Enter"), QString());
+    return editor;
+}
+
 // What the file holds of the document: its total before tax, and the sum of its stored lines' totals.
 std::pair<double, double> storedTotals(fixture::Program &program, const Editor &editor, qint64 id)
 {
@@ -191,6 +204,8 @@ private slots:
     void lineDeleteAndAdjustmentAreOneChange();
     void lineAfterAProfileSwitchJoinsItsDocument_data() { postingWays(); }
     void lineAfterAProfileSwitchJoinsItsDocument();
+    void partyChosenAfterAProfileSwitch_data() { editorRows(); }
+    void partyChosenAfterAProfileSwitch();
     void refusedTotalsUndoTheLine_data() { postingWays(); }
     void refusedTotalsUndoTheLine();
 };
@@ -351,13 +366,8 @@ void TestEditorFaults::lineAfterAProfileSwitchJoinsItsDocument()
     QFETCH(QString, key);
     QFETCH(QString, way);
     fixture::Program program;
-    program.seed(kSeed + kSuppliers);
-    program.start();
-    const Editor editor = editorOf(key);
-    newDocumentFor(editor, firstParty(editor));
+    const Editor editor = newDocumentWithALine(program, key);
     const qint64 id = editor.page->documentId();
-    typeNewLine(editor, QStringLiteral("Ciment"), QStringLiteral("2"), QStringLiteral("100"));
-    postLine(editor, QStringLiteral("Enter"), QString());
     typeNewLine(editor, QStringLiteral("Sable"), QStringLiteral("1"), QStringLiteral("50"));
     postLine(editor, QStringLiteral("Enter"), QString());
     QCOMPARE(storedTotals(program, editor, id), std::pair(250.0, 250.0));
@@ -386,18 +396,38 @@ void TestEditorFaults::lineAfterAProfileSwitchJoinsItsDocument()
     QCOMPARE(count(program, editor.kind->lineTable), 3);
 }
 
+void TestEditorFaults::partyChosenAfterAProfileSwitch()
+{
+    QFETCH(QString, key);
+    fixture::Program program;
+    program.seed(kSeed + kSuppliers);
+    program.start();
+    const Editor editor = editorOf(key);
+    // "new" numbers the document in the active profile; the profile is switched before the
+    // party is chosen.
+    QTest::mouseClick(editor.menuEntry, Qt::LeftButton);
+    QTest::mouseClick(editor.list->newButtons.first(), Qt::LeftButton);
+    const qint64 id = editor.page->documentId();
+    choose(MenuF->RzDBLookupComboBox1, QStringLiteral("Beta"));
+    choose(editor.page->DBLookupComboboxEh1, firstParty(editor));
+    typeNewLine(editor, QStringLiteral("Ciment"), QStringLiteral("2"), QStringLiteral("100"));
+    postLine(editor, QStringLiteral("Enter"), QString());
+
+    // The document is stored in the profile it was numbered in, with its line and totals.
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(program.scalar(QStringLiteral("select profileId || ' ' || reference from %1 where id = %2")
+                                .arg(editor.kind->headerTable).arg(id)).toString(),
+             QStringLiteral("1 ") + editor.page->DBEditEh2->text());
+    QCOMPARE(storedTotals(program, editor, id), std::pair(200.0, 200.0));
+}
+
 void TestEditorFaults::refusedTotalsUndoTheLine()
 {
     QFETCH(QString, key);
     QFETCH(QString, way);
     fixture::Program program;
-    program.seed(kSeed + kSuppliers);
-    program.start();
-    const Editor editor = editorOf(key);
-    newDocumentFor(editor, firstParty(editor));
+    const Editor editor = newDocumentWithALine(program, key);
     const qint64 id = editor.page->documentId();
-    typeNewLine(editor, QStringLiteral("Ciment"), QStringLiteral("2"), QStringLiteral("100"));
-    postLine(editor, QStringLiteral("Enter"), QString());
 
     // The file refuses the totals the next line changes.
     refuse(program, QStringLiteral("before update of amountHT on ") + editor.kind->headerTable);
