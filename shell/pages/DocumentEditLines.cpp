@@ -106,7 +106,7 @@ void DocumentEditPage::computeLineBeforePost()
 void DocumentEditPage::postLine(const std::function<void()> &store)
 {
     // The editor's own steps (Enter, the save, back) store the line in a change of their own and
-    // rebuild the totals in it; so do lines of other documents' pages.
+    // rebuild the totals in it; a line of another document is another page's to store.
     if (m_validating || m_documentId == 0 || lines()->value(kind().lineLink).toLongLong() != m_documentId) {
         store();
         return;
