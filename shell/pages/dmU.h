@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 // A claim on the database file that the kernel keeps with the file itself, whatever name or
 // link reaches it, and drops when the process ends, however it ends: a record lock on one byte
 // far past any data sqlite writes, held through an open file description of its own. Two claims
