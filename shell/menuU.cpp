@@ -433,9 +433,11 @@ void TMenuF::ScrollBox2MouseWheel(int delta)
 void TMenuF::FormShow()
 {
     DM->connectDatabase();
-    // Said once: every later attempt to save says it again, as a failure.
-    if (DM->FDConnection1.isReadOnly())
-        ui::Dialogs::warn(DM->readOnlyNotice());
+    // Said once (read-only media, a full disk): every later attempt to save says it again, as a
+    // failure.
+    const QString notice = DM->startNotice();
+    if (!notice.isEmpty())
+        ui::Dialogs::warn(notice);
 
     const QList<db::Query *> sharedDatasets = {
         DM->P, DM->tables, DM->clients, DM->taxes, DM->Products, DM->Conflicts, DM->Deleteds,

@@ -6,9 +6,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSysInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 QString &programFolderOverride()
@@ -16,7 +22,83 @@ QString &programFolderOverride()
     static QString folder;
     return folder;
 }
+
+// The byte the claim locks: far past the largest file sqlite can make, so that the claim never
+// meets sqlite's own record locks on the file (near one gigabyte) nor any data, on a local disk
+// as on a network share, where the server keeps the lock for every computer.
+constexpr off_t kClaimedByte = off_t(1) << 62;
+
+bool canWrite(const QString &path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// No room left on the file system holding `folder` for whoever runs the program.
+bool hasNoRoomLeft(const QString &folder)
+{
+    struct statvfs space;
+    if (::statvfs(QFile::encodeName(folder).constData(), &space) != 0)
+        return false; // nothing known: the first save says it, if it fails
+    return (geteuid() == 0 ? space.f_bfree : space.f_bavail) == 0;
+}
+
+// Earlier versions kept a lock file beside the database, locked with flock() while they ran.
+// One that is still running holds it: the file is its. Otherwise the lock file is what a
+// program that has ended left behind (empty after a power cut, or naming a process long gone):
+// it holds nothing back and goes.
+bool earlierVersionHolds(const QString &lockFile)
+{
+    const QByteArray native = QFile::encodeName(lockFile);
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!held)
+        ::unlink(native.constData());
+    ::close(descriptor);
+    return held;
+}
 } // namespace
+
+DatabaseFileLock::Claim DatabaseFileLock::take(const QString &file, bool forWriting)
+{
+    release();
+    // Not inherited by the programs this one starts (a spreadsheet application opening an
+    // export): the claim ends with this process.
+    const int descriptor = ::open(QFile::encodeName(file).constData(),
+                                  (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return Claim::NotOpened;
+    // A lock of the open file description, not of the process: closing another descriptor of the
+    // file (sqlite's, a copy being read) does not drop it, and it conflicts with a claim made
+    // through any other open of the file, in this process as in another.
+    struct flock range = {};
+    range.l_type = forWriting ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = kClaimedByte;
+    range.l_len = 1;
+    if (::fcntl(descriptor, F_OFD_SETLK, &range) == 0) {
+        m_descriptor = descriptor;
+        return Claim::Taken;
+    }
+    const int error = errno;
+    ::close(descriptor);
+    if (error == EAGAIN || error == EACCES)
+        return Claim::HeldElsewhere;
+    throw db::Error(QStringLiteral("La base de données « %1 » ne peut pas être verrouillée : le disque ou le partage "
+                                   "qui la contient ne tient pas de verrous, et deux programmes pourraient l'abîmer. "
+                                   "Copiez-la sur un disque de cet ordinateur, puis relancez Tarvento.").arg(file),
+                    db::Error::Kind::General,
+                    QStringLiteral("fcntl(F_OFD_SETLK) : %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void DatabaseFileLock::release()
+{
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+}
 
 TDM::TDM(QObject *parent)
     : QObject(parent)
@@ -167,7 +249,14 @@ TDM::TDM(QObject *parent)
     DataSourceCompte1->setAutoEdit(false);
 }
 
-TDM::~TDM() = default;
+TDM::~TDM()
+{
+    // sqlite's own locks on the file are POSIX record locks, which the kernel drops from the
+    // whole process as soon as any descriptor of the file is closed: the claim's descriptor is
+    // closed only once the connection is.
+    FDConnection1.close();
+    m_fileLock.release();
+}
 
 db::Query *TDM::makeQuery(const QString &name, const QStringList &sql)
 {
@@ -204,40 +293,32 @@ QString TDM::databasePath() const
 
 void TDM::claimDatabaseFile()
 {
-    m_fileLock.reset();
+    m_fileLock.release();
     m_heldByAnotherTarvento = false;
-    // The file itself, where a link leads to it: two programs reaching it by different names
-    // meet at one lock, beside the file, in the folder that must be writable.
-    const QFileInfo named(databasePath());
-    const QFileInfo database(named.exists() ? named.canonicalFilePath() : named.absoluteFilePath());
-    bool writable = QFileInfo(database.absolutePath()).isWritable();
-    if (writable && database.exists()) {
-        auto lock = std::make_unique<QLockFile>(database.absoluteFilePath() + QStringLiteral(".lock"));
-        // Only the lock of a program that has ended is stale, however long the other one runs.
-        lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
-            m_fileLock = std::move(lock);
-        } else if (lock->error() == QLockFile::LockFailedError) {
-            qint64 pid = 0;
-            QString host, application;
-            lock->getLockInfo(&pid, &host, &application);
-            m_heldByAnotherTarvento = true;
-            QString text = QStringLiteral("La base de données « %1 » est déjà ouverte par un autre Tarvento. Deux "
-                                          "programmes sur un même fichier donneraient le même numéro à deux "
-                                          "factures : travaillez dans celui qui est ouvert, ou fermez-le, puis "
-                                          "relancez Tarvento.").arg(database.absoluteFilePath());
-            if (!host.isEmpty() && host != QSysInfo::machineHostName())
-                text += QStringLiteral(" S'il n'est ouvert sur aucun poste, supprimez le fichier « %1 », puis "
-                                       "relancez Tarvento.").arg(lock->fileName());
-            throw db::Error(text, db::Error::Kind::Busy,
-                            QStringLiteral("Fichier de verrou : %1\nProgramme : %2 (processus %3) sur l'ordinateur « %4 »")
-                                .arg(lock->fileName(), application)
-                                .arg(pid)
-                                .arg(host));
-        } else {
-            writable = false; // the folder refuses the lock file: nothing can be written there
-        }
+    m_diskFull = false;
+    const QString path = databasePath();
+    const QFileInfo named(path);
+    if (!named.isFile())
+        return; // the open says what is there instead
+    // Where a link leads, the file itself: sqlite writes its journal beside it.
+    const QFileInfo file(named.canonicalFilePath());
+    const bool writable = canWrite(file.absoluteFilePath()) && canWrite(file.absolutePath());
+    const DatabaseFileLock::Claim claim = m_fileLock.take(file.absoluteFilePath(), writable);
+    if (claim == DatabaseFileLock::Claim::HeldElsewhere
+        || earlierVersionHolds(file.absoluteFilePath() + QStringLiteral(".lock"))
+        || (file.absoluteFilePath() != named.absoluteFilePath()
+            && earlierVersionHolds(named.absoluteFilePath() + QStringLiteral(".lock")))) {
+        m_fileLock.release();
+        m_heldByAnotherTarvento = true;
+        throw db::Error(QStringLiteral("La base de données « %1 » est déjà ouverte par un autre Tarvento. Deux "
+                                       "programmes sur un même fichier donneraient le même numéro à deux factures : "
+                                       "travaillez dans celui qui est ouvert, ou fermez-le, puis relancez Tarvento.")
+                            .arg(path),
+                        db::Error::Kind::Busy,
+                        file.absoluteFilePath() == path ? QString()
+                                                        : QStringLiteral("Fichier : %1").arg(file.absoluteFilePath()));
     }
+    m_diskFull = writable && hasNoRoomLeft(file.absolutePath());
     FDConnection1.setReadOnly(!writable);
 }
 
@@ -247,6 +328,22 @@ QString TDM::readOnlyNotice() const
                           "écriture, ou support en lecture seule) : vous pouvez la consulter, mais rien ne pourra y "
                           "être enregistré. Pour y travailler, copiez-la dans un dossier où vous pouvez écrire, puis "
                           "relancez Tarvento.").arg(databasePath());
+}
+
+QString TDM::diskFullNotice() const
+{
+    return QStringLiteral("Le disque de la base de données « %1 » est plein : vous pouvez la consulter, mais rien ne "
+                          "pourra y être enregistré tant que de la place n'y aura pas été libérée. Libérez de la "
+                          "place sur ce disque avant de saisir quoi que ce soit.").arg(databasePath());
+}
+
+QString TDM::startNotice() const
+{
+    if (!FDConnection1.isOpen())
+        return QString();
+    if (FDConnection1.isReadOnly())
+        return readOnlyNotice();
+    return m_diskFull ? diskFullNotice() : QString();
 }
 
 void TDM::FDConnection1AfterConnect()
@@ -266,8 +363,9 @@ void TDM::FDConnection1AfterConnect()
         throw db::Error(db::Error::sentence(db::Error::Kind::NotADatabase, databasePath()),
                         db::Error::Kind::NotADatabase,
                         QStringLiteral("Tables absentes : %1").arg(missing.join(QStringLiteral(", "))));
-    // Read-only media: nothing reads Item, and the indexes only make reading quicker.
-    if (FDConnection1.isReadOnly())
+    // Read-only media or a full disk: nothing reads Item, and the indexes only make reading
+    // quicker.
+    if (FDConnection1.isReadOnly() || m_diskFull)
         return;
     FDConnection1.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS Item (ShopItem  TEXT NOT NULL)"));
     // Files made before the link indexes get them, so lines are read by their document.
@@ -281,7 +379,7 @@ void TDM::connectDatabase()
     try {
         FDConnection1.open();
     } catch (const db::Error &e) {
-        m_fileLock.reset(); // not connected: the file is free for the next start
+        m_fileLock.release(); // not connected (sqlite has let the file go): free for the next start
         const QString path = databasePath();
         if (e.kind() == db::Error::Kind::NotADatabase)
             throw db::Error(QStringLiteral("Le fichier « %1 » n'est pas une base de données Tarvento : il a été laissé "

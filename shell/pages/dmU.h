@@ -7,9 +7,32 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
+// A claim on the database file that the kernel keeps with the file itself, whatever name or
+// link reaches it, and drops when the process ends, however it ends: a record lock on one byte
+// far past any data sqlite writes, held through an open file description of its own. Two claims
+// for writing exclude each other, as does a claim for writing and one for reading; claims for
+// reading (media that cannot be written) share the file.
+class DatabaseFileLock
+{
+public:
+    DatabaseFileLock() = default;
+    ~DatabaseFileLock() { release(); }
+    DatabaseFileLock(const DatabaseFileLock &) = delete;
+    DatabaseFileLock &operator=(const DatabaseFileLock &) = delete;
 
-class QLockFile;
+    enum class Claim {
+        Taken,         // held until release()
+        HeldElsewhere, // another program (or another claim in this one) holds the file
+        NotOpened,     // the file cannot be opened at all: the connection says why
+    };
+    // Throws db::Error when the file system keeps no locks (sqlite could not lock it either).
+    Claim take(const QString &file, bool forWriting);
+    void release();
+    bool isHeld() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor = -1;
+};
 
 // The data module: the program's only database connection and every dataset the pages share.
 // Pages read and write the database only through these (or a temporary query on the same
@@ -29,13 +52,13 @@ public:
     static QString programFolder();
 
     // Before connecting: the program's folder made current, "bddok.db" named, and the file
-    // claimed for this program (a lock file beside it): a second program on the same file is
-    // refused here, before anything is read or written. Where the folder cannot be written
-    // (no lock file can be made there) the file is opened read-only.
+    // claimed for this program (a lock on the file itself): a second program on the same file is
+    // refused here, before anything is read or written. Where the file or its folder cannot be
+    // written the file is opened read-only; a full disk is noted for the start-up notice.
     void FDConnection1BeforeConnect();
     // After connecting: a file that is not a Tarvento database (another program's, one without
     // the program's tables) is refused before anything is written; then the one table of the
-    // program and the indexes are created, unless the file cannot be written.
+    // program and the indexes are created, unless the file cannot be written or the disk is full.
     void FDConnection1AfterConnect();
 
     // Connects FDConnection1; a failure (a file missing, foreign, damaged, held by another
@@ -48,6 +71,10 @@ public:
     QString databasePath() const;
     // What start-up says once when the file could only be opened read-only.
     QString readOnlyNotice() const;
+    // What start-up says once when the disk holding the file had no room left.
+    QString diskFullNotice() const;
+    // The one of these two that applies to the file as connected, or nothing.
+    QString startNotice() const;
 
     // --- the active profile ----------------------------------------------------------------
     // The profile whose documents the lists and statistics show: its id as text, "" while no
@@ -202,8 +229,11 @@ private:
 
     QList<db::Query *> m_all;
     QString m_activeProfileId;
-    std::unique_ptr<QLockFile> m_fileLock; // held while this program has the file
-    bool m_heldByAnotherTarvento = false;   // the last claim found another program's lock
+    // Held while this program has the file; released only once the connection is closed (see
+    // the destructor).
+    DatabaseFileLock m_fileLock;
+    bool m_heldByAnotherTarvento = false; // the last claim found another program on the file
+    bool m_diskFull = false;              // the last claim found no room left beside the file
 };
 
 // The data module, created second at start-up (see the page table); the pages and their bases

@@ -1,18 +1,21 @@
-// The database file as the running program holds it: one program at a time on it (a lock file
-// beside it, checked with two real program processes), read-only media, another program's lock
-// met by a save, and what the user is told each time.
+// The database file as the running program holds it: one program at a time on it (a lock on the
+// file itself, checked with two real program processes), read-only media, a full disk, another
+// program's lock met by a save, and what the user is told each time.
 
 #include "ShellFixture.h"
 
 #include <ui/DataControls.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +78,54 @@ private:
     QFileDevice::Permissions m_permissions;
 };
 
+// A file system of a few megabytes of its own (tmpfs) mounted over a folder, in the mount
+// namespace private to this test process (WriteProtection::prepare), with the folder's files
+// copied in, then filled to its last byte, as a full disk is. Only root may mount; the mount
+// goes with the object, and with the process's namespace whatever happens to the test.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString &folder) : m_native(QFile::encodeName(folder))
+    {
+        QHash<QString, QByteArray> files;
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+            files.insert(file.fileName(), bytesOf(file.absoluteFilePath()));
+        m_mounted = geteuid() == 0 && mount("tarvento-test", m_native.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") == 0;
+        if (!m_mounted)
+            return;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QFile copy(folder + QLatin1Char('/') + it.key());
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(it.value()) != it.value().size())
+                return;
+        }
+        m_filler = m_native + "/remplissage";
+        const int descriptor = ::open(m_filler.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const QByteArray block(4096, 'x');
+        while (descriptor >= 0 && ::write(descriptor, block.constData(), block.size()) == block.size()) {
+        }
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            umount2(m_native.constData(), MNT_DETACH);
+    }
+    // Whether not one block is left.
+    bool holds() const
+    {
+        struct statvfs space;
+        return m_mounted && statvfs(m_native.constData(), &space) == 0 && space.f_bfree == 0;
+    }
+    // The user deletes a big file.
+    void makeRoom() { ::unlink(m_filler.constData()); }
+
+private:
+    QByteArray m_native;
+    QByteArray m_filler;
+    bool m_mounted = false;
+};
+
 // The client list's "new", a name typed, "SAUVEGARDER", as a user saves a client.
 void saveNewClient(const QString &name)
 {
@@ -121,12 +172,6 @@ QString waitForMessage(QProcess &process, const QString &text, int milliseconds 
     return said;
 }
 
-qint64 lockHolder(const QString &lockFile)
-{
-    QFile f(lockFile);
-    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
-}
-
 void stop(QProcess &process)
 {
     process.kill();
@@ -142,10 +187,13 @@ class TestDatabaseFile : public QObject
 private slots:
     void initTestCase() { m_protection = WriteProtection::prepare(); }
 
+    void secondProgramIsRefusedBeforeWriting_data();
     void secondProgramIsRefusedBeforeWriting();
+    void twoProgramProcessesOnOneFile_data();
     void twoProgramProcessesOnOneFile();
     void readOnlyMediaOpensForReading_data();
     void readOnlyMediaOpensForReading();
+    void fullDiskAtStartIsToldAsSuch();
     void anotherProgramsLockIsToldAfterAMoment();
     void startUpMessageLetsNothingRunUnderIt_data();
     void startUpMessageLetsNothingRunUnderIt();
@@ -154,25 +202,40 @@ private:
     QString m_protection; // why files cannot be write-protected here, if they cannot
 };
 
-// The lock file beside bddok.db is held by another program: start-up says so, names the file,
-// and neither reads nor writes the database (an older file, which an open would add indexes to).
+void TestDatabaseFile::secondProgramIsRefusedBeforeWriting_data()
+{
+    QTest::addColumn<bool>("earlierVersion"); // the other program keeps a lock file, as earlier versions did
+    QTest::newRow("another Tarvento") << false;
+    QTest::newRow("an earlier Tarvento still running") << true;
+}
+
+// Another program has the file: start-up says so in one sentence naming the file, and neither
+// reads nor writes the database (an older file, which an open would add indexes to). No lock
+// file lies beside the file while the program runs, nor after it.
 void TestDatabaseFile::secondProgramIsRefusedBeforeWriting()
 {
+    QFETCH(bool, earlierVersion);
     fixture::Program program;
     program.seed(kProfile + kOlderFile);
+    const QString lockFile = program.databasePath() + QStringLiteral(".lock");
+    const QString refusal = QStringLiteral("La base de données « %1 » est déjà ouverte par un autre Tarvento. Deux "
+                                           "programmes sur un même fichier donneraient le même numéro à deux "
+                                           "factures : travaillez dans celui qui est ouvert, ou fermez-le, puis "
+                                           "relancez Tarvento.");
+    auto other = std::make_unique<TDM>();
+    QLockFile earlier(lockFile);
+    if (earlierVersion)
+        QVERIFY(earlier.tryLock(0));
+    else
+        other->connectDatabase();
     const QByteArray before = bytesOf(program.databasePath());
-    QLockFile other(program.databasePath() + QStringLiteral(".lock"));
-    QVERIFY(other.tryLock(0));
 
     program.start(fixture::Program::HomeTimer::LeftRunning);
 
     const QList<ui::Dialogs::Message> shown = ui::Dialogs::shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().kind, ui::Dialogs::Kind::Error);
-    QVERIFY2(shown.first().text.startsWith(QStringLiteral("La base de données « %1 » est déjà ouverte par un autre "
-                                                          "Tarvento.").arg(program.databasePath())),
-             qPrintable(shown.first().text));
-    QVERIFY2(shown.first().detail.contains(program.databasePath() + QStringLiteral(".lock")), qPrintable(shown.first().detail));
+    QCOMPARE(shown.first().text, refusal.arg(program.databasePath()));
     QVERIFY(!DM->FDConnection1.isOpen());
     QVERIFY(!DM->Profilesx->isActive());
     QVERIFY(!MenuF->RzPanel2->isEnabled()); // nothing to work on
@@ -182,49 +245,85 @@ void TestDatabaseFile::secondProgramIsRefusedBeforeWriting()
     QVERIFY(!QFile::exists(program.databasePath() + QStringLiteral("-journal")));
 
     // Once the other program has ended, the next start opens the file and holds it.
-    other.unlock();
+    other.reset();
+    earlier.unlock();
     DestroyWindows();
     ui::Dialogs::clearShown();
     program.start();
-    QVERIFY(ui::Dialogs::shown().isEmpty());
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join('\n')));
     QCOMPARE(MenuF->activeProfileId(), QStringLiteral("1"));
-    QLockFile third(program.databasePath() + QStringLiteral(".lock"));
-    QVERIFY(!third.tryLock(0));
-    QCOMPARE(third.error(), QLockFile::LockFailedError);
-    // The program's end frees the file.
+    QVERIFY(!QFile::exists(lockFile));
+    {
+        TDM third;
+        QVERIFY_THROWS_EXCEPTION(db::Error, third.connectDatabase());
+    }
+    // The program's end frees the file, and leaves nothing beside it.
     DestroyWindows();
-    QVERIFY(third.tryLock(0));
-    third.unlock();
+    QVERIFY(!QFile::exists(lockFile));
+    {
+        TDM third;
+        third.connectDatabase();
+    }
 
-    // Reached through a link, the file is the same file: the lock beside it refuses this start
-    // too, and the link's folder gets no lock of its own.
+    // Reached through a link, the file is the same file: this start is refused too, in the one
+    // sentence naming the file as the program reaches it.
     QTemporaryDir elsewhere;
     const QString real = elsewhere.filePath(QStringLiteral("bddok.db"));
     QVERIFY(QFile::rename(program.databasePath(), real));
     QVERIFY(QFile::link(real, program.databasePath()));
-    QLockFile atTheFile(real + QStringLiteral(".lock"));
-    QVERIFY(atTheFile.tryLock(0));
+    other = std::make_unique<TDM>();
+    other->connectDatabase();
     ui::Dialogs::clearShown();
     program.start(fixture::Program::HomeTimer::LeftRunning);
     QCOMPARE(ui::Dialogs::shown().size(), 1);
-    QVERIFY2(ui::Dialogs::shown().first().text.contains(QStringLiteral("est déjà ouverte par un autre Tarvento")),
-             qPrintable(ui::Dialogs::shown().first().text));
+    QCOMPARE(ui::Dialogs::shown().first().text, refusal.arg(program.databasePath()));
     QVERIFY(!DM->FDConnection1.isOpen());
-    QVERIFY(!QFile::exists(program.databasePath() + QStringLiteral(".lock")));
+    QVERIFY(!QFile::exists(lockFile));
     DestroyWindows();
 }
 
-// Two copies of the real program on one bddok.db: the second is refused with the message, writes
-// nothing and leaves the first its lock; once the first is killed, its lock left behind does not
-// block the next start.
+void TestDatabaseFile::twoProgramProcessesOnOneFile_data()
+{
+    QTest::addColumn<QByteArray>("leftLockFile"); // a lock file an earlier version left, or none
+    QTest::addColumn<bool>("lockFileDeleted");    // deleted by hand while the first program runs
+    QTest::addColumn<bool>("hardLink");           // the second program's bddok.db is a hard link in its folder
+    QTest::newRow("same file") << QByteArray() << false << false;
+    QTest::newRow("lock file deleted while it runs") << QByteArray() << true << false;
+    QTest::newRow("hard link in another folder") << QByteArray() << false << true;
+    QTest::newRow("empty lock file of an earlier version") << QByteArray("") << false << false;
+    QTest::newRow("lock file of an earlier version on another computer")
+        << QByteArray("4242\ntarvento\nautre-poste\n") << false << false;
+}
+
+// Two copies of the real program on one bddok.db, however the second reaches it: the second is
+// refused with the message and writes nothing; no lock file lies beside the file, and one that
+// an earlier version left holds nothing back; once the first is killed, the next start opens
+// the file.
 void TestDatabaseFile::twoProgramProcessesOnOneFile()
 {
+    QFETCH(QByteArray, leftLockFile);
+    QFETCH(bool, lockFileDeleted);
+    QFETCH(bool, hardLink);
+
     QTemporaryDir folder;
     const QString program = installProgram(folder.path());
     QVERIFY(QFileInfo(program).isExecutable());
     const QString database = folder.filePath(QStringLiteral("bddok.db"));
     const QString lockFile = database + QStringLiteral(".lock");
     db::Connection::createFromScript(database, fixture::schemaScript());
+    if (!leftLockFile.isNull()) {
+        QFile left(lockFile);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(leftLockFile);
+    }
+    QTemporaryDir otherFolder;
+    QString secondProgram = program;
+    QString secondDatabase = database;
+    if (hardLink) {
+        secondProgram = installProgram(otherFolder.path());
+        secondDatabase = otherFolder.filePath(QStringLiteral("bddok.db"));
+        QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(secondDatabase).constData()), 0);
+    }
 
     // No profile yet: the program asks for one once it has started, which says it is ready; it
     // then holds the file.
@@ -233,26 +332,28 @@ void TestDatabaseFile::twoProgramProcessesOnOneFile()
         startProgram(process, program);
         const QString said = waitForMessage(process, ready);
         QVERIFY2(said.contains(ready), qPrintable(said));
-        QVERIFY(!said.contains(QStringLiteral("[erreur]")));
-        QCOMPARE(lockHolder(lockFile), process.processId());
+        QVERIFY2(!said.contains(QStringLiteral("[erreur]")), qPrintable(said));
+        QVERIFY(!QFile::exists(lockFile));
     };
     QProcess first;
     startHolding(first);
+    if (QTest::currentTestFailed())
+        return stop(first);
+    if (lockFileDeleted)
+        QFile::remove(lockFile);
     const QByteArray before = bytesOf(database);
 
     QProcess second;
-    startProgram(second, program);
-    const QString refusal = QStringLiteral("La base de données « %1 » est déjà ouverte par un autre Tarvento.").arg(database);
+    startProgram(second, secondProgram);
+    const QString refusal = QStringLiteral("La base de données « %1 » est déjà ouverte par un autre Tarvento.").arg(secondDatabase);
     const QString secondSaid = waitForMessage(second, refusal);
+    stop(second);
     QVERIFY2(secondSaid.contains(QStringLiteral("[erreur] ") + refusal), qPrintable(secondSaid));
     QVERIFY(!secondSaid.contains(ready));
-    stop(second);
     QCOMPARE(bytesOf(database), before);
-    QCOMPARE(lockHolder(lockFile), first.processId());
 
-    // Killed, the first program leaves its lock file; it does not hold the next one back.
+    // Killed, the first program holds the next one back no longer.
     stop(first);
-    QVERIFY(QFile::exists(lockFile));
     QProcess third;
     startHolding(third);
     stop(third);
@@ -291,7 +392,7 @@ void TestDatabaseFile::readOnlyMediaOpensForReading()
     QCOMPARE(MenuF->activeProfileId(), QStringLiteral("1"));
     for (db::Query *dataset : DM->profileFilteredDatasets())
         QVERIFY2(dataset->isActive(), qPrintable(dataset->name()));
-    QCOMPARE(QFile::exists(program.databasePath() + QStringLiteral(".lock")), !folder);
+    QVERIFY(!QFile::exists(program.databasePath() + QStringLiteral(".lock")));
 
     // A save says the file is read-only, with sqlite's words behind.
     ui::Dialogs::clearShown();
@@ -311,6 +412,52 @@ void TestDatabaseFile::readOnlyMediaOpensForReading()
 
     DestroyWindows();
     QCOMPARE(bytesOf(program.databasePath()), before);
+}
+
+// The disk holding bddok.db has no room left at start: the file opens for writing all the same
+// (an older file, whose indexes wait), and start-up says at once that the disk is full and that
+// nothing can be saved until room is made. A save then says the disk is full and stores nothing;
+// once room is made, the same save goes through.
+void TestDatabaseFile::fullDiskAtStartIsToldAsSuch()
+{
+    if (!m_protection.isEmpty())
+        QSKIP(qPrintable(m_protection));
+    if (geteuid() != 0)
+        QSKIP("only root mounts the small file system that is filled");
+
+    fixture::Program program;
+    program.seed(kProfile + kOlderFile);
+    FullDisk disk(program.folder());
+    QVERIFY(disk.holds());
+    const QByteArray before = bytesOf(program.databasePath());
+
+    program.start();
+
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    const ui::Dialogs::Message notice = ui::Dialogs::shown().first();
+    QCOMPARE(notice.kind, ui::Dialogs::Kind::Warning);
+    for (const QString &named : {QStringLiteral("« %1 »").arg(program.databasePath()), QStringLiteral("est plein"),
+                                 QStringLiteral("rien ne pourra y être enregistré tant que de la place n'y aura pas "
+                                                "été libérée")})
+        QVERIFY2(notice.text.contains(named), qPrintable(notice.text));
+    QVERIFY2(!notice.text.contains(QStringLiteral("protégé")), qPrintable(notice.text));
+    QVERIFY(!DM->FDConnection1.isReadOnly());
+    QCOMPARE(MenuF->activeProfileId(), QStringLiteral("1"));
+    QCOMPARE(bytesOf(program.databasePath()), before);
+
+    ui::Dialogs::clearShown();
+    saveNewClient(QStringLiteral("Zeta Import"));
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
+    QCOMPARE(ui::Dialogs::shown().first().text, db::Error::sentence(db::Error::Kind::Full, program.databasePath()));
+    QCOMPARE(program.scalar(QStringLiteral("select count(*) from clients")).toInt(), 1);
+
+    disk.makeRoom();
+    ui::Dialogs::clearShown();
+    QTest::mouseClick(C_clientF->RzShapeButton2, Qt::LeftButton); // "SAUVEGARDER" again
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join('\n')));
+    QCOMPARE(program.scalar(QStringLiteral("select name from clients where id = 2")).toString(), QStringLiteral("Zeta Import"));
+    DestroyWindows();
 }
 
 // Another program holds a write lock while the user saves: after a moment (not five seconds per
