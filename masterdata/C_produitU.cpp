@@ -374,8 +374,7 @@ void TC_produitF::DBGridEh1Columns0CellButtons0Click()
 {
     db::Query *lines = DM->relation_pro;
     DBGridEh1->setRowButtonsEnabled({false, true, false, true});
-    list_texesF->GG->show();
-    list_texesF->Label3->setText(QStringLiteral("pour taxas"));
+    list_texesF->pickForProduct();
     lines->insert();
     lines->setValue(QStringLiteral("id_relation"),
                     rules::nextId(DM->FDConnection1, QStringLiteral("relation_pro"), QStringLiteral("id_relation")));

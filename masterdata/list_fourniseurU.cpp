@@ -6,59 +6,31 @@
 #include "MasterdataWindows.h"
 #include "dmU.h"
 
-#include <rules/DocumentKinds.h>
-#include <db/Filter.h>
-#include <ui/DBGrid.h>
-#include <ui/DataControls.h>
+namespace {
 
-#include <QPushButton>
+PartyListPage::Party suppliers()
+{
+    PartyListPage::Party p;
+    p.windowName = QStringLiteral("list_fourniseurF");
+    p.source = DM->DataSourceSuppliers;
+    p.columnSetKey = QStringLiteral("Suppliers");
+    p.newCaption = QStringLiteral("Nouveau fournisseur");
+    p.cardCaption = QStringLiteral("Fournisseurs");
+    p.vatSubject = QStringLiteral("19");
+    // Purchase orders and expenses.
+    p.partyLink = QStringLiteral("supplierId");
+    p.partyTable = QStringLiteral("Suppliers");
+    p.refusal = QStringLiteral("Ce fournisseur ne peut pas être supprimé : %1 document(s) (bons de "
+                               "commande, dépenses) lui sont rattachés.");
+    p.card = [] { return Show_clF; };
+    p.openNew = [] { C_fournisseurF->NewSupplier(); };
+    p.openEdit = [] { C_fournisseurF->EditSupplier(); };
+    return p;
+}
+
+} // namespace
 
 Tlist_fourniseurF::Tlist_fourniseurF(QWidget *parent)
-    : ListPage(masterList(QStringLiteral("list_fourniseurF"), DM->DataSourceSuppliers, QStringLiteral("Suppliers"),
-                        QStringLiteral("Nouveau fournisseur")),
-               parent)
+    : PartyListPage(suppliers(), parent)
 {
-    RzShapeButton1 = newButtons.value(0);
-    RzShapeButton5 = newButtons.value(1);
-    DBText1 = new ui::DBText(this);
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->bind(DM->DataSourceSuppliers, QStringLiteral("id"));
-    DBText1->hide();
-
-    onNew([this] { RzShapeButton1Click(); });
-    onRowButtons({[this] { DBGridEh1Columns0CellButtons0Click(); },
-                  [this] { DBGridEh1Columns0CellButtons1Click(); },
-                  [this] { DBGridEh1Columns0CellButtons2Click(); }});
-}
-
-void Tlist_fourniseurF::RzShapeButton1Click()
-{
-    C_fournisseurF->NewSupplier();
-}
-
-void Tlist_fourniseurF::DBGridEh1Columns0CellButtons0Click()
-{
-    if (!hasCurrentRow())
-        return;
-    Show_clF->showParty(QStringLiteral("Fournisseurs"), DM->Suppliers, QStringLiteral("19"));
-}
-
-void Tlist_fourniseurF::DBGridEh1Columns0CellButtons1Click()
-{
-    if (!hasCurrentRow())
-        return;
-    C_fournisseurF->EditSupplier();
-}
-
-void Tlist_fourniseurF::DBGridEh1Columns0CellButtons2Click()
-{
-    if (!hasCurrentRow())
-        return;
-    // Keys are handed out again from the largest one: a supplier deleted under its documents
-    // would pass them on to the next supplier created. Its documents, of every profile: purchase
-    // orders and expenses.
-    removeUnlessReferenced(DM->Suppliers,
-                           rules::documentCountSql(QStringLiteral("supplierId"), QStringLiteral("Suppliers")),
-                           QStringLiteral("Ce fournisseur ne peut pas être supprimé : %1 document(s) (bons de "
-                                          "commande, dépenses) lui sont rattachés."));
 }

@@ -100,9 +100,16 @@ void Tlist_texesF::DBGridEh1Columns0CellButtons1Click()
     taxes->remove();
 }
 
+void Tlist_texesF::pickForProduct()
+{
+    GG->show();
+    m_picker = true;
+    Label3->setText(QStringLiteral("pour taxas"));
+}
+
 void Tlist_texesF::DBGridEh1DblClick()
 {
-    if (Label3->text() != QLatin1String("pour taxas"))
+    if (!m_picker)
         return;
     db::Query *line = DM->relation_pro;
     // The list is shown from the bar after the picker was used: the mode stays, but no line of

@@ -65,12 +65,11 @@ void TproduitF::pickFor(DocumentEditPage *caller)
 
 void TproduitF::DBGridEh1DblClick()
 {
-    const rules::DocumentKindInfo *kind = rules::kindInfoByPickerMode(Label3->text());
-    if (!kind || !hasCurrentRow())
+    // Only into a line pending in the editor that opened the picker last: nothing before any
+    // editor did, and nothing once its line is gone (fillPickedLine refuses it).
+    if (!m_caller || !hasCurrentRow())
         return;
-    // Only into a line pending in the editor that opened the picker: once it is gone, nothing.
-    if (!m_caller || m_caller->kind().pickerMode != kind->pickerMode)
-        return;
+    const rules::DocumentKindInfo &kind = m_caller->kind();
     db::Query *products = DM->Products;
     // The product's extra taxes as stored now: their amounts and their rates, 0 without any.
     db::Statement sums(DM->FDConnection1,
@@ -87,12 +86,12 @@ void TproduitF::DBGridEh1DblClick()
     const double tva = db::numberFromText(products->text(QStringLiteral("tva")), &number);
     const rules::ColumnValues values{
         {QStringLiteral("productId"), products->value(QStringLiteral("id"))},
-        {kind->designationColumn, products->value(QStringLiteral("label"))},
+        {kind.designationColumn, products->value(QStringLiteral("label"))},
         {QStringLiteral("unit"), products->value(QStringLiteral("unit"))},
         {QStringLiteral("tva"), number ? tva : 0.0},
-        {QStringLiteral("price"), kind->stampFlagInLine ? products->value(QStringLiteral("notApplicableToStamp")) : QVariant(0)},
+        {QStringLiteral("price"), kind.stampFlagInLine ? products->value(QStringLiteral("notApplicableToStamp")) : QVariant(0)},
         {QStringLiteral("prix"), products->value(QStringLiteral("prix"))},
-        {kind->quantityColumn, 1},
+        {kind.quantityColumn, 1},
         {QStringLiteral("taxes"), taxes},
         {QStringLiteral("valeur"), rates}};
     if (m_caller->fillPickedLine(values))
@@ -101,12 +100,11 @@ void TproduitF::DBGridEh1DblClick()
 
 void TproduitF::GGClick()
 {
-    if (!rules::kindInfoByPickerMode(Label3->text()))
+    if (!m_caller)
         return;
     close();
     GG->hide();
-    if (m_caller)
-        m_caller->cancelPickedLine();
+    m_caller->cancelPickedLine();
 }
 
 void TproduitF::RzShapeButton1Click()

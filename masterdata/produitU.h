@@ -15,7 +15,7 @@ class TproduitF : public ListPage
 public:
     explicit TproduitF(QWidget *parent = nullptr);
 
-    QLabel *Label3;      // picker mode
+    QLabel *Label3;      // shows the picker mode of the last caller
     QPushButton *GG;     // "<": back out of the picker
 
     // The product picker of a document editor: shown over it in the page host, in the picker
@@ -30,5 +30,7 @@ public slots:
     void DBGridEh1Columns0CellButtons2Click(); // delete the clicked product and its tax lines
 
 private:
-    QPointer<DocumentEditPage> m_caller; // the editor that opened the picker
+    // The editor that opened the picker last; its kind gives the picker mode. Kept for the rest
+    // of the run, as the mode is.
+    QPointer<DocumentEditPage> m_caller;
 };

@@ -28,6 +28,8 @@ DocumentKindInfo salesKind(DocumentKind kind, const char *headerTable, const cha
     k.paddedReference = true;
     k.newState = normalState();
     k.taxTotals = true;
+    k.lineTotalColumn = QStringLiteral("total_HT");
+    k.lineVatColumn = QStringLiteral("total_tva");
     k.incompleteMessage = QStringLiteral("Livraison Incomplète !!!");
     return k;
 }
@@ -73,6 +75,8 @@ DocumentKindInfo invoice()
     k.paymentTable = QStringLiteral("paiment_fact");
     k.paymentLink = QStringLiteral("id_fact");
     k.owedColumn = QStringLiteral("total_p");
+    k.remainingColumn = QStringLiteral("m_reste");
+    k.paidColumn = QStringLiteral("m_verse");
     k.sources = {{QStringLiteral("statementId"), QStringLiteral("Estimates")},
                  {QStringLiteral("id_livraison"), QStringLiteral("Deliveries")}};
     k.partyName = QStringLiteral("client");
@@ -123,6 +127,7 @@ DocumentKindInfo deliveryNote()
 {
     DocumentKindInfo k = salesKind(DocumentKind::DeliveryNote, "Deliveries", "DeliveryProducts", "deliveryId", "date_livraison", "BDL");
     k.key = QStringLiteral("deliveryNote");
+    k.lineVatColumn = QStringLiteral("Total_tva");
     k.columnSetKey = QStringLiteral("Deliveries");
     k.listCaption = QStringLiteral("Bons de Livraisons/");
     k.newCaption = QStringLiteral("Livraison /Nouveau Livraison");
@@ -170,6 +175,7 @@ DocumentKindInfo purchaseOrder()
     k.lineDate = QStringLiteral("date_commande");
     k.designationColumn = QStringLiteral("produit");
     k.quantityColumn = QStringLiteral("qte_com");
+    k.lineTotalColumn = QStringLiteral("total");
     k.partyTable = QStringLiteral("Suppliers");
     k.partyLink = QStringLiteral("supplierId");
     k.partyName = QStringLiteral("nom_fournisseur");

@@ -97,8 +97,18 @@ struct DocumentKindInfo
     QString mailSubject;       // the message's subject: "Facture"
     QString mailDocumentName;  // what the e-mail dialog's messages call it: "invoice"
 
+    // --- totals: what the header and the lines store of them, spelt as their tables spell them ---
+    QString lineTotalColumn;  // a line's total before tax: "total_HT"; an order line keeps only "total"
+    QString lineVatColumn;    // a line's VAT: "total_tva", "Total_tva" in delivery lines; empty: none
+    // What the document still owes, set to its total to pay whenever the totals are computed (and
+    // with it what was paid, 0 when the document is new): "m_reste" and "m_verse" of invoices;
+    // empty where the totals leave them alone.
+    QString remainingColumn;
+    QString paidColumn;
+
     // --- panels and rules ---
-    bool taxTotals = false;   // VAT and the total with taxes besides the total before tax
+    bool taxTotals = false;   // VAT and the total with taxes besides the total before tax; without
+                              // them the header keeps only amountHT and the lines lineTotalColumn
     bool paymentMode = false; // a payment mode, and with it the cash stamp duty
     bool words = false;       // the total to pay in words (footerText)
     bool adjustments = false; // discount, commission and global tax ("Plus d'actions")

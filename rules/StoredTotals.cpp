@@ -11,19 +11,19 @@ namespace rules {
 namespace {
 
 // The line columns summed, in LineSums order after the line's id: taxes, total_TTC, total_HT,
-// total_tva, tva.
+// total_tva, tva; lines that keep only their total before tax give NULL for the others.
 QString lineSumsSql(DocumentKind kind)
 {
-    const QString table = kindInfo(kind).lineTable;
-    const QString link = kindInfo(kind).lineLink;
-    if (table.isEmpty())
+    const DocumentKindInfo &info = kindInfo(kind);
+    if (!info.hasLines())
         throw db::Error(QStringLiteral("Ce document n'a pas de lignes."));
-    if (kind == DocumentKind::PurchaseOrder)
-        return QStringLiteral("SELECT id, NULL, NULL, total, NULL, NULL FROM %1 WHERE %2 = ? ORDER BY id")
-            .arg(table, link);
-    return QStringLiteral("SELECT id, taxes, total_TTC, total_HT, total_tva, tva FROM %1 WHERE %2 = ? "
-                          "ORDER BY id")
-        .arg(table, link);
+    const QString null = QStringLiteral("NULL");
+    const QStringList columns{info.taxTotals ? QStringLiteral("taxes") : null,
+                              info.taxTotals ? QStringLiteral("total_TTC") : null, info.lineTotalColumn,
+                              info.taxTotals ? info.lineVatColumn : null,
+                              info.taxTotals ? QStringLiteral("tva") : null};
+    return QStringLiteral("SELECT id, %1 FROM %2 WHERE %3 = ? ORDER BY id")
+        .arg(columns.join(QStringLiteral(", ")), info.lineTable, info.lineLink);
 }
 
 // One more line counted; the sums are checked, so a document past the limit throws.
@@ -92,12 +92,14 @@ struct HeaderTerms
 
 HeaderTerms readHeaderTerms(db::Connection &connection, DocumentKind kind, qint64 documentId)
 {
-    const bool adjusted = kind == DocumentKind::Invoice || kind == DocumentKind::Estimate;
-    db::Statement header(connection,
-                         adjusted ? QStringLiteral("SELECT discount, commission, taxes_G, paymentMode "
-                                                   "FROM %1 WHERE id = ?").arg(kindInfo(kind).headerTable)
-                                  : QStringLiteral("SELECT NULL, NULL, NULL, NULL FROM %1 WHERE id = ?")
-                                        .arg(kindInfo(kind).headerTable));
+    const DocumentKindInfo &info = kindInfo(kind);
+    const QString null = QStringLiteral("NULL");
+    const QStringList columns{info.adjustments ? adjustmentColumn(Adjustment::Discount) : null,
+                              info.adjustments ? adjustmentColumn(Adjustment::Commission) : null,
+                              info.adjustments ? adjustmentColumn(Adjustment::GlobalTax) : null,
+                              info.paymentMode ? QStringLiteral("paymentMode") : null};
+    db::Statement header(connection, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?")
+                                         .arg(columns.join(QStringLiteral(", ")), info.headerTable));
     header.bindTyped({documentId});
     HeaderTerms terms;
     if (!header.step())

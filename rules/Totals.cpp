@@ -1,17 +1,13 @@
 #include "Totals.h"
 
 #include "AmountInWords.h"
+#include "DocumentKinds.h"
 
 #include <stdexcept>
 
 namespace rules {
 
 namespace {
-
-bool hasAdjustments(DocumentKind kind)
-{
-    return kind == DocumentKind::Invoice || kind == DocumentKind::Estimate;
-}
 
 // amountHT moved by a discount or a commission: the VAT follows at the document's one rate and
 // amount is rebuilt from the two and the product taxes, which the lines still owe whatever the
@@ -42,13 +38,14 @@ QString missingDesignationMessage()
 
 ColumnValues LineAmounts::lineValues(DocumentKind kind) const
 {
-    if (kind == DocumentKind::PurchaseOrder)
-        return {{QStringLiteral("total"), total_HT.toVariant()}};
-    return {{QStringLiteral("total_HT"), total_HT.toVariant()},
-            {kind == DocumentKind::DeliveryNote ? QStringLiteral("Total_tva") : QStringLiteral("total_tva"),
-             total_tva.toVariant()},
-            {QStringLiteral("taxes"), taxes.toVariant()},
-            {QStringLiteral("total_TTC"), total_TTC.toVariant()}};
+    const DocumentKindInfo &info = kindInfo(kind);
+    ColumnValues values{{info.lineTotalColumn, total_HT.toVariant()}};
+    if (!info.taxTotals)
+        return values;
+    values << std::pair{info.lineVatColumn, total_tva.toVariant()}
+           << std::pair{QStringLiteral("taxes"), taxes.toVariant()}
+           << std::pair{QStringLiteral("total_TTC"), total_TTC.toVariant()};
+    return values;
 }
 
 double productTaxAmount(double rate, double price)
@@ -149,56 +146,58 @@ Cents CashStampDuty(Cents amount, const QString &paymentMode)
 
 ColumnValues DocumentTotals::headerValues() const
 {
+    const DocumentKindInfo &info = kindInfo(kind);
     ColumnValues values{{QStringLiteral("amountHT"), amountHT.toVariant()}};
-    if (kind == DocumentKind::PurchaseOrder)
+    if (!info.taxTotals)
         return values;
     values << std::pair{QStringLiteral("totalTVA"), totalTVA.toVariant()}
            << std::pair{QStringLiteral("taxes"), taxes.toVariant()}
            << std::pair{QStringLiteral("amount"), amount.toVariant()};
-    if (hasAdjustments(kind))
-        values << std::pair{QStringLiteral("discount"), adjustments.discount.toVariant()}
-               << std::pair{QStringLiteral("commission"), adjustments.commission.toVariant()}
-               << std::pair{QStringLiteral("taxes_G"), adjustments.taxes_G.toVariant()};
+    if (info.adjustments)
+        values << std::pair{adjustmentColumn(Adjustment::Discount), adjustments.discount.toVariant()}
+               << std::pair{adjustmentColumn(Adjustment::Commission), adjustments.commission.toVariant()}
+               << std::pair{adjustmentColumn(Adjustment::GlobalTax), adjustments.taxes_G.toVariant()};
     values << std::pair{QStringLiteral("stamp"), stamp.toVariant()}
            << std::pair{QStringLiteral("total_p"), total_p.toVariant()};
-    if (hasAdjustments(kind))
+    if (info.words)
         values << std::pair{QStringLiteral("footerText"), QVariant(footerText)};
-    if (kind == DocumentKind::Invoice)
-        values << std::pair{QStringLiteral("m_reste"), m_reste.toVariant()};
+    if (!info.remainingColumn.isEmpty())
+        values << std::pair{info.remainingColumn, m_reste.toVariant()};
     return values;
 }
 
 DocumentTotals documentAmounts(DocumentKind kind, const LineSums &sums, const Adjustments &adjustments,
                                const QString &paymentMode)
 {
-    if (kind == DocumentKind::Expense)
-        throw std::invalid_argument("an expense has no lines to total");
+    const DocumentKindInfo &info = kindInfo(kind);
+    if (!info.hasLines())
+        throw std::invalid_argument("a document without lines has nothing to total");
 
     DocumentTotals t;
     t.kind = kind;
     t.amountHT = sums.total_HT;
-    if (kind == DocumentKind::PurchaseOrder)
+    if (!info.taxTotals)
         return t;
     t.totalTVA = sums.total_tva;
     t.taxes = sums.taxes;
     t.amount = sums.total_TTC;
-    if (kind == DocumentKind::DeliveryNote) {
-        t.total_p = t.amount;
-        return t;
-    }
 
-    t.adjustments = adjustments;
-    // Without lines there is no rate: the adjusted base carries no VAT.
-    const double rate = sums.vatRate.value_or(0.0);
-    if (!adjustments.discount.isZero())
-        moveAmountHT(t, t.amountHT - adjustments.discount, rate);
-    if (!adjustments.commission.isZero())
-        moveAmountHT(t, t.amountHT + adjustments.commission, rate);
-    if (!adjustments.taxes_G.isZero())
-        t.amount += adjustments.taxes_G;
-    t.stamp = CashStampDuty(t.amount, paymentMode);
+    if (info.adjustments) {
+        t.adjustments = adjustments;
+        // Without lines there is no rate: the adjusted base carries no VAT.
+        const double rate = sums.vatRate.value_or(0.0);
+        if (!adjustments.discount.isZero())
+            moveAmountHT(t, t.amountHT - adjustments.discount, rate);
+        if (!adjustments.commission.isZero())
+            moveAmountHT(t, t.amountHT + adjustments.commission, rate);
+        if (!adjustments.taxes_G.isZero())
+            t.amount += adjustments.taxes_G;
+    }
+    // Without a payment mode there is no stamp: the total to pay is the amount.
+    if (info.paymentMode)
+        t.stamp = CashStampDuty(t.amount, paymentMode);
     t.total_p = t.amount + t.stamp;
-    if (kind == DocumentKind::Invoice)
+    if (!info.remainingColumn.isEmpty())
         t.m_reste = t.total_p;
     return t;
 }
@@ -207,7 +206,7 @@ DocumentTotals RecalcDocumentTotals(DocumentKind kind, const LineSums &sums,
                                     const Adjustments &adjustments, const QString &paymentMode)
 {
     DocumentTotals t = documentAmounts(kind, sums, adjustments, paymentMode);
-    if (hasAdjustments(kind))
+    if (kindInfo(kind).words)
         t.footerText = documentWords(t.total_p.toDouble());
     return t;
 }
@@ -221,17 +220,19 @@ ExpenseAmounts expenseAmounts(double amountHT, double tva)
 ColumnValues newDocumentValues(DocumentKind kind)
 {
     ColumnValues values = RecalcDocumentTotals(kind, {}, {}, defaultPaymentMode()).headerValues();
-    if (kind == DocumentKind::Invoice)
-        values << std::pair{QStringLiteral("m_verse"), QVariant(0.0)};
+    const DocumentKindInfo &info = kindInfo(kind);
+    if (!info.paidColumn.isEmpty())
+        values << std::pair{info.paidColumn, QVariant(0.0)};
     return values;
 }
 
 std::optional<PaymentModeChange> paymentModeChange(DocumentKind kind, const QString &storedMode,
                                                    const QString &newMode, Cents amount)
 {
+    const DocumentKindInfo &info = kindInfo(kind);
     const bool wasCash = storedMode == cashPaymentMode();
     const bool isCash = newMode == cashPaymentMode();
-    if (!hasAdjustments(kind) || wasCash == isCash)
+    if (!info.paymentMode || wasCash == isCash)
         return std::nullopt;
 
     PaymentModeChange change;
@@ -242,8 +243,8 @@ std::optional<PaymentModeChange> paymentModeChange(DocumentKind kind, const QStr
                            {QStringLiteral("stamp"), change.stamp.toVariant()},
                            {QStringLiteral("total_p"), change.total_p.toVariant()},
                            {QStringLiteral("footerText"), documentWords(change.total_p.toDouble())}};
-    if (kind == DocumentKind::Invoice)
-        change.headerValues << std::pair{QStringLiteral("m_reste"), change.total_p.toVariant()};
+    if (!info.remainingColumn.isEmpty())
+        change.headerValues << std::pair{info.remainingColumn, change.total_p.toVariant()};
     return change;
 }
 

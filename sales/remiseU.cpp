@@ -15,16 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-TremiseF::Responder &responder()
-{
-    static TremiseF::Responder r;
-    return r;
-}
-
-} // namespace
-
 TremiseF::TremiseF(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
@@ -62,20 +52,13 @@ TremiseF::TremiseF(QWidget *parent)
     });
 }
 
-void TremiseF::setResponder(Responder r)
-{
-    responder() = std::move(r);
-}
-
 int TremiseF::openFor(const QString &target, const QString &adjustmentKind)
 {
     setTarget(target);
     m_adjustmentKind = adjustmentKind;
     Label1->setText(adjustmentKind);
     RzEdit1->setFocus();
-    const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
-                                                      : std::function<void()>();
-    return ui::Dialogs::execute(*this, standIn);
+    return executeAnswered();
 }
 
 void TremiseF::AdvSmoothButton1Click()

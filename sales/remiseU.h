@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ui/StandIn.h>
+
 #include <QDialog>
 
 #include <functional>
@@ -12,7 +14,7 @@ class QPushButton;
 // ("facture", "devis", shown in Label3) and the adjustment ("remise", "commission", "taxes", shown
 // in Label1);
 // "Enregistrer" adds the amount typed to that adjustment of that document.
-class TremiseF : public QDialog
+class TremiseF : public QDialog, public ui::StandIn<TremiseF>
 {
     Q_OBJECT
 public:
@@ -26,10 +28,6 @@ public:
 
     // Shown modally for `target` and `adjustmentKind`; returns when it closes.
     int openFor(const QString &target, const QString &adjustmentKind);
-
-    // Tests act for the user while the dialog is open.
-    using Responder = std::function<void(TremiseF &)>;
-    static void setResponder(Responder responder);
 
 public slots:
     void AdvSmoothButton1Click(); // ApplyGlobalAdjustment

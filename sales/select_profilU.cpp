@@ -14,16 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-Tselect_profilF::Responder &responder()
-{
-    static Tselect_profilF::Responder r;
-    return r;
-}
-
-} // namespace
-
 Tselect_profilF::Tselect_profilF(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
@@ -69,11 +59,6 @@ Tselect_profilF::Tselect_profilF(QWidget *parent)
     });
 }
 
-void Tselect_profilF::setResponder(Responder r)
-{
-    responder() = std::move(r);
-}
-
 int Tselect_profilF::openFor(const rules::DocumentKindInfo &kind, qint64 sourceId)
 {
     m_kind = &kind;
@@ -84,9 +69,7 @@ int Tselect_profilF::openFor(const rules::DocumentKindInfo &kind, qint64 sourceI
     const QString active = DM->activeProfileId();
     AdvDBLookupComboBox1->setKeyValue(active.isEmpty() ? QVariant() : QVariant(active));
     AdvDBLookupComboBox1->setFocus();
-    const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
-                                                      : std::function<void()>();
-    return ui::Dialogs::execute(*this, standIn);
+    return executeAnswered();
 }
 
 void Tselect_profilF::AdvSmoothButton1Click()

@@ -3,6 +3,8 @@
 #include <rules/DocumentCopies.h>
 #include <rules/DocumentKinds.h>
 
+#include <ui/StandIn.h>
+
 #include <QDialog>
 
 #include <functional>
@@ -20,7 +22,7 @@ class DBLookupComboBox;
 // copy (StoreDuplicate: one change with the switch to the chosen profile when it is another) and
 // opens it in its kind's editor in Edit mode (OpenCopy). The source is passed by id: the
 // view's document, never a shared dataset's current row.
-class Tselect_profilF : public QDialog
+class Tselect_profilF : public QDialog, public ui::StandIn<Tselect_profilF>
 {
     Q_OBJECT
 public:
@@ -34,10 +36,6 @@ public:
     const rules::DocumentKindInfo *kind() const { return m_kind; }
     // The copy the last "Enregistrer" made, if it made one.
     const std::optional<rules::DocumentCopy> &copy() const { return m_copy; }
-
-    // Tests act for the user while the dialog is open.
-    using Responder = std::function<void(Tselect_profilF &)>;
-    static void setResponder(Responder responder);
 
     QLabel *X;                                  // "Dupliquer"
     QLabel *Label3;                             // the prompt

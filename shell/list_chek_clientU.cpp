@@ -69,13 +69,16 @@ Tlist_chek_clientF::Tlist_chek_clientF(QWidget *parent)
     connect(RzShapeButton1, &QPushButton::clicked, this,
             [this] { ui::Application::runGuarded([this] { RzShapeButton1Click(); }); });
 
-    // The list pages' column chooser button: the key into Label1, then shown (not modal).
-    ListPage::setColumnChooser([this](const QString &key) {
-        Label1->setText(key);
-        show();
-        raise();
-        activateWindow();
-    });
+    ListPage::setColumnChooser([this](const QString &key) { openFor(key); });
+}
+
+void Tlist_chek_clientF::openFor(const QString &key)
+{
+    m_key = key;
+    Label1->setText(key);
+    show();
+    raise();
+    activateWindow();
 }
 
 Tlist_chek_clientF::~Tlist_chek_clientF()
@@ -100,8 +103,8 @@ void Tlist_chek_clientF::FormShow()
 {
     db::Query *sets = DM->tables;
     sets->setFiltered(false);
-    if (kKeys.contains(Label1->text())) {
-        sets->setFilter(QStringLiteral("table_name=") + db::quoted(tableNameOfKey(Label1->text())));
+    if (kKeys.contains(m_key)) {
+        sets->setFilter(QStringLiteral("table_name=") + db::quoted(tableNameOfKey(m_key)));
         sets->setFiltered(true);
     }
 }
@@ -165,7 +168,7 @@ void Tlist_chek_clientF::RzShapeButton1Click()
     DM->tables->checkBrowseMode();
     // The list page that handed this key over: clients, produits, Suppliers, Deliveries,
     // expenses, orders, estimates or invoices. Another key does nothing.
-    ListPage *page = ListPage::pageOfChooserKey(Label1->text());
+    ListPage *page = ListPage::pageOfChooserKey(m_key);
     if (!page)
         return;
     page->Button1->click();

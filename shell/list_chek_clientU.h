@@ -17,9 +17,13 @@ public:
     explicit Tlist_chek_clientF(QWidget *parent = nullptr);
     ~Tlist_chek_clientF() override;
 
-    QLabel *Label1;              // the key handed by the list page
+    QLabel *Label1;              // shows the key handed by the list page
     ui::DBGrid *DBGridEh1;
     QPushButton *RzShapeButton1; // validation
+
+    // What a list page's column chooser button does: the page's key handed over, the chooser
+    // shown (not modal). The key stays until the next list hands over its own.
+    void openFor(const QString &key);
 
     // The list's key, as the column sets name it ("produits" is kept under "Products").
     static QString tableNameOfKey(const QString &key);
@@ -31,4 +35,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_key;
 };

@@ -40,12 +40,6 @@ QHash<QString, RegisteredExport> &documentExports()
     return exports;
 }
 
-TsendF::Responder &responder()
-{
-    static TsendF::Responder r;
-    return r;
-}
-
 struct WaitCursor
 {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -128,9 +122,7 @@ int TsendF::openFor(const QString &mailKind, const QVariant &email)
     if (!email.isNull())
         RzEdit1->setText(email.toString());
     setMailKind(mailKind);
-    const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
-                                                      : std::function<void()>();
-    return ui::Dialogs::execute(*this, standIn);
+    return executeAnswered();
 }
 
 void TsendF::setMailKind(const QString &kind)
@@ -188,11 +180,6 @@ QString TsendF::settingsFile()
 void TsendF::setDocumentExport(const QString &mailKind, QObject *owner, DocumentExport exporter)
 {
     documentExports().insert(mailKind, {owner, std::move(exporter)});
-}
-
-void TsendF::setResponder(Responder r)
-{
-    responder() = std::move(r);
 }
 
 void TsendF::showEvent(QShowEvent *event)

@@ -2,6 +2,8 @@
 
 #include "DocumentViewPage.h"
 
+#include <ui/StandIn.h>
+
 #include <QDialog>
 #include <QVariant>
 
@@ -16,7 +18,7 @@ class QPushButton;
 // The e-mail dialog: sends the document that a view shows to a recipient as a PDF attachment,
 // through the mail account of the settings file beside the program. Created once at start-up
 // and only hidden between openings, so the recipient and the body stay for the next one.
-class TsendF : public QDialog
+class TsendF : public QDialog, public ui::StandIn<TsendF>
 {
     Q_OBJECT
 public:
@@ -51,12 +53,6 @@ public:
     // Each document view registers one for its mail kind; it is forgotten with its owner.
     using DocumentExport = DocumentViewPage::DocumentExport;
     static void setDocumentExport(const QString &mailKind, QObject *owner, DocumentExport exporter);
-
-    // --- for tests --------------------------------------------------------------------------
-    // Stands in for the user while the dialog is open (shown, not modal). Without one, under
-    // the offscreen platform the dialog closes at once as if cancelled.
-    using Responder = std::function<void(TsendF &)>;
-    static void setResponder(Responder responder);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -558,15 +558,21 @@ bool PreparedReport::print(QPrinter &printer, bool printerPaper) const
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    // On the printer's own paper: real size from its top left corner, smaller only if it must.
+    // On another paper than the report's (the printer's own, or one it could not take): the
+    // page keeps its size, is made smaller only as much as it must to fit, and is centred on
+    // the sheet, as a photocopier reduces a page.
     const QSizeF paper = printer.pageLayout().fullRectPoints().size() * (25.4 / 72);
-    const double scale = printerPaper && paperSize.width() > 0 && paperSize.height() > 0
+    const double scale = paperSize.width() > 0 && paperSize.height() > 0
         ? qMin(1.0, qMin(paper.width() / paperSize.width(), paper.height() / paperSize.height()))
         : 1.0;
+    const QPointF offsetMm((paper.width() - paperSize.width() * scale) / 2,
+                           (paper.height() - paperSize.height() * scale) / 2);
+    const double u = unitsPerMm(&printer);
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0 && !printer.newPage())
             return false;
         painter.save();
+        painter.translate(offsetMm.x() * u, offsetMm.y() * u);
         painter.scale(scale, scale);
         paint(painter, i);
         painter.restore();

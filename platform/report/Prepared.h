@@ -108,8 +108,8 @@ public:
 
     // Sends every page to a printer. By default the printer takes the report's paper; with
     // `printerPaper` the paper the printer was set up with stays (a page-setup dialog), and each
-    // page is printed on it at its real size from the paper's top left corner (made smaller
-    // only when the paper is smaller). False when the printer refused to start or to finish.
+    // page is printed on it centred, at its real size, made smaller only as much as it must to
+    // fit a smaller paper, never larger. False when the printer refused to start or to finish.
     bool print(QPrinter &printer, bool printerPaper = false) const;
 };
 

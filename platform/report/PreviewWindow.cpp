@@ -6,17 +6,22 @@
 #include <ui/Application.h>
 #include <ui/Dialogs.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace report {
 
@@ -24,10 +29,161 @@ namespace {
 
 const QList<int> zoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 
+// The size the window asks for, on a screen large enough.
+const QSize preferredSize(1240, 1000);
+
 PreviewWindow::PageSetupResponder &pageSetupResponder()
 {
     static PreviewWindow::PageSetupResponder responder;
     return responder;
+}
+
+// The tool bar's controls in rows: as many as fit on a row, the rest on the next ones, so the
+// bar is never wider than the window. A control whose "groupGap" property is set is kept that
+// many pixels further from the one before it on the same row (where a group of controls starts).
+class FlowLayout : public QLayout
+{
+public:
+    explicit FlowLayout(QWidget *parent) : QLayout(parent) { setSpacing(4); }
+    ~FlowLayout() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem *item) override { m_items << item; }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+
+    // Everything on one row.
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        bool first = true;
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            width += (first ? 0 : gapBefore(item)) + item->sizeHint().width();
+            first = false;
+            height = qMax(height, item->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+    }
+    // As narrow as its widest control, and then as tall as its rows are.
+    QSize minimumSize() const override
+    {
+        int width = 0;
+        for (QLayoutItem *item : m_items) {
+            if (!item->isEmpty())
+                width = qMax(width, item->sizeHint().width());
+        }
+        const QMargins m = contentsMargins();
+        width += m.left() + m.right();
+        return QSize(width, heightForWidth(width));
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    int gapBefore(const QLayoutItem *item) const
+    {
+        const QWidget *widget = item->widget();
+        return spacing() + (widget ? widget->property("groupGap").toInt() : 0);
+    }
+
+    // Places the controls in `rect` when `apply`, each row's controls centred on the row;
+    // returns the height they take.
+    int arrange(const QRect &rect, bool apply) const
+    {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const QMargins m = contentsMargins();
+        int y = area.top();
+        QList<QLayoutItem *> row;
+        int rowWidth = 0;
+        int rowHeight = 0;
+        auto placeRow = [&] {
+            int x = area.left();
+            for (QLayoutItem *item : std::as_const(row)) {
+                const QSize size = item->sizeHint();
+                if (x > area.left())
+                    x += gapBefore(item);
+                if (apply)
+                    item->setGeometry(QRect(QPoint(x, y + (rowHeight - size.height()) / 2), size));
+                x += size.width();
+            }
+            y += rowHeight + spacing();
+            row.clear();
+            rowWidth = 0;
+            rowHeight = 0;
+        };
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize size = item->sizeHint();
+            if (!row.isEmpty() && rowWidth + gapBefore(item) + size.width() > area.width())
+                placeRow();
+            rowWidth += (row.isEmpty() ? 0 : gapBefore(item)) + size.width();
+            rowHeight = qMax(rowHeight, size.height());
+            row << item;
+        }
+        if (!row.isEmpty())
+            placeRow();
+        const int used = y > area.top() ? y - spacing() - area.top() : 0;
+        return used + m.top() + m.bottom();
+    }
+
+    QList<QLayoutItem *> m_items;
+};
+
+// Controls that belong together (zoom, pages, search) in one piece of the bar, wrapped whole.
+QWidget *group(QWidget *parent, const QList<QWidget *> &controls)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (QWidget *control : controls) {
+        control->setParent(box);
+        layout->addWidget(control);
+    }
+    box->setProperty("groupGap", 12);
+    return box;
+}
+
+// The decoration the window manager puts around a window: the window's own once it is known,
+// else that of another window on the screen, which gets the same.
+QMargins frameOf(const QWidget *window)
+{
+    auto margins = [](const QWidget *w) {
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    };
+    if (const QWindow *handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    QMargins widest;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && other->isWindow()
+            && !(other->windowFlags() & Qt::FramelessWindowHint)) {
+            const QMargins m = margins(other);
+            widest = QMargins(qMax(widest.left(), m.left()), qMax(widest.top(), m.top()),
+                              qMax(widest.right(), m.right()), qMax(widest.bottom(), m.bottom()));
+        }
+    }
+    return widest;
 }
 
 } // namespace
@@ -39,7 +195,8 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     setWindowTitle(report.title.isEmpty() ? QStringLiteral("Aperçu")
                                           : report.title + QStringLiteral(" - Aperçu"));
     m_bar = new QWidget(this);
-    auto *bar = new QHBoxLayout(m_bar);
+    m_bar->setObjectName(QStringLiteral("toolBar"));
+    auto *bar = new FlowLayout(m_bar);
     bar->setContentsMargins(6, 4, 6, 4);
 
     auto *print = addButton(QStringLiteral("print"), QStringLiteral("Imprimer"),
@@ -57,7 +214,6 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     bar->addWidget(save);
     bar->addWidget(images);
     bar->addWidget(text);
-    bar->addSpacing(16);
 
     auto *zoomOut = addButton(QStringLiteral("zoomOut"), QStringLiteral("−"), QStringLiteral("Réduire"));
     m_zoom = new QComboBox(m_bar);
@@ -66,10 +222,7 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
         m_zoom->addItem(QStringLiteral("%1 %").arg(step), step / 100.0);
     m_zoom->addItem(QStringLiteral("Largeur de page"), 0.0);
     auto *zoomIn = addButton(QStringLiteral("zoomIn"), QStringLiteral("+"), QStringLiteral("Agrandir"));
-    bar->addWidget(zoomOut);
-    bar->addWidget(m_zoom);
-    bar->addWidget(zoomIn);
-    bar->addSpacing(16);
+    bar->addWidget(group(m_bar, {zoomOut, m_zoom, zoomIn}));
 
     auto *first = addButton(QStringLiteral("firstPage"), QStringLiteral("|<"), QStringLiteral("Première page"));
     auto *prior = addButton(QStringLiteral("priorPage"), QStringLiteral("<"), QStringLiteral("Page précédente"));
@@ -78,13 +231,7 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     m_pageTotal = new QLabel(m_bar);
     auto *next = addButton(QStringLiteral("nextPage"), QStringLiteral(">"), QStringLiteral("Page suivante"));
     auto *last = addButton(QStringLiteral("lastPage"), QStringLiteral(">|"), QStringLiteral("Dernière page"));
-    bar->addWidget(first);
-    bar->addWidget(prior);
-    bar->addWidget(m_pageNumber);
-    bar->addWidget(m_pageTotal);
-    bar->addWidget(next);
-    bar->addWidget(last);
-    bar->addStretch(1);
+    bar->addWidget(group(m_bar, {first, prior, m_pageNumber, m_pageTotal, next, last}));
 
     m_searchText = new QLineEdit(m_bar);
     m_searchText->setObjectName(QStringLiteral("searchText"));
@@ -97,10 +244,7 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     m_searchResult = new QLabel(m_bar);
     m_searchResult->setObjectName(QStringLiteral("searchResult"));
     m_searchResult->setMinimumWidth(70);
-    bar->addWidget(m_searchText);
-    bar->addWidget(findPrevious);
-    bar->addWidget(findNext);
-    bar->addWidget(m_searchResult);
+    bar->addWidget(group(m_bar, {m_searchText, findPrevious, findNext, m_searchResult}));
 
     m_preview = new PreviewWidget(this);
     m_preview->setObjectName(QStringLiteral("preview"));
@@ -170,15 +314,61 @@ PreviewWindow::PreviewWindow(const PreparedReport &report, QWidget *parent)
     m_pageTotal->setText(QStringLiteral("/ %1").arg(report.pageCount()));
     m_preview->setReport(report);
     showZoom(m_preview->zoom());
-    resize(1240, 1000);
+    resize(preferredSize);
 }
 
 PreviewWindow *PreviewWindow::showReport(const PreparedReport &report, QWidget *parent)
 {
     auto *window = new PreviewWindow(report, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->fitToScreen();
     window->show();
     return window;
+}
+
+void PreviewWindow::fitToScreen()
+{
+    // The screen of the window it was opened from, where the user is looking.
+    const QWidget *from = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    const QScreen *screen = from && from != this ? from->screen() : this->screen();
+    if (!screen)
+        return;
+    // Made now, so that a platform that knows the frame before showing it can tell it.
+    create();
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameOf(this);
+    const QSize room = area.size().shrunkBy(frame);
+    resize(preferredSize.boundedTo(room).expandedTo(minimumSizeHint()));
+    // move() places the frame's corner: the whole frame centred in the area.
+    const QSize outer = size().grownBy(frame);
+    move(area.left() + qMax(0, (area.width() - outer.width()) / 2),
+         area.top() + qMax(0, (area.height() - outer.height()) / 2));
+}
+
+void PreviewWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_fittedToFrame)
+        return;
+    m_fittedToFrame = true;
+    // The window manager tells the frame's size only once the window is on the screen: when
+    // the frame then sticks out of the screen, fit again with it.
+    QTimer::singleShot(200, this, [this] {
+        const QScreen *screen = this->screen();
+        if (screen && isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            && !screen->availableGeometry().contains(frameGeometry()))
+            fitToScreen();
+    });
+}
+
+// Escape closes the window, as it closes a dialog.
+void PreviewWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QToolButton *PreviewWindow::addButton(const QString &name, const QString &text, const QString &tip)
@@ -242,7 +432,7 @@ void PreviewWindow::printReport()
 }
 
 // Qt's page-setup dialog for the printer that prints: its paper and orientation. The document
-// keeps its own page; it is printed on that paper at its real size.
+// keeps its own page; it is printed centred on that paper, reduced only where it must be.
 void PreviewWindow::setUpPage()
 {
     QPageSetupDialog dialog(&printer(), this);

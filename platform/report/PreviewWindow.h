@@ -19,9 +19,9 @@ namespace report {
 
 class PreviewWidget;
 
-// A prepared report in a window of its own, at 100 %: zoom, page navigation, printing, the
-// printer's page setup, saving as PDF, export of the pages as PNG images and of their text, and
-// search. File names are asked through ui::Dialogs. The buttons are named: "print",
+// A prepared report in a window of its own, at 100 %, fitted to its screen; Escape closes it.
+// Zoom, page navigation, printing, the printer's page setup, saving as PDF, export of the pages
+// as PNG images and of their text, and search. File names are asked through ui::Dialogs. The buttons are named: "print",
 // "pageSetup", "savePdf", "exportImages", "exportText", "zoomOut", "zoomIn", "firstPage",
 // "priorPage", "nextPage", "lastPage", "findPrevious", "findNext"; the page box "pageNumber",
 // the zoom list "zoom", the search field "searchText" and its result "searchResult".
@@ -31,8 +31,13 @@ class PreviewWindow : public QWidget
 public:
     explicit PreviewWindow(const PreparedReport &report, QWidget *parent = nullptr);
 
-    // Opens a window that deletes itself when closed.
+    // Opens a window that deletes itself when closed, fitted to its screen (fitToScreen()).
     static PreviewWindow *showReport(const PreparedReport &report, QWidget *parent = nullptr);
+
+    // 1240 x 1000 pixels, or less where the screen's available area, frame included, is
+    // smaller; centred in that area. The tool bar wraps onto more rows when the window is
+    // narrow, so the window's minimum size is small.
+    void fitToScreen();
 
     PreviewWidget *preview() const { return m_preview; }
     // The printer "Imprimer" prints on: the default printer, as the page setup left it. Made
@@ -53,6 +58,10 @@ public slots:
     void findNext();
     void findPrevious();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QToolButton *addButton(const QString &name, const QString &text, const QString &tip);
     void showPage(int page);
@@ -72,6 +81,7 @@ private:
     bool m_pageSetUp = false; // the user chose the printer's paper: print on it
     QList<TextMatch> m_matches;
     int m_match = -1;
+    bool m_fittedToFrame = false; // fitted again once the frame was known
 };
 
 } // namespace report

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -290,6 +291,17 @@ int main(int argc, char **argv)
             }
             shotOfModal(QStringLiteral("09-print-page-setup"), [&] { click(properties); });
         });
+        // The invoice printed on A5 landscape chosen in the page setup, into a PDF beside the shots.
+        report::PreviewWindow::setPageSetupResponder([](QPageSetupDialog &dialog) {
+            dialog.printer()->setPageSize(QPageSize(QPageSize::A5));
+            dialog.printer()->setPageOrientation(QPageLayout::Landscape);
+            dialog.accept();
+        });
+        print->setUpPage();
+        report::PreviewWindow::setPageSetupResponder({});
+        print->printer().setOutputFileName(g_out.filePath(QStringLiteral("10-invoice-on-a5-landscape.pdf")));
+        print->printReport();
+        note(print->printer().outputFileName());
         print->close();
         settle();
     }

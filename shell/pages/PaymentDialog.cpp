@@ -19,16 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-PaymentDialog::Responder &responder()
-{
-    static PaymentDialog::Responder r;
-    return r;
-}
-
-} // namespace
-
 PaymentDialog::PaymentDialog(const Setup &setup, QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_setup(setup)
 {
@@ -73,11 +63,6 @@ PaymentDialog::PaymentDialog(const Setup &setup, QWidget *parent)
     AdvSmoothButton1 = buttons.save;
 }
 
-void PaymentDialog::setResponder(Responder r)
-{
-    responder() = std::move(r);
-}
-
 int PaymentDialog::openFor(qint64 documentId)
 {
     // What remains is read as stored, never from what a page shows.
@@ -95,9 +80,7 @@ int PaymentDialog::openFor(qint64 documentId)
     DBEditEh2->clear();
     paintFields(false);
     DBEditEh1->setFocus();
-    const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
-                                                      : std::function<void()>();
-    return ui::Dialogs::execute(*this, standIn);
+    return executeAnswered();
 }
 
 void PaymentDialog::AdvSmoothButton1Click()

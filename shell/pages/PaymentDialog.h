@@ -2,6 +2,8 @@
 
 #include <rules/Payments.h>
 
+#include <ui/StandIn.h>
+
 #include <QDialog>
 
 #include <functional>
@@ -17,7 +19,7 @@ class QPushButton;
 // "Enregistrer" records what was typed through the one payment routine (rules::recordPayment)
 // with the document's book, which checks it, stores the instalment and moves the document's
 // amounts and state in one transaction. The dialogs differ only by their title and their book.
-class PaymentDialog : public QDialog
+class PaymentDialog : public QDialog, public ui::StandIn<PaymentDialog>
 {
     Q_OBJECT
 public:
@@ -44,10 +46,6 @@ public:
     qint64 documentId() const { return m_documentId; }
     // What the last "Enregistrer" gave (the new state and amounts after a payment).
     const rules::PaymentResult &result() const { return m_result; }
-
-    // Tests act for the user while the dialog is open.
-    using Responder = std::function<void(PaymentDialog &)>;
-    static void setResponder(Responder responder);
 
 public slots:
     void AdvSmoothButton1Click(); // record the payment

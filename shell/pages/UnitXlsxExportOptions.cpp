@@ -13,12 +13,6 @@
 
 namespace {
 
-TFormXlsxExportOptions::Responder &responder()
-{
-    static TFormXlsxExportOptions::Responder r;
-    return r;
-}
-
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
 {
     auto *box = new QCheckBox(caption, parent);
@@ -129,14 +123,7 @@ std::optional<XlsxExportOptions> TFormXlsxExportOptions::ask()
 
 int TFormXlsxExportOptions::execute()
 {
-    const std::function<void()> standIn = responder() ? std::function<void()>([this] { responder()(*this); })
-                                                      : std::function<void()>();
-    return ui::Dialogs::execute(*this, standIn);
-}
-
-void TFormXlsxExportOptions::setResponder(Responder r)
-{
-    responder() = std::move(r);
+    return executeAnswered();
 }
 
 void TFormXlsxExportOptions::showEvent(QShowEvent *event)

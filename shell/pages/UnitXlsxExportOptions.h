@@ -2,6 +2,8 @@
 
 #include "ExportListToXlsx.h"
 
+#include <ui/StandIn.h>
+
 #include <QDialog>
 #include <functional>
 
@@ -11,7 +13,7 @@ class QPushButton;
 
 // What a list export keeps of its grid's look. Created once at start-up and only hidden after
 // use, so the user's last choices stay for the next export.
-class TFormXlsxExportOptions : public QDialog
+class TFormXlsxExportOptions : public QDialog, public ui::StandIn<TFormXlsxExportOptions>
 {
     Q_OBJECT
 public:
@@ -39,13 +41,6 @@ public:
     int execute();
     // Shows it and reads the choices; nothing when the user cancels. What the export asks.
     std::optional<XlsxExportOptions> ask();
-
-    // --- for tests --------------------------------------------------------------------------
-    // Stands in for the user while the dialog is shown (not modal): it sets the controls and
-    // presses a button. Without one, under the offscreen platform the dialog is cancelled
-    // rather than left waiting for a user who is not there.
-    using Responder = std::function<void(TFormXlsxExportOptions &)>;
-    static void setResponder(Responder responder);
 
 protected:
     void showEvent(QShowEvent *event) override;

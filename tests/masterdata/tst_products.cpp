@@ -111,6 +111,7 @@ private slots:
     void numbersAreStoredAsTyped();
     void taxLineFixesItsAmountAtSave();
     void pickerActsOnlyForAPendingLine();
+    void pickerModeIsTheListsOwn();
     void vatBoxesExcludeEachOther_data();
     void vatBoxesExcludeEachOther();
     void stampBoxIsInverted_data();
@@ -337,6 +338,26 @@ void TestProducts::taxLineFixesItsAmountAtSave()
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from taxes")).toInt(), 1);
     QCOMPARE(stored(program, QStringLiteral("select label || ' ' || valeur from relation_pro where id_relation = 1")),
              QStringLiteral("TAP 2"));
+}
+
+// The hidden label only shows the picker mode: what the list does follows the product page that
+// opened it, whatever the label reads.
+void TestProducts::pickerModeIsTheListsOwn()
+{
+    fixture::Program program;
+    program.seed(kProfile + QStringLiteral("insert into taxes (id, label, value) values (1, 'TAP', 2);"));
+    program.start();
+    saveNewProduct(QStringLiteral("Farine"), QStringLiteral("150"));
+    QTest::mouseClick(C_produitF->AdvSmoothButton2, Qt::LeftButton);
+    addTaxLine();
+    QCOMPARE(list_texesF->Label3->text(), QStringLiteral("pour taxas"));
+    list_texesF->Label3->clear();
+    doubleClickRow(list_texesF->DBGridEh1, 0);
+    QVERIFY(!list_texesF->isVisible());
+    QCOMPARE(DM->relation_pro->text(QStringLiteral("label")), QStringLiteral("TAP"));
+    clickRowButton(C_produitF->DBGridEh1, pendingRow(), TC_produitF::SaveLine);
+    QCOMPARE(stored(program, QStringLiteral("select label from relation_pro")), QStringLiteral("TAP"));
+    QCOMPARE(program.scalar(QStringLiteral("select total_taxes from relation_pro")).toDouble(), 3.0);
 }
 
 void TestProducts::pickerActsOnlyForAPendingLine()

@@ -77,6 +77,10 @@ void TestDocumentKinds::everyNameExistsInTheSchema()
         headerColumns << QStringLiteral("footerText");
     if (kind->adjustments)
         headerColumns << QStringLiteral("discount") << QStringLiteral("commission") << QStringLiteral("taxes_G");
+    for (const QString &column : {kind->remainingColumn, kind->paidColumn}) {
+        if (!column.isEmpty())
+            headerColumns << column;
+    }
     for (const rules::SourceLink &source : kind->sources) {
         headerColumns << source.linkColumn;
         QVERIFY2(columnsOf(c, source.sourceTable).contains(QStringLiteral("etat")), qPrintable(source.sourceTable));
@@ -87,9 +91,14 @@ void TestDocumentKinds::everyNameExistsInTheSchema()
     QVERIFY(columnsOf(c, kind->partyTable).contains(QStringLiteral("name")));
     if (kind->hasLines()) {
         const QSet<QString> lines = columnsOf(c, kind->lineTable);
-        for (const QString &column : {kind->lineLink, kind->lineDate, kind->designationColumn, kind->quantityColumn,
-                                      QStringLiteral("prix"), QStringLiteral("id")})
-            QVERIFY2(lines.contains(column.toLower()), qPrintable(kind->lineTable + QLatin1Char('.') + column));
+        QStringList lineColumns{kind->lineLink, kind->lineDate, kind->designationColumn, kind->quantityColumn,
+                                kind->lineTotalColumn, QStringLiteral("prix"), QStringLiteral("id")};
+        if (kind->taxTotals)
+            lineColumns << kind->lineVatColumn << QStringLiteral("taxes") << QStringLiteral("total_TTC")
+                        << QStringLiteral("tva");
+        for (const QString &column : std::as_const(lineColumns))
+            QVERIFY2(!column.isEmpty() && lines.contains(column.toLower()),
+                     qPrintable(kind->lineTable + QLatin1Char('.') + column));
         if (!kind->pickerMode.isEmpty()) {
             for (const char *column : {"productId", "unit", "tva", "price", "taxes", "valeur"})
                 QVERIFY2(lines.contains(QString::fromLatin1(column).toLower()), column);

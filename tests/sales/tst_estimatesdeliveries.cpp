@@ -482,6 +482,8 @@ void TestEstimatesDeliveries::pickerFillsTheLineOfItsKind()
     openPicker(editor);
     QCOMPARE(produitF->Label3->text(), mode);
     QCOMPARE(produitF->captionPath(), QStringLiteral("Selectionner un produit "));
+    // The label only shows the mode: the pick follows the editor that opened the picker.
+    produitF->Label3->setText(QStringLiteral("pour facture"));
     pick(QStringLiteral("Sable"));
     QVERIFY(editor->isVisible());
     db::Query *line = editor->DBGridEh1->dataset();
@@ -501,6 +503,7 @@ void TestEstimatesDeliveries::pickerFillsTheLineOfItsKind()
     // "<" from the picker drops the pending line.
     QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
     openPicker(editor);
+    produitF->Label3->clear();
     QTest::mouseClick(produitF->GG, Qt::LeftButton);
     QVERIFY(!line->isEditing());
     QCOMPARE(count(program, pages.kind->lineTable), 3);

@@ -74,6 +74,7 @@ private slots:
     void columnSetShownOncePerShowing();
     void keyWithoutColumnSetShowsFixedColumnsOnly();
     void uncheckedColumnLeavesTheList();
+    void chooserKeepsTheKeyItWasOpenedWith();
     void changedTitleFollowsExceptOnProducts();
     void moveSwapsNeighboursEvenWithGapsAndRepeats();
     void firstUpAndLastDownChangeNothing();
@@ -119,6 +120,30 @@ void TestListPages::keyWithoutColumnSetShowsFixedColumnsOnly()
     QVERIFY(list_clientF->isVisible());
     QVERIFY(visibleTitles(list_clientF->DBGridEh1).isEmpty());
     QVERIFY(list_clientF->DBGridEh1->isOptionsColumnShown());
+}
+
+// The chooser's hidden label only shows the key: the rows it lists and the list it validates
+// follow the list page that opened it, whatever the label reads, and for as long as no other
+// list opens it.
+void TestListPages::chooserKeepsTheKeyItWasOpenedWith()
+{
+    fixture::Program program;
+    program.seed(kInvoiceSet);
+    program.start();
+    const QStringList invoiceSet{QStringLiteral("reference"), QStringLiteral("client"), QStringLiteral("total_p"),
+                                 QStringLiteral("notes")};
+    QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton);
+    QTest::mouseClick(list_factF->RzShapeButton4, Qt::LeftButton);
+    list_chek_clientF->Label1->setText(QStringLiteral("clients"));
+    list_chek_clientF->hide();
+    list_chek_clientF->show();
+    QCOMPARE(chooserFieldsInOrder(), invoiceSet);
+    QTest::mouseClick(list_chek_clientF->RzShapeButton1, Qt::LeftButton);
+    QVERIFY(!list_chek_clientF->isVisible());
+    // Validated: the key stays for the next showing.
+    list_chek_clientF->show();
+    QCOMPARE(chooserFieldsInOrder(), invoiceSet);
+    list_chek_clientF->hide();
 }
 
 void TestListPages::uncheckedColumnLeavesTheList()

@@ -198,6 +198,10 @@ private slots:
     void killedWhileWriting();
     void messagesAreFrench();
     void previewWindowSearch();
+    void previewWindowFitsItsScreen();
+    void escapeClosesThePreviewWindow_data();
+    void escapeClosesThePreviewWindow();
+    void previewWindowPageSetup_data();
     void previewWindowPageSetup();
     void previewWindowExports();
 };
@@ -1258,20 +1262,111 @@ void TestReport::previewWindowSearch()
     QVERIFY(result->text().isEmpty());
 }
 
-// Page setup chooses the printer's paper; the document keeps its own page and prints on that
-// paper at its real size.
+// On a screen smaller than the window it asks for (the offscreen screen is), the window and its
+// frame fit the screen's free area, and so does its minimum size: the tool bar takes more rows
+// rather than pushing the window wider; every control stays whole above the pages.
+void TestReport::previewWindowFitsItsScreen()
+{
+    report::PreviewWindow *window = report::PreviewWindow::showReport(listing(14).prepare());
+    QPointer<report::PreviewWindow> guard(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 outside %5x%6")
+        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(area.width()).arg(area.height())));
+    // As large as it asks where there is room, as the free area allows elsewhere.
+    const QSize room = area.size() - (frame.size() - window->size());
+    QCOMPARE(window->size(), QSize(1240, 1000).boundedTo(room));
+    QCOMPARE(window->preview()->zoom(), 1.0);
+    QVERIFY2(window->minimumSizeHint().boundedTo(room) == window->minimumSizeHint(),
+             qPrintable(QStringLiteral("%1x%2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
+    QVERIFY(window->minimumSize().boundedTo(room) == window->minimumSize());
+
+    auto controlsWhole = [&](const char *when) {
+        const QWidget *bar = window->findChild<QWidget *>(QStringLiteral("toolBar"));
+        QVERIFY(bar);
+        const QRect pages = window->preview()->geometry();
+        // The pages, where a match found is scrolled into, wholly on the screen.
+        QVERIFY2(area.contains(QRect(window->preview()->viewport()->mapToGlobal(QPoint(0, 0)),
+                                     window->preview()->viewport()->size())), when);
+        int controls = 0;
+        for (const QWidget *control : bar->findChildren<QWidget *>()) {
+            if (!control->isVisibleTo(window) || control->layout())
+                continue;
+            const QRect r(control->mapTo(window, QPoint(0, 0)), control->size());
+            QVERIFY2(window->rect().contains(r) && r.bottom() < pages.top(),
+                     qPrintable(QStringLiteral("%1: %2 at %3,%4").arg(QLatin1String(when), control->objectName())
+                                    .arg(r.right()).arg(r.bottom())));
+            ++controls;
+        }
+        QVERIFY(controls >= 17);
+    };
+    controlsWhole("opened");
+    window->resize(window->minimumSize());
+    QTRY_COMPARE(window->size(), window->minimumSize());
+    QCoreApplication::processEvents();
+    controlsWhole("at its minimum size");
+    delete guard.data();
+}
+
+// Escape closes the window as it closes a dialog, wherever the keyboard is in it.
+void TestReport::escapeClosesThePreviewWindow_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("search field") << QStringLiteral("searchText");
+    QTest::newRow("page number") << QStringLiteral("pageNumber");
+    QTest::newRow("zoom list") << QStringLiteral("zoom");
+    QTest::newRow("pages") << QStringLiteral("preview");
+}
+
+void TestReport::escapeClosesThePreviewWindow()
+{
+    QFETCH(QString, focus);
+    report::PreviewWindow *window = report::PreviewWindow::showReport(listing(3).prepare());
+    QPointer<report::PreviewWindow> guard(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *target = window->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+}
+
+// Page setup chooses the printer's paper; the document keeps its own page (210 x 290 mm here)
+// and prints centred on that paper, at its real size, reduced only as much as it must to fit.
+void TestReport::previewWindowPageSetup_data()
+{
+    QTest::addColumn<bool>("setUp");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QSizeF>("sheet"); // mm, as the sheet lies
+    QTest::newRow("its own paper") << false << int(QPageSize::Custom) << false << QSizeF(210, 290);
+    QTest::newRow("A4, larger") << true << int(QPageSize::A4) << false << QSizeF(210, 297);
+    QTest::newRow("A3, never enlarged") << true << int(QPageSize::A3) << false << QSizeF(297, 420);
+    QTest::newRow("A5 landscape") << true << int(QPageSize::A5) << true << QSizeF(210, 148);
+    QTest::newRow("A5 portrait") << true << int(QPageSize::A5) << false << QSizeF(148, 210);
+}
+
 void TestReport::previewWindowPageSetup()
 {
+    QFETCH(bool, setUp);
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    QFETCH(QSizeF, sheet);
     QTemporaryDir dir;
-    const PreparedReport p = listing(3).prepare();
-    auto printed = [&](bool setUp, const QString &name) {
+    const PreparedReport p = listingChanged(3, {{R"("width": 100, "height": 100)", R"("width": 210, "height": 290)"}}).prepare();
+    auto printed = [&](bool chooseThePaper, const QString &name) {
         report::PreviewWindow window(p);
         const QString path = dir.filePath(name);
-        report::PreviewWindow::setPageSetupResponder([](QPageSetupDialog &dialog) {
-            dialog.printer()->setPageSize(QPageSize(QPageSize::A4));
+        report::PreviewWindow::setPageSetupResponder([&](QPageSetupDialog &dialog) {
+            dialog.printer()->setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+            dialog.printer()->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
             dialog.accept();
         });
-        if (setUp)
+        if (chooseThePaper)
             QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("pageSetup")), Qt::LeftButton);
         report::PreviewWindow::setPageSetupResponder({});
         // Printed into a file rather than on paper.
@@ -1280,21 +1375,45 @@ void TestReport::previewWindowPageSetup()
         return path;
     };
     const QString own = printed(false, QStringLiteral("own.pdf"));
-    const QString a4 = printed(true, QStringLiteral("a4.pdf"));
+    const QString out = printed(setUp, QStringLiteral("out.pdf"));
     QVERIFY(ui::Dialogs::shown().isEmpty());
-    QVERIFY2(runTool(QStringLiteral("pdfinfo"), {own}).contains(QRegularExpression(QStringLiteral("Page size: +283(\\.\\d+)? x 283"))),
-             qPrintable(runTool(QStringLiteral("pdfinfo"), {own})));
-    QVERIFY2(runTool(QStringLiteral("pdfinfo"), {a4}).contains(QStringLiteral("(A4)")), qPrintable(runTool(QStringLiteral("pdfinfo"), {a4})));
-    // The same text at the same place from the paper's corner: the real size.
-    auto wordBox = [&](const QString &path) {
+
+    // The sheet is the paper chosen, as it lies.
+    const QString info = runTool(QStringLiteral("pdfinfo"), {out});
+    static const QRegularExpression pageSize(QStringLiteral("Page size: +([\\d.]+) x ([\\d.]+) pts"));
+    const QRegularExpressionMatch size = pageSize.match(info);
+    QVERIFY2(size.hasMatch(), qPrintable(info));
+    const double pt = 72 / 25.4;
+    QVERIFY2(qAbs(size.captured(1).toDouble() - sheet.width() * pt) < 1 && qAbs(size.captured(2).toDouble() - sheet.height() * pt) < 1,
+             qPrintable(info));
+
+    // Word boxes in points from the sheet's corner: the heading at the top left, the page number
+    // at the foot, centred.
+    auto wordBox = [&](const QString &path, const QString &text) {
         const QString xml = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-        static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>Ligne</word>"));
+        const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">%1</word>")
+                                          .arg(QRegularExpression::escape(text)));
         const QRegularExpressionMatch m = word.match(xml);
-        return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QPointF(-1, -1);
+        return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                            : QRectF();
     };
-    const QPointF inOwn = wordBox(own);
-    QVERIFY(inOwn.x() > 0);
-    QVERIFY(qAbs(wordBox(a4).x() - inOwn.x()) < 0.5 && qAbs(wordBox(a4).y() - inOwn.y()) < 0.5);
+    // The page made smaller only when the sheet is, by the same amount both ways; what is left
+    // of the sheet shared equally on both sides.
+    const double scale = qMin(1.0, qMin(sheet.width() / 210, sheet.height() / 290));
+    const QPointF margin((sheet.width() - 210 * scale) / 2 * pt, (sheet.height() - 290 * scale) / 2 * pt);
+    for (const QString &text : {QStringLiteral("EN-TÊTE"), QStringLiteral("Page")}) {
+        const QRectF real = wordBox(own, text);
+        const QRectF got = wordBox(out, text);
+        QVERIFY2(real.isValid() && got.isValid(), qPrintable(text));
+        const QRectF expected(margin + real.topLeft() * scale, real.size() * scale);
+        const QString where = QStringLiteral("%1 at %2,%3 %4x%5, expected %6,%7 %8x%9")
+            .arg(text).arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())
+            .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height());
+        QVERIFY2(qAbs(got.left() - expected.left()) < 0.5 && qAbs(got.top() - expected.top()) < 0.5
+                     && qAbs(got.right() - expected.right()) < 0.5 && qAbs(got.bottom() - expected.bottom()) < 0.5,
+                 qPrintable(where));
+    }
 }
 
 void TestReport::previewWindowExports()

@@ -5,8 +5,10 @@
 #include "ui/DataControls.h"
 #include "ui/DataSource.h"
 #include "ui/Dialogs.h"
+#include "ui/StandIn.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +38,19 @@ CREATE TABLE Invoices (id INTEGER, clientId INTEGER);
 INSERT INTO Invoices VALUES (1, 2);
 INSERT INTO Invoices VALUES (2, NULL);
 )";
+
+// Two of the program's own dialogs, each answered by its own stand-in.
+class NameDialog : public QDialog, public ui::StandIn<NameDialog>
+{
+public:
+    int ask() { return executeAnswered(); }
+};
+
+class AmountDialog : public QDialog, public ui::StandIn<AmountDialog>
+{
+public:
+    int ask() { return executeAnswered(); }
+};
 
 QByteArray png(const QColor &color, const QSize &size)
 {
@@ -67,6 +82,8 @@ private slots:
     void lookupComboBox();
     void imageStoredAsBitmap();
     void dialogSeam();
+    void standInActsForTheUser_data();
+    void standInActsForTheUser();
     void runGuardedShowsFailure_data();
     void runGuardedShowsFailure();
     void failingEventHandlerIsShown();
@@ -431,6 +448,62 @@ void TestDataControls::imageStoredAsBitmap()
     QVERIFY(!image.loadFromFile(text));
     QCOMPARE(q->state(), Query::State::Browse);
     QVERIFY(q->isNull("logo"));
+}
+
+void TestDataControls::standInActsForTheUser_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("answered");
+    QTest::newRow("accepts") << "accept" << int(QDialog::Accepted) << 1;
+    QTest::newRow("rejects") << "reject" << int(QDialog::Rejected) << 1;
+    QTest::newRow("leaves it open: closed as by its title bar") << "nothing" << int(QDialog::Rejected) << 1;
+    QTest::newRow("no stand-in: nobody answers offscreen") << "" << int(QDialog::Rejected) << 0;
+}
+
+void TestDataControls::standInActsForTheUser()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, result);
+    QFETCH(int, answered);
+
+    NameDialog name;
+    AmountDialog amount;
+    int calls = 0;
+    bool shownWhileAnswered = false;
+    if (!answer.isEmpty()) {
+        NameDialog::setResponder([&](NameDialog &dialog) {
+            ++calls;
+            shownWhileAnswered = dialog.isVisible() && &dialog == &name;
+            if (answer == QLatin1String("accept"))
+                dialog.accept();
+            else if (answer == QLatin1String("reject"))
+                dialog.reject();
+        });
+    }
+    QCOMPARE(name.ask(), result);
+    QCOMPARE(calls, answered);
+    QCOMPARE(shownWhileAnswered, answered == 1);
+    QVERIFY(!name.isVisible());
+
+    // Another dialog's stand-in is its own: this one has none and nobody answers it.
+    QCOMPARE(amount.ask(), int(QDialog::Rejected));
+    QCOMPARE(calls, answered);
+
+    // A stand-in may hand over to another while it runs; the next showing meets the new one.
+    NameDialog::setResponder([&](NameDialog &dialog) {
+        NameDialog::setResponder([&](NameDialog &later) {
+            calls += 10;
+            later.accept();
+        });
+        dialog.reject();
+    });
+    QCOMPARE(name.ask(), int(QDialog::Rejected));
+    QCOMPARE(name.ask(), int(QDialog::Accepted));
+    QCOMPARE(calls, answered + 10);
+    NameDialog::setResponder({});
+    QCOMPARE(name.ask(), int(QDialog::Rejected));
+    QCOMPARE(calls, answered + 10);
 }
 
 void TestDataControls::dialogSeam()
