@@ -26,7 +26,7 @@ DocumentEditPage::Setup setup()
     DocumentEditPage::Setup s;
     s.windowName = QStringLiteral("C_bcF");
     s.kind = &rules::kindInfo(rules::DocumentKind::PurchaseOrder);
-    s.header = DM->DataSourceorders;
+    s.list = DM->DataSourceorders;
     s.lines = DM->DataSourceR_orders;
     s.party = DM->DataSourceSuppliers;
     s.partyCaption = QStringLiteral("Fournisseur");

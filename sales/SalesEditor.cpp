@@ -6,12 +6,12 @@
 #include "dmU.h"
 
 DocumentEditPage::Setup salesEditorSetup(const QString &windowName, const rules::DocumentKindInfo &kind,
-                                         ui::DataSource *header, ui::DataSource *lines)
+                                         ui::DataSource *list, ui::DataSource *lines)
 {
     DocumentEditPage::Setup s;
     s.windowName = windowName;
     s.kind = &kind;
-    s.header = header;
+    s.list = list;
     s.lines = lines;
     s.party = DM->DataSourceClients;
     s.partyCaption = QStringLiteral("Client");

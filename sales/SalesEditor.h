@@ -5,4 +5,4 @@
 // What the invoice, estimate and delivery-note editors share: written to a client (the client
 // lookup, its summary, the client page for a new or the chosen client) on product lines.
 DocumentEditPage::Setup salesEditorSetup(const QString &windowName, const rules::DocumentKindInfo &kind,
-                                         ui::DataSource *header, ui::DataSource *lines);
+                                         ui::DataSource *list, ui::DataSource *lines);

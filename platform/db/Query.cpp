@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -1452,6 +1453,12 @@ void Query::post()
 {
     if (!isEditing())
         return;
+    if (m_postAround && !m_inPostAround) {
+        m_inPostAround = true;
+        const auto done = qScopeGuard([this] { m_inPostAround = false; });
+        m_postAround([this] { post(); });
+        return;
+    }
     emit beforePost();
     if (m_beforePostCheck)
         m_beforePostCheck();

@@ -178,6 +178,13 @@ public:
     // not through a signal, so what it throws refuses the post and reaches whoever posted (the
     // row stays in edit).
     void setBeforePostCheck(std::function<void()> check) { m_beforePostCheck = std::move(check); }
+    // Run by post() in place of storing the row, with `store` doing it (the before-post check,
+    // then the write): the rows' owner makes the row one change with what it writes after it
+    // (a document's totals after its line), whoever posts the row, a control leaving it as well
+    // as the owner's own steps. post() touches nothing once it returns, so it may put the
+    // dataset back as the file holds it when the change fails.
+    using PostAround = std::function<void(const std::function<void()> &store)>;
+    void setPostAround(PostAround around) { m_postAround = std::move(around); }
 
     // --- Batches -------------------------------------------------------------------------
     // Between beginBatch() and endBatch() the dataset works as usual but tells nobody: no
@@ -316,6 +323,8 @@ private:
 
     int m_batchDepth = 0;
     std::function<void()> m_beforePostCheck;
+    PostAround m_postAround;
+    bool m_inPostAround = false;
     bool m_signalsWereBlocked = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <ui/Application.h>
 #include <ui/Dialogs.h>
+#include <ui/StandIn.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,12 +32,6 @@ const QList<int> zoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 
 // The size the window asks for, on a screen large enough.
 const QSize preferredSize(1240, 1000);
-
-PreviewWindow::PageSetupResponder &pageSetupResponder()
-{
-    static PreviewWindow::PageSetupResponder responder;
-    return responder;
-}
 
 // The tool bar's controls in rows: as many as fit on a row, the rest on the next ones, so the
 // bar is never wider than the window. A control whose "groupGap" property is set is kept that
@@ -407,7 +402,7 @@ void PreviewWindow::showZoom(double zoom)
 
 void PreviewWindow::setPageSetupResponder(PageSetupResponder responder)
 {
-    pageSetupResponder() = std::move(responder);
+    ui::StandIn<QPageSetupDialog>::setResponder(std::move(responder));
 }
 
 QPrinter &PreviewWindow::printer()
@@ -436,10 +431,7 @@ void PreviewWindow::printReport()
 void PreviewWindow::setUpPage()
 {
     QPageSetupDialog dialog(&printer(), this);
-    const PageSetupResponder &responder = pageSetupResponder();
-    const std::function<void()> standIn = responder ? std::function<void()>([&] { responder(dialog); })
-                                                    : std::function<void()>();
-    if (ui::Dialogs::execute(dialog, standIn) == QDialog::Accepted)
+    if (ui::StandIn<QPageSetupDialog>::execute(dialog) == QDialog::Accepted)
         m_pageSetUp = true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "dmU.h"
 
-#include <db/JoiningTransaction.h>
 #include <db/Values.h>
 #include <rules/Numbering.h>
 #include <rules/StoredTotals.h>
@@ -104,55 +103,48 @@ void DocumentEditPage::computeLineBeforePost()
     m_postedLineDocument = document;
 }
 
-void DocumentEditPage::linesStateChanged()
+void DocumentEditPage::postLine(const std::function<void()> &store)
 {
-    db::Query *l = lines();
-    if (!m_postedLineDocument || l->state() != db::Query::State::Browse)
+    // The editor's own steps (Enter, the save, back) store the line in a change of their own and
+    // rebuild the totals in it; a line of another document is another page's to store.
+    if (m_validating || m_documentId == 0 || lines()->value(kind().lineLink).toLongLong() != m_documentId) {
+        store();
         return;
-    const qint64 document = *m_postedLineDocument;
-    m_postedLineDocument.reset();
-    if (m_validating || document != m_documentId)
-        return;
-    ui::Application::runGuarded([this] { recalcHeader(); });
+    }
+    // A line left by a control (the grid moving to another line, "Ajouter un Article"): the line
+    // and the totals it changes are one change. A failure leaves both as the file held them, the
+    // line typed still pending, and the user's action says it once.
+    storeAsOneChange([&] {
+        m_postedLineDocument.reset();
+        store();
+        const bool withTotals = m_postedLineDocument == m_documentId;
+        m_postedLineDocument.reset();
+        if (withTotals)
+            recalcHeader();
+    });
 }
 
-bool DocumentEditPage::validateLine()
+void DocumentEditPage::validateLine()
 {
     if (!hasCurrentLine())
-        return true; // no line left: the totals are those of the stored lines
-    if (designation().isEmpty()) {
-        ui::Dialogs::inform(rules::missingDesignationMessage());
-        return false;
-    }
+        return; // no line left: the totals are those of the stored lines
     db::Query *l = lines();
-    m_validating = true;
-    try {
-        l->edit();
-        l->post();
-    } catch (...) {
-        m_validating = false;
-        throw;
-    }
-    m_validating = false;
-    return true;
+    l->edit();
+    l->post();
 }
 
 void DocumentEditPage::AdvSmoothButton5Click()
 {
-    // The line and the totals it gives reach the file in one commit: each commit waits for the
-    // disk (several syncs), which on a busy machine costs far more than the work itself.
-    db::JoiningTransaction together(DM->FDConnection1);
-    try {
-        if (validateLine())
-            recalcHeader();
-    } catch (...) {
-        // What was stored before the failure stays stored, as it would without the transaction
-        // (unless sqlite already undid it all).
-        if (DM->FDConnection1.inTransaction())
-            together.commit();
-        throw;
+    if (hasCurrentLine() && designation().isEmpty()) {
+        ui::Dialogs::inform(rules::missingDesignationMessage());
+        return;
     }
-    together.commit();
+    // The line and the totals it changes are one change: a refusal of either leaves both as the
+    // file held them, with the line typed still pending for the next try.
+    storeAsOneChange([this] {
+        validateLine();
+        recalcHeader();
+    });
 }
 
 void DocumentEditPage::DBGridEh1KeyPress()

@@ -9,6 +9,7 @@
 #include <db/Values.h>
 #include <rules/Numbering.h>
 #include <ui/DataControls.h>
+#include <ui/DataSource.h>
 #include <ui/Dialogs.h>
 
 #include <QDateTime>
@@ -72,7 +73,10 @@ QList<ui::DBGrid::Column> DocumentEditPage::productLineColumns()
 DocumentEditPage::DocumentEditPage(const Setup &setup, QWidget *parent)
     : EditPage(setup.windowName, Title::UpperX, parent), m_setup(setup)
 {
-    Q_ASSERT(setup.kind && setup.header && setup.lines && setup.party);
+    Q_ASSERT(setup.kind && setup.list && setup.lines && setup.party);
+    m_header = new db::Query(DM->FDConnection1, setup.windowName + QStringLiteral(".header"), this);
+    m_header->setSql(QStringLiteral("select * from %1 where id = :id").arg(kind().headerTable));
+    m_headerSource = new ui::DataSource(m_header, QString(), this);
     buildPage();
     registerAdjustmentTarget(this);
     PageDescriptor::registerEditor(kind(), this, this);
@@ -81,7 +85,7 @@ DocumentEditPage::DocumentEditPage(const Setup &setup, QWidget *parent)
     // A plain call from post(), not a slot: a line whose amounts cannot be computed is refused
     // where it is posted, and the failure reaches the user's action that posted it.
     lineSet->setBeforePostCheck([this] { computeLineBeforePost(); });
-    connect(lineSet, &db::Query::stateChanged, this, [this] { linesStateChanged(); });
+    lineSet->setPostAround([this](const std::function<void()> &store) { postLine(store); });
     // Once a party page over this one stored or dropped its row, the summary shows the document's
     // party again (the party page leaves the shared list on the row it wrote). Queued: the party
     // page's own steps end first.
@@ -221,7 +225,7 @@ QWidget *DocumentEditPage::buildPartyGroup()
     DBLookupComboboxEh1->setDropDown(m_setup.partyCaption, 260, 5 * 26);
     DBLookupComboboxEh1->setMaxVisibleItems(5);
     DBLookupComboboxEh1->setMinimumWidth(240);
-    DBLookupComboboxEh1->bind(m_setup.header, kind().partyLink);
+    DBLookupComboboxEh1->bind(m_headerSource, kind().partyLink);
     DBLookupComboboxEh1->setList(m_setup.party, QStringLiteral("id"), QStringLiteral("name"));
     pick->addWidget(DBLookupComboboxEh1, 1);
     AdvSmoothButton3 = named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
@@ -253,7 +257,7 @@ QWidget *DocumentEditPage::buildPartyGroup()
     grid->setRowStretch(1 + (index + 1) / 2, 1);
 
     DBEditEh1 = named(new ui::DBEdit(group), "DBEditEh1");
-    DBEditEh1->bind(m_setup.header, kind().partyName);
+    DBEditEh1->bind(m_headerSource, kind().partyName);
     DBEditEh1->setEnabled(false);
     DBEditEh1->hide();
     return group;
@@ -276,7 +280,7 @@ QWidget *DocumentEditPage::buildHeaderGroup()
     };
 
     DBEditEh2 = named(new ui::DBEdit(group), "DBEditEh2");
-    DBEditEh2->bind(m_setup.header, QStringLiteral("reference"));
+    DBEditEh2->bind(m_headerSource, QStringLiteral("reference"));
     DBEditEh2->setEnabled(false);
     addPair(caption(group, "Label3", QStringLiteral("Référence")), DBEditEh2);
 
@@ -284,22 +288,22 @@ QWidget *DocumentEditPage::buildHeaderGroup()
         RzDBComboBox1 = named(new ui::DBComboBox(group), "RzDBComboBox1");
         RzDBComboBox1->setEntries({QStringLiteral("A terme"), QStringLiteral("Chèque"), QStringLiteral("Virement"),
                                    rules::cashPaymentMode(), QStringLiteral("Versement")});
-        RzDBComboBox1->bind(m_setup.header, QStringLiteral("paymentMode"));
+        RzDBComboBox1->bind(m_headerSource, QStringLiteral("paymentMode"));
         addPair(caption(group, "Label7", QStringLiteral("Mode de payment")), RzDBComboBox1);
     }
 
     DBDateTimeEditEh1 = named(new ui::DBDateTimeEdit(group), "DBDateTimeEditEh1");
-    DBDateTimeEditEh1->bind(m_setup.header, QStringLiteral("createDate"));
+    DBDateTimeEditEh1->bind(m_headerSource, QStringLiteral("createDate"));
     addPair(caption(group, "Label9", m_setup.createDateCaption), DBDateTimeEditEh1);
     if (!m_setup.createdAtCaption.isEmpty()) {
         DBDateTimeEditEh2 = named(new ui::DBDateTimeEdit(group), "DBDateTimeEditEh2");
-        DBDateTimeEditEh2->bind(m_setup.header, QStringLiteral("createdAt"));
+        DBDateTimeEditEh2->bind(m_headerSource, QStringLiteral("createdAt"));
         addPair(caption(group, "Label10", m_setup.createdAtCaption), DBDateTimeEditEh2);
     }
 
     int row = (index + 1) / 2;
     DBMemoEh1 = named(new ui::DBMemo(group), "DBMemoEh1");
-    DBMemoEh1->bind(m_setup.header, QStringLiteral("headerText"));
+    DBMemoEh1->bind(m_headerSource, QStringLiteral("headerText"));
     DBMemoEh1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBMemoEh1->setFixedHeight(48);
     QLabel *remark = caption(group, "Label5", QStringLiteral("Remarque"));
@@ -309,7 +313,7 @@ QWidget *DocumentEditPage::buildHeaderGroup()
 
     if (!m_setup.observationHint.isEmpty()) {
         RzDBEdit1 = named(new ui::DBEdit(group), "RzDBEdit1");
-        RzDBEdit1->bind(m_setup.header, QStringLiteral("updatedByUser"));
+        RzDBEdit1->bind(m_headerSource, QStringLiteral("updatedByUser"));
         RzDBEdit1->setPlaceholderText(m_setup.observationHint);
         grid->addWidget(RzDBEdit1, row++, 1, 1, 3);
     }
@@ -318,11 +322,11 @@ QWidget *DocumentEditPage::buildHeaderGroup()
     grid->setRowStretch(row, 1);
 
     DBEditEh5 = named(new ui::DBEdit(group), "DBEditEh5");
-    DBEditEh5->bind(m_setup.header, QStringLiteral("id"));
+    DBEditEh5->bind(m_headerSource, QStringLiteral("id"));
     DBEditEh5->setEnabled(false);
     DBEditEh5->hide();
     DBEditEh7 = named(new ui::DBEdit(group), "DBEditEh7");
-    DBEditEh7->bind(m_setup.header, QStringLiteral("No"));
+    DBEditEh7->bind(m_headerSource, QStringLiteral("No"));
     DBEditEh7->setEnabled(false);
     DBEditEh7->hide();
     return group;
@@ -335,7 +339,7 @@ void DocumentEditPage::addSummaryRow(QGridLayout *grid, int row, const char *cap
     QWidget *panel = grid->parentWidget();
     QLabel *label = caption(panel, captionName, text);
     value = named(new ui::DBText(panel), valueName);
-    value->bind(m_setup.header, field);
+    value->bind(m_headerSource, field);
     value->setAmountDisplay(true);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setMinimumWidth(130);
@@ -449,9 +453,34 @@ void locateDocumentRow(db::Query *dataset, qint64 id, const QString &table)
         throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(table).arg(id));
 }
 
+void DocumentEditPage::openHeader()
+{
+    m_header->cancel();
+    m_header->close();
+    m_header->setParam(QStringLiteral("id"), m_documentId);
+    m_header->open();
+    m_header->first();
+}
+
 db::Query *DocumentEditPage::header() const
 {
-    return m_setup.header->dataset();
+    return m_header;
+}
+
+db::Query *DocumentEditPage::listed() const
+{
+    return m_setup.list->dataset();
+}
+
+void DocumentEditPage::showInList(bool unfiltered)
+{
+    // A row another page is typing into is left to that page.
+    db::Query *list = listed();
+    if (!list->isActive() || list->isEditing())
+        return;
+    if (unfiltered && list->isFiltered())
+        list->setFiltered(false);
+    list->refresh();
 }
 
 db::Query *DocumentEditPage::lines() const
@@ -466,9 +495,14 @@ db::Query *DocumentEditPage::party() const
 
 void DocumentEditPage::ensureHeaderRow()
 {
-    if (header()->state() == db::Query::State::Insert)
+    db::Query *h = header();
+    if (h->state() == db::Query::State::Insert)
         return; // the new document, not stored yet
-    locateDocumentRow(header(), m_documentId, kind().headerTable);
+    if (h->isActive() && h->recNo() >= 0 && h->value(QStringLiteral("id")).toLongLong() == m_documentId)
+        return;
+    openHeader();
+    if (h->isEmpty())
+        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(kind().headerTable).arg(m_documentId));
 }
 
 void DocumentEditPage::writeHeader(const rules::ColumnValues &values)
@@ -481,16 +515,6 @@ void DocumentEditPage::writeHeader(const rules::ColumnValues &values)
             h->setValue(column, value);
     }
     h->post();
-}
-
-void DocumentEditPage::unfilterHeader()
-{
-    // The list's period filter goes, as the list expects after a header post; the document's
-    // row stays the current one.
-    db::Query *h = header();
-    if (h->isFiltered())
-        h->setFiltered(false);
-    ensureHeaderRow();
 }
 
 rules::ColumnValues DocumentEditPage::dateParts(const QString &column) const
@@ -552,6 +576,9 @@ void DocumentEditPage::startNew(const rules::DocumentNumber &number)
     header()->cancel();
     lines()->cancel();
     m_documentId = number.id;
+    // The document belongs to the profile it is numbered in, whatever profile is active when
+    // its header is stored.
+    m_profileId = ActiveProfileId();
     m_pickerLineId.reset();
     ShowPage(this, kind().newCaption);
     setMode(Mode::Insert);
@@ -560,6 +587,7 @@ void DocumentEditPage::startNew(const rules::DocumentNumber &number)
     DBGridEh1->setReadOnly(true);
 
     db::Query *h = header();
+    openHeader();
     h->insert();
     const QDateTime now = QDateTime::currentDateTime();
     rules::ColumnValues values{{QStringLiteral("id"), number.id},
@@ -588,7 +616,9 @@ void DocumentEditPage::openExisting(qint64 id)
     lines()->cancel();
     m_documentId = id;
     m_pickerLineId.reset();
+    openHeader();
     ensureHeaderRow();
+    m_profileId = header()->text(QStringLiteral("profileId"));
     restrictLines();
     const bool hasLines = !lines()->isEmpty();
     setLineButtons(hasLines);
@@ -656,11 +686,11 @@ void DocumentEditPage::postNewHeader()
     h->setValue(QStringLiteral("updatedAt"), now);
     h->setValue(QStringLiteral("etat"), kind().newState);
     h->setValue(QStringLiteral("createdAt"), now);
-    h->setValue(QStringLiteral("profileId"), ActiveProfileId());
+    h->setValue(QStringLiteral("profileId"), m_profileId);
     for (const auto &[column, value] : dateParts(kind().datePartsAtInsert))
         h->setValue(column, value);
     h->post();
-    unfilterHeader();
+    showInList(true);
 }
 
 void DocumentEditPage::postEditedHeader()
@@ -670,7 +700,7 @@ void DocumentEditPage::postEditedHeader()
     ensureHeaderRow();
     values << dateParts(kind().datePartsAtEdit);
     writeHeader(values);
-    unfilterHeader();
+    showInList(true);
 }
 
 void DocumentEditPage::storeAsOneChange(const std::function<void()> &work)
@@ -680,7 +710,7 @@ void DocumentEditPage::storeAsOneChange(const std::function<void()> &work)
     const bool wasValidating = m_validating;
     m_validating = true;
     try {
-        StoreAsOneChange({header(), lines()}, work);
+        StoreAsOneChange({header(), lines(), listed()}, work);
     } catch (...) {
         m_validating = wasValidating;
         ui::Application::runGuarded([this] {
@@ -706,6 +736,7 @@ void DocumentEditPage::okayClick()
         RzShapeButton2Click();
         recalcHeader();
     });
+    showInList(false);
     setLineButtons(false);
     okay->setEnabled(false);
     const qint64 id = m_documentId;
@@ -726,6 +757,7 @@ void DocumentEditPage::AdvSmoothButton1Click()
         if (dataset->isActive() && dataset->isFiltered())
             dataset->setFiltered(false);
     }
+    showInList(false);
     DBGridEh1->setReadOnly(false);
     close();
 }

@@ -33,14 +33,18 @@ class DBText;
 // delivery-note and purchase-order editors are this page with a Setup of their own: their kind's
 // row of the kinds table, their datasets, their line columns and the captions of their dates.
 //
-// The document is kept by its id (documentId()); every write goes to that header row of the header
-// dataset, found again by id when another page moved the dataset, and the line dataset is the
-// editor's own view of that document's lines (a filter on its link column).
+// The document is kept by its id (documentId()). Its header is a dataset of the editor's own,
+// "select * from <table> where id = :id", to which the header controls are bound: the kind's
+// shared dataset (TDM.Invoices) holds the active profile's documents only, and the editor goes on
+// with its document whatever profile is made active meanwhile. The shared dataset is read again
+// once the editor stored the header, for the list beneath. The line dataset is the editor's own
+// view of that document's lines (a filter on its link column).
 //
 // Totals follow the rules library (rules/Totals.h), never computed here:
 //  - whenever a line with a designation is posted (Enter, the wheel, moving to another line,
 //    "Ajouter un Article", the save, back), its amounts are written first and the document's
-//    totals are rebuilt from the stored lines;
+//    totals are rebuilt from the stored lines, in one change with the line: a line is never
+//    stored beside totals that leave it out;
 //  - deleting a line, the empty-line sweep, an adjustment entered or removed, and the save
 //    rebuild them from the stored lines too, so footerText always matches total_p.
 class DocumentEditPage : public EditPage, public DocumentEditor
@@ -60,7 +64,7 @@ public:
     {
         QString windowName;                         // "c_factF"
         const rules::DocumentKindInfo *kind = nullptr;
-        ui::DataSource *header = nullptr;           // DM->DataSourceInvoices
+        ui::DataSource *list = nullptr;             // DM->DataSourceInvoices: the kind's list
         ui::DataSource *lines = nullptr;            // DM->DataSourceInvoiceProducts
         ui::DataSource *party = nullptr;            // DM->DataSourceClients
         QString partyCaption;                       // "Client"
@@ -191,14 +195,20 @@ private:
                        ui::DBText *&value, const char *valueName, const QString &field, const char *currencyName);
 
     // --- the header, kept by id (DocumentEditPage.cpp) ---
+    // The editor's own header dataset on the document (empty for a new one, which it inserts).
+    void openHeader();
     db::Query *header() const;
+    // The kind's shared dataset, which the list shows.
+    db::Query *listed() const;
+    // The list's dataset shows what the editor stored; the header post also switches its period
+    // filter off.
+    void showInList(bool unfiltered);
     db::Query *lines() const;
     db::Query *party() const;
     // Puts the header dataset on the document's row (the pending new row while it is inserted).
     void ensureHeaderRow();
     // Writes values into the document's header row and posts it.
     void writeHeader(const rules::ColumnValues &values);
-    void unfilterHeader();
     // J, M, A of the date held by `column` of the header.
     rules::ColumnValues dateParts(const QString &column) const;
     bool requireParty();
@@ -221,10 +231,11 @@ private:
     qint64 startLine(bool withDefaults);
     QString designation() const;
     bool hasCurrentLine() const;
-    // The current line posted with its amounts; false (with the message) without a designation.
-    bool validateLine();
+    // The current line (if any) posted with its amounts.
+    void validateLine();
     void computeLineBeforePost();
-    void linesStateChanged();
+    // Every post of a line: with a designation, the line and the totals it changes are one change.
+    void postLine(const std::function<void()> &store);
     // Deletes the document's lines without a designation; true when it deleted some.
     bool sweepEmptyLines();
     void setLineButtons(bool enabled);
@@ -240,10 +251,14 @@ private:
     static void registerAdjustmentTarget(DocumentEditPage *editor);
 
     Setup m_setup;
+    db::Query *m_header = nullptr;
+    ui::DataSource *m_headerSource = nullptr;
     qint64 m_documentId = 0;
+    QString m_profileId;                        // the profile the document was numbered in
     std::optional<qint64> m_pickerLineId;       // the line started for the product picker
     std::optional<qint64> m_postedLineDocument; // a line with a designation is being posted
-    bool m_validating = false;                  // the action posts lines and rebuilds the totals itself
+    bool m_validating = false;                  // the action posts lines and rebuilds the totals itself,
+                                                // in one change of its own
     int m_pickerButton = -1;                    // row buttons
     int m_deleteButton = -1;
     QList<QWidget *> m_partyControls;           // shown once the party is chosen

@@ -1,9 +1,12 @@
 // The document editors when something goes wrong or another page moved the shared datasets: the
 // party edited is the document's own; a header the file refuses takes no line; what one action of
-// the user writes in several rows (the save, back, a line deleted, an adjustment) is stored whole
-// or not at all.
+// the user writes in several rows (the save, back, a line validated, deleted, an adjustment) is
+// stored whole or not at all; the active profile switched under an open editor changes nothing
+// of the document it shows.
 
 #include "SourceDocuments.h"
+
+#include <db/Values.h>
 
 #include <QLocale>
 
@@ -106,6 +109,77 @@ Tc_factF *editInvoice1()
     return c_factF;
 }
 
+// The first party of the editor's list, as the seed writes it.
+QString firstParty(const Editor &editor)
+{
+    return editor.kind->partyTable == QLatin1String("clients") ? QStringLiteral("Sarl Atlas")
+                                                               : QStringLiteral("Papeterie Benali");
+}
+
+// The ways a user posts the line being typed: Enter, "Ajouter un Article", a click on another line.
+void postingWays()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("way");
+    for (const char *key : {"invoice", "estimate", "deliveryNote", "purchaseOrder"}) {
+        for (const char *way : {"Enter", "Ajouter un Article", "another line"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(key), QLatin1String(way))))
+                << QString::fromLatin1(key) << QString::fromLatin1(way);
+    }
+}
+
+// "Ajouter un Article", then the designation, quantity and price typed, each cell left with Tab.
+void typeNewLine(const Editor &editor, const QString &label, const QString &quantity, const QString &price)
+{
+    ui::DBGrid *grid = editor.page->DBGridEh1;
+    QTest::mouseClick(editor.page->add, Qt::LeftButton);
+    QVERIFY(grid->dataset()->state() == db::Query::State::Insert);
+    const int row = currentGridRow(grid);
+    typeInCellWithoutEnter(grid, row, editor.kind->designationColumn, label);
+    typeInCellWithoutEnter(grid, row, editor.kind->quantityColumn, quantity);
+    typeInCellWithoutEnter(grid, row, QStringLiteral("prix"), price);
+}
+
+// Posts the line being typed the way `way` names; `otherLine` is the designation of a stored line.
+void postLine(const Editor &editor, const QString &way, const QString &otherLine)
+{
+    ui::DBGrid *grid = editor.page->DBGridEh1;
+    if (way == QLatin1String("Enter")) {
+        QTest::keyClick(grid->view(), Qt::Key_Return);
+    } else if (way == QLatin1String("Ajouter un Article")) {
+        QTest::mouseClick(editor.page->add, Qt::LeftButton);
+    } else {
+        const int row = fixture::rowOf(grid, editor.kind->designationColumn, otherLine);
+        QVERIFY2(row >= 0, qPrintable(otherLine));
+        QTableView *view = grid->view();
+        const QModelIndex cell = view->model()->index(row, grid->viewColumn(grid->columnIndex(editor.kind->designationColumn)));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+    }
+}
+
+// The program started, a new document of the editor `key` for its first party, and one line
+// (2 x 100) typed and validated with Enter.
+Editor newDocumentWithALine(fixture::Program &program, const QString &key)
+{
+    program.seed(kSeed + kSuppliers);
+    program.start();
+    const Editor editor = editorOf(key);
+    newDocumentFor(editor, firstParty(editor));
+    typeNewLine(editor, QStringLiteral("Ciment"), QStringLiteral("2"), QStringLiteral("100"));
+    postLine(editor, QStringLiteral("Enter"), QString());
+    return editor;
+}
+
+// What the file holds of the document: its total before tax, and the sum of its stored lines' totals.
+std::pair<double, double> storedTotals(fixture::Program &program, const Editor &editor, qint64 id)
+{
+    const QString lineTotal = editor.kind->kind == rules::DocumentKind::PurchaseOrder ? QStringLiteral("total")
+                                                                                      : QStringLiteral("total_HT");
+    return {program.scalar(QStringLiteral("select amountHT from %1 where id = %2").arg(editor.kind->headerTable).arg(id)).toDouble(),
+            program.scalar(QStringLiteral("select coalesce(sum(%1), 0) from %2 where %3 = %4")
+                               .arg(lineTotal, editor.kind->lineTable, editor.kind->lineLink).arg(id)).toDouble()};
+}
+
 // A trigger that makes the file refuse a write part-way, as a full disk or a locked file would.
 void refuse(fixture::Program &program, const QString &when)
 {
@@ -128,6 +202,12 @@ private slots:
     void saveAndBackAreOneChange();
     void lineDeleteAndAdjustmentAreOneChange_data();
     void lineDeleteAndAdjustmentAreOneChange();
+    void lineAfterAProfileSwitchJoinsItsDocument_data() { postingWays(); }
+    void lineAfterAProfileSwitchJoinsItsDocument();
+    void partyChosenAfterAProfileSwitch_data() { editorRows(); }
+    void partyChosenAfterAProfileSwitch();
+    void refusedTotalsUndoTheLine_data() { postingWays(); }
+    void refusedTotalsUndoTheLine();
 };
 
 void TestEditorFaults::editButtonOpensTheDocumentsParty()
@@ -279,6 +359,99 @@ void TestEditorFaults::lineDeleteAndAdjustmentAreOneChange()
     QCOMPARE(fixture::gridColumn(editor->DBGridEh1, QStringLiteral("label")),
              (QStringList{QStringLiteral("Ciment"), QStringLiteral("Sable")}));
     QVERIFY(!editor->DBText9->isVisible());
+}
+
+void TestEditorFaults::lineAfterAProfileSwitchJoinsItsDocument()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, way);
+    fixture::Program program;
+    const Editor editor = newDocumentWithALine(program, key);
+    const qint64 id = editor.page->documentId();
+    typeNewLine(editor, QStringLiteral("Sable"), QStringLiteral("1"), QStringLiteral("50"));
+    postLine(editor, QStringLiteral("Enter"), QString());
+    QCOMPARE(storedTotals(program, editor, id), std::pair(250.0, 250.0));
+
+    // The active profile switched with the main window's chooser; the editor stays open.
+    choose(MenuF->RzDBLookupComboBox1, QStringLiteral("Beta"));
+    QCOMPARE(program.scalar(QStringLiteral("select id from profiles where selected = 'Oui'")).toInt(), 2);
+    QVERIFY(editor.page->isVisible());
+
+    typeNewLine(editor, QStringLiteral("Gravier"), QStringLiteral("1"), QStringLiteral("10"));
+    postLine(editor, way, QStringLiteral("Ciment"));
+
+    // The line went to its document with the totals it changes, shown, and nothing was said.
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(storedTotals(program, editor, id), std::pair(260.0, 260.0));
+    QCOMPARE(count(program, editor.kind->lineTable), 3);
+    QCOMPARE(editor.page->DBText5->text(), db::formatAmount(260));
+    // The document stays in the profile it was numbered in.
+    QCOMPARE(program.scalar(QStringLiteral("select profileId from %1 where id = %2").arg(editor.kind->headerTable).arg(id)).toInt(), 1);
+
+    // Its save goes on as well.
+    QTest::mouseClick(editor.page->okay, Qt::LeftButton);
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QVERIFY(!editor.page->isVisible());
+    QCOMPARE(storedTotals(program, editor, id), std::pair(260.0, 260.0));
+    QCOMPARE(count(program, editor.kind->lineTable), 3);
+}
+
+void TestEditorFaults::partyChosenAfterAProfileSwitch()
+{
+    QFETCH(QString, key);
+    fixture::Program program;
+    program.seed(kSeed + kSuppliers);
+    program.start();
+    const Editor editor = editorOf(key);
+    // "new" numbers the document in the active profile; the profile is switched before the
+    // party is chosen.
+    QTest::mouseClick(editor.menuEntry, Qt::LeftButton);
+    QTest::mouseClick(editor.list->newButtons.first(), Qt::LeftButton);
+    const qint64 id = editor.page->documentId();
+    choose(MenuF->RzDBLookupComboBox1, QStringLiteral("Beta"));
+    choose(editor.page->DBLookupComboboxEh1, firstParty(editor));
+    typeNewLine(editor, QStringLiteral("Ciment"), QStringLiteral("2"), QStringLiteral("100"));
+    postLine(editor, QStringLiteral("Enter"), QString());
+
+    // The document is stored in the profile it was numbered in, with its line and totals.
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(program.scalar(QStringLiteral("select profileId || ' ' || reference from %1 where id = %2")
+                                .arg(editor.kind->headerTable).arg(id)).toString(),
+             QStringLiteral("1 ") + editor.page->DBEditEh2->text());
+    QCOMPARE(storedTotals(program, editor, id), std::pair(200.0, 200.0));
+}
+
+void TestEditorFaults::refusedTotalsUndoTheLine()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, way);
+    fixture::Program program;
+    const Editor editor = newDocumentWithALine(program, key);
+    const qint64 id = editor.page->documentId();
+
+    // The file refuses the totals the next line changes.
+    refuse(program, QStringLiteral("before update of amountHT on ") + editor.kind->headerTable);
+    const QStringList lines = rowsOf(program, editor.kind->lineTable);
+    const QStringList headers = rowsOf(program, editor.kind->headerTable);
+    typeNewLine(editor, QStringLiteral("Sable"), QStringLiteral("1"), QStringLiteral("50"));
+    postLine(editor, way, QStringLiteral("Ciment"));
+
+    // Neither the line nor its totals reached the file, and the one message says so; the line
+    // typed is still there, pending, for the next try.
+    QCOMPARE(fixture::errorsShown(), 1);
+    QVERIFY(ui::Dialogs::shownTexts().constLast().contains(QStringLiteral("elle n'a pas été faite")));
+    QCOMPARE(rowsOf(program, editor.kind->lineTable), lines);
+    QCOMPARE(rowsOf(program, editor.kind->headerTable), headers);
+    db::Query *lineSet = editor.page->DBGridEh1->dataset();
+    QVERIFY(lineSet->isEditing());
+    QCOMPARE(lineSet->text(editor.kind->designationColumn), QStringLiteral("Sable"));
+
+    // Once the file takes them again, Enter stores the line with its totals.
+    program.seed(QStringLiteral("drop trigger refused;"));
+    QTest::keyClick(editor.page->DBGridEh1->view(), Qt::Key_Return);
+    QCOMPARE(fixture::errorsShown(), 1);
+    QCOMPARE(storedTotals(program, editor, id), std::pair(250.0, 250.0));
+    QCOMPARE(count(program, editor.kind->lineTable), 2);
 }
 
 QTEST_MAIN(TestEditorFaults)
