@@ -1,6 +1,6 @@
 #include "C_clientU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "PageDescriptors.h"
 #include "PageHost.h"
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 #include <db/Values.h>

@@ -4,7 +4,7 @@
 
 #include <db/Values.h>
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "PageHost.h"
 #include "dmU.h"
 

@@ -1,6 +1,6 @@
 #include "C_texesU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 #include <rules/Money.h>

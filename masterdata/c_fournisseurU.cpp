@@ -1,6 +1,6 @@
 #include "c_fournisseurU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "c_fournisseurU.h"
 #include "shw_comU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 namespace {

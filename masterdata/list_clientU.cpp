@@ -3,7 +3,7 @@
 #include "C_clientU.h"
 #include "show_frU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 namespace {

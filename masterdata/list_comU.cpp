@@ -3,7 +3,7 @@
 #include "commandeU.h"
 #include "shw_comU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 

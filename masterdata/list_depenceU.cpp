@@ -3,7 +3,7 @@
 #include "C_depU.h"
 #include "shw_depU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 #include <rules/DocumentStore.h>

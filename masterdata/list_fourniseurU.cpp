@@ -3,7 +3,7 @@
 #include "Show_clU.h"
 #include "c_fournisseurU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 namespace {

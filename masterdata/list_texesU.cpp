@@ -3,7 +3,7 @@
 #include "C_produitU.h"
 #include "C_texesU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "PageHost.h"
 #include "dmU.h"
 

@@ -2,7 +2,7 @@
 
 #include "C_produitU.h"
 
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "DocumentEditPage.h"
 #include "OneChange.h"
 #include "PageHost.h"

@@ -4,7 +4,7 @@
 #include "shw_depU.h"
 
 #include "PageHost.h"
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 #include <db/Query.h>

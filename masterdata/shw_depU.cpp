@@ -8,7 +8,7 @@
 #include "DocumentDuplicate.h"
 #include "PageHost.h"
 #include "StateColours.h"
-#include "Windows.h"
+#include "MasterdataWindows.h"
 #include "dmU.h"
 
 #include <db/Values.h>

@@ -5,7 +5,7 @@
 #include "shw_devisU.h"
 
 #include "PageHost.h"
-#include "Windows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "list_bon_livraisonU.h"
 
 #include "PageHost.h"
-#include "Windows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 namespace {

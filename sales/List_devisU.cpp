@@ -3,7 +3,7 @@
 #include "C_devisU.h"
 #include "shw_devisU.h"
 
-#include "Windows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #include "SalesEditor.h"
 
 #include "C_clientU.h"
-#include "Windows.h"
+#include "MasterdataWindows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 DocumentEditPage::Setup salesEditorSetup(const QString &windowName, const rules::DocumentKindInfo &kind,

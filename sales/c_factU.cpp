@@ -4,7 +4,7 @@
 #include "shw_factU.h"
 
 #include "PageHost.h"
-#include "Windows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 namespace {

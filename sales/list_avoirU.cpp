@@ -3,7 +3,7 @@
 #include "show_avoirU.h"
 
 #include "PageHost.h"
-#include "Windows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 #include <ui/DBGrid.h>

@@ -3,7 +3,7 @@
 #include "C_livraisonU.h"
 #include "shw_blU.h"
 
-#include "Windows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 namespace {

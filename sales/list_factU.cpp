@@ -3,7 +3,7 @@
 #include "c_factU.h"
 #include "shw_factU.h"
 
-#include "Windows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 #include <rules/DocumentStore.h>

@@ -2,7 +2,7 @@
 
 #include "list_factU.h"
 
-#include "Windows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 #include <db/Query.h>

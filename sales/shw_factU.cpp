@@ -7,7 +7,7 @@
 #include "paiment_factU.h"
 
 #include "PageHost.h"
-#include "Windows.h"
+#include "SalesWindows.h"
 #include "dmU.h"
 
 #include <db/Query.h>

@@ -2,7 +2,9 @@
 
 // The declarations of every window, for the few units that reach many of them.
 
-#include "Windows.h"
+#include "ShellWindows.h"
+#include "MasterdataWindows.h"
+#include "SalesWindows.h"
 
 #include "menuU.h"
 #include "dmU.h"

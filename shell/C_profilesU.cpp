@@ -1,7 +1,7 @@
 #include "C_profilesU.h"
 
 #include "PageHost.h"
-#include "Windows.h"
+#include "ShellWindows.h"
 #include "dmU.h"
 #include "menuU.h"
 

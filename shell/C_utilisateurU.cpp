@@ -1,6 +1,6 @@
 #include "C_utilisateurU.h"
 
-#include "Windows.h"
+#include "ShellWindows.h"
 #include "dmU.h"
 
 #include <ui/DataControls.h>

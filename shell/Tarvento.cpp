@@ -1,6 +1,6 @@
 #include "Tarvento.h"
 
-#include "Windows.h"
+#include "ShellWindows.h"
 #include "menuU.h"
 
 #include <rules/Notice.h>

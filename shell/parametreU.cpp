@@ -2,7 +2,7 @@
 
 #include "PageHost.h"
 #include "UtilisateurU.h"
-#include "Windows.h"
+#include "ShellWindows.h"
 #include "list_profilesU.h"
 #include "menuU.h"
 

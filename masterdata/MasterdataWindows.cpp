@@ -1,0 +1,3 @@
+#include "MasterdataWindows.h"
+
+TARVENTO_MASTERDATA_WINDOWS(TARVENTO_DEFINE_WINDOW)

@@ -1,0 +1,3 @@
+#include "SalesWindows.h"
+
+TARVENTO_SALES_WINDOWS(TARVENTO_DEFINE_WINDOW)
