@@ -882,6 +882,15 @@ void TestDocuments::totalsAtTheLinesSize()
     QVERIFY2(amounts.size() >= 2, qPrintable(QString::number(amounts.size()))); // a line's and a total's at least
     for (const auto &[size, text] : std::as_const(amounts))
         QVERIFY2(qFuzzyCompare(size, lineSize), qPrintable(QStringLiteral("« %1 » at %2, the lines at %3").arg(text).arg(size).arg(lineSize)));
+    // The same, to the point, in the document as laid out (the PDF rounds its sizes).
+    const report::PreparedItem *line = p.item(0, QStringLiteral("LineAmount"));
+    QVERIFY(line);
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const report::PreparedItem &item : p.pages.at(page).items) {
+            if (item.lines.join(QLatin1Char(' ')).contains(twelveDigits))
+                QVERIFY2(item.style.fontSize == line->style.fontSize, qPrintable(item.name));
+        }
+    }
 
     // After each amount (a narrower cell, where the currency alone is too wide, may break it).
     const QList<PdfWord> words = allWords(path);
