@@ -370,6 +370,13 @@ QList<BreakPoint> breakPoints(const QString &paragraph, bool numbers)
         if (paragraph.at(at - 1).isSpace() && paragraph.at(at).isLetterOrNumber())
             candidates.append(at);
     }
+    // An address too wide for a line breaks after its "@" or before a dot sooner than anywhere.
+    for (const auto &[from, to] : std::as_const(addresses)) {
+        for (qsizetype at = from + 1; at < to; ++at) {
+            if (paragraph.at(at - 1) == QLatin1Char('@') || paragraph.at(at) == QLatin1Char('.'))
+                candidates.append(at);
+        }
+    }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     QList<BreakPoint> points;

@@ -1306,6 +1306,8 @@ void TestReport::linesBreakWhereAReaderExpects_data()
         << "Bab Ezzouar – Alger Centre" << "Bab Ezzouar – Alger" << false << QStringList() << "–";
     QTest::newRow("a number wider than the cell: between its groups")
         << "0550 12 34 56 78 90" << "0550 12 34" << false << QStringList() << "34";
+    QTest::newRow("an address wider than the cell: after its @")
+        << "comptabilite.client@materiaux-atlas.dz" << "comptabilite.client@materiaux" << false << QStringList() << "@";
     QTest::newRow("a number's currency words together")
         << "123456789012,34 Dinars algériens" << "123456789012,34 Dinars" << true
         << QStringList{QStringLiteral("Dinars algériens")} << "123456789012,34";
@@ -1327,10 +1329,16 @@ void TestReport::linesBreakWhereAReaderExpects()
     width += 0.3;
 
     double widest = 0;
-    const QStringList lines = report::breakLines(text, font, width, true, nullptr, number, &widest);
+    QList<bool> wordGoesOn;
+    const QStringList lines = report::breakLines(text, font, width, true, nullptr, number, &widest, &wordGoesOn);
     QVERIFY2(lines.size() >= 2, qPrintable(lines.join(QLatin1Char('|'))));
     QVERIFY2(widest <= width, qPrintable(lines.join(QLatin1Char('|'))));
-    QCOMPARE(lines.join(QLatin1Char(' ')), text);
+    // Read back: a space where the line broke at one, none where a word goes on.
+    QCOMPARE(wordGoesOn.size(), lines.size());
+    QString read = lines.first();
+    for (int i = 1; i < lines.size(); ++i)
+        read += (wordGoesOn.at(i - 1) ? QString() : QStringLiteral(" ")) + lines.at(i);
+    QCOMPARE(read, text);
     QVERIFY2(lines.first().endsWith(firstEnds), qPrintable(lines.join(QLatin1Char('|'))));
     for (const QString &part : whole) {
         bool onOneLine = false;
