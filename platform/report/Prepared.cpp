@@ -330,7 +330,8 @@ namespace {
 struct BreakPoint
 {
     qsizetype at;           // where the next line starts
-    bool preferred;         // after " / ", ", ", " – " (and in a number cell, after the number)
+    bool separator;         // after " / ", ", ", " – "
+    bool afterNumber;       // in a number's cell, between the number and the words after it
     bool inside;            // inside a number or an address: used only when that alone is too wide
 };
 
@@ -391,10 +392,9 @@ QList<BreakPoint> breakPoints(const QString &paragraph, bool numbers)
         for (const auto &[from, to] : std::as_const(addresses))
             inside = inside || (at > from && at < to);
         const bool separated = atSpace && before > 0 && paragraph.at(before - 1).isSpace();
-        const bool preferred = atSpace
-            && (last == QLatin1Char(',') || (separated && (last == QLatin1Char('/') || last == QChar(0x2013)))
-                || (numbers && last.isDigit() && next.isLetter()));
-        points.append({at, preferred, inside});
+        const bool separator = atSpace
+            && (last == QLatin1Char(',') || (separated && (last == QLatin1Char('/') || last == QChar(0x2013))));
+        points.append({at, separator, numbers && atSpace && last.isDigit() && next.isLetter(), inside});
     }
     return points;
 }
@@ -438,8 +438,9 @@ QStringList breakLines(const QString &text, const QFont &font, double width, boo
             addLine(paragraph, 0, paragraph.size(), false);
             continue;
         }
-        // Each line as long as the width allows, ending at the last preferred point it holds, else
-        // at its last break point. A number or an address too wide for a line of its own breaks
+        // Each line as long as the width allows, ending at the last preferred point it holds (after
+        // a number, or after a separator that leaves the line at least half full), else at its
+        // last break point. A number or an address too wide for a line of its own breaks
         // where it may inside (between the groups of digits, after a hyphen); what is still too
         // wide breaks anywhere, unless words stay whole.
         const QList<BreakPoint> points = breakPoints(paragraph, wholeWords);
@@ -461,10 +462,11 @@ QStringList breakLines(const QString &text, const QFont &font, double width, boo
                     continue;
                 if (firstWhole == paragraph.size())
                     firstWhole = point.at;
-                if (lineWidth(paragraph, start, point.at) > room)
+                const double width = lineWidth(paragraph, start, point.at);
+                if (width > room)
                     break;
                 end = point.at;
-                if (point.preferred)
+                if (point.afterNumber || (point.separator && width >= room / 2))
                     preferred = point.at;
             }
             if (preferred > 0)

@@ -122,7 +122,7 @@ public:
 // receives the distance from one line to the next, in mm. A line breaks where a reader allows it,
 // but not at a space between two digits ("0550 12 34 56") nor inside an e-mail or web address,
 // unless that number or address alone is wider than the width; a line holding " / ", ", " or
-// " – " ends after the last of them rather than at a later word. A word wider than the width is
+// " – " past its middle ends after the last of them rather than at a later word. A word wider than the width is
 // broken anywhere, unless `wholeWords` (a number's cell): then it stays whole on a line of its own,
 // wider than `width`, and the words after a number go to the next line together.
 // `widest`, when given, receives the width of the widest line, in mm; `wordGoesOn`, for each
