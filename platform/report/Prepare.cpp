@@ -380,8 +380,10 @@ LaidBand Builder::layout(const Band &band, const QString &context)
     // pushes down what is under it as that cell does.
     QList<bool> hasBelow(shown.size(), false);
     for (int i = 0; i < shown.size(); ++i) {
-        for (const ReportObject *other : std::as_const(shown))
-            hasBelow[i] = hasBelow.at(i) || other->geometry.top() >= shown.at(i)->geometry.bottom() - epsilon;
+        for (const ReportObject *other : std::as_const(shown)) {
+            hasBelow[i] = hasBelow.at(i)
+                || (other != shown.at(i) && other->geometry.top() >= shown.at(i)->geometry.bottom() - epsilon);
+        }
         if (!shown.at(i)->stretch || !hasBelow.at(i))
             continue;
         double bottom = laid.items.at(i).rect.bottom();
