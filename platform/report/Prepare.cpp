@@ -52,15 +52,16 @@ bool overlapsHorizontally(const QRectF &a, const QRectF &b)
 }
 
 // The text of an object broken into the lines of its cell. A shrinking object breaks only between
-// words and takes the largest font, down to the smallest, at which its widest word fits the
-// width and, unless it grows, its lines fit the height.
+// words, the words after a number together, and takes the largest font, down to the smallest, at
+// which its widest word fits the width and, unless it grows, its lines fit the height: a number
+// that fits keeps its size, and a cell that grows grows rather than shrink.
 void breakText(PreparedItem &item, const ReportObject &o, const QString &text)
 {
     const Style &style = o.style;
     const double width = o.geometry.width() - style.padding.left() - style.padding.right();
     double widest = 0;
     item.lines = breakLines(text, style.font(), width, style.wordWrap || o.shrink, &item.lineHeight, o.shrink,
-                            o.shrink ? &widest : nullptr);
+                            o.shrink ? &widest : nullptr, &item.wordGoesOn);
     if (!o.shrink)
         return;
     const double height = o.grow ? qInf() : o.geometry.height() - style.padding.top() - style.padding.bottom();
@@ -72,7 +73,7 @@ void breakText(PreparedItem &item, const ReportObject &o, const QString &text)
         if (widest > width)
             next = qMin(next, std::floor(smaller.fontSize * width / widest * 4) / 4);
         smaller.fontSize = qMax(smallestFont, next);
-        item.lines = breakLines(text, smaller.font(), width, true, &item.lineHeight, true, &widest);
+        item.lines = breakLines(text, smaller.font(), width, true, &item.lineHeight, true, &widest, &item.wordGoesOn);
     }
     item.style.fontSize = smaller.fontSize;
 }
@@ -109,6 +110,8 @@ std::pair<LaidBand, LaidBand> splitBand(const LaidBand &laid, double at, bool pr
             const int keep = qBound(progress ? 1 : 0, fitting, int(item.lines.size()));
             upper.lines = item.lines.mid(0, keep);
             lower.lines = item.lines.mid(keep);
+            upper.wordGoesOn = item.wordGoesOn.mid(0, keep);
+            lower.wordGoesOn = item.wordGoesOn.mid(keep);
             lower.rect.setHeight(lower.lines.isEmpty()
                                      ? 0
                                      : s.padding.top() + s.padding.bottom() + lower.lines.size() * item.lineHeight);
@@ -372,6 +375,24 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         }
         return -1;
     };
+    // A stretching cell with something below it in the band is a row of its own: it ends level
+    // with the tallest cell that starts level with it (a caption beside a value that grew), and
+    // pushes down what is under it as that cell does.
+    QList<bool> hasBelow(shown.size(), false);
+    for (int i = 0; i < shown.size(); ++i) {
+        for (const ReportObject *other : std::as_const(shown)) {
+            hasBelow[i] = hasBelow.at(i)
+                || (other != shown.at(i) && other->geometry.top() >= shown.at(i)->geometry.bottom() - epsilon);
+        }
+        if (!shown.at(i)->stretch || !hasBelow.at(i))
+            continue;
+        double bottom = laid.items.at(i).rect.bottom();
+        for (int j = 0; j < shown.size(); ++j) {
+            if (std::abs(shown.at(j)->geometry.top() - shown.at(i)->geometry.top()) < epsilon)
+                bottom = qMax(bottom, laid.items.at(j).rect.bottom());
+        }
+        laid.items[i].rect.setBottom(bottom);
+    }
     QList<int> leader(shown.size(), -1);
     for (int i = 0; i < shown.size(); ++i) {
         if (!shown.at(i)->shiftWith.isEmpty())
@@ -408,7 +429,7 @@ LaidBand Builder::layout(const Band &band, const QString &context)
     }
     for (int i = 0; i < laid.items.size(); ++i) {
         PreparedItem &item = laid.items[i];
-        if (shown.at(i)->stretch && laid.height > item.rect.bottom())
+        if (shown.at(i)->stretch && !hasBelow.at(i) && laid.height > item.rect.bottom())
             item.rect.setBottom(laid.height);
     }
     return laid;

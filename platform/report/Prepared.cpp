@@ -14,7 +14,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <base/FileReplacement.h>
-#include <QTextLayout>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <functional>
@@ -219,6 +219,21 @@ QString folded(const QString &text)
     return out;
 }
 
+// The text of an item as it was written: its lines joined by a space where they broke at one,
+// without one where a word goes on. `starts` receives where each line begins in it.
+QString joinedText(const PreparedItem &item, QList<qsizetype> *starts = nullptr)
+{
+    QString out;
+    for (int i = 0; i < item.lines.size(); ++i) {
+        if (i > 0 && !(i - 1 < item.wordGoesOn.size() && item.wordGoesOn.at(i - 1)))
+            out += QLatin1Char(' ');
+        if (starts)
+            starts->append(out.size());
+        out += item.lines.at(i);
+    }
+    return out;
+}
+
 // Why a file could not be written, and what to do, in the user's words.
 enum class WriteStage { Create, Write, Replace };
 
@@ -309,54 +324,181 @@ QFont Style::font() const
     return f;
 }
 
+namespace {
+
+// Where a line of one paragraph may end, as breakLines() decides.
+struct BreakPoint
+{
+    qsizetype at;           // where the next line starts
+    bool separator;         // after " / ", ", ", " – "
+    bool afterNumber;       // in a number's cell, between the number and the words after it
+    bool inside;            // inside a number or an address: used only when that alone is too wide
+};
+
+bool isAddress(QStringView token)
+{
+    const qsizetype at = token.indexOf(QLatin1Char('@'));
+    if (at > 0 && at < token.size() - 1)
+        return true;
+    for (const char *start : {"http://", "https://", "www."}) {
+        if (token.startsWith(QLatin1String(start), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QList<BreakPoint> breakPoints(const QString &paragraph, bool numbers)
+{
+    // The words that are addresses: a break inside one would make it another address.
+    QList<std::pair<qsizetype, qsizetype>> addresses;
+    for (qsizetype i = 0; i < paragraph.size();) {
+        while (i < paragraph.size() && paragraph.at(i).isSpace())
+            ++i;
+        qsizetype end = i;
+        while (end < paragraph.size() && !paragraph.at(end).isSpace())
+            ++end;
+        if (end > i && isAddress(QStringView(paragraph).mid(i, end - i)))
+            addresses.append({i, end});
+        i = end;
+    }
+    // Where the text's own rules allow a break, and after every space before a letter or a digit
+    // (those rules keep "56 / 023" together, as if it were one number).
+    QList<qsizetype> candidates;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, paragraph);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < paragraph.size(); at = finder.toNextBoundary())
+        candidates.append(at);
+    for (qsizetype at = 1; at < paragraph.size(); ++at) {
+        if (paragraph.at(at - 1).isSpace() && paragraph.at(at).isLetterOrNumber())
+            candidates.append(at);
+    }
+    // An address too wide for a line breaks after its "@" or before a dot sooner than anywhere.
+    for (const auto &[from, to] : std::as_const(addresses)) {
+        for (qsizetype at = from + 1; at < to; ++at) {
+            if (paragraph.at(at - 1) == QLatin1Char('@') || paragraph.at(at) == QLatin1Char('.'))
+                candidates.append(at);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    QList<BreakPoint> points;
+    for (const qsizetype at : std::as_const(candidates)) {
+        qsizetype before = at - 1; // the last character of the line, spaces aside
+        while (before > 0 && paragraph.at(before).isSpace())
+            --before;
+        const bool atSpace = paragraph.at(at - 1).isSpace();
+        const QChar last = paragraph.at(before);
+        const QChar next = paragraph.at(at);
+        bool inside = atSpace && last.isDigit() && next.isDigit(); // "0550 12 34 56"
+        for (const auto &[from, to] : std::as_const(addresses))
+            inside = inside || (at > from && at < to);
+        const bool separated = atSpace && before > 0 && paragraph.at(before - 1).isSpace();
+        const bool separator = atSpace
+            && (last == QLatin1Char(',') || (separated && (last == QLatin1Char('/') || last == QChar(0x2013))));
+        points.append({at, separator, numbers && atSpace && last.isDigit() && next.isLetter(), inside});
+    }
+    return points;
+}
+
+} // namespace
+
 QStringList breakLines(const QString &text, const QFont &font, double width, bool wrap,
-                       double *lineHeight, bool wholeWords, double *widest)
+                       double *lineHeight, bool wholeWords, double *widest, QList<bool> *wordGoesOn)
 {
     const QPaintDevice *device = referenceDevice();
     const double u = unitsPerMm(device);
     const QFontMetricsF metrics(font, device);
     if (lineHeight)
         *lineHeight = metrics.lineSpacing() / u;
+    const double room = qMax(width * u, 1.0);
 
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
     QStringList lines;
+    QList<bool> goesOn;
     double widestSeen = 0;
+    auto addLine = [&](const QString &paragraph, qsizetype from, qsizetype to, bool broken = true) {
+        QString piece = paragraph.mid(from, to - from);
+        while (broken && piece.endsWith(QLatin1Char(' ')))
+            piece.chop(1);
+        lines << piece;
+        goesOn << (to < paragraph.size() && !paragraph.at(to - 1).isSpace());
+        if (widest && !piece.isEmpty())
+            widestSeen = qMax(widestSeen, metrics.horizontalAdvance(piece));
+    };
+    auto lineWidth = [&](const QString &paragraph, qsizetype from, qsizetype to) {
+        qsizetype end = to;
+        while (end > from && paragraph.at(end - 1) == QLatin1Char(' '))
+            --end;
+        return metrics.horizontalAdvance(paragraph.mid(from, end - from));
+    };
+
     const QStringList paragraphs = plain.split(QLatin1Char('\n'));
     for (const QString &paragraph : paragraphs) {
-        if (!wrap) {
-            lines << paragraph;
-            if (widest && !paragraph.isEmpty())
-                widestSeen = qMax(widestSeen, metrics.horizontalAdvance(paragraph));
+        if (!wrap || paragraph.isEmpty() || metrics.horizontalAdvance(paragraph) <= room) {
+            addLine(paragraph, 0, paragraph.size(), false);
             continue;
         }
-        const double natural = paragraph.isEmpty() ? 0 : metrics.horizontalAdvance(paragraph);
-        if (natural <= width * u) {
-            lines << paragraph;
-            widestSeen = qMax(widestSeen, natural);
-            continue;
-        }
-        QTextLayout layout(paragraph, font, device);
-        QTextOption option;
-        option.setWrapMode(wholeWords ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
+        // Each line as long as the width allows, ending at the last preferred point it holds (after
+        // a number, or after a separator that leaves the line at least half full), else at its
+        // last break point. A number or an address too wide for a line of its own breaks
+        // where it may inside (between the groups of digits, after a hyphen); what is still too
+        // wide breaks anywhere, unless words stay whole.
+        const QList<BreakPoint> points = breakPoints(paragraph, wholeWords);
+        qsizetype start = 0;
+        int next = 0; // first point after `start`
+        while (start < paragraph.size()) {
+            while (next < points.size() && points.at(next).at <= start)
+                ++next;
+            if (lineWidth(paragraph, start, paragraph.size()) <= room) {
+                addLine(paragraph, start, paragraph.size());
                 break;
-            line.setLineWidth(qMax(width * u, 1.0));
-            QString piece = paragraph.mid(line.textStart(), line.textLength());
-            while (piece.endsWith(QLatin1Char(' ')))
-                piece.chop(1);
-            lines << piece;
-            if (widest)
-                widestSeen = qMax(widestSeen, metrics.horizontalAdvance(piece));
+            }
+            qsizetype end = -1;
+            qsizetype preferred = -1;
+            qsizetype firstWhole = paragraph.size(); // end of the first unit that may not break
+            for (int i = next; i < points.size(); ++i) {
+                const BreakPoint &point = points.at(i);
+                if (point.inside)
+                    continue;
+                if (firstWhole == paragraph.size())
+                    firstWhole = point.at;
+                const double width = lineWidth(paragraph, start, point.at);
+                if (width > room)
+                    break;
+                end = point.at;
+                if (point.afterNumber || (point.separator && width >= room / 2))
+                    preferred = point.at;
+            }
+            if (preferred > 0)
+                end = preferred;
+            if (end < 0 && !wholeWords) {
+                // The first unit alone is too wide: its own break points, then anywhere.
+                for (int i = next; i < points.size() && points.at(i).at < firstWhole; ++i) {
+                    if (lineWidth(paragraph, start, points.at(i).at) > room)
+                        break;
+                    end = points.at(i).at;
+                }
+                if (end < 0) {
+                    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, paragraph);
+                    letters.setPosition(start);
+                    for (qsizetype at = letters.toNextBoundary(); at > 0 && at < firstWhole;
+                         at = letters.toNextBoundary()) {
+                        if (end > 0 && lineWidth(paragraph, start, at) > room)
+                            break;
+                        end = at;
+                    }
+                }
+            }
+            if (end < 0)
+                end = firstWhole;
+            addLine(paragraph, start, end);
+            start = end;
         }
-        layout.endLayout();
     }
     if (widest)
         *widest = widestSeen / u;
+    if (wordGoesOn)
+        *wordGoesOn = goesOn;
     return lines;
 }
 
@@ -457,7 +599,7 @@ QString PreparedReport::pageText(int page) const
         });
         QStringList texts;
         for (const PreparedItem *cell : std::as_const(row))
-            texts << cell->lines.join(QLatin1Char(' ')).simplified();
+            texts << joinedText(*cell).simplified();
         rows << texts.join(QLatin1Char('\t'));
         i = end;
     }
@@ -478,16 +620,34 @@ QList<TextMatch> PreparedReport::find(const QString &text) const
         for (const PreparedItem &item : pages.at(page).items) {
             if (item.kind != PreparedItem::Kind::Text || item.lines.isEmpty())
                 continue;
+            QList<qsizetype> starts;
+            const QString haystack = folded(joinedText(item, &starts));
+            qsizetype at = haystack.indexOf(needle);
+            if (at < 0)
+                continue;
             const QFontMetricsF &metrics = fonts[item.style].metrics;
             const double step = item.lineHeight * u;
-            placeLines(item, scaled(item.rect, u), u, metrics, [&](const QString &line, double x, double y, double) {
-                const QString haystack = folded(line);
-                for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size())) {
-                    const double left = x + metrics.horizontalAdvance(line.left(at));
-                    const double width = metrics.horizontalAdvance(line.mid(at, needle.size()));
-                    onPage.append({page, QRectF(left / u, y / u, width / u, step / u)});
+            QList<QPointF> origins; // where each line is placed
+            placeLines(item, scaled(item.rect, u), u, metrics,
+                       [&](const QString &, double x, double y, double) { origins.append(QPointF(x, y)); });
+            for (; at >= 0; at = haystack.indexOf(needle, at + needle.size())) {
+                TextMatch match{page, {}, {}};
+                const qsizetype end = at + needle.size();
+                for (int i = 0; i < item.lines.size(); ++i) {
+                    const QString &line = item.lines.at(i);
+                    const qsizetype from = qMax(at, starts.at(i)) - starts.at(i);
+                    const qsizetype to = qMin(end, starts.at(i) + line.size()) - starts.at(i);
+                    if (to <= from)
+                        continue;
+                    const double left = origins.at(i).x() + metrics.horizontalAdvance(line.left(from));
+                    const double width = metrics.horizontalAdvance(line.mid(from, to - from));
+                    match.pieces.append(QRectF(left / u, origins.at(i).y() / u, width / u, step / u));
                 }
-            });
+                if (match.pieces.isEmpty())
+                    continue;
+                match.rect = match.pieces.first();
+                onPage.append(match);
+            }
         }
         // In reading order: by line, then from left to right.
         std::stable_sort(onPage.begin(), onPage.end(), [](const TextMatch &a, const TextMatch &b) {

@@ -48,6 +48,8 @@ struct PreparedItem
     Style style;
     QStringList lines;              // text: the lines as broken to fit the width
     double lineHeight = 0;          // text: mm from one line to the next
+    QList<bool> wordGoesOn;         // text: per line, true when it ends inside a word the next
+                                    // line goes on with (read back without a space between)
     QImage image;                   // picture
 };
 
@@ -57,11 +59,13 @@ struct PreparedPage
     QRectF body;                    // mm: between the page header and the page footer
 };
 
-// A text found on a page: the page and the rect of the letters, in mm from the paper's corner.
+// A text found on a page: the page and the rect of the letters, in mm from the paper's corner;
+// a text broken over several lines of its cell has one rect per line, `rect` the first.
 struct TextMatch
 {
     int page = 0;
     QRectF rect;
+    QList<QRectF> pieces;
 };
 
 // A report laid out on pages, ready to be painted any number of times.
@@ -78,11 +82,12 @@ public:
     // Text of each text item of a page, in printing order (lines joined by "\n").
     QStringList texts(int page) const;
     // The page as a reader reads it: rows from top to bottom, the cells of a row from left to
-    // right separated by tabs, the lines of a cell joined by spaces.
+    // right separated by tabs, the lines of a cell joined as they were written: by a space where
+    // they broke at a space, without one where a word goes on.
     QString pageText(int page) const;
     // Every place where `text` is printed, page by page and in reading order within a line;
-    // letter case and accents do not count ("societe" finds "Société"). A text broken over
-    // two lines is not found.
+    // letter case and accents do not count ("societe" finds "Société"). A text is found across
+    // the lines of one printed text, read as pageText() joins them.
     QList<TextMatch> find(const QString &text) const;
     // The item printed from the named object on a page, nullptr when there is none; the items
     // of an object that prints once per row are all returned by itemsNamed().
@@ -114,11 +119,17 @@ public:
 };
 
 // Lines of `text` broken to fit `width` mm in `font` ("\n" always breaks); `lineHeight`
-// receives the distance from one line to the next, in mm. A word wider than the width is broken
-// anywhere, unless `wholeWords`: then it stays whole on a line of its own, wider than `width`.
-// `widest`, when given, receives the width of the widest line, in mm.
+// receives the distance from one line to the next, in mm. A line breaks where a reader allows it,
+// but not at a space between two digits ("0550 12 34 56") nor inside an e-mail or web address,
+// unless that number or address alone is wider than the width; a line holding " / ", ", " or
+// " – " past its middle ends after the last of them rather than at a later word. A word wider than the width is
+// broken anywhere, unless `wholeWords` (a number's cell): then it stays whole on a line of its own,
+// wider than `width`, and the words after a number go to the next line together.
+// `widest`, when given, receives the width of the widest line, in mm; `wordGoesOn`, for each
+// line, whether it ends inside a word that the next line goes on with.
 QStringList breakLines(const QString &text, const QFont &font, double width, bool wrap,
-                       double *lineHeight, bool wholeWords = false, double *widest = nullptr);
+                       double *lineHeight, bool wholeWords = false, double *widest = nullptr,
+                       QList<bool> *wordGoesOn = nullptr);
 
 // Whether an item's text lies inside its frame, padding left aside: every line as wide as the
 // frame at most, all lines as tall. Pictures and shapes always fit. What does not fit is cut

@@ -37,11 +37,14 @@ protected:
         // What the search found, over the text, the current match stronger.
         for (int i = 0; i < m_owner->m_highlights.size(); ++i) {
             const TextMatch &match = m_owner->m_highlights.at(i);
-            const QRectF r = m_owner->canvasRect(match.page, match.rect);
-            if (!r.intersects(event->rect()))
-                continue;
             const bool current = i == m_owner->m_currentHighlight;
-            painter.fillRect(r, current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 90));
+            // A text found across lines: each of its pieces.
+            const QList<QRectF> pieces = match.pieces.isEmpty() ? QList<QRectF>{match.rect} : match.pieces;
+            for (const QRectF &piece : pieces) {
+                const QRectF r = m_owner->canvasRect(match.page, piece);
+                if (r.intersects(event->rect()))
+                    painter.fillRect(r, current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 90));
+            }
         }
     }
 
@@ -114,7 +117,10 @@ void PreviewWidget::setHighlights(const QList<TextMatch> &matches, int current)
     m_currentHighlight = current >= 0 && current < matches.size() ? current : -1;
     if (m_currentHighlight >= 0) {
         const TextMatch &match = matches.at(m_currentHighlight);
-        const QRectF r = canvasRect(match.page, match.rect);
+        QRectF whole = match.rect;
+        for (const QRectF &piece : match.pieces)
+            whole |= piece;
+        const QRectF r = canvasRect(match.page, whole);
         m_scrolling = true;
         ensureVisible(qRound(r.center().x()), qRound(r.center().y()), qRound(r.width() / 2) + 40,
                       qRound(r.height() / 2) + 80);

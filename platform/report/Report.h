@@ -72,10 +72,15 @@
 //          its width move down as much (so a column stays a column) and the band grows
 //          with them;
 //          "stretch": reaches down to the band's bottom as printed, so a row's cells end level;
+//          with objects below it in the band, down to the bottom of its row instead (the
+//          tallest object that starts level with it), pushing down what is under it;
 //          "shrink": for numbers: a line breaks only between words, never inside one, and
-//          the font gets smaller until the widest word fits the width (and, unless the text
-//          grows, until its lines fit the height); "1000000,00 DZD" keeps its number whole
-//          and puts the currency on the next line when both do not fit
+//          the font gets smaller only until the widest word fits the width (and, unless the
+//          text grows, until its lines fit the height); "1000000,00 Dinars algériens" keeps
+//          its number whole and, when both do not fit one line, puts the currency's words
+//          together on the next one
+//          Lines break as breakLines() (Prepared.h) says: never between the groups of digits
+//          of a number nor inside an e-mail or web address that fits a line of its own.
 // any      "shiftWith": the name of an object of the same band, higher or level, that this
 //          one moves down with (a rule beside a title that the text above pushed down)
 // picture  "field": an expression giving the image's bytes (a blob); drawn whole, centred

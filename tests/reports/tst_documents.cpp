@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -194,6 +195,13 @@ const QString kLongEmail = QStringLiteral("comptabilite.facturation.client@mater
 const QString kWrappingName = QStringLiteral("Entreprise Nationale de Travaux d'Électrification et de "
                                              "Canalisations Industrielles, unité de Bab Ezzouar");
 
+// An issuer's fields as a shop fills them in, wider than their cells, in the currency a new
+// profile starts with, and amounts of twelve digits.
+const QString kDinars = QStringLiteral("Dinars algériens");
+const QString kIssuerPhone = QStringLiteral("0550 12 34 56 / 023 92 11 40");
+const QString kIssuerAccount = QStringLiteral("BNA Agence Didouche Mourad Alger 001 00601 0300001234 56");
+const QString kIssuerEmail = QStringLiteral("atlas-materiaux.dz@gmail.com");
+
 // A designation of 4 000 characters in words, as a long technical description is.
 QString longDesignation()
 {
@@ -240,6 +248,37 @@ QList<QList<PdfWord>> pdfWords(const QString &path)
     return pages;
 }
 
+// The size of the font of every run of text pdftohtml finds, with the run's text.
+QList<std::pair<double, QString>> pdfFontSizes(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                                                QStringLiteral("-q"), path});
+    QList<std::pair<double, QString>> runs;
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return runs;
+    static const QRegularExpression fontSpec(QStringLiteral("<fontspec id=\"(\\d+)\" size=\"([\\d.]+)\""));
+    static const QRegularExpression text(QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*)</text>"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QHash<QString, double> sizes;
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = fontSpec.match(line); m.hasMatch())
+            sizes.insert(m.captured(1), m.captured(2).toDouble());
+        else if (const QRegularExpressionMatch t = text.match(line); t.hasMatch())
+            runs.append({sizes.value(t.captured(1), -1), t.captured(2).remove(tag)});
+    }
+    return runs;
+}
+
+// The PDF's words, page after page, in the order pdftotext reads them.
+QList<PdfWord> allWords(const QString &path)
+{
+    QList<PdfWord> words;
+    for (const QList<PdfWord> &page : pdfWords(path))
+        words << page;
+    return words;
+}
+
 } // namespace
 
 class TestDocuments : public QObject
@@ -262,10 +301,16 @@ private slots:
     void longOrdinaryValues();
     void summaryWithTheTotals_data();
     void summaryWithTheTotals();
+    void totalsAtTheLinesSize_data();
+    void totalsAtTheLinesSize();
+    void numbersAndAddressesStayWhole_data();
+    void numbersAndAddressesStayWhole();
+    void searchFindsWrappedText();
 
 private:
     void lay(bool adjustments, int lineCount = 3, bool longTexts = false);
     void layLongValues();
+    void layDinars();
     Report filled(const QString &name);
     QString writePdf(const PreparedReport &p, const QString &name);
 
@@ -340,6 +385,32 @@ void TestDocuments::layLongValues()
     for (const char *table : {"Invoices", "Estimates"})
         run(QStringLiteral("update %1 set amountHT = 18530701.5, totalTVA = 3520833.29, amount = 22051534.79, "
                            "stamp = 220515.35, total_p = 22272050.14 where id = 1").arg(QLatin1String(table)), {});
+}
+
+// The document of lay(true, 3, true) in "Dinars algériens", with the issuer's long fields above and
+// a first line, its totals and the first payment of twelve digits.
+void TestDocuments::layDinars()
+{
+    lay(true, 3, true);
+    db::Connection &c = m_database->connection();
+    auto run = [&](const QString &sql, const QVariantList &values = {}) {
+        db::Statement statement(c, sql);
+        statement.bindTyped(values);
+        statement.run();
+    };
+    run(QStringLiteral("update profiles set currency = ?, mobile = ?, bankAccount = ?, email = ? where id = 1"),
+        {kDinars, kIssuerPhone, kIssuerAccount, kIssuerEmail});
+    for (const char *table : {"InvoiceProducts", "EstimateProducts", "DeliveryProducts"})
+        run(QStringLiteral("update %1 set prix = 61728394506, quantity = 2, total_HT = 123456789012 where id = 1")
+                .arg(QLatin1String(table)));
+    run(QStringLiteral("update R_orders set prix = 12345678901.2, qte_com = 10, total = 123456789012 where id = 1"));
+    for (const char *table : {"Invoices", "Estimates"})
+        run(QStringLiteral("update %1 set amountHT = 123456796011.5, totalTVA = 234567912.28, amount = 123691363923.78, "
+                           "discount = 100000000000, commission = 100000000001, taxes_G = 100000000002, "
+                           "taxes = 100000000003, stamp = 101234567890.12, total_p = 224925931813.90 where id = 1")
+                .arg(QLatin1String(table)));
+    run(QStringLiteral("update Invoices set m_reste = 1472487971.53 where id = 1"));
+    run(QStringLiteral("update paiment_fact set montant = 123456789012 where id = 1"));
 }
 
 // A template with its report datasets restricted to document 1, as the views do.
@@ -775,6 +846,166 @@ void TestDocuments::summaryWithTheTotals()
                                                 ? labels.last()
                                                 : p.itemsNamed(last, QStringLiteral("Memo67")).last();
         QCOMPARE(first->rect.top(), above->rect.bottom());
+    }
+}
+
+void TestDocuments::totalsAtTheLinesSize_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"invoice-print", "invoice-preview", "credit-note-print", "credit-note-preview", "estimate-print",
+                             "estimate-preview", "delivery-note-print", "delivery-note-preview", "purchase-order-print",
+                             "purchase-order-preview", "payment-receipt"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Amounts of twelve digits in "Dinars algériens": every amount prints at the size of the line
+// amounts, totals included; the currency's two words after an amount stay together on one line
+// (below the amount where both do not fit the cell); a row of framed cells that grew ends level.
+void TestDocuments::totalsAtTheLinesSize()
+{
+    QFETCH(QString, name);
+    layDinars();
+    const PreparedReport p = filled(name).prepare();
+    const QString path = writePdf(p, name + QStringLiteral("-dinars"));
+
+    static const QRegularExpression twelveDigits(QStringLiteral("\\d{12},\\d\\d"));
+    const QString lineAmount = QStringLiteral("123456789012,00");
+    double lineSize = -1;
+    QList<std::pair<double, QString>> amounts;
+    for (const auto &[size, text] : pdfFontSizes(path)) {
+        if (text.contains(lineAmount) && lineSize < 0)
+            lineSize = size;
+        if (text.contains(twelveDigits))
+            amounts.append({size, text});
+    }
+    QVERIFY2(lineSize > 0, "no line amount in the PDF");
+    QVERIFY2(amounts.size() >= 2, qPrintable(QString::number(amounts.size()))); // a line's and a total's at least
+    for (const auto &[size, text] : std::as_const(amounts))
+        QVERIFY2(qFuzzyCompare(size, lineSize), qPrintable(QStringLiteral("« %1 » at %2, the lines at %3").arg(text).arg(size).arg(lineSize)));
+    // The same, to the point, in the document as laid out (the PDF rounds its sizes).
+    const report::PreparedItem *line = p.item(0, QStringLiteral("LineAmount"));
+    QVERIFY(line);
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const report::PreparedItem &item : p.pages.at(page).items) {
+            if (item.lines.join(QLatin1Char(' ')).contains(twelveDigits))
+                QVERIFY2(item.style.fontSize == line->style.fontSize, qPrintable(item.name));
+        }
+    }
+
+    // After each amount (a narrower cell, where the currency alone is too wide, may break it).
+    const QList<PdfWord> words = allWords(path);
+    int currencies = 0;
+    for (int i = 1; i < words.size(); ++i) {
+        if (words.at(i).text != QLatin1String("Dinars") || !twelveDigits.match(words.at(i - 1).text).hasMatch())
+            continue;
+        ++currencies;
+        QVERIFY(i + 1 < words.size());
+        QCOMPARE(words.at(i + 1).text, QStringLiteral("algériens"));
+        QVERIFY2(qAbs(words.at(i + 1).box.top() - words.at(i).box.top()) < 0.5,
+                 qPrintable(QStringLiteral("« algériens » under « Dinars » at %1 pt").arg(words.at(i).box.top())));
+    }
+    QVERIFY(currencies >= 1);
+
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const QList<report::PreparedItem> &items = p.pages.at(page).items;
+        for (const report::PreparedItem &a : items) {
+            QVERIFY2(report::textFits(a), qPrintable(QStringLiteral("%1 is cut: %2").arg(a.name, a.lines.join(QLatin1Char('|')))));
+            if (!a.style.frame)
+                continue;
+            for (const report::PreparedItem &b : items) {
+                const bool beside = qAbs(a.rect.right() - b.rect.left()) < 0.01 && b.style.frame
+                    && qMin(a.rect.bottom(), b.rect.bottom()) - qMax(a.rect.top(), b.rect.top()) > 0.01;
+                if (beside)
+                    QVERIFY2(qAbs(a.rect.top() - b.rect.top()) < 0.01 && qAbs(a.rect.bottom() - b.rect.bottom()) < 0.01,
+                             qPrintable(QStringLiteral("%1 and %2 are not one row").arg(a.name, b.name)));
+            }
+        }
+    }
+}
+
+void TestDocuments::numbersAndAddressesStayWhole_data()
+{
+    longOrdinaryValues_data();
+}
+
+// The issuer's phone, bank account and e-mail wider than their cells: a line breaks at " / " or
+// between words, never between the groups of a number nor inside the address; the exported text
+// reads each field as it was typed.
+void TestDocuments::numbersAndAddressesStayWhole()
+{
+    QFETCH(QString, name);
+    layDinars();
+    const PreparedReport p = filled(name).prepare();
+    const QString path = writePdf(p, name + QStringLiteral("-issuer"));
+
+    const QList<QList<PdfWord>> pages = pdfWords(path);
+    QCOMPARE(pages.size(), p.pageCount());
+    for (const QList<PdfWord> &words : pages) {
+        auto sequence = [&](const QStringList &wanted) -> int {
+            for (int i = 0; i + wanted.size() <= words.size(); ++i) {
+                int n = 0;
+                while (n < wanted.size() && words.at(i + n).text == wanted.at(n))
+                    ++n;
+                if (n == wanted.size())
+                    return i;
+            }
+            return -1;
+        };
+        for (const QString &number : {QStringLiteral("0550 12 34 56"), QStringLiteral("023 92 11 40"),
+                                      QStringLiteral("001 00601 0300001234 56")}) {
+            const QStringList groups = number.split(QLatin1Char(' '));
+            const int at = sequence(groups);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("« %1 » not read in this order").arg(number)));
+            for (int k = 1; k < groups.size(); ++k)
+                QVERIFY2(qAbs(words.at(at + k).box.top() - words.at(at).box.top()) < 0.5,
+                         qPrintable(QStringLiteral("« %1 » broken before « %2 »").arg(number, groups.at(k))));
+        }
+        QVERIFY2(sequence({kIssuerEmail}) >= 0, "the e-mail address is broken");
+    }
+
+    const QString exported = m_dir->filePath(QStringLiteral("export.txt"));
+    p.writeText(exported);
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QString &field : {QStringLiteral("TEL : ") + kIssuerPhone, QStringLiteral("BANQUE: ") + kIssuerAccount,
+                                 QStringLiteral("EMAIL: ") + kIssuerEmail})
+        QVERIFY2(text.contains(field), qPrintable(QStringLiteral("« %1 » not in: %2").arg(field, text.left(600))));
+}
+
+// On an invoice in "Dinars algériens", search finds the currency wherever it is printed, and a
+// client's name and an e-mail address broken over lines, one match with a piece on each line.
+void TestDocuments::searchFindsWrappedText()
+{
+    layDinars();
+    auto run = [&](const QString &sql, const QVariantList &values) {
+        db::Statement statement(m_database->connection(), sql);
+        statement.bindTyped(values);
+        statement.run();
+    };
+    run(QStringLiteral("update clients set name = ? where id = 1"), {kWrappingName});
+    run(QStringLiteral("update profiles set email = ? where id = 1"), {kLongEmail});
+    const PreparedReport p = filled(QStringLiteral("invoice-print")).prepare();
+    const QString printed = normalised(pdfText(writePdf(p, QStringLiteral("invoice-search"))));
+    QVERIFY(printed.count(kDinars) > 0);
+    QCOMPARE(p.find(kDinars).size(), printed.count(kDinars));
+
+    for (const QString &wrapped : {kWrappingName, kLongEmail}) {
+        const QList<report::TextMatch> found = p.find(wrapped);
+        QCOMPARE(found.size(), 1);
+        const report::TextMatch &match = found.first();
+        QVERIFY2(match.pieces.size() >= 2, qPrintable(wrapped));
+        QCOMPARE(match.rect, match.pieces.first());
+        // The pieces one under the other, inside the one cell that prints the text.
+        const report::PreparedItem *cell = nullptr;
+        for (const report::PreparedItem &item : p.pages.at(match.page).items) {
+            if (item.rect.contains(match.pieces.first()) && item.rect.contains(match.pieces.last()))
+                cell = &item;
+        }
+        QVERIFY(cell);
+        QVERIFY(cell->lines.size() >= match.pieces.size());
+        for (int i = 1; i < match.pieces.size(); ++i)
+            QVERIFY(match.pieces.at(i).top() >= match.pieces.at(i - 1).bottom() - 0.01);
     }
 }
 

@@ -154,6 +154,21 @@ QByteArray png(const QImage &image)
     return bytes;
 }
 
+// One text cell `width` mm wide holding `value`, on a page of its own.
+Report oneCell(const QString &value, double width)
+{
+    Report r = Report::fromJson(QStringLiteral(R"({
+      "page": {"width": 120, "height": 80, "margins": [10, 10, 10, 10]},
+      "datasets": ["doc"],
+      "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 6, "objects": [
+        {"name": "Cell", "x": 0, "y": 0, "w": %1, "h": 6, "text": "[value]", "grow": true,
+         "font": {"family": "DejaVu Sans", "size": 10}}]}]
+    })").arg(width).toUtf8());
+    r.setDataset(QStringLiteral("doc"), std::make_shared<TableDataset>(QStringList{QStringLiteral("value")},
+                                                                     QList<QVariantList>{{value}}));
+    return r;
+}
+
 } // namespace
 
 class TestReport : public QObject
@@ -202,6 +217,12 @@ private slots:
     void escapeClosesThePreviewWindow_data();
     void escapeClosesThePreviewWindow();
     void previewWindowPageSetup_data();
+    void linesBreakWhereAReaderExpects_data();
+    void linesBreakWhereAReaderExpects();
+    void textReadAcrossItsLines_data();
+    void textReadAcrossItsLines();
+    void previewWindowSearchAcrossLines();
+    void rowsOfCellsEndLevel();
     void previewWindowPageSetup();
     void previewWindowExports();
 };
@@ -1348,6 +1369,174 @@ void TestReport::previewWindowPageSetup_data()
     QTest::newRow("A3, never enlarged") << true << int(QPageSize::A3) << false << QSizeF(297, 420);
     QTest::newRow("A5 landscape") << true << int(QPageSize::A5) << true << QSizeF(210, 148);
     QTest::newRow("A5 portrait") << true << int(QPageSize::A5) << false << QSizeF(148, 210);
+}
+
+void TestReport::linesBreakWhereAReaderExpects_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fitting");   // the cell is as wide as this text
+    QTest::addColumn<bool>("number");       // a number's cell: words whole
+    QTest::addColumn<QStringList>("whole"); // each on one line
+    QTest::addColumn<QString>("firstEnds");
+
+    QTest::newRow("phone: after the separator, groups whole")
+        << "TEL : 0550 12 34 56 / 023 92 11 40" << "TEL : 0550 12 34 56 / 023" << false
+        << QStringList{QStringLiteral("0550 12 34 56"), QStringLiteral("023 92 11 40")} << "/";
+    QTest::newRow("bank account whole")
+        << "BANQUE: BNA Agence 001 00601 0300001234 56" << "BANQUE: BNA Agence 001 00601 0300001234" << false
+        << QStringList{QStringLiteral("001 00601 0300001234 56")} << "Agence";
+    QTest::newRow("e-mail address whole")
+        << "EMAIL: atlas-materiaux.dz@gmail.com" << "atlas-materiaux.dz@gmail.com" << false
+        << QStringList{QStringLiteral("atlas-materiaux.dz@gmail.com")} << "EMAIL:";
+    QTest::newRow("web address whole")
+        << "Site : https://www.atlas-materiaux.dz/catalogue-2025" << "https://www.atlas-materiaux.dz/catalogue-2025"
+        << false << QStringList{QStringLiteral("https://www.atlas-materiaux.dz/catalogue-2025")} << "Site :";
+    QTest::newRow("after a comma rather than a later word")
+        << "Cité des Oliviers, bâtiment C, escalier 3" << "Cité des Oliviers, bâtiment C, escalier" << false
+        << QStringList() << "C,";
+    QTest::newRow("after a dash between spaces")
+        << "Bab Ezzouar – Alger Centre" << "Bab Ezzouar – Alger" << false << QStringList() << "–";
+    QTest::newRow("a number wider than the cell: between its groups")
+        << "0550 12 34 56 78 90" << "0550 12 34" << false << QStringList() << "34";
+    QTest::newRow("an address wider than the cell: after its @")
+        << "comptabilite.client@materiaux-atlas.dz" << "comptabilite.client@materiaux" << false << QStringList() << "@";
+    QTest::newRow("a number's currency words together")
+        << "123456789012,34 Dinars algériens" << "123456789012,34 Dinars" << true
+        << QStringList{QStringLiteral("Dinars algériens")} << "123456789012,34";
+}
+
+// A line breaks at a space or after a separator, never between the digit groups of a number nor
+// inside an address that fit a line of their own, after " / ", ", " or " – " rather than at a
+// later word; every line fits its width.
+void TestReport::linesBreakWhereAReaderExpects()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, fitting);
+    QFETCH(bool, number);
+    QFETCH(QStringList, whole);
+    QFETCH(QString, firstEnds);
+    const QFont font = report::Style{}.font();
+    double width = 0;
+    report::breakLines(fitting, font, 1000, false, nullptr, false, &width);
+    width += 0.3;
+
+    double widest = 0;
+    QList<bool> wordGoesOn;
+    const QStringList lines = report::breakLines(text, font, width, true, nullptr, number, &widest, &wordGoesOn);
+    QVERIFY2(lines.size() >= 2, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(widest <= width, qPrintable(lines.join(QLatin1Char('|'))));
+    // Read back: a space where the line broke at one, none where a word goes on.
+    QCOMPARE(wordGoesOn.size(), lines.size());
+    QString read = lines.first();
+    for (int i = 1; i < lines.size(); ++i)
+        read += (wordGoesOn.at(i - 1) ? QString() : QStringLiteral(" ")) + lines.at(i);
+    QCOMPARE(read, text);
+    QVERIFY2(lines.first().endsWith(firstEnds), qPrintable(lines.join(QLatin1Char('|'))));
+    for (const QString &part : whole) {
+        bool onOneLine = false;
+        for (const QString &line : lines)
+            onOneLine = onOneLine || line.contains(part);
+        QVERIFY2(onOneLine, qPrintable(QStringLiteral("« %1 » broken: %2").arg(part, lines.join(QLatin1Char('|')))));
+    }
+}
+
+void TestReport::textReadAcrossItsLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("sought");
+    QTest::newRow("a name broken at its spaces")
+        << "Société Atlas Matériaux de Construction" << 30.0 << "atlas materiaux de construction";
+    QTest::newRow("an address wider than its cell, broken inside")
+        << "commandes.atlas-materiaux@gmail.com" << 22.0 << "atlas-materiaux@gmail";
+    QTest::newRow("a word broken anywhere")
+        << "Ouedsmarbabezzouaralgercentre" << 18.0 << "Ouedsmarbabezzouaralgercentre";
+}
+
+// A text broken over lines is read back as it was written, in the exported text (a break inside a
+// word joins without a space) and by the search, which finds it across the breaks with a piece
+// on each line it spans.
+void TestReport::textReadAcrossItsLines()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(QString, sought);
+    const PreparedReport p = oneCell(text, width).prepare();
+    const report::PreparedItem *cell = p.item(0, QStringLiteral("Cell"));
+    QVERIFY(cell && cell->lines.size() >= 2);
+    QCOMPARE(p.pageText(0), text);
+
+    const QList<report::TextMatch> found = p.find(sought);
+    QCOMPARE(found.size(), 1);
+    const report::TextMatch &match = found.first();
+    QVERIFY2(match.pieces.size() >= 2, qPrintable(cell->lines.join(QLatin1Char('|'))));
+    QCOMPARE(match.rect, match.pieces.first());
+    for (int i = 0; i < match.pieces.size(); ++i) {
+        QVERIFY(cell->rect.contains(match.pieces.at(i)));
+        if (i > 0)
+            QVERIFY(match.pieces.at(i).top() >= match.pieces.at(i - 1).bottom() - 1e-6);
+    }
+}
+
+// In the preview window, a text found across lines is one match, each of its pieces highlighted.
+void TestReport::previewWindowSearchAcrossLines()
+{
+    report::PreviewWindow window(oneCell(QStringLiteral("Société Atlas Matériaux de Construction"), 30).prepare());
+    window.resize(900, 700);
+    window.show();
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("searchText"));
+    auto *result = window.findChild<QLabel *>(QStringLiteral("searchResult"));
+    QVERIFY(field && result);
+    QTest::keyClicks(field, QStringLiteral("atlas materiaux de construction"));
+    QCOMPARE(result->text(), QStringLiteral("1 / 1"));
+    const report::TextMatch match = window.preview()->highlights().first();
+    QVERIFY(match.pieces.size() >= 2);
+    const QImage canvas = window.preview()->widget()->grab().toImage();
+    for (const QRectF &piece : match.pieces) {
+        const QRectF r = window.preview()->canvasRect(match.page, piece);
+        // A point of the piece's box between letters and lines: the highlight alone is painted there.
+        const QPointF at(r.center().x(), r.top() + 1);
+        const QColor painted = canvas.pixelColor((at * canvas.devicePixelRatio()).toPoint());
+        QVERIFY2(painted.red() > 200 && painted.blue() < painted.red() - 80, qPrintable(painted.name()));
+    }
+}
+
+// Two rows of a caption and a framed value in one band: a value of twelve digits and its currency
+// keeps its size and puts the currency's words together under it; its row grows, the caption
+// beside it ends level with it and the next row starts below it.
+void TestReport::rowsOfCellsEndLevel()
+{
+    Report r = Report::fromJson(R"({
+      "page": {"width": 120, "height": 80, "margins": [10, 10, 10, 10]},
+      "datasets": ["totals"],
+      "styles": {"cell": {"font": {"family": "DejaVu Sans", "size": 9}, "frame": "all", "align": "center",
+                          "valign": "center"}},
+      "bands": [{"name": "MasterData1", "kind": "masterData", "dataset": "totals", "height": 14, "objects": [
+        {"name": "Caption1", "style": "cell", "x": 0, "y": 0, "w": 60, "h": 7, "text": "Total HT :", "stretch": true},
+        {"name": "Value1", "style": "cell", "x": 60, "y": 0, "w": 38, "h": 7, "text": "[ht] [currency]",
+         "format": "%2.2f", "shrink": true, "grow": true, "stretch": true},
+        {"name": "Caption2", "style": "cell", "x": 0, "y": 7, "w": 60, "h": 7, "text": "Total TVA :", "stretch": true},
+        {"name": "Value2", "style": "cell", "x": 60, "y": 7, "w": 38, "h": 7, "text": "[tva] [currency]",
+         "format": "%2.2f", "shrink": true, "grow": true, "stretch": true}]}]
+    })");
+    r.setDataset(QStringLiteral("totals"), std::make_shared<TableDataset>(
+        QStringList{QStringLiteral("ht"), QStringLiteral("tva"), QStringLiteral("currency")},
+        QList<QVariantList>{{123456789012.34, 5.5, QStringLiteral("Dinars algériens")}}));
+    const PreparedReport p = r.prepare();
+    const report::PreparedItem *caption1 = p.item(0, QStringLiteral("Caption1"));
+    const report::PreparedItem *value1 = p.item(0, QStringLiteral("Value1"));
+    const report::PreparedItem *caption2 = p.item(0, QStringLiteral("Caption2"));
+    const report::PreparedItem *value2 = p.item(0, QStringLiteral("Value2"));
+    QVERIFY(caption1 && value1 && caption2 && value2);
+    QCOMPARE(value1->style.fontSize, 9.0);
+    QCOMPARE(value1->lines, (QStringList{QStringLiteral("123456789012,34"), QStringLiteral("Dinars algériens")}));
+    QVERIFY(report::textFits(*value1));
+    QVERIFY(value1->rect.height() > 7);
+    QCOMPARE(caption1->rect.top(), value1->rect.top());
+    QCOMPARE(caption1->rect.bottom(), value1->rect.bottom());
+    QCOMPARE(value2->rect.top(), value1->rect.bottom());
+    QCOMPARE(caption2->rect.top(), value2->rect.top());
+    QCOMPARE(caption2->rect.bottom(), value2->rect.bottom());
 }
 
 void TestReport::previewWindowPageSetup()
