@@ -175,10 +175,9 @@ void CardPage::showParty(const QString &captionRoot, db::Query *party, const QSt
     ShowPage(this, captionRoot + QLatin1Char('/') + name);
     AdvBadgeLabel1->setText(name);
     const QString tva = party->text(QStringLiteral("tva"));
-    if (tva == subjectValue)
-        AdvBadgeLabel1->setBadge(QStringLiteral("Assujetti à la tva"));
-    else if (tva == QLatin1String("0"))
-        AdvBadgeLabel1->setBadge(QStringLiteral(" Non Assujetti à la tva"));
+    // Every party gets its own badge: an empty tva (older rows) is not subject to VAT.
+    AdvBadgeLabel1->setBadge(tva == subjectValue ? QStringLiteral("Assujetti à la tva")
+                                                 : QStringLiteral(" Non Assujetti à la tva"));
 }
 
 // --- Tshow_frF -------------------------------------------------------------------------------------

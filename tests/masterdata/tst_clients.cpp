@@ -152,6 +152,8 @@ private slots:
     void editKeepsCreatedAt();
     void vatBoxStoresTheKindsValues_data();
     void vatBoxStoresTheKindsValues();
+    void cardNeverShowsAnotherPartysVat_data();
+    void cardNeverShowsAnotherPartysVat();
     void cardTotalsCoverAllProfiles_data();
     void cardTotalsCoverAllProfiles();
     void cardTilesShowWholeAmounts_data();
@@ -357,12 +359,61 @@ void TestClients::vatBoxStoresTheKindsValues()
     QCOMPARE(badge->badge(), QStringLiteral(" Non Assujetti à la tva"));
     leaveCard();
 
-    // A row whose tva is empty leaves the badge as it was last set.
+    // A row whose tva is empty is not subject to VAT.
     program.seed(QStringLiteral("insert into %1 (id, name) values (2, 'Sans TVA')").arg(k.table));
     DM->dataset(k.table)->refresh();
     clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, QStringLiteral("Sans TVA")), 0);
     QCOMPARE(badge->text(), QStringLiteral("Sans TVA"));
     QCOMPARE(badge->badge(), QStringLiteral(" Non Assujetti à la tva"));
+}
+
+void TestClients::cardNeverShowsAnotherPartysVat_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("client") << "client" << "1";
+    QTest::newRow("supplier") << "supplier" << "19";
+}
+
+void TestClients::cardNeverShowsAnotherPartysVat()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, subject);
+
+    fixture::Program program;
+    program.seed(kProfiles);
+    // A VAT payer, and a row of an older file whose tva was never written.
+    program.seed(QStringLiteral("insert into %1 (id, name, tva) values (1, 'Assujetti', '%2'), (2, 'Ancien', NULL)")
+                     .arg(kind == QLatin1String("client") ? QStringLiteral("clients") : QStringLiteral("Suppliers"),
+                          subject));
+    program.start();
+    const Kind k = kindOf(kind);
+    const bool client = kind == QLatin1String("client");
+    BadgeLabel *badge = client ? show_frF->AdvBadgeLabel1 : Show_clF->AdvBadgeLabel1;
+    QPushButton *cardBack = client ? show_frF->xez : Show_clF->AdvSmoothButton1;
+    const auto badgeOf = [&](const QString &name) {
+        clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, name), 0);
+        const QString shown = badge->text() + QLatin1Char('|') + badge->badge();
+        QTest::mouseClick(cardBack, Qt::LeftButton);
+        return shown;
+    };
+
+    // A new party saved without touching the box stores the box's unchecked value.
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    QTest::mouseClick(k.newButton, Qt::LeftButton);
+    QVERIFY(!k.vat->isChecked());
+    typeAtStart(k.name, QStringLiteral("Nouveau"));
+    QTest::mouseClick(k.save, Qt::LeftButton);
+    QCOMPARE(program.scalar(QStringLiteral("select quote(tva) from %1 where name = 'Nouveau'").arg(k.table)).toString(),
+             client ? QStringLiteral("0") : QStringLiteral("'0'"));
+
+    // Each card shows its own party's status, whichever card was opened before.
+    const QString subjectBadge = QStringLiteral("Assujetti à la tva");
+    const QString otherBadge = QStringLiteral(" Non Assujetti à la tva");
+    QCOMPARE(badgeOf(QStringLiteral("Assujetti")), QStringLiteral("Assujetti|") + subjectBadge);
+    QCOMPARE(badgeOf(QStringLiteral("Nouveau")), QStringLiteral("Nouveau|") + otherBadge);
+    QCOMPARE(badgeOf(QStringLiteral("Assujetti")), QStringLiteral("Assujetti|") + subjectBadge);
+    QCOMPARE(badgeOf(QStringLiteral("Ancien")), QStringLiteral("Ancien|") + otherBadge);
 }
 
 void TestClients::cardTotalsCoverAllProfiles_data()
