@@ -99,6 +99,8 @@ void PartyEditPage::readLargestId(const QString &sql)
     DM->comptes->close();
     DM->comptes->setSql(sql);
     DM->comptes->open();
+    // Read now: a file another program holds stops the action here, with its one message.
+    DM->comptes->recordCount();
 }
 
 void PartyEditPage::openNew(const QString &largestIdSql)

@@ -170,6 +170,10 @@ void CardPage::showParty(const QString &captionRoot, db::Query *party, const QSt
             query->setParam(QStringLiteral("c"), DM->activeProfileId().isEmpty() ? QVariant() : QVariant(DM->activeProfileId()));
         query->open();
     }
+    // Read before the card shows: a file another program holds stops it here, with one message,
+    // rather than a card of empty totals.
+    for (db::Query *query : std::as_const(m_queries))
+        query->recordCount();
 
     const QString name = party->text(QStringLiteral("name"));
     ShowPage(this, captionRoot + QLatin1Char('/') + name);
