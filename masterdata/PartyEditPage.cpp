@@ -99,6 +99,8 @@ void PartyEditPage::readLargestId(const QString &sql)
     DM->comptes->close();
     DM->comptes->setSql(sql);
     DM->comptes->open();
+    // Read now: a file another program holds stops the action here, with its one message.
+    DM->comptes->recordCount();
 }
 
 void PartyEditPage::openNew(const QString &largestIdSql)
@@ -125,7 +127,15 @@ void PartyEditPage::openEdit()
 void PartyEditPage::RzShapeButton2Click()
 {
     readLargestId(largestIdSql());
-    saveRow(dataset(), m_party.table, m_name);
+    SaveSteps steps;
+    steps.beforePost = [this](Mode) {
+        // A box never touched leaves the field empty; the row stores what the box shows, so no
+        // card has to guess the party's VAT status.
+        db::Query *row = dataset();
+        if (row->value(QStringLiteral("tva")).isNull())
+            row->setValue(QStringLiteral("tva"), DBCheckBoxEh1->valueUnchecked());
+    };
+    saveRow(dataset(), m_party.table, m_name, steps);
 }
 
 void PartyEditPage::AdvSmoothButton1Click()

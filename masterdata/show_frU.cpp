@@ -170,15 +170,18 @@ void CardPage::showParty(const QString &captionRoot, db::Query *party, const QSt
             query->setParam(QStringLiteral("c"), DM->activeProfileId().isEmpty() ? QVariant() : QVariant(DM->activeProfileId()));
         query->open();
     }
+    // Read before the card shows: a file another program holds stops it here, with one message,
+    // rather than a card of empty totals.
+    for (db::Query *query : std::as_const(m_queries))
+        query->recordCount();
 
     const QString name = party->text(QStringLiteral("name"));
     ShowPage(this, captionRoot + QLatin1Char('/') + name);
     AdvBadgeLabel1->setText(name);
     const QString tva = party->text(QStringLiteral("tva"));
-    if (tva == subjectValue)
-        AdvBadgeLabel1->setBadge(QStringLiteral("Assujetti à la tva"));
-    else if (tva == QLatin1String("0"))
-        AdvBadgeLabel1->setBadge(QStringLiteral(" Non Assujetti à la tva"));
+    // Every party gets its own badge: an empty tva (older rows) is not subject to VAT.
+    AdvBadgeLabel1->setBadge(tva == subjectValue ? QStringLiteral("Assujetti à la tva")
+                                                 : QStringLiteral(" Non Assujetti à la tva"));
 }
 
 // --- Tshow_frF -------------------------------------------------------------------------------------

@@ -39,7 +39,7 @@ public:
     QTabWidget *AdvPageControl1;
 
     // Shows the card of the current row of party under captionRoot/name, its VAT badge from tva:
-    // subjectValue is subject, "0" is not, any other value leaves the badge as it was. Its
+    // subjectValue is subject, any other value (an empty one included) is not. Its
     // totals and documents are read again for that party (documents: the active profile's).
     void showParty(const QString &captionRoot, db::Query *party, const QString &subjectValue);
 

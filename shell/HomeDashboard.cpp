@@ -9,6 +9,7 @@
 
 #include <shw_factU.h>
 
+#include <db/Error.h>
 #include <db/Filter.h>
 #include <db/Values.h>
 #include <rules/HomeFigures.h>
@@ -281,7 +282,15 @@ void TMenuF::bindDashboard()
 
 void TMenuF::showActiveCurrency()
 {
-    const QString currency = ActiveProfileCurrency();
+    QString currency;
+    try {
+        currency = ActiveProfileCurrency();
+    } catch (const db::Error &e) {
+        // Another program holds the file: the tiles keep the currency they show.
+        if (e.kind() != db::Error::Kind::Busy)
+            throw;
+        return;
+    }
     for (QLabel *label : {DBText5, DBText3, DBText13, DBText12, DBText10, DBText8})
         label->setText(currency);
 }
@@ -291,7 +300,9 @@ void TMenuF::showActiveCurrency()
 bool TMenuF::stillRead(const HomeRead &read, const QString &key, const QStringList &tables, db::Connection::Mark &mark)
 {
     mark = DM->FDConnection1.mark(tables);
-    return read.valid && read.key == key && read.mark == mark;
+    // While another program holds the file nobody knows what it did: what was read stays shown
+    // (read again at the next rebuild), rather than a message at every activation.
+    return read.valid && read.key == key && (read.mark == mark || !mark.known);
 }
 
 void TMenuF::Button1Click()

@@ -289,8 +289,10 @@ Importer::Result Importer::importFile(const QString &path, const Options &option
 Importer::Result Importer::importBytes(QByteArray bytes, const Options &options, const Mapping &mapping,
                                        const Progress &progress)
 {
-    const QString text = csv::decode(bytes, options.encoding.value_or(csv::detectEncoding(bytes)));
+    const csv::Encoding encoding = options.encoding.value_or(csv::detectEncoding(bytes));
+    csv::Decoded decoded = csv::decodeChecked(bytes, encoding);
     bytes = QByteArray(); // the text is what the run reads: the raw bytes need not stay
+    const QString &text = decoded.text;
 
     // The run splits the records one at a time, never holding the whole file's. A first pass
     // counts them only when something needs it: the progress tells the number of rows, and a
@@ -307,6 +309,8 @@ Importer::Result Importer::importBytes(QByteArray bytes, const Options &options,
         }
     }
     csv::RecordReader reader(text, options.separator);
+    // A byte the encoding cannot decode makes its row a bad one: nothing is stored in its place.
+    reader.setUndecodable(decoded.undecodable, encoding);
     csv::Record titles;
     const bool titled = options.hasTitles && count != 0 && reader.next(titles);
     csv::Record record;
@@ -374,6 +378,9 @@ Importer::Result Importer::importFrom(const csv::Record *titles, int columnCount
     std::optional<Plan> plan = planFor(titles, columnCount, mapping, result);
     if (!plan)
         return m_lastResult = result;
+    // Titles that cannot be trusted (a byte not decoded) make the file as bad as a row would.
+    if (titles && !titles->problem.isEmpty())
+        result.badRows << BadRow{titles->line, titles->problem};
 
     db::Query &q = *m_dataset;
     if (!q.isActive())

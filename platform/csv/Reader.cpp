@@ -39,11 +39,92 @@ bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> ma
     return true;
 }
 
-bool isValidUtf8(const QByteArray &bytes)
+// The length of the valid UTF-8 sequence that starts at `i` (shortest form, no surrogate, at
+// most U+10FFFF), or 0 when the byte there starts none.
+int utf8SequenceAt(const unsigned char *p, qsizetype i, qsizetype size)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
+    const unsigned char b = p[i];
+    if (b < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the bounds of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0)
+            low = 0xA0; // no overlong form
+        else if (b == 0xED)
+            high = 0x9F; // no surrogate
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F; // no code point above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > size || p[i + 1] < low || p[i + 1] > high)
+        return 0;
+    for (int k = 2; k < length; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+struct Utf8Census
+{
+    qsizetype multiByte = 0; // valid sequences of two bytes or more
+    qsizetype invalid = 0;   // bytes that start no valid sequence
+};
+
+Utf8Census utf8Census(const QByteArray &bytes)
+{
+    Utf8Census census;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const int length = utf8SequenceAt(p, i, size);
+        if (length == 0) {
+            ++census.invalid;
+            ++i;
+        } else {
+            if (length > 1)
+                ++census.multiByte;
+            i += length;
+        }
+    }
+    return census;
+}
+
+// UTF-8 with each byte that starts no valid sequence shown as U+FFFD and noted.
+Decoded decodeUtf8Noting(const QByteArray &bytes)
+{
+    Decoded out;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype i = startsWith(bytes, {0xEF, 0xBB, 0xBF}) ? 3 : 0;
+    out.text.reserve(size - i);
+    qsizetype run = i; // start of the valid bytes not yet decoded
+    const auto flush = [&](qsizetype end) {
+        if (end > run)
+            out.text += QString::fromUtf8(bytes.constData() + run, end - run);
+    };
+    while (i < size) {
+        const int length = utf8SequenceAt(p, i, size);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        flush(i);
+        out.undecodable << Undecodable{out.text.size(), p[i]};
+        out.text += QChar(QChar::ReplacementCharacter);
+        run = ++i;
+    }
+    flush(size);
+    return out;
 }
 
 } // namespace
@@ -56,25 +137,30 @@ Encoding detectEncoding(const QByteArray &bytes)
         return Encoding::Utf16LE;
     if (startsWith(bytes, {0xFE, 0xFF}))
         return Encoding::Utf16BE;
-    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
+    const Utf8Census census = utf8Census(bytes);
+    return census.invalid == 0 || census.multiByte > census.invalid ? Encoding::Utf8 : Encoding::Windows1252;
 }
 
-QString decode(const QByteArray &bytes, Encoding encoding)
+Decoded decodeChecked(const QByteArray &bytes, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Windows1252:
-        return decodeWindows1252(bytes);
+        return {decodeWindows1252(bytes), {}};
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         QStringDecoder decoder(encoding == Encoding::Utf16LE ? QStringDecoder::Utf16LE
                                                              : QStringDecoder::Utf16BE);
-        return decoder.decode(bytes); // the decoder drops the byte-order mark
+        return {decoder.decode(bytes), {}}; // the decoder drops the byte-order mark
     }
     case Encoding::Utf8:
         break;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8); // drops the byte-order mark too
-    return decoder.decode(bytes);
+    return decodeUtf8Noting(bytes);
+}
+
+QString decode(const QByteArray &bytes, Encoding encoding)
+{
+    return decodeChecked(bytes, encoding).text;
 }
 
 QString encodingName(Encoding encoding)
@@ -95,6 +181,13 @@ QString encodingName(Encoding encoding)
 RecordReader::RecordReader(const QString &text, QChar separator)
     : m_text(text), m_separator(separator)
 {
+}
+
+void RecordReader::setUndecodable(const QList<Undecodable> &undecodable, Encoding encoding)
+{
+    m_undecodable = undecodable;
+    m_nextUndecodable = 0;
+    m_encodingName = encodingName(encoding);
 }
 
 bool RecordReader::next(Record &record)
@@ -128,6 +221,7 @@ bool RecordReader::read(Record *record, qsizetype &fieldCount)
     };
 
     while (i < size) {
+        const qsizetype recordStart = i;
         if (record) {
             record->line = line;
             record->fields.reserve(m_fieldsPerRecord);
@@ -228,6 +322,18 @@ bool RecordReader::read(Record *record, qsizetype &fieldCount)
             }
         }
         m_fieldsPerRecord = count;
+        // A byte the encoding could not decode lies in this record: its text is not the file's.
+        const Undecodable *bad = nullptr;
+        while (m_nextUndecodable < m_undecodable.size() && m_undecodable.at(m_nextUndecodable).at < i) {
+            if (!bad && m_undecodable.at(m_nextUndecodable).at >= recordStart)
+                bad = &m_undecodable.at(m_nextUndecodable);
+            ++m_nextUndecodable;
+        }
+        if (bad && record) {
+            const QString why = QStringLiteral("l'octet %1 n'est pas un caractère en %2 (le fichier mêle deux codages ?)")
+                                    .arg(QStringLiteral("0x") + QString::number(bad->byte, 16).toUpper(), m_encodingName);
+            record->problem = record->problem.isEmpty() ? why : record->problem + QStringLiteral(" ; ") + why;
+        }
         if (sawSomething) {
             fieldCount = count;
             return true;

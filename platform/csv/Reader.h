@@ -12,10 +12,25 @@ namespace csv {
 // "CSV UTF-8" in UTF-8 with a byte-order mark; "Unicode text" is UTF-16 with its mark.
 enum class Encoding { Utf8, Windows1252, Utf16LE, Utf16BE };
 
-// A byte-order mark decides; otherwise bytes that are valid UTF-8 (plain ASCII included) are
-// UTF-8, and anything else is taken for Windows-1252, which can decode every byte.
+// A byte-order mark decides; otherwise the bytes are UTF-8 when they hold more valid multi-byte
+// UTF-8 sequences than bytes that are no UTF-8 (a UTF-8 file with a stray Windows byte stays
+// UTF-8; plain ASCII is UTF-8), and Windows-1252 when not.
 Encoding detectEncoding(const QByteArray &bytes);
-// The text of the bytes, without the byte-order mark.
+
+// A byte the encoding cannot decode: where its stand-in (U+FFFD) lies in the text, and the byte.
+struct Undecodable
+{
+    qsizetype at = 0;
+    unsigned char byte = 0;
+};
+struct Decoded
+{
+    QString text;                  // without the byte-order mark
+    QList<Undecodable> undecodable; // in the order of the text
+};
+// The text of the bytes and the bytes it could not decode. Windows-1252 decodes every byte.
+Decoded decodeChecked(const QByteArray &bytes, Encoding encoding);
+// The text of the bytes, without the byte-order mark; an undecodable byte shows as U+FFFD.
 QString decode(const QByteArray &bytes, Encoding encoding);
 QString encodingName(Encoding encoding); // "UTF-8", "Windows-1252", ...
 
@@ -26,7 +41,8 @@ struct Record
 {
     int line = 0;
     QStringList fields;
-    QString problem; // why the record cannot be trusted (a quote never closed), else empty
+    QString problem; // why the record cannot be trusted (a quote never closed, a byte the
+                     // encoding cannot decode), else empty
 };
 
 // Splits text into records. A field that starts with a double quote runs to the matching
@@ -41,6 +57,9 @@ class RecordReader
 {
 public:
     RecordReader(const QString &text, QChar separator);
+    // The bytes the text's encoding could not decode (decodeChecked's): a record holding one
+    // has it as its problem.
+    void setUndecodable(const QList<Undecodable> &undecodable, Encoding encoding);
     // The next record; false once the text is read.
     bool next(Record &record);
     // Passes over the next record, telling only how many fields it has; false once the text is
@@ -55,6 +74,9 @@ private:
     qsizetype m_pos = 0;
     int m_line = 1;
     qsizetype m_fieldsPerRecord = 0; // the last record's, to size the next one's list
+    QList<Undecodable> m_undecodable;
+    qsizetype m_nextUndecodable = 0;  // the first of them not behind the records read
+    QString m_encodingName;
 };
 
 // The separator the file most likely uses, from its first line: ';' unless that line has no

@@ -520,11 +520,41 @@ Connection::Mark Connection::mark(const QStringList &tables)
             m.tables = qMax(m.tables, m_tableChanges.value(table.toLower(), 0));
     }
     if (m_handle) {
-        Statement version(*this, QStringLiteral("PRAGMA data_version"));
-        if (version.step())
-            m.dataVersion = version.column(0).toLongLong();
+        // Only asked whether another program committed: the answer is not worth a wait, nor a
+        // message of its own, when another program holds the file. What needs the rows reads
+        // them, waits and tells, once.
+        endLockSpellIfOver();
+        const int wait = m_busyWait;
+        setBusyWait(0);
+        try {
+            Statement version(*this, QStringLiteral("PRAGMA data_version"));
+            if (version.step())
+                m.dataVersion = version.column(0).toLongLong();
+        } catch (const Error &e) {
+            setBusyWait(wait);
+            if (e.kind() != Error::Kind::Busy)
+                throw;
+            m.known = false;
+            return m;
+        }
+        setBusyWait(wait);
     }
     return m;
+}
+
+void Connection::setBusyWait(int milliseconds)
+{
+    m_busyWait = milliseconds;
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, milliseconds);
+}
+
+void Connection::endLockSpellIfOver()
+{
+    if (m_gaveUpWaiting.isValid() && m_gaveUpWaiting.elapsed() >= kBusyWaitMilliseconds) {
+        m_gaveUpWaiting.invalidate();
+        setBusyWait(kBusyWaitMilliseconds);
+    }
 }
 
 Connection::TestFunction::TestFunction(Connection &connection, const QString &name, RowTest test)
@@ -556,6 +586,11 @@ void Connection::fail(const QString &what)
 {
     const int code = m_handle ? sqlite3_extended_errcode(m_handle) : SQLITE_MISUSE;
     const QString reason = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
+    if ((code & 0xff) == SQLITE_BUSY && m_busyWait > 0) {
+        // Waited the whole moment in vain: what follows at once need not wait again.
+        m_gaveUpWaiting.start();
+        setBusyWait(0);
+    }
     Error error = errorFor(code, reason, what, QFileInfo(m_databaseName).absoluteFilePath());
     // After some failures (a full disk, an I/O error) sqlite undoes the whole transaction, not
     // only the statement: what the transaction wrote is gone, and a caller going on would

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -130,15 +131,18 @@ public:
 
     // --- Changes ---------------------------------------------------------------------------
     // A mark of the state of some tables: equal marks mean that none of them changed in
-    // between, through this connection or any other. No tables: any table.
+    // between, through this connection or any other. No tables: any table. Taking a mark never
+    // waits for another program's lock: while one holds the file, what other programs did is
+    // not known, and such a mark equals no other (what was read is kept, and looked at again).
     struct Mark
     {
         quint64 epoch = 0;      // schema changes, rollbacks, scripts
         qint64 dataVersion = 0; // commits by other connections
         quint64 tables = 0;     // the latest change to one of the tables
+        bool known = true;      // false: another program held the file, dataVersion unknown
         bool operator==(const Mark &o) const
         {
-            return epoch == o.epoch && dataVersion == o.dataVersion && tables == o.tables;
+            return known && o.known && epoch == o.epoch && dataVersion == o.dataVersion && tables == o.tables;
         }
         bool operator!=(const Mark &o) const { return !(*this == o); }
     };
@@ -176,7 +180,11 @@ public:
         QStringList written; // tables, lower case
         bool schema = false; // creates, drops or alters something
     };
-    void beginCapture(Access *access) { m_capture = access; }
+    void beginCapture(Access *access)
+    {
+        endLockSpellIfOver();
+        m_capture = access;
+    }
     void endCapture() { m_capture = nullptr; }
     // A statement that writes has run: its tables count as changed.
     void noteWritten(const Access &access);
@@ -187,6 +195,11 @@ private:
     static int authorize(void *self, int action, const char *a, const char *b, const char *, const char *);
     static void rowChanged(void *self, int op, const char *database, const char *table, qint64 rowid);
     void noteTable(const QString &lowerName);
+    // How long statements wait for another program's lock: kBusyWaitMilliseconds, but none
+    // for a moment after one waited that long in vain (the statements an action runs next then
+    // fail or succeed at once, instead of each waiting and failing in turn).
+    void setBusyWait(int milliseconds);
+    void endLockSpellIfOver();
 
     // The rows each table had changed lately, with the counter of each change.
     struct RowLog
@@ -211,6 +224,8 @@ private:
     QSet<QString> m_dateTimeColumns; // lower-case
 
     Access *m_capture = nullptr;
+    int m_busyWait = kBusyWaitMilliseconds;
+    QElapsedTimer m_gaveUpWaiting; // since a statement last waited for a lock in vain
     quint64 m_epoch = 1;
     quint64 m_counter = 0;
     QHash<QString, quint64> m_tableChanges; // lower-case table -> counter at its last change

@@ -551,6 +551,12 @@ void Query::catchUp(Result &r) const
         return; // read fresh when first asked for
     const Connection::Mark then = r.mark;
     const Connection::Mark now = m_connection.mark(m_shape->tables);
+    if (!now.known) {
+        // Another program holds the file: the rows read stay shown, and are looked at again
+        // next time.
+        r.stale = true;
+        return;
+    }
     if (now == then)
         return;
     const QVector<qint64> before = r.keys;

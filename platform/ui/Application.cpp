@@ -5,10 +5,52 @@
 #include <base/Error.h>
 
 #include <new>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QPointer>
 #include <QTranslator>
+#include <QWheelEvent>
 
 namespace ui {
+
+namespace {
+
+// The field a wheel turned over `widget` would change: a combo box (lookups included) or a spin
+// box (date fields included), `widget` itself or the field it is part of (a spin box's text).
+QWidget *valueFieldAt(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+            return w;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// A wheel over a field the user is not in goes to what holds the field, as if the field were
+// not there: up its parents until one takes it (the page, a grid), within the window.
+bool wheelPastField(QApplication *app, QWidget *field, QWidget *receiver, QWheelEvent *event)
+{
+    bool handled = false;
+    event->ignore();
+    for (QWidget *w = field->isWindow() ? nullptr : field->parentWidget(); w; w = w->parentWidget()) {
+        QWheelEvent passed(receiver->mapTo(w, event->position()), event->globalPosition(), event->pixelDelta(),
+                           event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
+                           event->inverted(), event->source(), event->pointingDevice());
+        // Qt hands a wheel event made here to its receiver alone: the walk up is ours.
+        handled = app->QApplication::notify(w, &passed);
+        if (passed.isAccepted()) {
+            event->accept();
+            break;
+        }
+        if (w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
+            break;
+    }
+    return handled;
+}
+
+} // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -18,8 +60,19 @@ Application::Application(int &argc, char **argv)
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     bool handled = false;
+    // A value changes by the wheel only in the field the user is in (clicked or tabbed into):
+    // a wheel turned to scroll the page must not change the fields the pointer passes over.
+    QWidget *field = nullptr;
+    if (event->type() == QEvent::Wheel && receiver->isWidgetType())
+        field = valueFieldAt(static_cast<QWidget *>(receiver));
+    const auto deliver = [&] {
+        if (field && !field->hasFocus())
+            handled = wheelPastField(this, field, static_cast<QWidget *>(receiver), static_cast<QWheelEvent *>(event));
+        else
+            handled = QApplication::notify(receiver, event);
+    };
     // A failure that was shown is the event's answer: nobody else should act on it too.
-    if (!runGuarded([&] { handled = QApplication::notify(receiver, event); }))
+    if (!runGuarded(deliver))
         return true;
     return handled;
 }

@@ -9,6 +9,8 @@ namespace ui {
 // The application object. An error thrown by an event handler (a refused post, a failed open,
 // a missing file) does not end the program: its message is shown through the dialog seam, with
 // its detail behind it, and the event loop goes on, leaving what was already posted as it is.
+// The mouse wheel changes a combo box, a spin box or a date field only while it has the keyboard
+// focus; over any other such field it scrolls what holds the field (the page, the grid).
 class Application : public QApplication
 {
 public:

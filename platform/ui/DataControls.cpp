@@ -2,6 +2,7 @@
 
 #include "Application.h"
 
+#include <db/Error.h>
 #include <db/Values.h>
 
 #include <QBuffer>
@@ -68,7 +69,16 @@ void FieldBinding::reload()
     if (m_reloading)
         return;
     m_reloading = true;
-    Application::runGuarded(m_reload);
+    Application::runGuarded([this] {
+        try {
+            m_reload();
+        } catch (const db::Error &e) {
+            // Another program holds the file: the control keeps what it showed. Showing a value
+            // is no operation of the user's; the one that needs the value reads it and says so.
+            if (e.kind() != db::Error::Kind::Busy)
+                throw;
+        }
+    });
     m_reloading = false;
 }
 

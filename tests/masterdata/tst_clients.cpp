@@ -10,6 +10,12 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 using fixture::answerQuestions;
@@ -135,6 +141,57 @@ QString amount(const char *text)
     return QString::fromUtf8(text).replace(QLatin1Char(' '), QChar(0x00A0));
 }
 
+// Another program's exclusive lock on the file, as a backup tool or the sqlite3 shell after
+// BEGIN EXCLUSIVE holds it, taken from a thread of its own so that it can end while the program
+// waits for it: held until release(), or for `holdFor` when given.
+class ForeignLock
+{
+public:
+    explicit ForeignLock(const QString &path, std::chrono::milliseconds holdFor = std::chrono::milliseconds(-1))
+    {
+        std::promise<bool> locked;
+        std::future<bool> lockedNow = locked.get_future();
+        std::shared_future<void> released = m_release.get_future().share();
+        m_thread = std::thread([path = path.toUtf8(), holdFor, released, locked = std::move(locked)]() mutable {
+            sqlite3 *db = nullptr;
+            const bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                            && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            locked.set_value(ok);
+            if (holdFor.count() >= 0)
+                released.wait_for(holdFor);
+            else
+                released.wait();
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        m_locked = lockedNow.get();
+    }
+    ~ForeignLock() { release(); }
+    bool locked() const { return m_locked; }
+    void release()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_release.set_value();
+        m_thread.join();
+    }
+
+private:
+    std::promise<void> m_release;
+    std::thread m_thread;
+    bool m_locked = false;
+};
+
+// Lets the events an action leaves behind (repaints, deferred reads) run, as the event loop
+// would after the click.
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
 } // namespace
 
 class TestClients : public QObject
@@ -152,6 +209,8 @@ private slots:
     void editKeepsCreatedAt();
     void vatBoxStoresTheKindsValues_data();
     void vatBoxStoresTheKindsValues();
+    void cardNeverShowsAnotherPartysVat_data();
+    void cardNeverShowsAnotherPartysVat();
     void cardTotalsCoverAllProfiles_data();
     void cardTotalsCoverAllProfiles();
     void cardTilesShowWholeAmounts_data();
@@ -160,6 +219,7 @@ private slots:
     void cardLeavesNoFilterBehind();
     void deleteAsksAndKeepsReferencedOnes_data();
     void deleteAsksAndKeepsReferencedOnes();
+    void foreignLockGivesOneTrueMessagePerAction();
 };
 
 void TestClients::newOneIsNumberedAtSave_data()
@@ -357,12 +417,61 @@ void TestClients::vatBoxStoresTheKindsValues()
     QCOMPARE(badge->badge(), QStringLiteral(" Non Assujetti à la tva"));
     leaveCard();
 
-    // A row whose tva is empty leaves the badge as it was last set.
+    // A row whose tva is empty is not subject to VAT.
     program.seed(QStringLiteral("insert into %1 (id, name) values (2, 'Sans TVA')").arg(k.table));
     DM->dataset(k.table)->refresh();
     clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, QStringLiteral("Sans TVA")), 0);
     QCOMPARE(badge->text(), QStringLiteral("Sans TVA"));
     QCOMPARE(badge->badge(), QStringLiteral(" Non Assujetti à la tva"));
+}
+
+void TestClients::cardNeverShowsAnotherPartysVat_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("client") << "client" << "1";
+    QTest::newRow("supplier") << "supplier" << "19";
+}
+
+void TestClients::cardNeverShowsAnotherPartysVat()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, subject);
+
+    fixture::Program program;
+    program.seed(kProfiles);
+    // A VAT payer, and a row of an older file whose tva was never written.
+    program.seed(QStringLiteral("insert into %1 (id, name, tva) values (1, 'Assujetti', '%2'), (2, 'Ancien', NULL)")
+                     .arg(kind == QLatin1String("client") ? QStringLiteral("clients") : QStringLiteral("Suppliers"),
+                          subject));
+    program.start();
+    const Kind k = kindOf(kind);
+    const bool client = kind == QLatin1String("client");
+    BadgeLabel *badge = client ? show_frF->AdvBadgeLabel1 : Show_clF->AdvBadgeLabel1;
+    QPushButton *cardBack = client ? show_frF->xez : Show_clF->AdvSmoothButton1;
+    const auto badgeOf = [&](const QString &name) {
+        clickRowButton(k.list->DBGridEh1, rowOf(k.list->DBGridEh1, name), 0);
+        const QString shown = badge->text() + QLatin1Char('|') + badge->badge();
+        QTest::mouseClick(cardBack, Qt::LeftButton);
+        return shown;
+    };
+
+    // A new party saved without touching the box stores the box's unchecked value.
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    QTest::mouseClick(k.newButton, Qt::LeftButton);
+    QVERIFY(!k.vat->isChecked());
+    typeAtStart(k.name, QStringLiteral("Nouveau"));
+    QTest::mouseClick(k.save, Qt::LeftButton);
+    QCOMPARE(program.scalar(QStringLiteral("select quote(tva) from %1 where name = 'Nouveau'").arg(k.table)).toString(),
+             client ? QStringLiteral("0") : QStringLiteral("'0'"));
+
+    // Each card shows its own party's status, whichever card was opened before.
+    const QString subjectBadge = QStringLiteral("Assujetti à la tva");
+    const QString otherBadge = QStringLiteral(" Non Assujetti à la tva");
+    QCOMPARE(badgeOf(QStringLiteral("Assujetti")), QStringLiteral("Assujetti|") + subjectBadge);
+    QCOMPARE(badgeOf(QStringLiteral("Nouveau")), QStringLiteral("Nouveau|") + otherBadge);
+    QCOMPARE(badgeOf(QStringLiteral("Assujetti")), QStringLiteral("Assujetti|") + subjectBadge);
+    QCOMPARE(badgeOf(QStringLiteral("Ancien")), QStringLiteral("Ancien|") + otherBadge);
 }
 
 void TestClients::cardTotalsCoverAllProfiles_data()
@@ -604,6 +713,74 @@ void TestClients::deleteAsksAndKeepsReferencedOnes()
     QCOMPARE(stored(), 0);
     QCOMPARE(rowOf(grid, QStringLiteral("L'Oasis")), -1);
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from %1").arg(k.table)).toInt(), 1); // "Voisin" stays
+}
+
+void TestClients::foreignLockGivesOneTrueMessagePerAction()
+{
+    fixture::Program program;
+    program.seed(kProfiles + QStringLiteral("insert into clients (id, name, tva) values (1, 'Alpha', 0), (2, 'Beta', 1);"));
+    program.start();
+    const Kind k = kindOf(QStringLiteral("client"));
+    QTest::mouseClick(k.navigation, Qt::LeftButton);
+    settle();
+    const auto count = [&] { return program.scalar(QStringLiteral("select count(*) from clients")).toInt(); };
+    const auto messages = [] {
+        QStringList texts;
+        for (const ui::Dialogs::Message &m : ui::Dialogs::shown())
+            texts << m.text + QStringLiteral(" [") + m.detail + QLatin1Char(']');
+        return texts.join(QLatin1Char('\n'));
+    };
+
+    // "nouveau" while another program holds the file: one message, the page not opened.
+    {
+        ForeignLock lock(program.databasePath());
+        QVERIFY(lock.locked());
+        ui::Dialogs::clearShown();
+        QTest::mouseClick(k.newButton, Qt::LeftButton);
+        settle();
+        QVERIFY2(ui::Dialogs::shown().size() == 1, qPrintable(messages()));
+        QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
+        QVERIFY(!k.editPage->isVisible());
+    }
+    settle();
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+
+    // "SAUVEGARDER" while it holds the file throughout: one message, nothing stored, the page
+    // stays with what was typed.
+    ui::Dialogs::clearShown();
+    QTest::mouseClick(k.newButton, Qt::LeftButton);
+    QVERIFY(k.editPage->isVisible());
+    typeAtStart(k.name, QStringLiteral("L'Oasis"));
+    {
+        ForeignLock lock(program.databasePath());
+        QVERIFY(lock.locked());
+        QTest::mouseClick(k.save, Qt::LeftButton);
+        settle();
+        QVERIFY2(ui::Dialogs::shown().size() == 1, qPrintable(messages()));
+        QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
+        QVERIFY(k.editPage->isVisible());
+        QCOMPARE(k.name->text(), QStringLiteral("L'Oasis"));
+    }
+    settle();
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    QCOMPARE(count(), 2);
+
+    // A moment later (the message read), the lock ends while the save waits for it: the client
+    // is stored, the page closes, and no message says otherwise.
+    QTest::qWait(db::Connection::kBusyWaitMilliseconds);
+    ui::Dialogs::clearShown();
+    {
+        ForeignLock lock(program.databasePath(), std::chrono::milliseconds(400));
+        QVERIFY(lock.locked());
+        QTest::mouseClick(k.save, Qt::LeftButton);
+        settle();
+    }
+    settle();
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(messages()));
+    QCOMPARE(count(), 3);
+    QCOMPARE(program.scalar(QStringLiteral("select name from clients where id = 3")).toString(), QStringLiteral("L'Oasis"));
+    QVERIFY(!k.editPage->isVisible());
+    QVERIFY(rowOf(k.list->DBGridEh1, QStringLiteral("L'Oasis")) >= 0);
 }
 
 QTEST_MAIN(TestClients)

@@ -148,6 +148,7 @@ private slots:
     void twoSuppliersShownInTheList();
     void clientWithoutNameImportsNothing();
     void windows1252ClientsKeepLeadingZeros();
+    void mixedEncodingFileImportsNothingAndSaysWhere();
     void productPricesAndDates();
     void badRowsLeaveTheTableAsBefore();
     void refusedFiles_data();
@@ -287,6 +288,40 @@ void TestImport::windows1252ClientsKeepLeadingZeros()
              QStringLiteral("1,0"));
     QCOMPARE(gridColumn(list_clientF->DBGridEh1, QStringLiteral("nif")),
              (QStringList{QStringLiteral("000216001234567"), QStringLiteral("099016000000012")}));
+}
+
+void TestImport::mixedEncodingFileImportsNothingAndSaysWhere()
+{
+    fixture::Program program;
+    program.seed(kProfiles);
+    program.start();
+    QTest::mouseClick(MenuF->AdvSmoothButton7, Qt::LeftButton);
+
+    // A UTF-8 file but for one Windows-1252 byte ("Café" typed in another program, line 3).
+    const QString path = writeFile(program, QStringLiteral("clients.csv"),
+                                   QByteArray("Raison sociale;NIF;T\xC3\xA9l\xC3\xA9phone\r\n"
+                                              "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale;000216001234567;0550112233\r\n"
+                                              "Caf\xE9 d'Alger;099016000000012;034000000\r\n"
+                                              "B\xC3\xA9ja\xC3\xAF" "a Import;001216000000077;034111111\r\n"));
+    const Outcome outcome = importThroughList(list_clientF, path, {
+        [](ui::ImportWizard *w) {
+            QVERIFY2(w->formatInfo->text().contains(QStringLiteral("UTF-8 (détecté)")), qPrintable(w->formatInfo->text()));
+            QCOMPARE(w->previewGrid->item(0, 0)->text(), QStringLiteral("Société Générale"));
+        },
+        [](ui::ImportWizard *w) {
+            QCOMPARE(chosenColumns(w), (QStringList{QString(), QStringLiteral("nif"), QStringLiteral("phone")}));
+            chooseColumn(w, 0, QStringLiteral("name"));
+        },
+        nullptr,
+    });
+
+    QCOMPARE(outcome.result.imported, 0);
+    const QString reason = QStringLiteral("l'octet 0xE9 n'est pas un caractère en UTF-8 (le fichier mêle deux codages ?)");
+    QCOMPARE(outcome.reported, QStringList{QStringLiteral("3: ") + reason});
+    QCOMPARE(ui::Dialogs::shownTexts().size(), 1);
+    QVERIFY2(ui::Dialogs::shownTexts().first().contains(QStringLiteral("Ligne 3 : ") + reason),
+             qPrintable(ui::Dialogs::shownTexts().first()));
+    QVERIFY(dump(program, QStringLiteral("clients")).isEmpty());
 }
 
 void TestImport::productPricesAndDates()

@@ -200,6 +200,7 @@ private slots:
     void currencyIsTheActiveProfilesWhileAnotherIsEdited();
     void yearBoxTakesDigitsOnly();
     void yearResetAtReactivation();
+    void reactivationWhileAnotherProgramHoldsTheFile();
     void axisGrowsToShowABigMonth();
     void hintNamesTheBarUnderTheMouse();
     void noticeItemOpensItsInvoice();
@@ -515,6 +516,37 @@ void TestHome::yearResetAtReactivation()
     home();
     QCOMPARE(MenuF->RzComboBox1->currentText(), Y);
     QCOMPARE(tiles().first(), QStringLiteral("40,00"));
+}
+
+void TestHome::reactivationWhileAnotherProgramHoldsTheFile()
+{
+    // A message box closing makes the main window active again, which rebuilds the dashboard:
+    // while another program holds the file, that gives no message of its own (one would come
+    // back at every close), and the dashboard keeps what it showed.
+    fixture::Program program;
+    program.seed(kTwoProfiles + invoice(1, 1, QStringLiteral("Payé"), 40, 0) + payment(1, 1, 40));
+    program.start();
+    QCOMPARE(tiles().first(), QStringLiteral("40,00"));
+    const QList<double> chart = bars(MenuF->Series7);
+
+    db::Connection other;
+    other.setDatabaseName(program.databasePath());
+    other.open();
+    other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    ui::Dialogs::clearShown();
+    reactivate();
+    reactivate();
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList());
+    QCOMPARE(tiles().first(), QStringLiteral("40,00"));
+    QCOMPARE(bars(MenuF->Series7), chart);
+
+    // Once it lets go, the next activation reads what it did.
+    other.execute(invoice(2, 1, QStringLiteral("Payé"), 60, 0));
+    other.execute(payment(2, 2, 60));
+    other.execute(QStringLiteral("COMMIT"));
+    reactivate();
+    QCOMPARE(ui::Dialogs::shownTexts(), QStringList());
+    QCOMPARE(tiles().first(), QStringLiteral("100,00"));
 }
 
 void TestHome::axisGrowsToShowABigMonth()

@@ -174,6 +174,15 @@ void TestCsvReader::encodings_data()
     QTest::newRow("Windows-1252 0x80-0x9F") << QByteArray("\x80 c\x9Cur l\x92\xE9t\xE9 \x85") << Encoding::Windows1252
                                             << QStringLiteral("€ cœur l’été …");
     QTest::newRow("ASCII") << QByteArray("nom;prix") << Encoding::Utf8 << QStringLiteral("nom;prix");
+    // UTF-8 but for one Windows byte: more valid sequences than bad bytes, read as UTF-8; the
+    // bad byte shows as U+FFFD (the import refuses its row).
+    QTest::newRow("UTF-8 with one Windows byte")
+        << QByteArray("Soci\xC3\xA9t\xC3\xA9;Caf\xE9;B\xC3\xA9ja\xC3\xAF" "a") << Encoding::Utf8
+        << QStringLiteral("Société;Caf\uFFFD;Béjaïa");
+    // Windows-1252 whose "Ã©" happens to be a valid UTF-8 pair: fewer of them than bad bytes.
+    QTest::newRow("Windows-1252 with one UTF-8 look-alike")
+        << QByteArray("\xC3\xA9t\xE9 \xE0 B\xE9ja\xEF" "a") << Encoding::Windows1252
+        << QStringLiteral("Ã©té à Béjaïa");
     QByteArray utf16("\xFF\xFE");
     for (const QChar c : french)
         utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);

@@ -42,6 +42,8 @@ private slots:
     void storesEveryRowInOneRun();
     void refusedFileStoresNothing_data();
     void refusedFileStoresNothing();
+    void undecodableByteMakesABadRow_data();
+    void undecodableByteMakesABadRow();
     void databaseFailureStopsAndStoresNothing();
     void cancelStoresNothing();
     void fileAndBytesAgree_data();
@@ -179,6 +181,41 @@ void TestImporter::refusedFileStoresNothing()
     QFETCH(QByteArray, text);
     QFETCH(QString, badRows);
     const csv::Importer::Result result = importText(text, {QStringLiteral("name"), QStringLiteral("credit")});
+    QVERIFY(result.failure.isEmpty());
+    QCOMPARE(joinedRows(result.badRows), badRows);
+    QCOMPARE(result.imported, 0);
+    QCOMPARE(stored(QStringLiteral("select count(*) from clients")), QStringLiteral("1"));
+}
+
+void TestImporter::undecodableByteMakesABadRow_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("encoding"); // -1: detected
+    QTest::addColumn<QString>("badRows");
+
+    const QString why = QStringLiteral("l'octet 0xE9 n'est pas un caractère en UTF-8 (le fichier mêle deux codages ?)");
+    QTest::newRow("UTF-8 with one Windows byte, detected")
+        << QByteArray("Nom;Cr\xC3\xA9" "dit\nSoci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale;1\nCaf\xE9 d'Alger;2\nB\xC3\xA9ja\xC3\xAF" "a;3\n")
+        << -1 << QStringLiteral("3: ") + why;
+    QTest::newRow("in the titles")
+        << QByteArray("Nom;Cr\xE9" "dit\nSoci\xC3\xA9t\xC3\xA9;1\nB\xC3\xA9ja\xC3\xAF" "a;2\n") << -1 << QStringLiteral("1: ") + why;
+    QTest::newRow("UTF-8 chosen by hand")
+        << QByteArray("Nom;Cr\xC3\xA9" "dit\nCaf\xE9;1\nTlemcen;2\n") << int(csv::Encoding::Utf8)
+        << QStringLiteral("2: ") + why;
+}
+
+void TestImporter::undecodableByteMakesABadRow()
+{
+    // Nothing is stored in place of a byte the encoding cannot read: its row is a bad row, and
+    // the file imports nothing.
+    QFETCH(QByteArray, text);
+    QFETCH(int, encoding);
+    QFETCH(QString, badRows);
+    csv::Importer::Options options;
+    if (encoding >= 0)
+        options.encoding = csv::Encoding(encoding);
+    const csv::Importer::Result result =
+        m_importer->importBytes(text, options, {QStringLiteral("name"), QStringLiteral("credit")});
     QVERIFY(result.failure.isEmpty());
     QCOMPARE(joinedRows(result.badRows), badRows);
     QCOMPARE(result.imported, 0);

@@ -44,6 +44,7 @@ private slots:
     void whatIsNoDatabaseIsRefusedUntouched_data();
     void whatIsNoDatabaseIsRefusedUntouched();
     void readOnlyOpenReadsAndRefusesWrites();
+    void foreignLockIsWaitedForOncePerMoment();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("bddok.db")); }
@@ -145,6 +146,64 @@ void TestFailures::failureSaysWhatHappened()
         c.execute(QString::fromLatin1(kInsert)); // once it lets go, the write goes through
         QCOMPARE(c.scalar(QStringLiteral("select count(*) from clients")).toInt(), 2);
     }
+}
+
+void TestFailures::foreignLockIsWaitedForOncePerMoment()
+{
+    db::Connection c;
+    c.setDatabaseName(path());
+    c.open();
+    const QStringList tables{QStringLiteral("clients")};
+    const QString count = QStringLiteral("select count(*) from clients");
+    const db::Connection::Mark before = c.mark(tables);
+    QVERIFY(before.known);
+    QVERIFY(before == c.mark(tables));
+    const auto lock = [&] {
+        auto other = std::make_unique<db::Connection>();
+        other->setDatabaseName(path());
+        other->open();
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE")); // what the sqlite3 shell or a backup holds
+        return other;
+    };
+    const auto failsBusy = [&] {
+        try {
+            c.scalar(count);
+        } catch (const db::Error &e) {
+            return e.kind() == db::Error::Kind::Busy;
+        }
+        return false;
+    };
+    QElapsedTimer took;
+    auto other = lock();
+
+    // Whether another program changed something is asked without waiting, and without failing:
+    // while it holds the file, nobody knows.
+    took.start();
+    const db::Connection::Mark locked = c.mark(tables);
+    QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(!locked.known);
+    QVERIFY(locked != before);
+    QVERIFY(locked != locked);
+
+    // A read waits the moment, then fails; one right after it fails without waiting again.
+    took.restart();
+    QVERIFY(failsBusy());
+    QVERIFY2(took.elapsed() >= db::Connection::kBusyWaitMilliseconds - 100, qPrintable(QString::number(took.elapsed())));
+    took.restart();
+    QVERIFY(failsBusy());
+    QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+
+    // Once it lets go, reading works at once, and what it did is known again.
+    other.reset();
+    QCOMPARE(c.scalar(count).toInt(), 1);
+    QVERIFY(c.mark(tables).known);
+
+    // The moment over, a read waits again before it says the file is held.
+    other = lock();
+    QTest::qWait(db::Connection::kBusyWaitMilliseconds);
+    took.restart();
+    QVERIFY(failsBusy());
+    QVERIFY2(took.elapsed() >= db::Connection::kBusyWaitMilliseconds - 100, qPrintable(QString::number(took.elapsed())));
 }
 
 void TestFailures::whatIsNoDatabaseIsRefusedUntouched_data()

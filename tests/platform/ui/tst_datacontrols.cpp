@@ -10,6 +10,10 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +93,8 @@ private slots:
     void failingEventHandlerIsShown();
     void refusedWriteStopsAtTheBinding_data();
     void refusedWriteStopsAtTheBinding();
+    void wheelChangesOnlyTheFocusedField_data();
+    void wheelChangesOnlyTheFocusedField();
 
 private:
     std::unique_ptr<Query> open(const QStringList &sql)
@@ -658,6 +664,98 @@ void TestDataControls::refusedWriteStopsAtTheBinding()
     QVERIFY(!loaded || control != QLatin1String("image"));
     q->cancel();
     QCOMPARE(stored("select count(*) from clients").toInt(), 3);
+}
+
+void TestDataControls::wheelChangesOnlyTheFocusedField_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("combo box") << "combo";
+    QTest::newRow("lookup box") << "lookup";
+    QTest::newRow("date field") << "date";
+    QTest::newRow("spin box, not bound") << "spin";
+}
+
+void TestDataControls::wheelChangesOnlyTheFocusedField()
+{
+    // A page taller than its scroll box, a field at its top: one wheel notch over the field.
+    QFETCH(QString, control);
+    auto users = open({"select * from Users", "order by id"});
+    auto invoices = open({"select * from Invoices", "order by id"});
+    auto clients = open({"select * from clients", "order by id"});
+    ui::DataSource userSource(users.get());
+    ui::DataSource invoiceSource(invoices.get());
+    ui::DataSource clientSource(clients.get());
+
+    QScrollArea page;
+    page.resize(300, 200);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    // Where the user is typing: another field of the page.
+    auto *elsewhere = new QLineEdit(content);
+    column->addWidget(elsewhere);
+    QWidget *field = nullptr;
+    std::function<QString()> shown;
+    std::function<QString()> storedValue = [] { return QString(); };
+    if (control == QLatin1String("combo")) {
+        auto *combo = new ui::DBComboBox(content);
+        combo->setEntries({QStringLiteral("Admin"), QStringLiteral("Utilisateur clé"), QStringLiteral("Utilisateur")},
+                          {QStringLiteral("admin"), QStringLiteral("keyuser"), QStringLiteral("user")});
+        combo->bind(&userSource, QStringLiteral("permissions"));
+        shown = [combo] { return combo->currentText(); };
+        storedValue = [this] { return stored("select permissions from Users where id = 1").toString(); };
+        field = combo;
+    } else if (control == QLatin1String("lookup")) {
+        auto *lookup = new ui::DBLookupComboBox(content);
+        lookup->setList(&clientSource, QStringLiteral("id"), QStringLiteral("name"));
+        lookup->bind(&invoiceSource, QStringLiteral("clientId"));
+        shown = [lookup] { return lookup->text(); };
+        storedValue = [this] { return stored("select clientId from Invoices where id = 1").toString(); };
+        field = lookup;
+    } else if (control == QLatin1String("date")) {
+        auto *date = new ui::DBDateTimeEdit(content);
+        date->bind(&clientSource, QStringLiteral("createdAt"));
+        shown = [date] { return date->dateTime().toString(Qt::ISODate); };
+        storedValue = [this] { return stored("select createdAt from clients where id = 1").toString(); };
+        field = date;
+    } else {
+        auto *spin = new QSpinBox(content);
+        spin->setValue(5);
+        shown = [spin] { return spin->text(); };
+        field = spin;
+    }
+    column->addWidget(field);
+    column->addSpacing(1000);
+    page.setWidget(content);
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    elsewhere->setFocus();
+    QScrollBar *bar = page.verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const QString before = shown();
+    const QString storedBefore = storedValue();
+    const auto notchDown = [&] {
+        const QPointF at(field->rect().center());
+        QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(field, &wheel);
+    };
+
+    // Without the focus the field keeps its value and the page scrolls.
+    QVERIFY(!field->hasFocus());
+    notchDown();
+    QCOMPARE(shown(), before);
+    QCOMPARE(storedValue(), storedBefore);
+    QVERIFY(bar->value() > 0);
+    QVERIFY(!field->hasFocus());
+
+    // Once the user is in the field, the wheel changes it, and the page stays.
+    const int scrolled = bar->value();
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+    notchDown();
+    QVERIFY2(shown() != before, qPrintable(shown()));
+    QCOMPARE(bar->value(), scrolled);
 }
 
 int main(int argc, char **argv)
