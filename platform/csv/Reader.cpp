@@ -1,6 +1,5 @@
 #include "Reader.h"
 
-#include <QStringDecoder>
 
 namespace csv {
 
@@ -119,11 +118,47 @@ Decoded decodeUtf8Noting(const QByteArray &bytes)
             continue;
         }
         flush(i);
-        out.undecodable << Undecodable{out.text.size(), p[i]};
+        out.undecodable << Undecodable{out.text.size(), QByteArray(1, char(p[i]))};
         out.text += QChar(QChar::ReplacementCharacter);
         run = ++i;
     }
     flush(size);
+    return out;
+}
+
+// UTF-16 with each unit that is half of a character without its other half (a lone surrogate),
+// and an odd last byte, shown as U+FFFD and noted.
+Decoded decodeUtf16Noting(const QByteArray &bytes, bool littleEndian)
+{
+    Decoded out;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    const bool marked = littleEndian ? startsWith(bytes, {0xFF, 0xFE}) : startsWith(bytes, {0xFE, 0xFF});
+    qsizetype i = marked ? 2 : 0;
+    out.text.reserve((size - i) / 2);
+    const auto unitAt = [&](qsizetype at) {
+        return littleEndian ? char16_t(p[at] | p[at + 1] << 8) : char16_t(p[at] << 8 | p[at + 1]);
+    };
+    const auto noteUndecodable = [&](qsizetype at, qsizetype length) {
+        out.undecodable << Undecodable{out.text.size(), bytes.mid(at, length)};
+        out.text += QChar(QChar::ReplacementCharacter);
+    };
+    while (i + 1 < size) {
+        const char16_t unit = unitAt(i);
+        if (QChar::isHighSurrogate(unit) && i + 3 < size && QChar::isLowSurrogate(unitAt(i + 2))) {
+            out.text += QChar(unit);
+            out.text += QChar(unitAt(i + 2));
+            i += 4;
+        } else if (QChar::isSurrogate(unit)) {
+            noteUndecodable(i, 2);
+            i += 2;
+        } else {
+            out.text += QChar(unit);
+            i += 2;
+        }
+    }
+    if (i < size)
+        noteUndecodable(i, 1);
     return out;
 }
 
@@ -147,11 +182,9 @@ Decoded decodeChecked(const QByteArray &bytes, Encoding encoding)
     case Encoding::Windows1252:
         return {decodeWindows1252(bytes), {}};
     case Encoding::Utf16LE:
-    case Encoding::Utf16BE: {
-        QStringDecoder decoder(encoding == Encoding::Utf16LE ? QStringDecoder::Utf16LE
-                                                             : QStringDecoder::Utf16BE);
-        return {decoder.decode(bytes), {}}; // the decoder drops the byte-order mark
-    }
+        return decodeUtf16Noting(bytes, true);
+    case Encoding::Utf16BE:
+        return decodeUtf16Noting(bytes, false);
     case Encoding::Utf8:
         break;
     }
@@ -330,8 +363,12 @@ bool RecordReader::read(Record *record, qsizetype &fieldCount)
             ++m_nextUndecodable;
         }
         if (bad && record) {
-            const QString why = QStringLiteral("l'octet %1 n'est pas un caractère en %2 (le fichier mêle deux codages ?)")
-                                    .arg(QStringLiteral("0x") + QString::number(bad->byte, 16).toUpper(), m_encodingName);
+            QStringList hex;
+            for (const char byte : bad->bytes)
+                hex << QStringLiteral("0x") + QString::number(uchar(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            const QString why = (hex.size() == 1 ? QStringLiteral("l'octet %1 n'est pas un caractère en %2 (le fichier mêle deux codages ?)")
+                                                 : QStringLiteral("les octets %1 ne sont pas un caractère en %2 (le fichier mêle deux codages ?)"))
+                                    .arg(hex.join(QLatin1Char(' ')), m_encodingName);
             record->problem = record->problem.isEmpty() ? why : record->problem + QStringLiteral(" ; ") + why;
         }
         if (sawSomething) {

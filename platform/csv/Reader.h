@@ -17,11 +17,12 @@ enum class Encoding { Utf8, Windows1252, Utf16LE, Utf16BE };
 // UTF-8; plain ASCII is UTF-8), and Windows-1252 when not.
 Encoding detectEncoding(const QByteArray &bytes);
 
-// A byte the encoding cannot decode: where its stand-in (U+FFFD) lies in the text, and the byte.
+// Bytes the encoding cannot decode: where their stand-in (U+FFFD) lies in the text, and the
+// bytes (one in UTF-8; the two of a unit in UTF-16: half a character, or an odd last byte).
 struct Undecodable
 {
     qsizetype at = 0;
-    unsigned char byte = 0;
+    QByteArray bytes;
 };
 struct Decoded
 {

@@ -202,6 +202,28 @@ void TestImporter::undecodableByteMakesABadRow_data()
     QTest::newRow("UTF-8 chosen by hand")
         << QByteArray("Nom;Cr\xC3\xA9" "dit\nCaf\xE9;1\nTlemcen;2\n") << int(csv::Encoding::Utf8)
         << QStringLiteral("2: ") + why;
+
+    // UTF-16 (its mark decides): half of a character without its other half, or an odd last
+    // byte, is no character either.
+    const auto utf16 = [](const QString &text, bool littleEndian) {
+        QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : text) {
+            const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+            bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+        }
+        return bytes;
+    };
+    const QString lone = QStringLiteral("Nom;Crédit\nSociété;1\nCaf") + QChar(0xD83D) + QStringLiteral(";2\n");
+    QTest::newRow("UTF-16 LE, half a character")
+        << utf16(lone, true) << -1
+        << QStringLiteral("3: les octets 0x3D 0xD8 ne sont pas un caractère en UTF-16 LE (le fichier mêle deux codages ?)");
+    QTest::newRow("UTF-16 BE, half a character")
+        << utf16(lone, false) << -1
+        << QStringLiteral("3: les octets 0xD8 0x3D ne sont pas un caractère en UTF-16 BE (le fichier mêle deux codages ?)");
+    QTest::newRow("UTF-16 LE, an odd last byte")
+        << utf16(QStringLiteral("Nom;Crédit\nSociété;1\nBéjaïa;2"), true).append('\x41') << -1
+        << QStringLiteral("3: l'octet 0x41 n'est pas un caractère en UTF-16 LE (le fichier mêle deux codages ?) ; "
+                          "colonne « credit » : « 2\uFFFD » n'est pas un nombre (écrivez par exemple 1 250,50)");
 }
 
 void TestImporter::undecodableByteMakesABadRow()
