@@ -713,14 +713,16 @@ void DocumentEditPage::storeAsOneChange(const std::function<void()> &work)
         StoreAsOneChange({header(), lines(), listed()}, work);
     } catch (...) {
         m_validating = wasValidating;
-        ui::Application::runGuarded([this] {
-            // The editor keeps its stored header in edit, as it opened it.
+        // The editor keeps its stored header in edit, as it opened it. The change's failure is
+        // the one message: should the header not be read either, it is read at the next step.
+        try {
             if (header()->isActive() && header()->state() == db::Query::State::Browse && m_documentId != 0) {
                 ensureHeaderRow();
                 header()->edit();
             }
             showSummaryRows();
-        });
+        } catch (const db::Error &) {
+        }
         throw;
     }
     m_validating = wasValidating;

@@ -7,6 +7,7 @@
 #include "StateColours.h"
 #include "dmU.h"
 
+#include <db/Error.h>
 #include <db/Query.h>
 #include <db/Statement.h>
 #include <report/PreviewWidget.h>
@@ -247,10 +248,18 @@ void DocumentViewPage::refresh()
 {
     if (documentId() == 0)
         return;
-    m_printout.setDocument(documentId());
-    readDocument();
-    if (isVisible())
-        buildPreview();
+    try {
+        m_printout.setDocument(documentId());
+        readDocument();
+        if (isVisible())
+            buildPreview();
+    } catch (const db::Error &e) {
+        // Read again after an action, which told what it did: while another program holds the
+        // file, the page keeps what it showed and is read again when next shown.
+        if (e.kind() != db::Error::Kind::Busy)
+            throw;
+        m_previewStale = true;
+    }
 }
 
 QVariant DocumentViewPage::value(const QString &column) const

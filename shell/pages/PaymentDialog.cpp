@@ -65,15 +65,20 @@ PaymentDialog::PaymentDialog(const Setup &setup, QWidget *parent)
 
 int PaymentDialog::openFor(qint64 documentId)
 {
-    // What remains is read as stored, never from what a page shows.
-    db::Statement remaining(DM->FDConnection1,
-                            QStringLiteral("SELECT m_reste FROM %1 WHERE id = ?").arg(m_setup.book->documentTable));
-    remaining.bindTyped({documentId});
-    if (!remaining.step())
-        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(m_setup.book->documentTable).arg(documentId));
+    // What remains is read as stored, never from what a page shows; the statement ends before
+    // the dialog opens, so that the file is not held for reading while the user types.
+    QVariant remains;
+    {
+        db::Statement remaining(DM->FDConnection1,
+                                QStringLiteral("SELECT m_reste FROM %1 WHERE id = ?").arg(m_setup.book->documentTable));
+        remaining.bindTyped({documentId});
+        if (!remaining.step())
+            throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(m_setup.book->documentTable).arg(documentId));
+        remains = remaining.column(0);
+    }
     m_documentId = documentId;
     m_result = {};
-    DBEditEh1->setText(db::formatAmount(rules::Cents::fromStored(remaining.column(0)).toDouble(), db::AmountStyle::AsTyped));
+    DBEditEh1->setText(db::formatAmount(rules::Cents::fromStored(remains).toDouble(), db::AmountStyle::AsTyped));
     DBEditEh3->setText(QString::number(documentId));
     DBDateTimeEditEh1->setDateTime(QDateTime::currentDateTime());
     DBComboBoxEh1->setCurrentIndex(0);
