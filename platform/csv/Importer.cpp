@@ -309,8 +309,9 @@ Importer::Result Importer::importBytes(QByteArray bytes, const Options &options,
         }
     }
     csv::RecordReader reader(text, options.separator);
-    // A byte the encoding cannot decode makes its row a bad one: nothing is stored in its place.
-    reader.setUndecodable(decoded.undecodable, encoding);
+    // A byte the encoding cannot decode, or a word pasted in UTF-8 into a Windows-1252 file,
+    // makes its row a bad one: nothing is stored in place of the file's text.
+    reader.setDecodingProblems(decoded, encoding);
     csv::Record titles;
     const bool titled = options.hasTitles && count != 0 && reader.next(titles);
     csv::Record record;

@@ -73,6 +73,84 @@ int utf8SequenceAt(const unsigned char *p, qsizetype i, qsizetype size)
     return length;
 }
 
+// The character that the valid sequence of `length` bytes at `p` spells.
+char32_t codePointAt(const unsigned char *p, int length)
+{
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = p[0] & kLeadBits[length];
+    for (int k = 1; k < length; ++k)
+        c = c << 6 | (p[k] & 0x3F);
+    return c;
+}
+
+// Characters a text pasted from UTF-8 brings that give it away even alone. Read as Windows-1252
+// their bytes begin with "Â", "Ã", "Ä" or "Å" and a sign (letters and signs up to U+017F: "Ã©"
+// é, "Â«" «, "Å“" œ), "â€", "â‚", "â„" or "â…" (punctuation "â€™" ’, currency "â‚¬" €,
+// letterlike "â„¢" ™), or "ðŸ" (emoji): pairs that French text never writes.
+bool tellsUtf8Alone(char32_t c)
+{
+    return (c >= 0xA0 && c <= 0x17F) || (c >= 0x2000 && c <= 0x206F) || (c >= 0x20A0 && c <= 0x20CF)
+        || (c >= 0x2100 && c <= 0x214F) || (c >= 0x1F000 && c <= 0x1FAFF);
+}
+
+bool isLetterOrMark(char32_t c)
+{
+    return QChar::isLetter(c) || QChar::isMark(c);
+}
+
+// Where a word ends, for the look-alikes' message.
+bool endsWord(unsigned char b)
+{
+    return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == ';' || b == ',' || b == '"';
+}
+
+// The words of a Windows-1252 text whose bytes spell UTF-8 (see Utf8LookAlike). A valid
+// multi-byte sequence alone is no proof: French capitals and small letters with a sign after
+// them are valid UTF-8 too ("CAFÉ»" spells "ɻ", "OÙ ?" with a no-break space an Arabic digit,
+// "café »" with one a Chinese character). So a sequence counts when its character is one of
+// tellsUtf8Alone's, whose first bytes French never writes before a sign; any other letter
+// (Arabic, Tifinagh, Cyrillic…) counts only with another right after it, which no French
+// text makes ("É»É»").
+QList<Utf8LookAlike> utf8LookAlikes(const QByteArray &bytes)
+{
+    QList<Utf8LookAlike> found;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const int length = p[i] < 0xC2 ? 0 : utf8SequenceAt(p, i, size);
+        if (length < 2) {
+            ++i;
+            continue;
+        }
+        const char32_t c = codePointAt(p + i, length);
+        bool tells = tellsUtf8Alone(c);
+        if (!tells && isLetterOrMark(c) && i + length < size) {
+            const int next = utf8SequenceAt(p, i + length, size);
+            tells = next >= 2 && isLetterOrMark(codePointAt(p + i + length, next));
+        }
+        if (!tells) {
+            ++i;
+            continue;
+        }
+        // The word around it, up to a few dozen bytes each side, not cut inside a sequence.
+        constexpr qsizetype kReach = 40;
+        qsizetype start = i;
+        while (start > 0 && i - start < kReach && !endsWord(p[start - 1]))
+            --start;
+        while (start < i && (p[start] & 0xC0) == 0x80)
+            ++start;
+        qsizetype end = i + length;
+        while (end < size && end - i < kReach && !endsWord(p[end]))
+            ++end;
+        while (end < size && (p[end] & 0xC0) == 0x80)
+            ++end;
+        const QByteArray word = bytes.mid(start, end - start);
+        found << Utf8LookAlike{i, decodeWindows1252(word), QString::fromUtf8(word)};
+        i = end;
+    }
+    return found;
+}
+
 struct Utf8Census
 {
     qsizetype multiByte = 0; // valid sequences of two bytes or more
@@ -180,7 +258,7 @@ Decoded decodeChecked(const QByteArray &bytes, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Windows1252:
-        return {decodeWindows1252(bytes), {}};
+        return {decodeWindows1252(bytes), {}, utf8LookAlikes(bytes)};
     case Encoding::Utf16LE:
         return decodeUtf16Noting(bytes, true);
     case Encoding::Utf16BE:
@@ -216,10 +294,12 @@ RecordReader::RecordReader(const QString &text, QChar separator)
 {
 }
 
-void RecordReader::setUndecodable(const QList<Undecodable> &undecodable, Encoding encoding)
+void RecordReader::setDecodingProblems(const Decoded &decoded, Encoding encoding)
 {
-    m_undecodable = undecodable;
+    m_undecodable = decoded.undecodable;
     m_nextUndecodable = 0;
+    m_lookAlikes = decoded.utf8LookAlikes;
+    m_nextLookAlike = 0;
     m_encodingName = encodingName(encoding);
 }
 
@@ -369,6 +449,18 @@ bool RecordReader::read(Record *record, qsizetype &fieldCount)
             const QString why = (hex.size() == 1 ? QStringLiteral("l'octet %1 n'est pas un caractère en %2 (le fichier mêle deux codages ?)")
                                                  : QStringLiteral("les octets %1 ne sont pas un caractère en %2 (le fichier mêle deux codages ?)"))
                                     .arg(hex.join(QLatin1Char(' ')), m_encodingName);
+            record->problem = record->problem.isEmpty() ? why : record->problem + QStringLiteral(" ; ") + why;
+        }
+        // A word in UTF-8 in a Windows-1252 text: stored, it would read "SociÃ©tÃ©".
+        const Utf8LookAlike *pasted = nullptr;
+        while (m_nextLookAlike < m_lookAlikes.size() && m_lookAlikes.at(m_nextLookAlike).at < i) {
+            if (!pasted && m_lookAlikes.at(m_nextLookAlike).at >= recordStart)
+                pasted = &m_lookAlikes.at(m_nextLookAlike);
+            ++m_nextLookAlike;
+        }
+        if (pasted && record) {
+            const QString why = QStringLiteral("elle semble écrite en UTF-8 alors que le fichier est en %1 (« %2 » au lieu de « %3 »)")
+                                    .arg(m_encodingName, pasted->asRead, pasted->asUtf8);
             record->problem = record->problem.isEmpty() ? why : record->problem + QStringLiteral(" ; ") + why;
         }
         if (sawSomething) {

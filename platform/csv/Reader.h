@@ -24,12 +24,22 @@ struct Undecodable
     qsizetype at = 0;
     QByteArray bytes;
 };
+// In a text read as Windows-1252, a word whose bytes spell letters in UTF-8 ("SociÃ©tÃ©" for
+// "Société", "lâ€™Ã©tÃ©" for "l’été"): a line pasted from a UTF-8 source into the file.
+struct Utf8LookAlike
+{
+    qsizetype at = 0; // where the first such letter's bytes lie in the text
+    QString asRead;   // the word as the file reads it
+    QString asUtf8;   // the same bytes read as UTF-8
+};
 struct Decoded
 {
     QString text;                  // without the byte-order mark
     QList<Undecodable> undecodable; // in the order of the text
+    QList<Utf8LookAlike> utf8LookAlikes; // Windows-1252 only, in the order of the text
 };
-// The text of the bytes and the bytes it could not decode. Windows-1252 decodes every byte.
+// The text of the bytes and the bytes it could not decode. Windows-1252 decodes every byte, but
+// notes the words that read as UTF-8.
 Decoded decodeChecked(const QByteArray &bytes, Encoding encoding);
 // The text of the bytes, without the byte-order mark; an undecodable byte shows as U+FFFD.
 QString decode(const QByteArray &bytes, Encoding encoding);
@@ -43,7 +53,7 @@ struct Record
     int line = 0;
     QStringList fields;
     QString problem; // why the record cannot be trusted (a quote never closed, a byte the
-                     // encoding cannot decode), else empty
+                     // encoding cannot decode, a word in UTF-8 in a Windows-1252 text), else empty
 };
 
 // Splits text into records. A field that starts with a double quote runs to the matching
@@ -58,9 +68,9 @@ class RecordReader
 {
 public:
     RecordReader(const QString &text, QChar separator);
-    // The bytes the text's encoding could not decode (decodeChecked's): a record holding one
-    // has it as its problem.
-    void setUndecodable(const QList<Undecodable> &undecodable, Encoding encoding);
+    // What decodeChecked found in the text: the bytes its encoding could not decode, the words
+    // that read as UTF-8 in Windows-1252. A record holding one has it as its problem.
+    void setDecodingProblems(const Decoded &decoded, Encoding encoding);
     // The next record; false once the text is read.
     bool next(Record &record);
     // Passes over the next record, telling only how many fields it has; false once the text is
@@ -77,6 +87,8 @@ private:
     qsizetype m_fieldsPerRecord = 0; // the last record's, to size the next one's list
     QList<Undecodable> m_undecodable;
     qsizetype m_nextUndecodable = 0;  // the first of them not behind the records read
+    QList<Utf8LookAlike> m_lookAlikes;
+    qsizetype m_nextLookAlike = 0;
     QString m_encodingName;
 };
 

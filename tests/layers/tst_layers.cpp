@@ -72,34 +72,117 @@ QString withoutComments(const QString &text)
     return kept;
 }
 
-// The windows each library declares, read from its list of windows: ROW(Class, name).
-const QHash<QString, QString> &windowOwners()
+// A window as a list names it: ROW(Class, name), and the library whose list it is (or, for a
+// row of the page table, the library holding the table).
+struct Window
 {
-    static const QHash<QString, QString> owners = [] {
-        static const QRegularExpression row(QStringLiteral("\\bROW\\((\\w+), (\\w+)\\)"));
-        QHash<QString, QString> found;
+    QString className;
+    QString name;
+    QString library;
+};
+
+// The ROW(Class, name...) rows of `text`, outside its comments.
+QList<Window> rowsOf(const QString &text, const QString &library)
+{
+    static const QRegularExpression row(QStringLiteral("\\bROW\\((\\w+), (\\w+)[,)]"));
+    QList<Window> rows;
+    auto it = row.globalMatch(withoutComments(text));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        rows << Window{match.captured(1), match.captured(2), library};
+    }
+    return rows;
+}
+
+QString readSource(const Library &l, const QString &name)
+{
+    QFile file(sourceRoot() + QLatin1Char('/') + l.folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+}
+
+// The windows each library declares, read from its lists of windows (its headers named
+// "...Windows.h"; the application's AllWindows.h only gathers the others).
+const QList<Window> &declaredWindows()
+{
+    static const QList<Window> declared = [] {
+        QList<Window> found;
         for (const Library &l : libraries())
-            for (const QString &header : headersOf(l)) {
-                if (!header.endsWith(QLatin1String("Windows.h")) || header == QLatin1String("AllWindows.h"))
-                    continue;
-                QFile file(sourceRoot() + QLatin1Char('/') + l.folder + QLatin1Char('/') + header);
-                if (!file.open(QIODevice::ReadOnly))
-                    qFatal("cannot read %s", qPrintable(file.fileName()));
-                auto it = row.globalMatch(withoutComments(QString::fromUtf8(file.readAll())));
-                while (it.hasNext()) {
-                    const QRegularExpressionMatch match = it.next();
-                    found.insert(match.captured(1), l.target);
-                    found.insert(match.captured(2), l.target);
-                }
-            }
+            for (const QString &header : headersOf(l))
+                if (header.endsWith(QLatin1String("Windows.h")) && header != QLatin1String("AllWindows.h"))
+                    found << rowsOf(readSource(l, header), l.target);
         return found;
     }();
+    return declared;
+}
+
+// The page table start-up creates the windows from: its library and its rows.
+const QList<Window> &pageTable()
+{
+    static const QList<Window> rows = [] {
+        const Library &application = library(QStringLiteral("tarvento_app"));
+        return rowsOf(readSource(application, QStringLiteral("Windows.cpp")), application.target);
+    }();
+    return rows;
+}
+
+// What is wrong between the page table and the libraries' lists: a row no library declares, or
+// declares under another class; a window declared twice, or by a library the table's cannot
+// see; a declared window without its row. Each as one sentence.
+QStringList tableProblems(const QList<Window> &table, const QList<Window> &declared)
+{
+    QStringList found;
+    QHash<QString, Window> byName;
+    for (const Window &w : declared) {
+        if (byName.contains(w.name))
+            found << QStringLiteral("%1 is declared by %2 and by %3").arg(w.name, byName.value(w.name).library, w.library);
+        else
+            byName.insert(w.name, w);
+    }
+    QSet<QString> inTable;
+    for (const Window &row : table) {
+        if (inTable.contains(row.name)) {
+            found << QStringLiteral("%1 has two rows").arg(row.name);
+            continue;
+        }
+        inTable.insert(row.name);
+        const auto it = byName.constFind(row.name);
+        if (it == byName.cend())
+            found << QStringLiteral("%1 has a row but no library declares it").arg(row.name);
+        else if (it->className != row.className)
+            found << QStringLiteral("%1 is a %2 in the table but a %3 in %4").arg(row.name, row.className, it->className, it->library);
+        else if (!visibleFrom(row.library).contains(it->library))
+            found << QStringLiteral("%1 is declared by %2, which %3 does not link").arg(row.name, it->library, row.library);
+    }
+    for (const Window &w : declared)
+        if (!inTable.contains(w.name))
+            found << QStringLiteral("%1, declared by %2, has no row").arg(w.name, w.library);
+    return found;
+}
+
+// The library declaring each window, by its class and by its name.
+QHash<QString, QString> ownersOf(const QList<Window> &declared)
+{
+    QHash<QString, QString> found;
+    for (const Window &w : declared) {
+        found.insert(w.className, w.library);
+        found.insert(w.name, w.library);
+    }
+    return found;
+}
+
+const QHash<QString, QString> &windowOwners()
+{
+    static const QHash<QString, QString> owners = ownersOf(declaredWindows());
     return owners;
 }
 
 // The windows (classes or pointers) that `text`, a source of `target`, names outside its
-// comments although a library `target` does not link declares them; each as "line: name".
-QStringList windowsNamedAbove(const QString &text, const QString &target)
+// comments although a library `target` does not link declares them (`owners`: the library
+// declaring each window); each as "line: name".
+QStringList windowsNamedAbove(const QString &text, const QString &target,
+                              const QHash<QString, QString> &owners = windowOwners())
 {
     static const QRegularExpression word(QStringLiteral("\\b\\w+\\b"));
     const QSet<QString> visible = visibleFrom(target);
@@ -109,20 +192,12 @@ QStringList windowsNamedAbove(const QString &text, const QString &target)
         auto it = word.globalMatch(lines.at(i));
         while (it.hasNext()) {
             const QString name = it.next().captured();
-            const QString owner = windowOwners().value(name);
+            const QString owner = owners.value(name);
             if (!owner.isEmpty() && !visible.contains(owner))
                 found << QStringLiteral("%1: %2, a window of %3").arg(i + 1).arg(name, owner);
         }
     }
     return found;
-}
-
-QString readSource(const Library &l, const QString &name)
-{
-    QFile file(sourceRoot() + QLatin1Char('/') + l.folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
-    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace
@@ -136,7 +211,9 @@ private slots:
     void findsMisplacedIncludes();
     void findsWindowsNamedAbove_data();
     void findsWindowsNamedAbove();
-    void everyLibraryDeclaresItsWindows();
+    void findsTableProblems_data();
+    void findsTableProblems();
+    void everyWindowHasItsRowAndOneLibrary();
     void librariesIncludeNothingAbove_data();
     void librariesIncludeNothingAbove();
 };
@@ -224,22 +301,81 @@ void TestLayers::findsWindowsNamedAbove()
     QFETCH(QString, target);
     QFETCH(QString, text);
     QFETCH(int, named);
-    const QStringList found = windowsNamedAbove(text, target);
+    // Windows where the libraries hold them today, written here so that a window moved to
+    // another library leaves these cases as they are.
+    static const QHash<QString, QString> owners = ownersOf({
+        {"TMenuF", "MenuF", "tarvento_app"},
+        {"TsendF", "sendF", "tarvento_app"},
+        {"Tlist_chek_clientF", "list_chek_clientF", "tarvento_app"},
+        {"TDM", "DM", "tarvento_pages"},
+        {"TFormXlsxExportOptions", "FormXlsxExportOptions", "tarvento_pages"},
+        {"TC_clientF", "C_clientF", "tarvento_masterdata"},
+        {"Tlist_factF", "list_factF", "tarvento_sales"},
+        {"Tc_factF", "c_factF", "tarvento_sales"},
+        {"Tshw_factF", "shw_factF", "tarvento_sales"},
+    });
+    const QStringList found = windowsNamedAbove(text, target, owners);
     QVERIFY2(found.size() == named, qPrintable(found.join(QLatin1String("; "))));
 }
 
-// The windows the libraries declare are the 42 of the table start-up creates, each declared once.
-void TestLayers::everyLibraryDeclaresItsWindows()
+void TestLayers::findsTableProblems_data()
 {
-    QHash<QString, int> perLibrary;
-    for (auto it = windowOwners().begin(); it != windowOwners().end(); ++it)
-        if (it.key().startsWith(QLatin1Char('T')))
-            ++perLibrary[it.value()];
-    QCOMPARE(perLibrary.value("tarvento_pages"), 2);
-    QCOMPARE(perLibrary.value("tarvento_masterdata"), 17);
-    QCOMPARE(perLibrary.value("tarvento_sales"), 14);
-    QCOMPARE(perLibrary.value("tarvento_app"), 9);
-    QCOMPARE(windowOwners().size(), 2 * 42);
+    // Windows written "Class name library".
+    QTest::addColumn<QStringList>("table");
+    QTest::addColumn<QStringList>("declared");
+    QTest::addColumn<QStringList>("problems");
+
+    const QString app = QStringLiteral(" tarvento_app");
+    const QStringList table{"TMenuF MenuF" + app, "TDM DM" + app, "Tc_factF c_factF" + app};
+    const QStringList declared{"TMenuF MenuF tarvento_app", "TDM DM tarvento_pages", "Tc_factF c_factF tarvento_sales"};
+    QTest::newRow("agree") << table << declared << QStringList();
+    QTest::newRow("a window in another library") << table
+                                                 << QStringList{"TMenuF MenuF tarvento_app", "TDM DM tarvento_pages",
+                                                                "Tc_factF c_factF tarvento_masterdata"}
+                                                 << QStringList();
+    QTest::newRow("a row no library declares") << table + QStringList{"TC_clientF C_clientF" + app} << declared
+                                               << QStringList{"C_clientF has a row but no library declares it"};
+    QTest::newRow("a row twice") << table + QStringList{"TDM DM" + app} << declared << QStringList{"DM has two rows"};
+    QTest::newRow("another class") << QStringList{"TMenuF MenuF" + app, "TDM DM" + app, "Tshw_factF c_factF" + app}
+                                   << declared
+                                   << QStringList{"c_factF is a Tshw_factF in the table but a Tc_factF in tarvento_sales"};
+    QTest::newRow("declared twice") << table << declared + QStringList{"Tc_factF c_factF tarvento_masterdata"}
+                                    << QStringList{"c_factF is declared by tarvento_sales and by tarvento_masterdata"};
+    QTest::newRow("declared without a row") << table << declared + QStringList{"TC_clientF C_clientF tarvento_masterdata"}
+                                            << QStringList{"C_clientF, declared by tarvento_masterdata, has no row"};
+    QTest::newRow("declared above the table")
+        << QStringList{"TDM DM tarvento_sales", "Tc_factF c_factF tarvento_sales"}
+        << QStringList{"TDM DM tarvento_pages", "Tc_factF c_factF tarvento_app"}
+        << QStringList{"c_factF is declared by tarvento_app, which tarvento_sales does not link"};
+}
+
+void TestLayers::findsTableProblems()
+{
+    QFETCH(QStringList, table);
+    QFETCH(QStringList, declared);
+    QFETCH(QStringList, problems);
+    const auto windows = [](const QStringList &texts) {
+        QList<Window> out;
+        for (const QString &text : texts) {
+            const QStringList parts = text.split(QLatin1Char(' '));
+            out << Window{parts.at(0), parts.at(1), parts.at(2)};
+        }
+        return out;
+    };
+    QCOMPARE(tableProblems(windows(table), windows(declared)), problems);
+}
+
+// The page table start-up creates the windows from and the libraries' lists agree, whichever
+// library declares a window: each row declared once, under its class, by a library the table's
+// links, and each declared window has its row. Which sources may name a window follows from
+// the lists (librariesIncludeNothingAbove).
+void TestLayers::everyWindowHasItsRowAndOneLibrary()
+{
+    QVERIFY(!pageTable().isEmpty());
+    QVERIFY(!declaredWindows().isEmpty());
+    const QStringList problems = tableProblems(pageTable(), declaredWindows());
+    QVERIFY2(problems.isEmpty(), qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
+    QCOMPARE(windowOwners().size(), 2 * pageTable().size()); // no class shares a name with another window
 }
 
 void TestLayers::librariesIncludeNothingAbove_data()

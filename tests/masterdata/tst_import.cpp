@@ -148,6 +148,7 @@ private slots:
     void twoSuppliersShownInTheList();
     void clientWithoutNameImportsNothing();
     void windows1252ClientsKeepLeadingZeros();
+    void mixedEncodingFileImportsNothingAndSaysWhere_data();
     void mixedEncodingFileImportsNothingAndSaysWhere();
     void productPricesAndDates();
     void badRowsLeaveTheTableAsBefore();
@@ -290,22 +291,46 @@ void TestImport::windows1252ClientsKeepLeadingZeros()
              (QStringList{QStringLiteral("000216001234567"), QStringLiteral("099016000000012")}));
 }
 
+void TestImport::mixedEncodingFileImportsNothingAndSaysWhere_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("detected");
+    QTest::addColumn<QString>("reported"); // the one bad row, "line: reason"
+
+    // A UTF-8 file but for one Windows-1252 byte ("Café" typed in another program, line 3).
+    QTest::newRow("UTF-8 with a Windows-1252 line")
+        << QByteArray("Raison sociale;NIF;T\xC3\xA9l\xC3\xA9phone\r\n"
+                      "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale;000216001234567;0550112233\r\n"
+                      "Caf\xE9 d'Alger;099016000000012;034000000\r\n"
+                      "B\xC3\xA9ja\xC3\xAF" "a Import;001216000000077;034111111\r\n")
+        << QStringLiteral("UTF-8")
+        << QStringLiteral("3: l'octet 0xE9 n'est pas un caractère en UTF-8 (le fichier mêle deux codages ?)");
+    // A Windows-1252 file with one line pasted from a UTF-8 source ("Société Benali", line 4).
+    QTest::newRow("Windows-1252 with a UTF-8 line")
+        << QByteArray("Raison sociale;NIF;T\xE9l\xE9phone\r\n"
+                      "Soci\xE9t\xE9 G\xE9n\xE9rale;000216001234567;0550112233\r\n"
+                      "Caf\xE9 d'Alger;099016000000012;034000000\r\n"
+                      "Soci\xC3\xA9t\xC3\xA9 Benali;000916002345678;021000000\r\n"
+                      "B\xE9ja\xEF" "a Import;001216000000077;034111111\r\n")
+        << QStringLiteral("Windows-1252")
+        << QStringLiteral("4: elle semble écrite en UTF-8 alors que le fichier est en Windows-1252 "
+                          "(« SociÃ©tÃ© » au lieu de « Société »)");
+}
+
 void TestImport::mixedEncodingFileImportsNothingAndSaysWhere()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, detected);
+    QFETCH(QString, reported);
     fixture::Program program;
     program.seed(kProfiles);
     program.start();
     QTest::mouseClick(MenuF->AdvSmoothButton7, Qt::LeftButton);
 
-    // A UTF-8 file but for one Windows-1252 byte ("Café" typed in another program, line 3).
-    const QString path = writeFile(program, QStringLiteral("clients.csv"),
-                                   QByteArray("Raison sociale;NIF;T\xC3\xA9l\xC3\xA9phone\r\n"
-                                              "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale;000216001234567;0550112233\r\n"
-                                              "Caf\xE9 d'Alger;099016000000012;034000000\r\n"
-                                              "B\xC3\xA9ja\xC3\xAF" "a Import;001216000000077;034111111\r\n"));
+    const QString path = writeFile(program, QStringLiteral("clients.csv"), bytes);
     const Outcome outcome = importThroughList(list_clientF, path, {
-        [](ui::ImportWizard *w) {
-            QVERIFY2(w->formatInfo->text().contains(QStringLiteral("UTF-8 (détecté)")), qPrintable(w->formatInfo->text()));
+        [&](ui::ImportWizard *w) {
+            QVERIFY2(w->formatInfo->text().contains(detected + QStringLiteral(" (détecté)")), qPrintable(w->formatInfo->text()));
             QCOMPARE(w->previewGrid->item(0, 0)->text(), QStringLiteral("Société Générale"));
         },
         [](ui::ImportWizard *w) {
@@ -316,11 +341,11 @@ void TestImport::mixedEncodingFileImportsNothingAndSaysWhere()
     });
 
     QCOMPARE(outcome.result.imported, 0);
-    const QString reason = QStringLiteral("l'octet 0xE9 n'est pas un caractère en UTF-8 (le fichier mêle deux codages ?)");
-    QCOMPARE(outcome.reported, QStringList{QStringLiteral("3: ") + reason});
+    QCOMPARE(outcome.reported, QStringList{reported});
     QCOMPARE(ui::Dialogs::shownTexts().size(), 1);
-    QVERIFY2(ui::Dialogs::shownTexts().first().contains(QStringLiteral("Ligne 3 : ") + reason),
-             qPrintable(ui::Dialogs::shownTexts().first()));
+    const QString line = QStringLiteral("Ligne ") + reported.section(QStringLiteral(": "), 0, 0) + QStringLiteral(" : ")
+        + reported.section(QStringLiteral(": "), 1);
+    QVERIFY2(ui::Dialogs::shownTexts().first().contains(line), qPrintable(ui::Dialogs::shownTexts().first()));
     QVERIFY(dump(program, QStringLiteral("clients")).isEmpty());
 }
 

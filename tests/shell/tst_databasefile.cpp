@@ -11,6 +11,9 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <cstring>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -80,8 +83,9 @@ private:
 
 // A file system of a few megabytes of its own (tmpfs) mounted over a folder, in the mount
 // namespace private to this test process (WriteProtection::prepare), with the folder's files
-// copied in, then filled to its last byte, as a full disk is. Only root may mount; the mount
-// goes with the object, and with the process's namespace whatever happens to the test.
+// copied in, then filled to its last byte, as a full disk is. Only root may mount (the root of a
+// user namespace too, runAsRootOfAUserNamespace); the mount goes with the object, and with the
+// process's namespace whatever happens to the test.
 class FullDisk
 {
 public:
@@ -90,9 +94,11 @@ public:
         QHash<QString, QByteArray> files;
         for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
             files.insert(file.fileName(), bytesOf(file.absoluteFilePath()));
-        m_mounted = geteuid() == 0 && mount("tarvento-test", m_native.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") == 0;
-        if (!m_mounted)
+        m_mounted = mount("tarvento-test", m_native.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") == 0;
+        if (!m_mounted) {
+            m_refusal = QString::fromLocal8Bit(strerror(errno));
             return;
+        }
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             QFile copy(folder + QLatin1Char('/') + it.key());
             if (!copy.open(QIODevice::WriteOnly) || copy.write(it.value()) != it.value().size())
@@ -119,12 +125,98 @@ public:
     }
     // The user deletes a big file.
     void makeRoom() { ::unlink(m_filler.constData()); }
+    // Why the kernel would not mount it, if it would not.
+    QString refusal() const { return m_refusal; }
 
 private:
     QByteArray m_native;
     QByteArray m_filler;
     bool m_mounted = false;
+    QString m_refusal;
 };
+
+// Set in the child that runAsRootOfAUserNamespace starts: the child runs the test itself, and
+// never starts another.
+constexpr char kInUserNamespace[] = "TARVENTO_TEST_IN_USER_NAMESPACE";
+constexpr int kNamespaceRefused = 125;
+
+// Writes `text` to the file at `path` (a file of /proc), with system calls only.
+bool writeProcFile(const char *path, const QByteArray &text)
+{
+    const int descriptor = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool written = ::write(descriptor, text.constData(), size_t(text.size())) == text.size();
+    return ::close(descriptor) == 0 && written;
+}
+
+// Runs the test function `function` alone in a child process of this test program that is root
+// of a user namespace of its own, with a mount namespace the user namespace owns: there an
+// ordinary user mounts and fills a small file system as root does, and the machine's mounts are
+// left alone. The child's verdict is this test's; when the kernel refuses the namespaces, the
+// test is skipped and says why (`rootRefusal`: why root's own way was refused, if it was tried).
+void runAsRootOfAUserNamespace(const char *function, const QString &rootRefusal)
+{
+    const QString rootTried = rootRefusal.isEmpty() ? QString() : rootRefusal + QStringLiteral("; ");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kInUserNamespace), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // Root in the namespace is this user outside it; groups cannot be mapped unless setgroups is
+    // denied first.
+    const QByteArray uidMap = "0 " + QByteArray::number(geteuid()) + " 1\n";
+    const QByteArray gidMap = "0 " + QByteArray::number(getegid()) + " 1\n";
+    child.setChildProcessModifier([uidMap, gidMap] {
+        // Between fork and exec: system calls only. A step refused is told as its name and
+        // errno, and the test program is not run.
+        const auto refused = [](const char *step) {
+            const int error = errno;
+            char text[64] = "namespace refused: ";
+            size_t n = strlen(text);
+            for (const char *c = step; *c && n < 40; ++c)
+                text[n++] = *c;
+            text[n++] = ' ';
+            char digits[12];
+            int d = 0;
+            for (int e = error; d == 0 || e > 0; e /= 10)
+                digits[d++] = char('0' + e % 10);
+            while (d > 0)
+                text[n++] = digits[--d];
+            text[n++] = '\n';
+            [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, text, n);
+            _exit(kNamespaceRefused);
+        };
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            refused("unshare");
+        if (!writeProcFile("/proc/self/setgroups", "deny"))
+            refused("setgroups");
+        if (!writeProcFile("/proc/self/uid_map", uidMap))
+            refused("uid_map");
+        if (!writeProcFile("/proc/self/gid_map", gidMap))
+            refused("gid_map");
+    });
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(function)});
+    QVERIFY2(child.waitForFinished(100000), "the child running the test did not end");
+    const QString said = QString::fromLocal8Bit(child.readAll());
+
+    static const QRegularExpression refusal(QStringLiteral("namespace refused: (\\w+) (\\d+)"));
+    if (const QRegularExpressionMatch m = refusal.match(said); child.exitCode() == kNamespaceRefused && m.hasMatch()) {
+        const QString why = QString::fromLocal8Bit(strerror(m.captured(2).toInt()));
+        QSKIP(qPrintable(QStringLiteral("%1the kernel refuses this user a user and mount namespace (%2: %3): nothing to "
+                                        "mount a small file system in").arg(rootTried, m.captured(1), why)));
+    }
+    static const QRegularExpression skipped(QStringLiteral("^SKIP   : TestDatabaseFile::(\\w+)\\(\\) (.*)$"),
+                                            QRegularExpression::MultilineOption);
+    for (auto it = skipped.globalMatch(said); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) == QLatin1String(function))
+            QSKIP(qPrintable(rootTried + QStringLiteral("in a user namespace: ") + m.captured(2)));
+    }
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                 && said.contains(QStringLiteral("PASS   : TestDatabaseFile::%1()").arg(QLatin1String(function))),
+             qPrintable(QStringLiteral("in a user namespace:\n") + said));
+}
 
 // The client list's "new", a name typed, "SAUVEGARDER", as a user saves a client.
 void saveNewClient(const QString &name)
@@ -285,10 +377,10 @@ void TestDatabaseFile::secondProgramIsRefusedBeforeWriting()
 void TestDatabaseFile::twoProgramProcessesOnOneFile_data()
 {
     QTest::addColumn<QByteArray>("leftLockFile"); // a lock file an earlier version left, or none
-    QTest::addColumn<bool>("lockFileDeleted");    // deleted by hand while the first program runs
+    QTest::addColumn<bool>("folderRenamed");      // renamed by hand while the first program runs
     QTest::addColumn<bool>("hardLink");           // the second program's bddok.db is a hard link in its folder
     QTest::newRow("same file") << QByteArray() << false << false;
-    QTest::newRow("lock file deleted while it runs") << QByteArray() << true << false;
+    QTest::newRow("folder renamed while it runs") << QByteArray() << true << false;
     QTest::newRow("hard link in another folder") << QByteArray() << false << true;
     QTest::newRow("empty lock file of an earlier version") << QByteArray("") << false << false;
     QTest::newRow("lock file of an earlier version on another computer")
@@ -298,18 +390,21 @@ void TestDatabaseFile::twoProgramProcessesOnOneFile_data()
 // Two copies of the real program on one bddok.db, however the second reaches it: the second is
 // refused with the message and writes nothing; no lock file lies beside the file, and one that
 // an earlier version left holds nothing back; once the first is killed, the next start opens
-// the file.
+// the file. The lock is the open file's, not its path's: the user may rename the program's
+// folder while it runs ("Tarvento" to "Tarvento 2024") and start the program again from there.
 void TestDatabaseFile::twoProgramProcessesOnOneFile()
 {
     QFETCH(QByteArray, leftLockFile);
-    QFETCH(bool, lockFileDeleted);
+    QFETCH(bool, folderRenamed);
     QFETCH(bool, hardLink);
 
-    QTemporaryDir folder;
-    const QString program = installProgram(folder.path());
+    QTemporaryDir place;
+    QString folder = place.filePath(QStringLiteral("Tarvento"));
+    QVERIFY(QDir().mkpath(folder));
+    QString program = installProgram(folder);
     QVERIFY(QFileInfo(program).isExecutable());
-    const QString database = folder.filePath(QStringLiteral("bddok.db"));
-    const QString lockFile = database + QStringLiteral(".lock");
+    QString database = folder + QStringLiteral("/bddok.db");
+    QString lockFile = database + QStringLiteral(".lock");
     db::Connection::createFromScript(database, fixture::schemaScript());
     if (!leftLockFile.isNull()) {
         QFile left(lockFile);
@@ -339,9 +434,17 @@ void TestDatabaseFile::twoProgramProcessesOnOneFile()
     startHolding(first);
     if (QTest::currentTestFailed())
         return stop(first);
-    if (lockFileDeleted)
-        QFile::remove(lockFile);
+    if (folderRenamed) {
+        const QString renamed = place.filePath(QStringLiteral("Tarvento 2024"));
+        QVERIFY(QDir().rename(folder, renamed));
+        folder = renamed;
+        program = secondProgram = folder + QStringLiteral("/tarvento");
+        database = secondDatabase = folder + QStringLiteral("/bddok.db");
+        lockFile = database + QStringLiteral(".lock");
+        QCOMPARE(first.state(), QProcess::Running);
+    }
     const QByteArray before = bytesOf(database);
+    QVERIFY(!before.isEmpty());
 
     QProcess second;
     startProgram(second, secondProgram);
@@ -420,14 +523,18 @@ void TestDatabaseFile::readOnlyMediaOpensForReading()
 // once room is made, the same save goes through.
 void TestDatabaseFile::fullDiskAtStartIsToldAsSuch()
 {
+    // Only root mounts the small file system that is filled: anyone else (or root the kernel
+    // gives no mount namespace) runs this test as root of a user namespace.
+    if (!qEnvironmentVariableIsSet(kInUserNamespace) && (geteuid() != 0 || !m_protection.isEmpty()))
+        return runAsRootOfAUserNamespace("fullDiskAtStartIsToldAsSuch", m_protection);
     if (!m_protection.isEmpty())
         QSKIP(qPrintable(m_protection));
-    if (geteuid() != 0)
-        QSKIP("only root mounts the small file system that is filled");
 
     fixture::Program program;
     program.seed(kProfile + kOlderFile);
     FullDisk disk(program.folder());
+    if (!disk.refusal().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("the kernel refuses root a tmpfs mount: %1").arg(disk.refusal())));
     QVERIFY(disk.holds());
     const QByteArray before = bytesOf(program.databasePath());
 

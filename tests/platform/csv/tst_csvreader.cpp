@@ -164,29 +164,59 @@ void TestCsvReader::encodings_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Encoding>("encoding");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lookAlikes"); // words of a Windows-1252 text that read as UTF-8
 
     const QString french = QStringLiteral("Société Générale;Béjaïa");
-    QTest::newRow("UTF-8 without mark") << french.toUtf8() << Encoding::Utf8 << french;
-    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + french.toUtf8() << Encoding::Utf8 << french;
+    QTest::newRow("UTF-8 without mark") << french.toUtf8() << Encoding::Utf8 << french << QStringList();
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + french.toUtf8() << Encoding::Utf8 << french
+                                     << QStringList();
     // What a French spreadsheet writes when it saves "CSV (séparateur: point-virgule)".
     QTest::newRow("Windows-1252") << QByteArray("Soci\xE9t\xE9 G\xE9n\xE9rale;B\xE9ja\xEF" "a") << Encoding::Windows1252
-                                  << french;
+                                  << french << QStringList();
     QTest::newRow("Windows-1252 0x80-0x9F") << QByteArray("\x80 c\x9Cur l\x92\xE9t\xE9 \x85") << Encoding::Windows1252
-                                            << QStringLiteral("€ cœur l’été …");
-    QTest::newRow("ASCII") << QByteArray("nom;prix") << Encoding::Utf8 << QStringLiteral("nom;prix");
+                                            << QStringLiteral("€ cœur l’été …") << QStringList();
+    QTest::newRow("ASCII") << QByteArray("nom;prix") << Encoding::Utf8 << QStringLiteral("nom;prix") << QStringList();
     // UTF-8 but for one Windows byte: more valid sequences than bad bytes, read as UTF-8; the
     // bad byte shows as U+FFFD (the import refuses its row).
     QTest::newRow("UTF-8 with one Windows byte")
         << QByteArray("Soci\xC3\xA9t\xC3\xA9;Caf\xE9;B\xC3\xA9ja\xC3\xAF" "a") << Encoding::Utf8
-        << QStringLiteral("Société;Caf\uFFFD;Béjaïa");
+        << QStringLiteral("Société;Caf\uFFFD;Béjaïa") << QStringList();
     // Windows-1252 whose "Ã©" happens to be a valid UTF-8 pair: fewer of them than bad bytes.
+    // It reads as UTF-8 all the same (the import refuses its row).
     QTest::newRow("Windows-1252 with one UTF-8 look-alike")
         << QByteArray("\xC3\xA9t\xE9 \xE0 B\xE9ja\xEF" "a") << Encoding::Windows1252
-        << QStringLiteral("Ã©té à Béjaïa");
+        << QStringLiteral("Ã©té à Béjaïa") << QStringList{QStringLiteral("Ã©té → ét\uFFFD")};
+
+    // A line pasted from a UTF-8 source into a Windows-1252 file: each word that reads as UTF-8.
+    const QByteArray windowsLines("Nom;Ville\r\nSoci\xE9t\xE9 G\xE9n\xE9rale;B\xE9ja\xEF" "a\r\n");
+    QTest::newRow("Windows-1252 with a UTF-8 line")
+        << windowsLines + "Soci\xC3\xA9t\xC3\xA9 Benali;M\xC3\xA9" "d\xC3\xA9" "a\r\n" << Encoding::Windows1252
+        << QStringLiteral("Nom;Ville\r\nSociété Générale;Béjaïa\r\nSociÃ©tÃ© Benali;MÃ©dÃ©a\r\n")
+        << QStringList{QStringLiteral("SociÃ©tÃ© → Société"), QStringLiteral("MÃ©dÃ©a → Médéa")};
+    QTest::newRow("Windows-1252 with UTF-8 punctuation and signs")
+        << windowsLines + "L\xE2\x80\x99Oasis \xE2\x80\x94 caf\xC3\xA9;12\xC2\xA0\xE2\x82\xAC\r\n"
+        << Encoding::Windows1252
+        << QStringLiteral("Nom;Ville\r\nSociété Générale;Béjaïa\r\nLâ€™Oasis â€” cafÃ©;12Â\u00A0â‚¬\r\n")
+        << QStringList{QStringLiteral("Lâ€™Oasis → L’Oasis"), QStringLiteral("â€” → —"), QStringLiteral("cafÃ© → café"),
+                       QStringLiteral("12Â\u00A0â‚¬ → 12\u00A0€")};
+    QTest::newRow("Windows-1252 with Arabic in UTF-8")
+        << windowsLines + "\xD8\xA8\xD9\x86 \xD8\xB9\xD9\x84\xD9\x8A;Alger\r\n" << Encoding::Windows1252
+        << QStringLiteral("Nom;Ville\r\nSociété Générale;Béjaïa\r\n\u00D8\u00A8\u00D9\u2020 \u00D8\u00B9\u00D9\u201E\u00D9\u0160;Alger\r\n")
+        << QStringList{QStringLiteral("\u00D8\u00A8\u00D9\u2020 → \u0628\u0646"),
+                       QStringLiteral("\u00D8\u00B9\u00D9\u201E\u00D9\u0160 → \u0639\u0644\u064A")};
+    // French in Windows-1252 whose letters and signs happen to make valid UTF-8 pairs: a capital
+    // or a small letter before a guillemet, an ellipsis or a no-break space. None is taken for
+    // UTF-8; nor is "Â" before a letter, or "é" before one.
+    QTest::newRow("Windows-1252 French that is valid UTF-8 here and there")
+        << QByteArray("\xAB\xA0" "CAF\xC9\xA0\xBB;\xAB caf\xE9\xA0\xBB;\xC9LECTRICIT\xC9\x85;O\xD9\xA0?;"
+                      "CH\xC2TEAU;\xE9t\xE9;APR\xC8\xBB;\xC0\xA0" "C\xD4T\xC9\xA0\xBB")
+        << Encoding::Windows1252
+        << QStringLiteral("«\u00A0CAFÉ\u00A0»;« café\u00A0»;ÉLECTRICITÉ…;OÙ\u00A0?;CHÂTEAU;été;APRÈ»;À\u00A0CÔTÉ\u00A0»")
+        << QStringList();
     QByteArray utf16("\xFF\xFE");
     for (const QChar c : french)
         utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
-    QTest::newRow("UTF-16 LE with mark") << utf16 << Encoding::Utf16LE << french;
+    QTest::newRow("UTF-16 LE with mark") << utf16 << Encoding::Utf16LE << french << QStringList();
 }
 
 void TestCsvReader::encodings()
@@ -194,9 +224,19 @@ void TestCsvReader::encodings()
     QFETCH(QByteArray, bytes);
     QFETCH(Encoding, encoding);
     QFETCH(QString, text);
+    QFETCH(QStringList, lookAlikes);
 
     QCOMPARE(csv::detectEncoding(bytes), encoding);
     QCOMPARE(csv::decode(bytes, encoding), text);
+    const csv::Decoded decoded = csv::decodeChecked(bytes, encoding);
+    QStringList found;
+    for (const csv::Utf8LookAlike &word : decoded.utf8LookAlikes) {
+        found << word.asRead + QStringLiteral(" → ") + word.asUtf8;
+        // Where it lies: inside the word as the text reads it (a record holding it is told).
+        const qsizetype start = decoded.text.lastIndexOf(word.asRead, word.at);
+        QVERIFY2(start >= 0 && word.at < start + word.asRead.size(), qPrintable(word.asRead));
+    }
+    QCOMPARE(found, lookAlikes);
 }
 
 void TestCsvReader::numbers_data()

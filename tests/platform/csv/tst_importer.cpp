@@ -42,8 +42,9 @@ private slots:
     void storesEveryRowInOneRun();
     void refusedFileStoresNothing_data();
     void refusedFileStoresNothing();
-    void undecodableByteMakesABadRow_data();
-    void undecodableByteMakesABadRow();
+    void mixedEncodingsMakeABadRow_data();
+    void mixedEncodingsMakeABadRow();
+    void frenchWindows1252IsNotTakenForUtf8();
     void databaseFailureStopsAndStoresNothing();
     void cancelStoresNothing();
     void fileAndBytesAgree_data();
@@ -187,7 +188,7 @@ void TestImporter::refusedFileStoresNothing()
     QCOMPARE(stored(QStringLiteral("select count(*) from clients")), QStringLiteral("1"));
 }
 
-void TestImporter::undecodableByteMakesABadRow_data()
+void TestImporter::mixedEncodingsMakeABadRow_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("encoding"); // -1: detected
@@ -224,9 +225,28 @@ void TestImporter::undecodableByteMakesABadRow_data()
         << utf16(QStringLiteral("Nom;Crédit\nSociété;1\nBéjaïa;2"), true).append('\x41') << -1
         << QStringLiteral("3: l'octet 0x41 n'est pas un caractère en UTF-16 LE (le fichier mêle deux codages ?) ; "
                           "colonne « credit » : « 2\uFFFD » n'est pas un nombre (écrivez par exemple 1 250,50)");
+
+    // Windows-1252 (most of the file says so) with a line pasted from a UTF-8 source: stored, it
+    // would read "SociÃ©tÃ©".
+    const QByteArray windows("Nom;Cr\xE9" "dit\r\nSoci\xE9t\xE9 G\xE9n\xE9rale;1\r\nB\xE9ja\xEF" "a Import;2\r\n");
+    QTest::newRow("Windows-1252 with a UTF-8 line, detected")
+        << windows + "Soci\xC3\xA9t\xC3\xA9 Benali;3\r\nCaf\xE9 d'Alger;4\r\n" << -1
+        << QStringLiteral("4: elle semble écrite en UTF-8 alors que le fichier est en Windows-1252 "
+                          "(« SociÃ©tÃ© » au lieu de « Société »)");
+    QTest::newRow("Windows-1252 with a UTF-8 apostrophe and a UTF-8 title")
+        << QByteArray("Nom;Cr\xC3\xA9" "dit\r\nL\xE2\x80\x99Oasis;1\r\nB\xE9ja\xEF" "a;2\r\nEl Bahdja;3\r\n"
+                      "Soci\xE9t\xE9 G\xE9n\xE9rale;4\r\nCaf\xE9 d'Alger;5\r\n")
+        << -1
+        << QStringLiteral("1: elle semble écrite en UTF-8 alors que le fichier est en Windows-1252 (« CrÃ©dit » au lieu de « Crédit »)\n"
+                          "2: elle semble écrite en UTF-8 alors que le fichier est en Windows-1252 (« Lâ€™Oasis » au lieu de « L’Oasis »)");
+    QTest::newRow("Windows-1252 chosen by hand for a UTF-8 file")
+        << QByteArray("Nom;Cr\xC3\xA9" "dit\nEl Bahdja;1\nB\xC3\xA9ja\xC3\xAF" "a Import;2\n") << int(csv::Encoding::Windows1252)
+        << QStringLiteral("1: elle semble écrite en UTF-8 alors que le fichier est en Windows-1252 (« CrÃ©dit » au lieu de « Crédit »)\n"
+                          "3: elle semble écrite en UTF-8 alors que le fichier est en Windows-1252 "
+                          "(« BÃ©jaÃ¯a » au lieu de « Béjaïa »)");
 }
 
-void TestImporter::undecodableByteMakesABadRow()
+void TestImporter::mixedEncodingsMakeABadRow()
 {
     // Nothing is stored in place of a byte the encoding cannot read: its row is a bad row, and
     // the file imports nothing.
@@ -242,6 +262,25 @@ void TestImporter::undecodableByteMakesABadRow()
     QCOMPARE(joinedRows(result.badRows), badRows);
     QCOMPARE(result.imported, 0);
     QCOMPARE(stored(QStringLiteral("select count(*) from clients")), QStringLiteral("1"));
+}
+
+// French in Windows-1252 whose letters and signs make valid UTF-8 pairs here and there (a
+// capital or a small letter before a guillemet, an ellipsis or a no-break space) imports every
+// row as it reads.
+void TestImporter::frenchWindows1252IsNotTakenForUtf8()
+{
+    const csv::Importer::Result result = importText(
+        QByteArray("Nom;Cr\xE9" "dit\r\n"
+                   "\xAB\xA0" "CAF\xC9\xA0\xBB d'Alger;1\r\n"
+                   "\xAB Caf\xE9\xA0\xBB;2\r\n"
+                   "\xC9LECTRICIT\xC9\x85;3\r\n"
+                   "O\xD9\xA0? CH\xC2TEAU;4\r\n"
+                   "\xC0\xA0" "C\xD4T\xC9\xA0\xBB;5\r\n"),
+        {QStringLiteral("name"), QStringLiteral("credit")});
+    QVERIFY2(result.ok(), qPrintable(result.failure + joinedRows(result.badRows)));
+    QCOMPARE(result.imported, 5);
+    QCOMPARE(stored(QStringLiteral("select group_concat(name, '|') from (select name from clients where rowid > 1 order by rowid)")),
+             QStringLiteral("«\u00A0CAFÉ\u00A0» d'Alger|« Café\u00A0»|ÉLECTRICITÉ…|OÙ\u00A0? CHÂTEAU|À\u00A0CÔTÉ\u00A0»"));
 }
 
 void TestImporter::databaseFailureStopsAndStoresNothing()
