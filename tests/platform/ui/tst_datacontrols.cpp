@@ -7,6 +7,8 @@
 #include "ui/Dialogs.h"
 #include "ui/StandIn.h"
 
+#include <WheelNotch.h>
+
 #include <QBuffer>
 #include <QDialog>
 #include <QPushButton>
@@ -677,7 +679,7 @@ void TestDataControls::wheelChangesOnlyTheFocusedField_data()
 
 void TestDataControls::wheelChangesOnlyTheFocusedField()
 {
-    // A page taller than its scroll box, a field at its top: one wheel notch over the field.
+    // A page taller than its scroll box, a field near its top: one wheel notch over the field.
     QFETCH(QString, control);
     auto users = open({"select * from Users", "order by id"});
     auto invoices = open({"select * from Invoices", "order by id"});
@@ -723,6 +725,8 @@ void TestDataControls::wheelChangesOnlyTheFocusedField()
         shown = [spin] { return spin->text(); };
         field = spin;
     }
+    // Low enough on the page to stay under the pointer once the page moved.
+    column->addSpacing(100);
     column->addWidget(field);
     column->addSpacing(1000);
     page.setWidget(content);
@@ -734,12 +738,9 @@ void TestDataControls::wheelChangesOnlyTheFocusedField()
     QVERIFY(bar->maximum() > 0);
     const QString before = shown();
     const QString storedBefore = storedValue();
-    const auto notchDown = [&] {
-        const QPointF at(field->rect().center());
-        QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(field, &wheel);
-    };
+    // Through the window system: the wheel reaches the child under the pointer (the text of a
+    // date field, a spin box or an editable lookup), as a real one does.
+    const auto notchDown = [&] { QVERIFY(fixture::wheelNotch(field, -120)); };
 
     // Without the focus the field keeps its value and the page scrolls.
     QVERIFY(!field->hasFocus());
