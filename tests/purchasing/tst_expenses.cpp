@@ -665,7 +665,8 @@ void TestExpenses::expenseAcrossAProfileSwitch()
     QCOMPARE(reference, existing ? QStringLiteral("DEP01") : QStringLiteral("DEP02"));
     const QString before = storedExpenses(program);
 
-    // The amount typed, the active profile switched with the main window's chooser, the rate typed.
+    // The amount typed, the active profile switched with the main window's chooser, the supplier
+    // chosen and the rate typed.
     fixture::typeOver(page->DBEditEh3, QStringLiteral("1000"));
     const QString amountShown = page->DBEditEh3->text();
     choose(MenuF->RzDBLookupComboBox1, QStringLiteral("Beta"));
@@ -675,6 +676,7 @@ void TestExpenses::expenseAcrossAProfileSwitch()
     QCOMPARE(page->RzComboBox1->currentText(), QStringLiteral("Achat"));
     QCOMPARE(page->DBEditEh2->text(), reference);
     QCOMPARE(page->DBEditEh3->text(), amountShown);
+    choose(page->DBLookupComboboxEh1, QStringLiteral("L'Étoile du Sud"));
     fixture::typeOver(page->DBEditEh4, QStringLiteral("19"));
     QCOMPARE(page->XDBText1->text(), QStringLiteral("1\u00A0190,00"));
 
@@ -693,8 +695,9 @@ void TestExpenses::expenseAcrossAProfileSwitch()
     // Stored under its own profile, with its number and the values typed.
     QCOMPARE(count(program, QStringLiteral("Expenses")), existing ? 2 : 3);
     QCOMPARE(program.scalar(QStringLiteral("select profileId || ' ' || reference || ' ' || expenseType || ' ' || etat"
-                                           " from Expenses where id = %1").arg(id)).toString(),
-             QStringLiteral("1 ") + reference + QStringLiteral(" Achat Non payé"));
+                                           " || ' ' || supplierId || ' ' || nom_fournisseur from Expenses where id = %1")
+                                .arg(id)).toString(),
+             QStringLiteral("1 ") + reference + QStringLiteral(" Achat Non payé 2 L'Étoile du Sud"));
     const auto stored = [&](const char *column) { return value(program, QStringLiteral("Expenses"), id, QLatin1String(column)).toDouble(); };
     QCOMPARE(stored("amountHT"), 1000.0);
     QCOMPARE(stored("tva"), 19.0);

@@ -671,16 +671,20 @@ void TestDataControls::refusedWriteStopsAtTheBinding()
 void TestDataControls::wheelChangesOnlyTheFocusedField_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::newRow("combo box") << "combo";
-    QTest::newRow("lookup box") << "lookup";
-    QTest::newRow("date field") << "date";
-    QTest::newRow("spin box, not bound") << "spin";
+    QTest::addColumn<bool>("inInnerBox"); // in a scroll box of its own with nothing to scroll
+    QTest::newRow("combo box") << "combo" << false;
+    QTest::newRow("lookup box") << "lookup" << false;
+    QTest::newRow("date field") << "date" << false;
+    QTest::newRow("spin box, not bound") << "spin" << false;
+    QTest::newRow("combo box in an inner box") << "combo" << true;
+    QTest::newRow("date field in an inner box") << "date" << true;
 }
 
 void TestDataControls::wheelChangesOnlyTheFocusedField()
 {
     // A page taller than its scroll box, a field near its top: one wheel notch over the field.
     QFETCH(QString, control);
+    QFETCH(bool, inInnerBox);
     auto users = open({"select * from Users", "order by id"});
     auto invoices = open({"select * from Invoices", "order by id"});
     auto clients = open({"select * from clients", "order by id"});
@@ -727,7 +731,18 @@ void TestDataControls::wheelChangesOnlyTheFocusedField()
     }
     // Low enough on the page to stay under the pointer once the page moved.
     column->addSpacing(100);
-    column->addWidget(field);
+    if (inInnerBox) {
+        // A box that takes no wheel (it has nothing to scroll) passes it on to the page.
+        auto *inner = new QScrollArea(content);
+        inner->setWidgetResizable(true);
+        auto *box = new QWidget;
+        (new QVBoxLayout(box))->addWidget(field);
+        inner->setWidget(box);
+        inner->setMinimumHeight(box->sizeHint().height() + 10);
+        column->addWidget(inner);
+    } else {
+        column->addWidget(field);
+    }
     column->addSpacing(1000);
     page.setWidget(content);
     page.show();
