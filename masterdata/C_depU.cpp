@@ -32,7 +32,8 @@ const rules::DocumentKindInfo &expenseKind()
 } // namespace
 
 TC_depF::TC_depF(QWidget *parent)
-    : EditPage(QStringLiteral("C_depF"), Title::UpperX, parent)
+    : EditPage(QStringLiteral("C_depF"), Title::UpperX, parent),
+      DocumentEditor(this, QStringLiteral("C_depF"), expenseKind(), DM->DataSourceExpenses)
 {
     PageDescriptor::registerEditor(rules::kindInfo(rules::DocumentKind::Expense), this, this);
     AdvSmoothButton1 = named(new QPushButton(QStringLiteral("<"), this), "AdvSmoothButton1");
@@ -40,7 +41,7 @@ TC_depF::TC_depF(QWidget *parent)
     AdvSmoothButton1->setToolTip(QStringLiteral("Retour"));
     titleBar()->insertWidget(0, AdvSmoothButton1);
 
-    ui::DataSource *source = DM->DataSourceExpenses;
+    ui::DataSource *source = m_headerSource;
     QHBoxLayout *columns = addScrolledColumns();
     QWidget *content = columns->parentWidget();
 
@@ -130,14 +131,12 @@ TC_depF::TC_depF(QWidget *parent)
 
 void TC_depF::startNew(const rules::DocumentNumber &number)
 {
-    db::Query *e = DM->Expenses;
-    e->cancel();
-    m_expenseId = number.id;
+    startNewHeader(number.id);
     ShowPage(this, expenseKind().newCaption);
     setMode(Mode::Insert);
     paintFields(false);
     RzComboBox1->setEnabled(true);
-    e->insert();
+    db::Query *e = header();
     const QDateTime now = QDateTime::currentDateTime();
     e->setValue(QStringLiteral("id"), number.id);
     e->setValue(QStringLiteral("reference"), number.reference);
@@ -150,10 +149,8 @@ void TC_depF::startNew(const rules::DocumentNumber &number)
 
 void TC_depF::openExisting(qint64 id)
 {
-    db::Query *e = DM->Expenses;
-    e->cancel();
-    m_expenseId = id;
-    locateExpense();
+    openStoredHeader(id);
+    db::Query *e = header();
     ShowPage(this, expenseKind().editCaptionFor(e->text(QStringLiteral("reference"))));
     setMode(Mode::Edit);
     paintFields(false);
@@ -165,7 +162,7 @@ void TC_depF::openExisting(qint64 id)
 
 void TC_depF::RzShapeButton2Click()
 {
-    db::Query *e = DM->Expenses;
+    db::Query *e = header();
     const bool inserting = e->state() == db::Query::State::Insert;
     if (!inserting && mode() != Mode::Edit)
         return;
@@ -183,9 +180,9 @@ void TC_depF::RzShapeButton2Click()
     if (inserting) {
         e->setValue(QStringLiteral("etat"), rules::unpaidState());
         e->setValue(QStringLiteral("createdAt"), now);
-        e->setValue(QStringLiteral("profileId"), ActiveProfileId());
+        e->setValue(QStringLiteral("profileId"), m_profileId);
     } else {
-        locateExpense();
+        ensureHeaderRow();
         e->edit();
     }
     // Saved, the expense owes its whole total again; its state stays what it was. The amount and
@@ -201,20 +198,21 @@ void TC_depF::RzShapeButton2Click()
         e->setValue(column, value);
     e->post();
     paintFields(false);
+    showInList(false);
     leave();
     shw_depf->setCaptionPath(expenseKind().editCaptionFor(e->text(QStringLiteral("reference"))));
 }
 
 void TC_depF::AdvSmoothButton1Click()
 {
-    DM->Expenses->cancel();
+    header()->cancel();
     paintFields(false);
     leave();
 }
 
 void TC_depF::DBLookupComboboxEh1CloseUp()
 {
-    db::Query *e = DM->Expenses;
+    db::Query *e = header();
     db::Query *suppliers = DM->Suppliers;
     if (!e->isEditing() || !suppliers->locate(QStringLiteral("id"), DBLookupComboboxEh1->keyValue()))
         return;
@@ -222,11 +220,6 @@ void TC_depF::DBLookupComboboxEh1CloseUp()
 }
 
 // --- Steps ---------------------------------------------------------------------------------------------
-
-void TC_depF::locateExpense()
-{
-    locateDocumentRow(DM->Expenses, m_expenseId, expenseKind().headerTable);
-}
 
 bool TC_depF::requireFields()
 {
@@ -251,7 +244,7 @@ std::optional<rules::ExpenseAmounts> TC_depF::typedAmounts() const
 
 void TC_depF::showComputed()
 {
-    db::Query *e = DM->Expenses;
+    db::Query *e = header();
     const std::optional<rules::ExpenseAmounts> amounts = typedAmounts();
     if (!e->isEditing() || !amounts)
         return;
@@ -272,10 +265,10 @@ void TC_depF::leave()
 {
     // The list shows all its rows again and the view the expense as stored (the list's tiles
     // read their sums when it comes on top).
-    db::Query *e = DM->Expenses;
-    if (e->isFiltered())
-        e->setFiltered(false);
+    db::Query *list = listed();
+    if (list->isActive() && !list->isEditing() && list->isFiltered())
+        list->setFiltered(false);
     RzComboBox1->setEnabled(true);
-    shw_depf->expenseChanged(m_expenseId);
+    shw_depf->expenseChanged(m_documentId);
     close();
 }

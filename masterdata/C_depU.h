@@ -18,10 +18,12 @@ class DBMemo;
 class DBText;
 } // namespace ui
 
-// The expense edit page: one expense of `TDM.Expenses`, kept by its id. The user types its type,
-// supplier, dates, description, amount before tax and VAT rate; the VAT and the total with tax
-// follow as they are typed and are stored by the save, which leaves the expense owing its whole
-// total again (a paid expense is reopened before it is modified).
+// The expense edit page: one expense, kept by its id in a header dataset of the page's own
+// (DocumentEditor), so it goes on with its expense across a switch of the active profile and
+// stores it under the profile it belongs to. The user types its type, supplier, dates,
+// description, amount before tax and VAT rate; the VAT and the total with tax follow as they are
+// typed and are stored by the save, which leaves the expense owing its whole total again (a paid
+// expense is reopened before it is modified).
 class TC_depF : public EditPage, public DocumentEditor
 {
     Q_OBJECT
@@ -33,7 +35,7 @@ public:
     void startNew(const rules::DocumentNumber &number) override;
     // The stored expense `id`, in Edit mode, its type fixed.
     void openExisting(qint64 id) override;
-    qint64 expenseId() const { return m_expenseId; }
+    qint64 expenseId() const { return documentId(); }
 
     QPushButton *AdvSmoothButton1;        // "<"
     ui::DBComboBox *RzComboBox1;          // expenseType
@@ -57,7 +59,6 @@ public slots:
     void DBLookupComboboxEh1CloseUp();  // the supplier's name copied
 
 private:
-    void locateExpense();
     // The three fields an expense is not stored without, painted red while empty.
     bool requireFields();
     // The VAT and total of what is typed; nothing while either is not a number.
@@ -65,6 +66,4 @@ private:
     void showComputed();
     void paintFields(bool missing);
     void leave();
-
-    qint64 m_expenseId = 0;
 };

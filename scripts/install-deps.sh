@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tarvento needs to build, run and test (only those missing).
 set -euo pipefail
-packages=(qt6-base-dev qt6-charts-dev libqt6opengl6-dev zlib1g-dev libsqlite3-dev libcurl4-openssl-dev libxlsxwriter-dev
+packages=(qt6-base-dev qt6-base-private-dev qt6-charts-dev libqt6opengl6-dev zlib1g-dev libsqlite3-dev libcurl4-openssl-dev libxlsxwriter-dev
           pkg-config cmake ninja-build g++ fonts-dejavu-core fonts-wine
           python3-aiosmtpd python3-openpyxl openssl xvfb xauth xdg-utils poppler-utils ca-certificates
           sqlite3 python3-xlsxwriter qt6-translations-l10n)

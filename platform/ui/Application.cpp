@@ -38,9 +38,12 @@ bool wheelPastField(QApplication *app, QWidget *field, QWidget *receiver, QWheel
         QWheelEvent passed(receiver->mapTo(w, event->position()), event->globalPosition(), event->pixelDelta(),
                            event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
                            event->inverted(), event->source(), event->pointingDevice());
-        // Qt hands a wheel event made here to its receiver alone: the walk up is ours.
+        // Qt hands a wheel event made here to its receiver alone: the walk up is ours, and it
+        // stops where Qt's own would, at a widget that took the event and kept it accepted. A
+        // widget that did not look at it leaves it accepted too (a scroll area with nothing to
+        // scroll returns false): the walk goes on past it to what can scroll.
         handled = app->QApplication::notify(w, &passed);
-        if (passed.isAccepted()) {
+        if (handled && passed.isAccepted()) {
             event->accept();
             break;
         }

@@ -552,6 +552,12 @@ void DBGrid::setHovered(int gridRow, int buttonIndex)
     }
 }
 
+bool DBGrid::writeOpenCell()
+{
+    QWidget *editor = m_view->indexWidget(m_view->currentIndex());
+    return !editor || m_delegate->writeAndClose(editor);
+}
+
 bool DBGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
@@ -564,8 +570,14 @@ bool DBGrid::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched != m_view->viewport())
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::Wheel)
+    if (event->type() == QEvent::Wheel) {
+        // What the open cell shows is written first, as Enter does: a page that validates the
+        // row on the wheel stores what the user sees. A cell holding no number stays open, the
+        // user told, and the row is not validated.
+        if (!writeOpenCell())
+            return true;
         emit wheelTurned();
+    }
 
     auto hit = [this](const QPoint &pos, int &row, int &button) {
         const QModelIndex index = m_view->indexAt(pos);

@@ -43,8 +43,10 @@ class GridSearchIndex;
 // - A number column shows its values as entered with a decimal comma ("2,5") and takes only a
 //   number, typed French style whatever the machine's locale ("12,5" or "12.5"); with a pick list
 //   it offers those values and takes nothing else. Nothing but a number reaches the dataset.
-// - Enter in the grid (also while a cell is being edited, once its value is written) and the
-//   mouse wheel over its rows are told by signals: pages validate a row on them.
+// - Enter in the grid and the mouse wheel over its rows are told by signals: pages validate a
+//   row on them. While a cell is being edited, both write its value first and close it, so the
+//   row validated holds what the cell showed; a number cell holding no number is refused (the
+//   user told, the cell left open) and nothing is told.
 // - Failures of the dataset caused by the user (a refused post) are shown through the dialog
 //   seam, as the event loop shows them.
 class DBGrid : public QWidget
@@ -205,6 +207,9 @@ private:
     void applySearch();
     void updateEditTriggers();
     void setHovered(int gridRow, int buttonIndex);
+    // The cell being edited written into its row and closed (GridDelegate::writeAndClose); true
+    // when no cell is open.
+    bool writeOpenCell();
 
     QPointer<DataSource> m_source;
     QList<QMetaObject::Connection> m_connections;

@@ -133,10 +133,37 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         model->setData(index, number, Qt::EditRole);
 }
 
+bool GridDelegate::holdsNoNumber(const QLineEdit *edit)
+{
+    return edit && edit->validator() && !edit->hasAcceptableInput();
+}
+
+void GridDelegate::refuse(QLineEdit *edit)
+{
+    // A text that is no number is not stored, and the user is told: the cell stays open on what
+    // was typed.
+    m_refusing = true;
+    Dialogs::error(db::notANumberMessage(edit->text()));
+    m_refusing = false;
+    edit->setFocus();
+}
+
+bool GridDelegate::writeAndClose(QWidget *editor)
+{
+    auto *numberEdit = qobject_cast<QLineEdit *>(editor);
+    if (holdsNoNumber(numberEdit)) {
+        refuse(numberEdit);
+        return false;
+    }
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 bool GridDelegate::eventFilter(QObject *editor, QEvent *event)
 {
     auto *numberEdit = qobject_cast<QLineEdit *>(editor);
-    const bool notANumber = numberEdit && numberEdit->validator() && !numberEdit->hasAcceptableInput();
+    const bool notANumber = holdsNoNumber(numberEdit);
     // While the refusal is on the screen the editor keeps its text: losing the focus to the
     // message does not close it.
     if (m_refusing && event->type() == QEvent::FocusOut)
@@ -144,12 +171,7 @@ bool GridDelegate::eventFilter(QObject *editor, QEvent *event)
     if (event->type() == QEvent::KeyPress && notANumber) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Enter || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            // A text that is no number is not stored, and the user is told: the cell stays
-            // open on what was typed.
-            m_refusing = true;
-            Dialogs::error(db::notANumberMessage(numberEdit->text()));
-            m_refusing = false;
-            numberEdit->setFocus();
+            refuse(numberEdit);
             return true;
         }
     }
@@ -163,14 +185,12 @@ bool GridDelegate::eventFilter(QObject *editor, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Enter || key == Qt::Key_Return) {
-            // The value is written and the editor closed now (the toolkit would do it later),
-            // so a page that validates the row on Enter sees what was typed.
+            // A page that validates the row on Enter sees what was typed.
             auto *widget = qobject_cast<QWidget *>(editor);
             if (!widget)
                 return false;
-            emit commitData(widget);
-            emit closeEditor(widget, QAbstractItemDelegate::NoHint);
-            emit m_grid->enterPressed();
+            if (writeAndClose(widget))
+                emit m_grid->enterPressed();
             return true;
         }
     }

@@ -21,8 +21,15 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
+    // Writes what an open cell shows into its row and closes the cell now (the toolkit would do
+    // it later), as Enter does. A number cell holding no number is not written: the user is
+    // told, the cell stays open on what was typed, and false is returned.
+    bool writeAndClose(QWidget *editor);
+
 private:
     static QRect checkRect(const QStyleOptionViewItem &option);
+    static bool holdsNoNumber(const QLineEdit *edit);
+    void refuse(QLineEdit *edit);
     static void paintBackground(QPainter *painter, const QStyleOptionViewItem &opt, QStyle *style);
     void paintButtons(QPainter *painter, const QStyleOptionViewItem &opt, int gridRow, QStyle *style) const;
     DBGrid *m_grid;

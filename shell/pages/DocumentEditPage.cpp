@@ -71,12 +71,11 @@ QList<ui::DBGrid::Column> DocumentEditPage::productLineColumns()
 }
 
 DocumentEditPage::DocumentEditPage(const Setup &setup, QWidget *parent)
-    : EditPage(setup.windowName, Title::UpperX, parent), m_setup(setup)
+    : EditPage(setup.windowName, Title::UpperX, parent),
+      DocumentEditor(this, setup.windowName, *setup.kind, setup.list),
+      m_setup(setup)
 {
     Q_ASSERT(setup.kind && setup.list && setup.lines && setup.party);
-    m_header = new db::Query(DM->FDConnection1, setup.windowName + QStringLiteral(".header"), this);
-    m_header->setSql(QStringLiteral("select * from %1 where id = :id").arg(kind().headerTable));
-    m_headerSource = new ui::DataSource(m_header, QString(), this);
     buildPage();
     registerAdjustmentTarget(this);
     PageDescriptor::registerEditor(kind(), this, this);
@@ -434,26 +433,37 @@ bool DocumentEditPage::eventFilter(QObject *watched, QEvent *event)
     return EditPage::eventFilter(watched, event);
 }
 
-// --- The header, kept by id ----------------------------------------------------------------------
+// --- The header, kept by id (DocumentEditor's: the expense page keeps its expense so too) ---------
 
-void locateDocumentRow(db::Query *dataset, qint64 id, const QString &table)
+DocumentEditor::DocumentEditor(QObject *owner, const QString &windowName, const rules::DocumentKindInfo &kind,
+                               ui::DataSource *list)
+    : m_header(new db::Query(DM->FDConnection1, windowName + QStringLiteral(".header"), owner)),
+      m_headerSource(new ui::DataSource(m_header, QString(), owner)),
+      m_kind(kind),
+      m_list(list)
 {
-    if (dataset->isActive() && dataset->recNo() >= 0 && dataset->value(QStringLiteral("id")).toLongLong() == id)
-        return;
-    // Another page moved the shared dataset (or filtered the row away): find the row again.
-    if (dataset->locate(QStringLiteral("id"), id))
-        return;
-    if (dataset->isFiltered()) {
-        dataset->setFiltered(false);
-        if (dataset->locate(QStringLiteral("id"), id))
-            return;
-    }
-    dataset->refresh();
-    if (!dataset->locate(QStringLiteral("id"), id))
-        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(table).arg(id));
+    m_header->setSql(QStringLiteral("select * from %1 where id = :id").arg(kind.headerTable));
 }
 
-void DocumentEditPage::openHeader()
+void DocumentEditor::startNewHeader(qint64 id)
+{
+    m_header->cancel();
+    m_documentId = id;
+    m_profileId = ActiveProfileId();
+    openHeader();
+    m_header->insert();
+}
+
+void DocumentEditor::openStoredHeader(qint64 id)
+{
+    m_header->cancel();
+    m_documentId = id;
+    openHeader();
+    ensureHeaderRow();
+    m_profileId = m_header->text(QStringLiteral("profileId"));
+}
+
+void DocumentEditor::openHeader()
 {
     m_header->cancel();
     m_header->close();
@@ -462,17 +472,12 @@ void DocumentEditPage::openHeader()
     m_header->first();
 }
 
-db::Query *DocumentEditPage::header() const
+db::Query *DocumentEditor::listed() const
 {
-    return m_header;
+    return m_list->dataset();
 }
 
-db::Query *DocumentEditPage::listed() const
-{
-    return m_setup.list->dataset();
-}
-
-void DocumentEditPage::showInList(bool unfiltered)
+void DocumentEditor::showInList(bool unfiltered)
 {
     // A row another page is typing into is left to that page.
     db::Query *list = listed();
@@ -493,7 +498,7 @@ db::Query *DocumentEditPage::party() const
     return m_setup.party->dataset();
 }
 
-void DocumentEditPage::ensureHeaderRow()
+void DocumentEditor::ensureHeaderRow()
 {
     db::Query *h = header();
     if (h->state() == db::Query::State::Insert)
@@ -502,7 +507,7 @@ void DocumentEditPage::ensureHeaderRow()
         return;
     openHeader();
     if (h->isEmpty())
-        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(kind().headerTable).arg(m_documentId));
+        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(m_kind.headerTable).arg(m_documentId));
 }
 
 void DocumentEditPage::writeHeader(const rules::ColumnValues &values)
@@ -533,7 +538,7 @@ bool DocumentEditPage::requireParty()
     return chosen;
 }
 
-bool DocumentEditPage::headerStored() const
+bool DocumentEditor::headerStored() const
 {
     return header()->state() != db::Query::State::Insert;
 }
@@ -573,12 +578,8 @@ void DocumentEditPage::showChosenParty()
 
 void DocumentEditPage::startNew(const rules::DocumentNumber &number)
 {
-    header()->cancel();
     lines()->cancel();
-    m_documentId = number.id;
-    // The document belongs to the profile it is numbered in, whatever profile is active when
-    // its header is stored.
-    m_profileId = ActiveProfileId();
+    startNewHeader(number.id);
     m_pickerLineId.reset();
     ShowPage(this, kind().newCaption);
     setMode(Mode::Insert);
@@ -587,8 +588,6 @@ void DocumentEditPage::startNew(const rules::DocumentNumber &number)
     DBGridEh1->setReadOnly(true);
 
     db::Query *h = header();
-    openHeader();
-    h->insert();
     const QDateTime now = QDateTime::currentDateTime();
     rules::ColumnValues values{{QStringLiteral("id"), number.id},
                                {QStringLiteral("No"), number.No},
@@ -612,13 +611,9 @@ void DocumentEditPage::startNew(const rules::DocumentNumber &number)
 
 void DocumentEditPage::openExisting(qint64 id)
 {
-    header()->cancel();
     lines()->cancel();
-    m_documentId = id;
     m_pickerLineId.reset();
-    openHeader();
-    ensureHeaderRow();
-    m_profileId = header()->text(QStringLiteral("profileId"));
+    openStoredHeader(id);
     restrictLines();
     const bool hasLines = !lines()->isEmpty();
     setLineButtons(hasLines);

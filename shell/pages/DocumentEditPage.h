@@ -33,12 +33,9 @@ class DBText;
 // delivery-note and purchase-order editors are this page with a Setup of their own: their kind's
 // row of the kinds table, their datasets, their line columns and the captions of their dates.
 //
-// The document is kept by its id (documentId()). Its header is a dataset of the editor's own,
-// "select * from <table> where id = :id", to which the header controls are bound: the kind's
-// shared dataset (TDM.Invoices) holds the active profile's documents only, and the editor goes on
-// with its document whatever profile is made active meanwhile. The shared dataset is read again
-// once the editor stored the header, for the list beneath. The line dataset is the editor's own
-// view of that document's lines (a filter on its link column).
+// The document is kept by its id, its header in a dataset of the editor's own (DocumentEditor).
+// The line dataset is the editor's own view of that document's lines (a filter on its link
+// column).
 //
 // Totals follow the rules library (rules/Totals.h), never computed here:
 //  - whenever a line with a designation is posted (Enter, the wheel, moving to another line,
@@ -84,7 +81,6 @@ public:
     static QList<ui::DBGrid::Column> productLineColumns();
 
     const rules::DocumentKindInfo &kind() const { return *m_setup.kind; }
-    qint64 documentId() const { return m_documentId; }
 
     // --- What the openers do --------------------------------------------------------------------
     // A new document numbered `number`: the page shown in Insert mode, a new header pending
@@ -195,25 +191,13 @@ private:
                        ui::DBText *&value, const char *valueName, const QString &field, const char *currencyName);
 
     // --- the header, kept by id (DocumentEditPage.cpp) ---
-    // The editor's own header dataset on the document (empty for a new one, which it inserts).
-    void openHeader();
-    db::Query *header() const;
-    // The kind's shared dataset, which the list shows.
-    db::Query *listed() const;
-    // The list's dataset shows what the editor stored; the header post also switches its period
-    // filter off.
-    void showInList(bool unfiltered);
     db::Query *lines() const;
     db::Query *party() const;
-    // Puts the header dataset on the document's row (the pending new row while it is inserted).
-    void ensureHeaderRow();
     // Writes values into the document's header row and posts it.
     void writeHeader(const rules::ColumnValues &values);
     // J, M, A of the date held by `column` of the header.
     rules::ColumnValues dateParts(const QString &column) const;
     bool requireParty();
-    // Whether the document's header is in the file (a new header the file refused is not).
-    bool headerStored() const;
     void setPartyControls(bool chosen);
     // Puts the shared party list on the document's party; false when it has none (or it is gone).
     bool locateChosenParty();
@@ -251,10 +235,6 @@ private:
     static void registerAdjustmentTarget(DocumentEditPage *editor);
 
     Setup m_setup;
-    db::Query *m_header = nullptr;
-    ui::DataSource *m_headerSource = nullptr;
-    qint64 m_documentId = 0;
-    QString m_profileId;                        // the profile the document was numbered in
     std::optional<qint64> m_pickerLineId;       // the line started for the product picker
     std::optional<qint64> m_postedLineDocument; // a line with a designation is being posted
     bool m_validating = false;                  // the action posts lines and rebuilds the totals itself,

@@ -34,6 +34,16 @@ Tshw_depf *showExpense(const QString &reference)
     return shw_depf;
 }
 
+// What the file holds of every expense, one text.
+QString storedExpenses(fixture::Program &program)
+{
+    return program.scalar(QStringLiteral(
+        "select group_concat(row, ';') from (select id || '|' || ifnull(No, '') || '|' || ifnull(reference, '') || '|'"
+        " || ifnull(expenseType, '') || '|' || ifnull(amountHT, '') || '|' || ifnull(tva, '') || '|' || ifnull(amount, '')"
+        " || '|' || ifnull(m_reste, '') || '|' || ifnull(etat, '') || '|' || ifnull(profileId, '') || '|'"
+        " || ifnull(updatedAt, '') as row from Expenses order by id)")).toString();
+}
+
 QString stateOf(fixture::Program &program, int expense)
 {
     return value(program, QStringLiteral("Expenses"), expense, QStringLiteral("etat")).toString();
@@ -73,6 +83,8 @@ private slots:
     void tilesShowTheStoredSums();
     void currencyOfTheActiveProfile_data();
     void currencyOfTheActiveProfile();
+    void expenseAcrossAProfileSwitch_data();
+    void expenseAcrossAProfileSwitch();
 };
 
 void TestExpenses::amountsThroughThePage_data()
@@ -615,6 +627,86 @@ void TestExpenses::currencyOfTheActiveProfile()
     QCOMPARE(MenuF->activeProfileId(), QStringLiteral("2"));
     QCOMPARE(currencies(), (QStringList{QStringLiteral("EUR"), QStringLiteral("EUR")}));
     QCOMPARE(list->DBText2->text(), QStringLiteral("0,00"));
+}
+
+void TestExpenses::expenseAcrossAProfileSwitch_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("save"); // else "<"
+    QTest::newRow("new expense, SAUVEGARDER") << false << true;
+    QTest::newRow("new expense, <") << false << false;
+    QTest::newRow("existing expense, SAUVEGARDER") << true << true;
+    QTest::newRow("existing expense, <") << true << false;
+}
+
+void TestExpenses::expenseAcrossAProfileSwitch()
+{
+    QFETCH(bool, existing);
+    QFETCH(bool, save);
+    fixture::Program program;
+    // DEP01 of Alpha: 500 at 0 %; Beta has an expense of its own.
+    program.seed(kSeed + expenseRow(1, 1, 500)
+                 + QStringLiteral("insert into Expenses (id, No, reference, expenseType, amountHT, tva, total_tva, amount,"
+                                  " m_verse, m_reste, etat, createDate, profileId) values (2, 1, 'DEP01', 'Salaire', 80, 0,"
+                                  " 0, 80, 0, 80, 'Non payé', '2025-03-09 10:00:00', 2);"));
+    program.start();
+    TC_depF *page = nullptr;
+    if (existing) {
+        sales::clickDocumentRow(openExpenseList(), QStringLiteral("DEP01"), 1); // "Click to Edit"
+        page = C_depF;
+    } else {
+        page = newExpense();
+        choose(page->RzComboBox1, QStringLiteral("Achat"));
+    }
+    QVERIFY(page->isVisible());
+    const qint64 id = page->expenseId();
+    QCOMPARE(id, existing ? qint64(1) : qint64(3));
+    const QString reference = page->DBEditEh2->text();
+    QCOMPARE(reference, existing ? QStringLiteral("DEP01") : QStringLiteral("DEP02"));
+    const QString before = storedExpenses(program);
+
+    // The amount typed, the active profile switched with the main window's chooser, the supplier
+    // chosen and the rate typed.
+    fixture::typeOver(page->DBEditEh3, QStringLiteral("1000"));
+    const QString amountShown = page->DBEditEh3->text();
+    choose(MenuF->RzDBLookupComboBox1, QStringLiteral("Beta"));
+    QCOMPARE(program.scalar(QStringLiteral("select id from profiles where selected = 'Oui'")).toInt(), 2);
+    QVERIFY(page->isVisible());
+    // The page still shows its expense as typed.
+    QCOMPARE(page->RzComboBox1->currentText(), QStringLiteral("Achat"));
+    QCOMPARE(page->DBEditEh2->text(), reference);
+    QCOMPARE(page->DBEditEh3->text(), amountShown);
+    choose(page->DBLookupComboboxEh1, QStringLiteral("L'Étoile du Sud"));
+    fixture::typeOver(page->DBEditEh4, QStringLiteral("19"));
+    QCOMPARE(page->XDBText1->text(), QStringLiteral("1\u00A0190,00"));
+
+    QTest::mouseClick(save ? page->RzShapeButton2 : page->AdvSmoothButton1, Qt::LeftButton);
+
+    // Nothing said; the page closed on the list of the active profile (Beta's one expense).
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QVERIFY(!page->isVisible());
+    QVERIFY(list_depenceF->isVisible() || shw_depf->isVisible());
+    QCOMPARE(fixture::gridColumn(list_depenceF->DBGridEh1, QStringLiteral("expenseType")), QStringList{QStringLiteral("Salaire")});
+    if (!save) {
+        // "<" drops what was typed: the file holds what it held.
+        QCOMPARE(storedExpenses(program), before);
+        return;
+    }
+    // Stored under its own profile, with its number and the values typed.
+    QCOMPARE(count(program, QStringLiteral("Expenses")), existing ? 2 : 3);
+    QCOMPARE(program.scalar(QStringLiteral("select profileId || ' ' || reference || ' ' || expenseType || ' ' || etat"
+                                           " || ' ' || supplierId || ' ' || nom_fournisseur from Expenses where id = %1")
+                                .arg(id)).toString(),
+             QStringLiteral("1 ") + reference + QStringLiteral(" Achat Non payé 2 L'Étoile du Sud"));
+    const auto stored = [&](const char *column) { return value(program, QStringLiteral("Expenses"), id, QLatin1String(column)).toDouble(); };
+    QCOMPARE(stored("amountHT"), 1000.0);
+    QCOMPARE(stored("tva"), 19.0);
+    QCOMPARE(stored("total_tva"), 190.0);
+    QCOMPARE(stored("amount"), 1190.0);
+    QCOMPARE(stored("m_reste"), 1190.0);
+    QCOMPARE(stored("m_verse"), 0.0);
+    // Beta's expense is as it was.
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 2, QStringLiteral("amount")).toDouble(), 80.0);
 }
 
 QTEST_MAIN(TestExpenses)

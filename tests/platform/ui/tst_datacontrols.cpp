@@ -7,6 +7,8 @@
 #include "ui/Dialogs.h"
 #include "ui/StandIn.h"
 
+#include <WheelNotch.h>
+
 #include <QBuffer>
 #include <QDialog>
 #include <QPushButton>
@@ -669,16 +671,20 @@ void TestDataControls::refusedWriteStopsAtTheBinding()
 void TestDataControls::wheelChangesOnlyTheFocusedField_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::newRow("combo box") << "combo";
-    QTest::newRow("lookup box") << "lookup";
-    QTest::newRow("date field") << "date";
-    QTest::newRow("spin box, not bound") << "spin";
+    QTest::addColumn<bool>("inInnerBox"); // in a scroll box of its own with nothing to scroll
+    QTest::newRow("combo box") << "combo" << false;
+    QTest::newRow("lookup box") << "lookup" << false;
+    QTest::newRow("date field") << "date" << false;
+    QTest::newRow("spin box, not bound") << "spin" << false;
+    QTest::newRow("combo box in an inner box") << "combo" << true;
+    QTest::newRow("date field in an inner box") << "date" << true;
 }
 
 void TestDataControls::wheelChangesOnlyTheFocusedField()
 {
-    // A page taller than its scroll box, a field at its top: one wheel notch over the field.
+    // A page taller than its scroll box, a field near its top: one wheel notch over the field.
     QFETCH(QString, control);
+    QFETCH(bool, inInnerBox);
     auto users = open({"select * from Users", "order by id"});
     auto invoices = open({"select * from Invoices", "order by id"});
     auto clients = open({"select * from clients", "order by id"});
@@ -723,7 +729,20 @@ void TestDataControls::wheelChangesOnlyTheFocusedField()
         shown = [spin] { return spin->text(); };
         field = spin;
     }
-    column->addWidget(field);
+    // Low enough on the page to stay under the pointer once the page moved.
+    column->addSpacing(100);
+    if (inInnerBox) {
+        // A box that takes no wheel (it has nothing to scroll) passes it on to the page.
+        auto *inner = new QScrollArea(content);
+        inner->setWidgetResizable(true);
+        auto *box = new QWidget;
+        (new QVBoxLayout(box))->addWidget(field);
+        inner->setWidget(box);
+        inner->setMinimumHeight(box->sizeHint().height() + 10);
+        column->addWidget(inner);
+    } else {
+        column->addWidget(field);
+    }
     column->addSpacing(1000);
     page.setWidget(content);
     page.show();
@@ -734,12 +753,9 @@ void TestDataControls::wheelChangesOnlyTheFocusedField()
     QVERIFY(bar->maximum() > 0);
     const QString before = shown();
     const QString storedBefore = storedValue();
-    const auto notchDown = [&] {
-        const QPointF at(field->rect().center());
-        QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(field, &wheel);
-    };
+    // Through the window system: the wheel reaches the child under the pointer (the text of a
+    // date field, a spin box or an editable lookup), as a real one does.
+    const auto notchDown = [&] { QVERIFY(fixture::wheelNotch(field, -120)); };
 
     // Without the focus the field keeps its value and the page scrolls.
     QVERIFY(!field->hasFocus());
