@@ -13,12 +13,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <base/FileReplacement.h>
 #include <QTextBoundaryFinder>
+#include <base/FileReplacement.h>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace report {
 
@@ -43,17 +45,6 @@ const QPaintDevice *referenceDevice()
 double unitsPerMm(const QPaintDevice *device)
 {
     return device->logicalDpiY() / mmPerInch;
-}
-
-// The widest of `lines` in `font`, in mm.
-double widestLine(const QStringList &lines, const QFont &font)
-{
-    const QPaintDevice *device = referenceDevice();
-    const QFontMetricsF metrics(font, device);
-    double widest = 0;
-    for (const QString &line : lines)
-        widest = qMax(widest, metrics.horizontalAdvance(line));
-    return widest / unitsPerMm(device);
 }
 
 QRectF scaled(const QRectF &mm, double u)
@@ -111,17 +102,23 @@ public:
         QFont font;
         QFontMetricsF metrics;
     };
-    const Entry &operator[](const Style &s)
+    const Entry &operator[](const Style &s) { return at(s, s.fontSize); }
+    // The style's font at `size` points.
+    const Entry &at(const Style &s, double size)
     {
-        const QString key = s.fontFamily + QLatin1Char('/') + QString::number(s.fontSize) + QLatin1Char('/')
+        const QString key = s.fontFamily + QLatin1Char('/') + QString::number(size) + QLatin1Char('/')
             + QLatin1Char(s.bold ? 'b' : '-') + QLatin1Char(s.italic ? 'i' : '-') + QLatin1Char(s.underline ? 'u' : '-');
         auto found = m_entries.find(key);
         if (found == m_entries.end()) {
-            const QFont font = s.font();
+            Style sized = s;
+            sized.fontSize = size;
+            const QFont font = sized.font();
             found = m_entries.insert(key, Entry{font, QFontMetricsF(font, const_cast<QPaintDevice *>(m_device))});
         }
         return *found;
     }
+    // The font of one line of a text item.
+    const Entry &line(const PreparedItem &item, int line) { return at(item.style, item.fontSize(line)); }
 
 private:
     const QPaintDevice *m_device;
@@ -129,17 +126,16 @@ private:
 };
 
 // Where the lines of a text item go in its cell `r` (device units, `u` a millimetre): `place`
-// receives each line with the left end and the top of its line box, and its width. Painting and
-// searching place lines through this one function; textFits() asks more: the lines within the
-// padding.
+// receives each line's index, the left end and the top of its line box, and its width, all
+// measured in the line's own font on the device. Painting and searching place lines through this
+// one function; textFits() asks more: the lines within the padding.
 template<typename Place>
-void placeLines(const PreparedItem &item, const QRectF &r, double u, const QFontMetricsF &metrics, Place place)
+void placeLines(const PreparedItem &item, const QRectF &r, double u, FontCache &fonts, Place place)
 {
     const Style &s = item.style;
     const QRectF area = r.marginsRemoved(QMarginsF(s.padding.left() * u, s.padding.top() * u,
                                                    s.padding.right() * u, s.padding.bottom() * u));
-    const double step = item.lineHeight * u;
-    const double height = step * item.lines.size();
+    const double height = item.textHeight() * u;
     double y = area.top();
     if (height < area.height()) {
         if (s.alignment & Qt::AlignVCenter)
@@ -147,15 +143,15 @@ void placeLines(const PreparedItem &item, const QRectF &r, double u, const QFont
         else if (s.alignment & Qt::AlignBottom)
             y += area.height() - height;
     }
-    for (const QString &line : item.lines) {
-        const double width = metrics.horizontalAdvance(line);
+    for (int i = 0; i < item.lines.size(); ++i) {
+        const double width = fonts.line(item, i).metrics.horizontalAdvance(item.lines.at(i));
         double x = area.left();
         if (s.alignment & Qt::AlignHCenter)
             x += (area.width() - width) / 2;
         else if (s.alignment & Qt::AlignRight)
             x += area.width() - width;
-        place(line, x, y, width);
-        y += step;
+        place(i, x, y, width);
+        y += item.lineBox(i) * u;
     }
 }
 
@@ -163,34 +159,34 @@ void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u,
 {
     if (item.lines.isEmpty())
         return;
-    const FontCache::Entry &font = fonts[item.style];
-    const QFontMetricsF &metrics = font.metrics;
-    if (p.font() != font.font)
-        p.setFont(font.font);
     p.setPen(item.style.color);
-    // Half of the leading above the first line, as a line box is drawn.
-    const double step = item.lineHeight * u;
-    const double leadingShift = (step - metrics.height()) / 2;
     struct Placed
     {
         QPointF at;
-        const QString *line;
+        int line;
     };
     QVarLengthArray<Placed, 8> placed;
     const double tolerance = 0.01 * u;
     bool inside = true;
-    placeLines(item, r, u, metrics, [&](const QString &line, double x, double y, double width) {
+    placeLines(item, r, u, fonts, [&](int i, double x, double y, double width) {
+        const double step = item.lineBox(i) * u;
+        const QFontMetricsF &metrics = fonts.line(item, i).metrics;
         inside = inside && x >= r.left() - tolerance && x + width <= r.right() + tolerance
             && y >= r.top() - tolerance && y + step <= r.bottom() + tolerance;
-        placed.append({QPointF(x, y + leadingShift + metrics.ascent()), &line});
+        // Half of the leading above the line's letters, as a line box is drawn.
+        placed.append({QPointF(x, y + (step - metrics.height()) / 2 + metrics.ascent()), i});
     });
     // What does not fit its cell is cut at the cell's edges; the rest needs no clipping.
     if (!inside) {
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
     }
-    for (const Placed &line : placed)
-        p.drawText(line.at, *line.line);
+    for (const Placed &line : placed) {
+        const QFont &font = fonts.line(item, line.line).font;
+        if (p.font() != font)
+            p.setFont(font);
+        p.drawText(line.at, item.lines.at(line.line));
+    }
     if (!inside)
         p.restore();
 }
@@ -326,180 +322,421 @@ QFont Style::font() const
 
 namespace {
 
-// Where a line of one paragraph may end, as breakLines() decides.
-struct BreakPoint
-{
-    qsizetype at;           // where the next line starts
-    bool separator;         // after " / ", ", ", " – "
-    bool afterNumber;       // in a number's cell, between the number and the words after it
-    bool inside;            // inside a number or an address: used only when that alone is too wide
+// Where a line may end, by what the text holds there.
+enum class BreakKind {
+    Space,        // at the next word, after the spaces between two words
+    Separator,    // after ", ", " / " or " – "
+    InWord,       // inside a word, where its own rules allow (after a hyphen)
+    NumberJoint,  // between the digit groups of a number, or a number and its unit or factor
+    AfterAt,      // in an e-mail or web address: after its "@"
+    AfterSlash,   //   after a "/"
+    BeforeDot,    //   before a "."
+    InAddress,    //   inside one of its words (after a hyphen)
+    Letter,       // between any two letters
 };
 
-bool isAddress(QStringView token)
+// Where a break may fall, in order of preference, and what it may cost.
+// Rank 0 points are open everywhere: a line ends at the last one that fits. The others open only
+// inside a number, an address or a word wider than a line of its own: the lowest rank whose points
+// cut it into pieces, then inside a piece still too wide the next rank, and so on (an address
+// breaks after its "@"; only a part still too wide breaks after a "/", then before a dot...).
+// A preferred point ends a line rather than a later one when that costs nothing: the line reaches
+// the last fifth of the width, and the paragraph takes no more lines than without it.
+struct BreakRule
 {
-    const qsizetype at = token.indexOf(QLatin1Char('@'));
-    if (at > 0 && at < token.size() - 1)
+    BreakKind kind;
+    int rank;
+    bool preferred;
+};
+
+constexpr BreakRule kRules[] = {
+    {BreakKind::Space, 0, false},
+    {BreakKind::Separator, 0, true},
+    {BreakKind::InWord, 0, false},
+    {BreakKind::NumberJoint, 1, false},
+    {BreakKind::AfterAt, 1, false},
+    {BreakKind::AfterSlash, 2, false},
+    {BreakKind::BeforeDot, 3, false},
+    {BreakKind::InAddress, 4, false},
+    {BreakKind::Letter, 5, false},
+};
+constexpr double kPreferredReach = 0.8; // of the width: where a preferred point may end a line
+
+constexpr const BreakRule &ruleOf(BreakKind kind)
+{
+    return kRules[int(kind)];
+}
+
+static_assert([] {
+    for (int i = 0; i < int(std::size(kRules)); ++i) {
+        if (int(kRules[i].kind) != i)
+            return false;
+    }
+    return true;
+}(), "the rules follow the kinds' order");
+
+// A space a line may break at (not a no-break space).
+bool breakingSpace(QChar c)
+{
+    return c.isSpace() && c != QChar(0x00A0) && c != QChar(0x2007) && c != QChar(0x202F);
+}
+
+bool isAddress(QStringView word)
+{
+    const qsizetype at = word.indexOf(QLatin1Char('@'));
+    if (at > 0 && at < word.size() - 1)
         return true;
     for (const char *start : {"http://", "https://", "www."}) {
-        if (token.startsWith(QLatin1String(start), Qt::CaseInsensitive))
+        if (word.startsWith(QLatin1String(start), Qt::CaseInsensitive))
             return true;
     }
     return false;
 }
 
-QList<BreakPoint> breakPoints(const QString &paragraph, bool numbers)
+// What may follow a number as its unit: a short word ("kVA", "m²", "x", "°C", "%").
+bool isUnit(QStringView word)
 {
-    // The words that are addresses: a break inside one would make it another address.
-    QList<std::pair<qsizetype, qsizetype>> addresses;
+    while (!word.isEmpty() && QStringView(u",.;:)").contains(word.back()))
+        word.chop(1);
+    if (word.isEmpty() || word.size() > 4)
+        return false;
+    bool letter = false;
+    for (const QChar c : word) {
+        if (c.isLetter() || c == QLatin1Char('%') || c == QChar(0x00B0))
+            letter = true;
+        else if (c != QChar(0x00B2) && c != QChar(0x00B3) && c != QLatin1Char('/'))
+            return false;
+    }
+    return letter;
+}
+
+bool isFactorSign(QStringView word)
+{
+    return word == QLatin1String("x") || word == QLatin1String("X") || word == QStringView(u"\u00D7");
+}
+
+struct Candidate
+{
+    qsizetype at;   // where the next line would start
+    BreakKind kind;
+};
+
+// Every place of `paragraph` a line could end, in order, each with its kind.
+QList<Candidate> candidates(const QString &paragraph, Wrap wrap)
+{
+    struct Word
+    {
+        qsizetype from;
+        qsizetype to;
+    };
+    QList<Word> words;
     for (qsizetype i = 0; i < paragraph.size();) {
-        while (i < paragraph.size() && paragraph.at(i).isSpace())
+        while (i < paragraph.size() && breakingSpace(paragraph.at(i)))
             ++i;
         qsizetype end = i;
-        while (end < paragraph.size() && !paragraph.at(end).isSpace())
+        while (end < paragraph.size() && !breakingSpace(paragraph.at(end)))
             ++end;
-        if (end > i && isAddress(QStringView(paragraph).mid(i, end - i)))
-            addresses.append({i, end});
+        if (end > i)
+            words.append({i, end});
         i = end;
     }
-    // Where the text's own rules allow a break, and after every space before a letter or a digit
-    // (those rules keep "56 / 023" together, as if it were one number).
-    QList<qsizetype> candidates;
+    QList<Candidate> out;
+    if (wrap == Wrap::Words) {
+        for (qsizetype k = 1; k < words.size(); ++k)
+            out.append({words.at(k).from, BreakKind::Space});
+        return out;
+    }
+    auto word = [&](qsizetype k) { return QStringView(paragraph).mid(words.at(k).from, words.at(k).to - words.at(k).from); };
+    // Where the text's own rules allow a break (they keep "56 / 023" together, and a word from
+    // the punctuation before it).
+    QList<qsizetype> allowed;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, paragraph);
     for (qsizetype at = finder.toNextBoundary(); at > 0 && at < paragraph.size(); at = finder.toNextBoundary())
-        candidates.append(at);
-    for (qsizetype at = 1; at < paragraph.size(); ++at) {
-        if (paragraph.at(at - 1).isSpace() && paragraph.at(at).isLetterOrNumber())
-            candidates.append(at);
-    }
-    // An address too wide for a line breaks after its "@" or before a dot sooner than anywhere.
-    for (const auto &[from, to] : std::as_const(addresses)) {
-        for (qsizetype at = from + 1; at < to; ++at) {
-            if (paragraph.at(at - 1) == QLatin1Char('@') || paragraph.at(at) == QLatin1Char('.'))
-                candidates.append(at);
+        allowed.append(at);
+    qsizetype next = 0; // into `allowed`
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        const Word w = words.at(k);
+        const bool address = isAddress(word(k));
+        while (next < allowed.size() && allowed.at(next) < w.from)
+            ++next;
+        // Between this word and the one before.
+        const bool atBoundary = next < allowed.size() && allowed.at(next) == w.from;
+        if (k > 0 && (atBoundary || paragraph.at(w.from).isLetterOrNumber())) {
+            const QStringView before = word(k - 1);
+            const QStringView after = word(k);
+            BreakKind kind = BreakKind::Space;
+            if (before.back().isDigit() && (after.front().isDigit() || isUnit(after)))
+                kind = BreakKind::NumberJoint; // "0550 12 34 56", "250 kVA", "60 x"
+            else if (isFactorSign(before) && after.front().isDigit() && k >= 2 && word(k - 2).back().isDigit())
+                kind = BreakKind::NumberJoint; // "x 60"
+            else if (before.back() == QLatin1Char(',') || before == QLatin1String("/") || before == QStringView(u"\u2013"))
+                kind = BreakKind::Separator;
+            out.append({w.from, kind});
+        }
+        // Inside the word.
+        for (qsizetype at = w.from + 1; at < w.to; ++at) {
+            const bool boundary = next < allowed.size() && allowed.at(next) == at;
+            if (boundary)
+                ++next;
+            std::optional<BreakKind> kind;
+            if (address) {
+                const QChar before = paragraph.at(at - 1);
+                const QChar here = paragraph.at(at);
+                if (before == QLatin1Char('@'))
+                    kind = BreakKind::AfterAt;
+                else if (before == QLatin1Char('/') && here != QLatin1Char('/'))
+                    kind = BreakKind::AfterSlash;
+                else if (here == QLatin1Char('.'))
+                    kind = BreakKind::BeforeDot;
+                else if (boundary)
+                    kind = BreakKind::InAddress;
+            } else if (boundary) {
+                kind = BreakKind::InWord;
+            }
+            if (kind)
+                out.append({at, *kind});
         }
     }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    QList<BreakPoint> points;
-    for (const qsizetype at : std::as_const(candidates)) {
-        qsizetype before = at - 1; // the last character of the line, spaces aside
-        while (before > 0 && paragraph.at(before).isSpace())
-            --before;
-        const bool atSpace = paragraph.at(at - 1).isSpace();
-        const QChar last = paragraph.at(before);
-        const QChar next = paragraph.at(at);
-        bool inside = atSpace && last.isDigit() && next.isDigit(); // "0550 12 34 56"
-        for (const auto &[from, to] : std::as_const(addresses))
-            inside = inside || (at > from && at < to);
-        const bool separated = atSpace && before > 0 && paragraph.at(before - 1).isSpace();
-        const bool separator = atSpace
-            && (last == QLatin1Char(',') || (separated && (last == QLatin1Char('/') || last == QChar(0x2013))));
-        points.append({at, separator, numbers && atSpace && last.isDigit() && next.isLetter(), inside});
+    return out;
+}
+
+// Breaks paragraphs into lines, measuring each piece of text once.
+class LineBreaker
+{
+public:
+    LineBreaker(const QFontMetricsF &metrics, double room, Wrap wrap, BrokenText &out)
+        : m_metrics(metrics), m_room(room), m_wrap(wrap), m_out(out), m_space(metrics.horizontalAdvance(QLatin1Char(' ')))
+    {
     }
-    return points;
+
+    // The widest line so far, in device units.
+    double widest() const { return m_widest; }
+
+    void add(const QString &paragraph)
+    {
+        m_text = &paragraph;
+        if (m_wrap == Wrap::None || paragraph.isEmpty()) {
+            addLine(0, paragraph.size(), width(0, paragraph.size()), false);
+            return;
+        }
+        const double whole = width(0, paragraph.size());
+        if (whole <= m_room) {
+            addLine(0, paragraph.size(), whole, false);
+            return;
+        }
+        m_letters.reset();
+        m_stops.clear();
+        m_stops.push_back({0, BreakKind::Space, 0, 0});
+        // The units between points of rank 0, each cut into pieces when it is too wide.
+        const QList<Candidate> all = candidates(paragraph, m_wrap);
+        QList<Candidate> inner;
+        qsizetype from = 0;
+        for (const Candidate &c : all) {
+            if (ruleOf(c.kind).rank > 0) {
+                inner.append(c);
+                continue;
+            }
+            split(from, c.at, inner, 1, c.kind);
+            inner.clear();
+            from = c.at;
+        }
+        split(from, paragraph.size(), inner, 1, BreakKind::Space);
+        breakAtStops();
+    }
+
+private:
+    // A place a line may end at, and how far the text reaches there.
+    struct Stop
+    {
+        qsizetype at;
+        BreakKind kind;
+        double x;           // the advance of the paragraph up to here
+        double trailing;    // of which the spaces just before here
+    };
+
+    const QString &text() const { return *m_text; }
+
+    qsizetype contentEnd(qsizetype from, qsizetype to) const
+    {
+        while (to > from && breakingSpace(text().at(to - 1)))
+            --to;
+        return to;
+    }
+
+    double width(qsizetype from, qsizetype to) const
+    {
+        return to > from ? m_metrics.horizontalAdvance(text().mid(from, to - from)) : 0.0;
+    }
+
+    void addStop(qsizetype from, qsizetype to, double content, BreakKind kind)
+    {
+        const double trailing = double(to - contentEnd(from, to)) * m_space;
+        m_stops.push_back({to, kind, m_stops.back().x + content + trailing, trailing});
+    }
+
+    // [from, to) as pieces that fit the width where the points inside allow: none of them when it
+    // fits, else those of the lowest rank from `rank` on, and so on inside each piece.
+    void split(qsizetype from, qsizetype to, const QList<Candidate> &inside, int rank, BreakKind end)
+    {
+        const double content = width(from, contentEnd(from, to));
+        if (content <= m_room || m_wrap == Wrap::Words) {
+            addStop(from, to, content, end);
+            return;
+        }
+        int lowest = std::numeric_limits<int>::max();
+        for (const Candidate &c : inside) {
+            if (ruleOf(c.kind).rank >= rank)
+                lowest = qMin(lowest, ruleOf(c.kind).rank);
+        }
+        if (lowest == std::numeric_limits<int>::max()) {
+            splitLetters(from, to, end);
+            return;
+        }
+        QList<Candidate> piece;
+        qsizetype start = from;
+        for (const Candidate &c : inside) {
+            if (ruleOf(c.kind).rank == lowest) {
+                split(start, c.at, piece, lowest + 1, c.kind);
+                piece.clear();
+                start = c.at;
+            } else if (ruleOf(c.kind).rank > lowest) {
+                piece.append(c);
+            }
+        }
+        split(start, to, piece, lowest + 1, end);
+    }
+
+    // What no rule breaks, broken between any two letters.
+    void splitLetters(qsizetype from, qsizetype to, BreakKind end)
+    {
+        if (!m_letters)
+            m_letters.emplace(QTextBoundaryFinder::Grapheme, text());
+        const qsizetype last = contentEnd(from, to);
+        m_letters->setPosition(from);
+        qsizetype start = from;
+        for (qsizetype at = m_letters->toNextBoundary(); at > 0 && at < last; at = m_letters->toNextBoundary()) {
+            addStop(start, at, width(start, at), BreakKind::Letter);
+            start = at;
+        }
+        addStop(start, to, width(start, last), end);
+    }
+
+    // The lines: each as full as it gets, unless a preferred point in its last fifth ends it at no
+    // cost. Every stop is looked at a bounded number of times: the work grows with the text.
+    void breakAtStops()
+    {
+        const qsizetype count = qsizetype(m_stops.size());
+        auto reach = [&](qsizetype a, qsizetype b) { return m_stops[b].x - m_stops[b].trailing - m_stops[a].x; };
+        // The last stop a line from each stop can reach (the next one when even that is too wide).
+        std::vector<qsizetype> next(count, count - 1);
+        qsizetype b = 1;
+        for (qsizetype a = 0; a + 1 < count; ++a) {
+            b = qMax(b, a + 1);
+            while (b + 1 < count && reach(a, b + 1) <= m_room)
+                ++b;
+            next[a] = b;
+        }
+        // How many lines the rest of the paragraph takes from each stop, so broken.
+        std::vector<int> lines(count, 0);
+        for (qsizetype a = count - 1; a-- > 0;)
+            lines[a] = 1 + lines[next[a]];
+        for (qsizetype a = 0; a + 1 < count;) {
+            qsizetype end = next[a];
+            if (end + 1 < count) {
+                for (qsizetype k = end - 1; k > a && reach(a, k) >= kPreferredReach * m_room; --k) {
+                    if (ruleOf(m_stops[k].kind).preferred && lines[k] == lines[end]) {
+                        end = k;
+                        break;
+                    }
+                }
+            }
+            // The line measured whole, as it is painted: where its pieces added up a little less
+            // (the text's shaping), it ends one stop sooner.
+            double measured = width(m_stops[a].at, contentEnd(m_stops[a].at, m_stops[end].at));
+            while (measured > m_room && end > a + 1) {
+                --end;
+                measured = width(m_stops[a].at, contentEnd(m_stops[a].at, m_stops[end].at));
+            }
+            addLine(m_stops[a].at, m_stops[end].at, measured, true);
+            a = end;
+        }
+    }
+
+    void addLine(qsizetype from, qsizetype to, double measured, bool broken)
+    {
+        const qsizetype end = broken ? contentEnd(from, to) : to;
+        m_out.lines.append(text().mid(from, end - from));
+        m_out.wordGoesOn.append(to < text().size() && !breakingSpace(text().at(to - 1)));
+        m_widest = qMax(m_widest, measured);
+    }
+
+    const QFontMetricsF &m_metrics;
+    const double m_room;
+    const Wrap m_wrap;
+    BrokenText &m_out;
+    const double m_space;
+    const QString *m_text = nullptr;
+    std::vector<Stop> m_stops;
+    std::optional<QTextBoundaryFinder> m_letters;
+    double m_widest = 0;
+};
+
+// The line spacing of a style's font at `size` points, in mm, on the reference device.
+double lineSpacing(const Style &style, double size)
+{
+    static QHash<QString, double> known;
+    const QString key = style.fontFamily + QLatin1Char('/') + QString::number(size) + QLatin1Char('/')
+        + QLatin1Char(style.bold ? 'b' : '-') + QLatin1Char(style.italic ? 'i' : '-');
+    auto found = known.constFind(key);
+    if (found != known.cend())
+        return *found;
+    Style sized = style;
+    sized.fontSize = size;
+    const QPaintDevice *device = referenceDevice();
+    const double spacing = QFontMetricsF(sized.font(), device).lineSpacing() / unitsPerMm(device);
+    if (known.size() > 256)
+        known.clear();
+    known.insert(key, spacing);
+    return spacing;
 }
 
 } // namespace
 
-QStringList breakLines(const QString &text, const QFont &font, double width, bool wrap,
-                       double *lineHeight, bool wholeWords, double *widest, QList<bool> *wordGoesOn)
+BrokenText breakLines(const QString &text, const QFont &font, double width, Wrap wrap)
 {
     const QPaintDevice *device = referenceDevice();
     const double u = unitsPerMm(device);
     const QFontMetricsF metrics(font, device);
-    if (lineHeight)
-        *lineHeight = metrics.lineSpacing() / u;
-    const double room = qMax(width * u, 1.0);
-
+    BrokenText out;
+    out.lineHeight = metrics.lineSpacing() / u;
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
-    QStringList lines;
-    QList<bool> goesOn;
-    double widestSeen = 0;
-    auto addLine = [&](const QString &paragraph, qsizetype from, qsizetype to, bool broken = true) {
-        QString piece = paragraph.mid(from, to - from);
-        while (broken && piece.endsWith(QLatin1Char(' ')))
-            piece.chop(1);
-        lines << piece;
-        goesOn << (to < paragraph.size() && !paragraph.at(to - 1).isSpace());
-        if (widest && !piece.isEmpty())
-            widestSeen = qMax(widestSeen, metrics.horizontalAdvance(piece));
-    };
-    auto lineWidth = [&](const QString &paragraph, qsizetype from, qsizetype to) {
-        qsizetype end = to;
-        while (end > from && paragraph.at(end - 1) == QLatin1Char(' '))
-            --end;
-        return metrics.horizontalAdvance(paragraph.mid(from, end - from));
-    };
+    LineBreaker breaker(metrics, qMax(width * u, 1.0), wrap, out);
+    for (const QString &paragraph : plain.split(QLatin1Char('\n')))
+        breaker.add(paragraph);
+    out.widest = breaker.widest() / u;
+    return out;
+}
 
-    const QStringList paragraphs = plain.split(QLatin1Char('\n'));
-    for (const QString &paragraph : paragraphs) {
-        if (!wrap || paragraph.isEmpty() || metrics.horizontalAdvance(paragraph) <= room) {
-            addLine(paragraph, 0, paragraph.size(), false);
-            continue;
-        }
-        // Each line as long as the width allows, ending at the last preferred point it holds (after
-        // a number, or after a separator that leaves the line at least half full), else at its
-        // last break point. A number or an address too wide for a line of its own breaks
-        // where it may inside (between the groups of digits, after a hyphen); what is still too
-        // wide breaks anywhere, unless words stay whole.
-        const QList<BreakPoint> points = breakPoints(paragraph, wholeWords);
-        qsizetype start = 0;
-        int next = 0; // first point after `start`
-        while (start < paragraph.size()) {
-            while (next < points.size() && points.at(next).at <= start)
-                ++next;
-            if (lineWidth(paragraph, start, paragraph.size()) <= room) {
-                addLine(paragraph, start, paragraph.size());
-                break;
-            }
-            qsizetype end = -1;
-            qsizetype preferred = -1;
-            qsizetype firstWhole = paragraph.size(); // end of the first unit that may not break
-            for (int i = next; i < points.size(); ++i) {
-                const BreakPoint &point = points.at(i);
-                if (point.inside)
-                    continue;
-                if (firstWhole == paragraph.size())
-                    firstWhole = point.at;
-                const double width = lineWidth(paragraph, start, point.at);
-                if (width > room)
-                    break;
-                end = point.at;
-                if (point.afterNumber || (point.separator && width >= room / 2))
-                    preferred = point.at;
-            }
-            if (preferred > 0)
-                end = preferred;
-            if (end < 0 && !wholeWords) {
-                // The first unit alone is too wide: its own break points, then anywhere.
-                for (int i = next; i < points.size() && points.at(i).at < firstWhole; ++i) {
-                    if (lineWidth(paragraph, start, points.at(i).at) > room)
-                        break;
-                    end = points.at(i).at;
-                }
-                if (end < 0) {
-                    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, paragraph);
-                    letters.setPosition(start);
-                    for (qsizetype at = letters.toNextBoundary(); at > 0 && at < firstWhole;
-                         at = letters.toNextBoundary()) {
-                        if (end > 0 && lineWidth(paragraph, start, at) > room)
-                            break;
-                        end = at;
-                    }
-                }
-            }
-            if (end < 0)
-                end = firstWhole;
-            addLine(paragraph, start, end);
-            start = end;
-        }
-    }
-    if (widest)
-        *widest = widestSeen / u;
-    if (wordGoesOn)
-        *wordGoesOn = goesOn;
-    return lines;
+double PreparedItem::fontSize(int line) const
+{
+    return line >= 0 && line < lineSizes.size() ? lineSizes.at(line) : style.fontSize;
+}
+
+double PreparedItem::lineBox(int line) const
+{
+    const double size = fontSize(line);
+    return size == style.fontSize ? lineHeight : lineSpacing(style, size);
+}
+
+double PreparedItem::textHeight() const
+{
+    if (lineSizes.isEmpty())
+        return lines.size() * lineHeight;
+    double height = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        height += lineBox(i);
+    return height;
 }
 
 bool textFits(const PreparedItem &item)
@@ -509,10 +746,16 @@ bool textFits(const PreparedItem &item)
     const Style &s = item.style;
     constexpr double tolerance = 0.01; // mm
     const double height = item.rect.height() - s.padding.top() - s.padding.bottom();
-    if (item.lines.size() * item.lineHeight > height + tolerance)
+    if (item.textHeight() > height + tolerance)
         return false;
     const double width = item.rect.width() - s.padding.left() - s.padding.right();
-    return widestLine(item.lines, s.font()) <= width + tolerance;
+    const QPaintDevice *device = referenceDevice();
+    FontCache fonts(device);
+    for (int i = 0; i < item.lines.size(); ++i) {
+        if (fonts.line(item, i).metrics.horizontalAdvance(item.lines.at(i)) / unitsPerMm(device) > width + tolerance)
+            return false;
+    }
+    return true;
 }
 
 QStringList PreparedReport::texts(int page) const
@@ -606,13 +849,14 @@ QString PreparedReport::pageText(int page) const
     return rows.join(QLatin1Char('\n'));
 }
 
-QList<TextMatch> PreparedReport::find(const QString &text) const
+QList<TextMatch> PreparedReport::find(const QString &text, const QPaintDevice *device) const
 {
     QList<TextMatch> found;
     const QString needle = folded(text.trimmed());
     if (needle.isEmpty())
         return found;
-    const QPaintDevice *device = referenceDevice();
+    if (!device)
+        device = referenceDevice();
     const double u = unitsPerMm(device);
     FontCache fonts(device);
     for (int page = 0; page < pageCount(); ++page) {
@@ -625,11 +869,9 @@ QList<TextMatch> PreparedReport::find(const QString &text) const
             qsizetype at = haystack.indexOf(needle);
             if (at < 0)
                 continue;
-            const QFontMetricsF &metrics = fonts[item.style].metrics;
-            const double step = item.lineHeight * u;
             QList<QPointF> origins; // where each line is placed
-            placeLines(item, scaled(item.rect, u), u, metrics,
-                       [&](const QString &, double x, double y, double) { origins.append(QPointF(x, y)); });
+            placeLines(item, scaled(item.rect, u), u, fonts,
+                       [&](int, double x, double y, double) { origins.append(QPointF(x, y)); });
             for (; at >= 0; at = haystack.indexOf(needle, at + needle.size())) {
                 TextMatch match{page, {}, {}};
                 const qsizetype end = at + needle.size();
@@ -639,9 +881,10 @@ QList<TextMatch> PreparedReport::find(const QString &text) const
                     const qsizetype to = qMin(end, starts.at(i) + line.size()) - starts.at(i);
                     if (to <= from)
                         continue;
+                    const QFontMetricsF &metrics = fonts.line(item, i).metrics;
                     const double left = origins.at(i).x() + metrics.horizontalAdvance(line.left(from));
                     const double width = metrics.horizontalAdvance(line.mid(from, to - from));
-                    match.pieces.append(QRectF(left / u, origins.at(i).y() / u, width / u, step / u));
+                    match.pieces.append(QRectF(left / u, origins.at(i).y() / u, width / u, item.lineBox(i)));
                 }
                 if (match.pieces.isEmpty())
                     continue;

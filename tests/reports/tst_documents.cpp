@@ -270,15 +270,6 @@ QList<std::pair<double, QString>> pdfFontSizes(const QString &path)
     return runs;
 }
 
-// The PDF's words, page after page, in the order pdftotext reads them.
-QList<PdfWord> allWords(const QString &path)
-{
-    QList<PdfWord> words;
-    for (const QList<PdfWord> &page : pdfWords(path))
-        words << page;
-    return words;
-}
-
 } // namespace
 
 class TestDocuments : public QObject
@@ -734,14 +725,18 @@ void TestDocuments::nothingOverlapsOrIsCut()
             QVERIFY2(paper.marginsRemoved(QMarginsF(9.9, 9.9, 9.9, 9.9)).contains(a.rect), qPrintable(a.name));
             if (a.kind != report::PreparedItem::Kind::Text || a.lines.join(QString()).isEmpty())
                 continue;
-            // Every line fits the width, and every line fits the height.
-            const QString text = a.lines.join(QLatin1Char('\n'));
-            double lineHeight = 0;
-            const QStringList wrapped = report::breakLines(text, a.style.font(), a.rect.width() - a.style.padding.left()
-                                                                                   - a.style.padding.right(), true, &lineHeight);
-            QVERIFY2(wrapped.size() == a.lines.size(),
-                     qPrintable(QStringLiteral("%1 is cut on the side: %2").arg(a.name, text)));
-            QVERIFY2(a.lines.size() * lineHeight <= a.rect.height() - a.style.padding.top() - a.style.padding.bottom() + 0.35,
+            // Every line fits the width in its own font, and all of them the height.
+            const QString text = a.lines.join(QLatin1Char('|'));
+            const double room = a.rect.width() - a.style.padding.left() - a.style.padding.right();
+            double height = 0;
+            for (int k = 0; k < a.lines.size(); ++k) {
+                report::Style style = a.style;
+                style.fontSize = a.fontSize(k);
+                const report::BrokenText line = report::breakLines(a.lines.at(k), style.font(), room);
+                QVERIFY2(line.lines.size() == 1, qPrintable(QStringLiteral("%1 is cut on the side: %2").arg(a.name, text)));
+                height += line.lineHeight;
+            }
+            QVERIFY2(height <= a.rect.height() - a.style.padding.top() - a.style.padding.bottom() + 0.35,
                      qPrintable(QStringLiteral("%1 is cut at the bottom: %2").arg(a.name, text)));
             for (int j = i + 1; j < items.size(); ++j) {
                 const report::PreparedItem &b = items.at(j);
@@ -903,8 +898,8 @@ void TestDocuments::totalsAtTheLinesSize_data()
 }
 
 // Amounts of twelve digits in "Dinars algériens": every amount prints at the size of the line
-// amounts, totals included; the currency's two words after an amount stay together on one line
-// (below the amount where both do not fit the cell); a row of framed cells that grew ends level.
+// amounts, totals included; the currency's two words stay together on one line (below the amount
+// where both do not fit the cell); a row of framed cells that grew ends level.
 void TestDocuments::totalsAtTheLinesSize()
 {
     QFETCH(QString, name);
@@ -936,19 +931,21 @@ void TestDocuments::totalsAtTheLinesSize()
         }
     }
 
-    // After each amount (a narrower cell, where the currency alone is too wide, may break it).
-    const QList<PdfWord> words = allWords(path);
+    // The currency's two words together on a line wherever it prints, beside the amount or
+    // under it.
     int currencies = 0;
-    for (int i = 1; i < words.size(); ++i) {
-        if (words.at(i).text != QLatin1String("Dinars") || !twelveDigits.match(words.at(i - 1).text).hasMatch())
-            continue;
-        ++currencies;
-        QVERIFY(i + 1 < words.size());
-        QCOMPARE(words.at(i + 1).text, QStringLiteral("algériens"));
-        QVERIFY2(qAbs(words.at(i + 1).box.top() - words.at(i).box.top()) < 0.5,
-                 qPrintable(QStringLiteral("« algériens » under « Dinars » at %1 pt").arg(words.at(i).box.top())));
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const report::PreparedItem &item : p.pages.at(page).items) {
+            if (!item.lines.join(QLatin1Char(' ')).contains(kDinars))
+                continue;
+            ++currencies;
+            bool whole = false;
+            for (const QString &line : item.lines)
+                whole = whole || line.contains(kDinars);
+            QVERIFY2(whole, qPrintable(QStringLiteral("%1: %2").arg(item.name, item.lines.join(QLatin1Char('|')))));
+        }
     }
-    QVERIFY(currencies >= 1);
+    QVERIFY(currencies >= 3);
 
     for (int page = 0; page < p.pageCount(); ++page) {
         const QList<report::PreparedItem> &items = p.pages.at(page).items;
@@ -1259,7 +1256,7 @@ void TestDocuments::longParagraphsFillTheirLines_data()
 void TestDocuments::longParagraphsFillTheirLines()
 {
     QFETCH(QString, name);
-    layEveryday(QStringLiteral("DZD"), 3);
+    layEveryday(QStringLiteral("DZD"), 1);
     const QString description = longDescription();
     QCOMPARE(description.size(), 2500);
     for (const char *table : {"InvoiceProducts", "EstimateProducts", "DeliveryProducts"})
@@ -1272,32 +1269,45 @@ void TestDocuments::longParagraphsFillTheirLines()
         run(QStringLiteral("update %1 set headerText = ? where id = 1").arg(QLatin1String(table)), {kLongRemark});
     const PreparedReport p = filled(name).prepare();
     writePdf(p, name + QStringLiteral("-long-paragraphs"));
-    QCOMPARE(p.pageCount(), 1);
+    // The purchase order of the description on one page, as before separators cost lines.
+    if (name.startsWith(QLatin1String("purchase-order")))
+        QCOMPARE(p.pageCount(), 1);
 
-    int paragraphs = 0;
-    for (const report::PreparedItem &item : p.pages.first().items) {
-        const QString text = item.lines.join(QLatin1Char(' '));
-        if (text != description && text != kLongRemark)
-            continue;
-        ++paragraphs;
-        const QFont font = item.style.font();
-        const double room = item.rect.width() - item.style.padding.left() - item.style.padding.right();
-        const QString where = QStringLiteral("%1: %2").arg(item.name, item.lines.join(QLatin1Char('|')));
-        QVERIFY2(item.lines.size() <= plainLineCount(text, font, room),
+    // The designation, over the pages it takes, and the remark of the first page.
+    QList<const report::PreparedItem *> cells;
+    report::PreparedItem designation;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const report::PreparedItem *label : p.itemsNamed(page, QStringLiteral("LineLabel"))) {
+            if (designation.lines.isEmpty())
+                designation = *label;
+            else
+                designation.lines << label->lines;
+        }
+    }
+    cells << &designation;
+    if (const report::PreparedItem *remark = p.item(0, QStringLiteral("Remark")))
+        cells << remark;
+    for (const report::PreparedItem *cell : std::as_const(cells)) {
+        const QString text = cell->lines.join(QLatin1Char(' '));
+        QVERIFY2(text == description || text == kLongRemark, qPrintable(text.left(200)));
+        const QFont font = cell->style.font();
+        const double room = cell->rect.width() - cell->style.padding.left() - cell->style.padding.right();
+        const QString where = QStringLiteral("%1: %2").arg(cell->name, cell->lines.join(QLatin1Char('|')));
+        QVERIFY2(cell->lines.size() <= plainLineCount(text, font, room),
                  qPrintable(QStringLiteral("%1 lines, %2 at the last space that fits, in %3")
-                                .arg(item.lines.size()).arg(plainLineCount(text, font, room)).arg(where)));
-        for (int i = 0; i + 1 < item.lines.size(); ++i) {
-            const QString &line = item.lines.at(i);
+                                .arg(cell->lines.size()).arg(plainLineCount(text, font, room)).arg(where)));
+        for (int i = 0; i + 1 < cell->lines.size(); ++i) {
+            const QString &line = cell->lines.at(i);
             const bool atSeparator = line.endsWith(QLatin1Char(',')) || line.endsWith(QLatin1String(" /"))
                 || line.endsWith(QStringLiteral(" –"));
-            const QString nextWord = item.lines.at(i + 1).section(QLatin1Char(' '), 0, 0);
+            const QString nextWord = cell->lines.at(i + 1).section(QLatin1Char(' '), 0, 0);
             const double width = textWidth(line, font);
             if (atSeparator && textWidth(line + QLatin1Char(' ') + nextWord, font) <= room)
                 QVERIFY2(width >= 0.8 * room, qPrintable(QStringLiteral("line %1 ends early, %2 % full: %3")
                                                              .arg(i + 1).arg(qRound(100 * width / room)).arg(where)));
         }
     }
-    QCOMPARE(paragraphs, name == QLatin1String("payment-receipt") ? 1 : 2);
+    QCOMPARE(cells.size(), name == QLatin1String("payment-receipt") ? 1 : 2);
 }
 
 void TestDocuments::addressesBreakWhereAReaderExpects_data()

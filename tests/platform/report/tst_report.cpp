@@ -301,7 +301,7 @@ void TestReport::tallCellGrowsItsRow()
     QCOMPARE(labels.at(1)->lines.join(QLatin1Char(' ')), tall);
     const double grown = labels.at(1)->rect.height();
     QVERIFY(grown > 10.0);
-    QVERIFY(grown >= labels.at(1)->lines.size() * labels.at(1)->lineHeight);
+    QVERIFY(grown >= labels.at(1)->textHeight());
     // The row's other cell is stretched to the tallest; the next row starts below it.
     QCOMPARE(amounts.at(1)->rect.height(), grown);
     QCOMPARE(amounts.at(1)->rect.top(), labels.at(1)->rect.top());
@@ -1439,15 +1439,13 @@ void TestReport::linesBreakWhereAReaderExpects()
     QFETCH(QStringList, whole);
     QFETCH(QString, firstEnds);
     const QFont font = report::Style{}.font();
-    double width = 0;
-    report::breakLines(fitting, font, 1000, false, nullptr, false, &width);
-    width += 0.3;
+    const double width = report::breakLines(fitting, font, 1000, report::Wrap::None).widest + 0.3;
 
-    double widest = 0;
-    QList<bool> wordGoesOn;
-    const QStringList lines = report::breakLines(text, font, width, true, nullptr, false, &widest, &wordGoesOn);
+    const report::BrokenText broken = report::breakLines(text, font, width);
+    const QStringList &lines = broken.lines;
+    const QList<bool> &wordGoesOn = broken.wordGoesOn;
     QVERIFY2(lines.size() >= 2, qPrintable(lines.join(QLatin1Char('|'))));
-    QVERIFY2(widest <= width, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(broken.widest <= width, qPrintable(lines.join(QLatin1Char('|'))));
     // Read back: a space where the line broke at one, none where a word goes on.
     QCOMPARE(wordGoesOn.size(), lines.size());
     QString read = lines.first();
