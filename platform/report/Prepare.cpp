@@ -63,14 +63,33 @@ double smallerSize(double size, double widest, double width, double floor)
     return qMax(floor, next);
 }
 
+// The size of a number's caption under its amount (at `amountSize`, its line `amountLine` mm high):
+// the largest from the amount's down to 7 pt at which it fits `width` on one line and, with the
+// amount, `height`; 7 pt when none fits the height (its row grows as little as it can); 0 when it
+// is too wide for a line even at 7 pt.
+double captionSize(const QString &caption, Style style, double amountSize, double amountLine, double width,
+                   double height)
+{
+    const double floor = qMin(amountSize, smallestCaption);
+    bool fitsWidth = false;
+    for (double size = amountSize; size >= floor - epsilon; size -= 0.25) {
+        style.fontSize = size;
+        const BrokenText line = breakLines(caption, style.font(), width, Wrap::None);
+        if (line.widest > width + epsilon)
+            continue;
+        fitsWidth = true;
+        if (amountLine + line.lineHeight <= height + epsilon)
+            return size;
+    }
+    return fitsWidth ? floor : 0;
+}
+
 // A number's cell: the amount (its first word) at the size of its table, smaller only when it alone
 // is wider than the cell; the words after it (a currency) are its caption: on the amount's line
-// when both fit, else whole on the next line, at the largest size down to 7 pt at which it fits the
-// width and, under the amount, the cell's height (each line at its own font's spacing, so the row
-// keeps the height its layout gives it); when no such size fits the height, at the largest that
-// fits the width, and the cell grows. A caption too wide even at 7 pt breaks between its words,
-// never inside one (a word still too wide gets smaller). A cell that cannot grow gets smaller as a
-// whole until its lines fit.
+// when both fit, else whole on the next line at captionSize(), each line at its own font's spacing,
+// so the row keeps the height its layout gives it. A caption too wide even at 7 pt breaks between
+// its words, never inside one (a word still too wide gets smaller). A cell that cannot grow gets
+// smaller as a whole until its lines fit.
 void setNumber(PreparedItem &item, const ReportObject &o, const QString &text, double width)
 {
     const Style &style = o.style;
@@ -98,43 +117,24 @@ void setNumber(PreparedItem &item, const ReportObject &o, const QString &text, d
         item.lines = {amount};
         item.wordGoesOn = {false};
         item.lineSizes.clear();
-        if (!caption.isEmpty()) {
-            if (breakLines(value, font(size), width, Wrap::None).widest <= width + epsilon) {
-                item.lines = {value};
-            } else {
-                double chosen = -1;
-                double widthOnly = -1;
-                for (double c = size; c >= qMin(size, smallestCaption) - epsilon; c -= 0.25) {
-                    const BrokenText under = breakLines(caption, font(c), width, Wrap::None);
-                    if (under.widest > width + epsilon)
-                        continue;
-                    if (widthOnly < 0)
-                        widthOnly = c;
-                    if (line.lineHeight + under.lineHeight <= height + epsilon) {
-                        chosen = c;
-                        break;
-                    }
-                }
-                if (chosen < 0)
-                    chosen = widthOnly;
-                BrokenText under;
-                if (chosen > 0) {
-                    under = breakLines(caption, font(chosen), width, Wrap::None);
-                } else {
-                    chosen = qMin(size, smallestCaption);
-                    under = breakLines(caption, font(chosen), width, Wrap::Words);
-                    while (under.widest > width + epsilon && chosen > smallestFont) {
-                        chosen = smallerSize(chosen, under.widest, width, smallestFont);
-                        under = breakLines(caption, font(chosen), width, Wrap::Words);
-                    }
-                }
-                item.lines << under.lines;
-                item.wordGoesOn << under.wordGoesOn;
-                if (chosen != size) {
-                    item.lineSizes = {size};
-                    for (qsizetype i = 0; i < under.lines.size(); ++i)
-                        item.lineSizes << chosen;
-                }
+        if (!caption.isEmpty() && breakLines(value, font(size), width, Wrap::None).widest <= width + epsilon) {
+            item.lines = {value};
+        } else if (!caption.isEmpty()) {
+            double under = captionSize(caption, style, size, line.lineHeight, width, height);
+            const Wrap wrap = under > 0 ? Wrap::None : Wrap::Words;
+            if (under <= 0)
+                under = qMin(size, smallestCaption);
+            BrokenText lines = breakLines(caption, font(under), width, wrap);
+            while (lines.widest > width + epsilon && under > smallestFont) {
+                under = smallerSize(under, lines.widest, width, smallestFont);
+                lines = breakLines(caption, font(under), width, wrap);
+            }
+            item.lines << lines.lines;
+            item.wordGoesOn << lines.wordGoesOn;
+            if (under != size) {
+                item.lineSizes = {size};
+                for (qsizetype i = 0; i < lines.lines.size(); ++i)
+                    item.lineSizes << under;
             }
         }
         if (o.grow || item.textHeight() <= height + epsilon || size <= smallestFont)

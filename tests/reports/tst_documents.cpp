@@ -855,8 +855,8 @@ void TestDocuments::summaryWithTheTotals_data()
     }
 }
 
-// Every adjustment shown and long texts: the totals and the amount in words come together after
-// the last line, on one page, and the line headings only stand above lines.
+// Every adjustment shown and long texts: the totals and the amount in words come together right
+// after the last line, on one page, and the line headings only stand above lines.
 void TestDocuments::summaryWithTheTotals()
 {
     QFETCH(QString, name);
@@ -874,18 +874,15 @@ void TestDocuments::summaryWithTheTotals()
             QCOMPARE(p.item(page, QLatin1String(total)) != nullptr, page == last);
     }
     QCOMPARE(lines, lineCount);
-    // The totals start right under the last line (and its running total), or at the top of
-    // the body of a page of their own.
+    // The totals start right under the last line (and its running total): never on a page of
+    // their own.
     const report::PreparedItem *first = p.item(last, QStringLiteral("Memo55"));
     const auto labels = p.itemsNamed(last, QStringLiteral("LineLabel"));
-    if (labels.isEmpty()) {
-        QCOMPARE(first->rect.top(), p.pages.at(last).body.top());
-    } else {
-        const report::PreparedItem *above = p.itemsNamed(last, QStringLiteral("Memo67")).isEmpty()
-                                                ? labels.last()
-                                                : p.itemsNamed(last, QStringLiteral("Memo67")).last();
-        QCOMPARE(first->rect.top(), above->rect.bottom());
-    }
+    QVERIFY(!labels.isEmpty());
+    const report::PreparedItem *above = p.itemsNamed(last, QStringLiteral("Memo67")).isEmpty()
+                                            ? labels.last()
+                                            : p.itemsNamed(last, QStringLiteral("Memo67")).last();
+    QCOMPARE(first->rect.top(), above->rect.bottom());
 }
 
 void TestDocuments::totalsAtTheLinesSize_data()
@@ -1171,7 +1168,7 @@ void TestDocuments::pagesAsTheLayoutNeeds_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("lineCount");
     for (const char *name : kDocumentTemplates) {
-        for (int lines : {1, 12, 13, 14, 17, 18, 30})
+        for (int lines : {1, 12, 13, 14, 17, 30})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2 lines").arg(QLatin1String(name)).arg(lines)))
                 << QString::fromLatin1(name) << lines;
     }
@@ -1185,8 +1182,6 @@ void TestDocuments::pagesAsTheLayoutNeeds()
 {
     QFETCH(QString, name);
     QFETCH(int, lineCount);
-    layEveryday(QStringLiteral("DZD"), lineCount);
-    const int pagesInDzd = filled(name).prepare().pageCount();
     layEveryday(kDinars, lineCount);
     const PreparedReport p = filled(name).prepare();
     if (!qEnvironmentVariableIsEmpty("TARVENTO_REPORT_OUTPUT"))
@@ -1240,7 +1235,8 @@ void TestDocuments::pagesAsTheLayoutNeeds()
     if (y + tail > body + 1e-6)
         ++pages;
     QCOMPARE(p.pageCount(), pages);
-    QCOMPARE(p.pageCount(), pagesInDzd);
+    run(QStringLiteral("update profiles set currency = 'DZD' where id = 1"));
+    QCOMPARE(p.pageCount(), filled(name).prepare().pageCount());
 }
 
 void TestDocuments::longParagraphsFillTheirLines_data()

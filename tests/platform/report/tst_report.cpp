@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,7 +241,7 @@ void TestReport::pagesRepeatHeaderAndFooter_data()
     QTest::addColumn<QList<int>>("linesPerPage");
     QTest::newRow("no row") << 0 << 1 << QList<int>{0};
     QTest::newRow("one page, full") << 4 << 1 << QList<int>{4};
-    QTest::newRow("summary alone on the next page") << 5 << 2 << QList<int>{5, 0};
+    QTest::newRow("the summary with the totals on the next page") << 5 << 2 << QList<int>{5, 0};
     QTest::newRow("three pages") << 14 << 3 << QList<int>{6, 6, 2};
 }
 
@@ -945,7 +946,7 @@ void TestReport::headingsOnlyAboveRows_data()
     QTest::addColumn<int>("rowCount");
     QTest::addColumn<int>("pages");
     QTest::newRow("no row") << 0 << 1;
-    QTest::newRow("totals alone on the next page") << 5 << 2;
+    QTest::newRow("the totals and the summary on the next page") << 5 << 2;
     QTest::newRow("three pages of rows, then the summary") << 14 << 4;
 }
 
@@ -1597,6 +1598,9 @@ void TestReport::highlightCoversTheLettersFound()
     QWidget *canvas = window.preview()->widget();
     const QImage image = canvas->grab().toImage();
     const double ratio = image.devicePixelRatio();
+    if (const QString keep = qEnvironmentVariable("TARVENTO_REPORT_OUTPUT"); !keep.isEmpty())
+        image.copy(box.toAlignedRect().adjusted(-300, -20, 300, 20)).save(QDir(keep).filePath(
+            QStringLiteral("highlight-%1.png").arg(qRound(zoom * 100))));
 
     // Columns of the line holding ink (the text is black; the highlight alone is pale).
     auto inked = [&](int x) {
@@ -1639,24 +1643,22 @@ void TestReport::currencyUnderItsAmount_data()
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<double>("rowHeight");
-    QTest::newRow("beside the amount when both fit") << "150,50 DZD" << 30.0 << 8.0 << QStringList{QStringLiteral("150,50 DZD")}
-                                                     << 8.0;
+    QTest::addColumn<double>("rowHeight");      // -1: the row grows
+    QTest::addColumn<QString>("captionSize");   // "none", "same", "smaller" (7 pt or more) or "7"
+    const QStringList under = {QStringLiteral("150,50"), QStringLiteral("Dinars algériens")};
+    QTest::newRow("beside the amount when both fit")
+        << "150,50 DZD" << 30.0 << 8.0 << QStringList{QStringLiteral("150,50 DZD")} << 8.0 << "none";
     QTest::newRow("whole under it, as large where the row has room")
-        << "150,50 Dinars algériens" << 30.0 << 9.0 << QStringList{QStringLiteral("150,50"), QStringLiteral("Dinars algériens")}
-        << 9.0;
+        << "150,50 Dinars algériens" << 30.0 << 9.0 << under << 9.0 << "same";
     QTest::newRow("whole under it, smaller to keep the row's height")
-        << "150,50 Dinars algériens" << 30.0 << 8.0 << QStringList{QStringLiteral("150,50"), QStringLiteral("Dinars algériens")}
-        << 8.0;
+        << "150,50 Dinars algériens" << 30.0 << 8.0 << under << 8.0 << "smaller";
     QTest::newRow("whole under it, smaller to fit the width")
-        << "150,50 Dinars algériens" << 25.0 << 9.0 << QStringList{QStringLiteral("150,50"), QStringLiteral("Dinars algériens")}
-        << 9.0;
+        << "150,50 Dinars algériens" << 25.0 << 9.0 << under << 9.0 << "smaller";
     QTest::newRow("never below 7 pt: the row grows")
-        << "150,50 Dinars algériens" << 30.0 << 7.0 << QStringList{QStringLiteral("150,50"), QStringLiteral("Dinars algériens")}
-        << -1.0;
+        << "150,50 Dinars algériens" << 30.0 << 7.0 << under << -1.0 << "7";
     QTest::newRow("too wide at 7 pt: between its words")
         << "150,50 Dinars algériens" << 20.0 << 8.0
-        << QStringList{QStringLiteral("150,50"), QStringLiteral("Dinars"), QStringLiteral("algériens")} << -1.0;
+        << QStringList{QStringLiteral("150,50"), QStringLiteral("Dinars"), QStringLiteral("algériens")} << -1.0 << "7";
 }
 
 // A number cell holds the amount at its size and the currency as its caption: on the amount's
@@ -1669,6 +1671,7 @@ void TestReport::currencyUnderItsAmount()
     QFETCH(double, height);
     QFETCH(QStringList, lines);
     QFETCH(double, rowHeight);
+    QFETCH(QString, captionSize);
     Report r = Report::fromJson(QStringLiteral(R"({
       "page": {"width": 100, "height": 60, "margins": [10, 10, 10, 10]},
       "datasets": ["doc"],
@@ -1683,11 +1686,25 @@ void TestReport::currencyUnderItsAmount()
     QVERIFY(cell);
     QCOMPARE(cell->lines, lines);
     QCOMPARE(cell->style.fontSize, 10.0);
+    QCOMPARE(cell->fontSize(0), 10.0);
     QVERIFY2(report::textFits(*cell), qPrintable(cell->lines.join(QLatin1Char('|'))));
     if (rowHeight > 0)
         QCOMPARE(cell->rect.height(), rowHeight);
     else
         QVERIFY(cell->rect.height() > height);
+    for (int i = 1; i < cell->lines.size(); ++i) {
+        const double size = cell->fontSize(i);
+        QCOMPARE(size, cell->fontSize(1));
+        if (captionSize == QLatin1String("same"))
+            QCOMPARE(size, 10.0);
+        else if (captionSize == QLatin1String("smaller"))
+            QVERIFY2(size >= 7 && size < 10, qPrintable(QString::number(size)));
+        else
+            QCOMPARE(size, 7.0);
+        // Set at its own size: a smaller line takes less room.
+        QVERIFY(cell->lineBox(i) <= cell->lineBox(0));
+    }
+    QCOMPARE(cell->lines.size() == 1, captionSize == QLatin1String("none"));
 }
 
 void TestReport::summaryTakesTheLastRowAlong_data()
