@@ -135,7 +135,7 @@ public:
 enum class Wrap {
     None,   // nowhere: a line per paragraph
     Words,  // between words only: a word wider than the width stays whole (an amount, a currency)
-    Text,   // where a reader expects (Prepared.cpp holds the rules)
+    Text,   // where a reader expects (LineBreaking.cpp holds the rules)
 };
 
 // A text broken into lines.
