@@ -40,6 +40,8 @@ run period "$db"
 run home "$db"
 run import "$db"
 run export "$db"
+# The line breaker of the printed documents on a long designation.
+run lines
 # The invoice recalculation on the full line table, and on one of ten thousand lines.
 hundredth="$dir/ten-thousand-lines.db"
 generated "$hundredth" --scale 0.01 >/dev/null

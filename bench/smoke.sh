@@ -16,3 +16,7 @@ echo "$pdf"
 echo "$pdf" | grep -q '(30 lines'
 echo "$pdf" | grep -Eq '^pdf whole run .*: [0-9]+\.[0-9]+ ms$'
 test -s "$dir/invoice.pdf"
+# The line breaker's figures, with their baseline.
+lines="$("$bench" lines)"
+echo "$lines"
+echo "$lines" | grep -Eq '^lines 16000 characters into [0-9]+ lines: median [0-9.]+ ms \(the text measured once: [0-9.]+ ms\)$'

@@ -21,8 +21,6 @@ namespace {
 const QString totalPagesMark = QStringLiteral("\uE000");
 
 constexpr double epsilon = 1e-6;   // mm
-// A number never gets smaller than this to fit its cell (points).
-constexpr double smallestFont = 4;
 // A band taller than a page starts on the current page only with this much room left (mm).
 constexpr double leastRoomToSplit = 15;
 
@@ -51,31 +49,113 @@ bool overlapsHorizontally(const QRectF &a, const QRectF &b)
     return qMin(a.right(), b.right()) - qMax(a.left(), b.left()) > epsilon;
 }
 
-// The text of an object broken into the lines of its cell. A shrinking object breaks only between
-// words, the words after a number together, and takes the largest font, down to the smallest, at
-// which its widest word fits the width and, unless it grows, its lines fit the height: a number
-// that fits keeps its size, and a cell that grows grows rather than shrink.
+// An amount never gets smaller than this to fit its cell, nor the currency under it (points).
+constexpr double smallestFont = 4;
+constexpr double smallestCaption = 7;
+
+// A font size a quarter of a point at least smaller than `size`, and in proportion to what is too
+// wide (`widest` against `width`).
+double smallerSize(double size, double widest, double width, double floor)
+{
+    double next = size - 0.25;
+    if (widest > width)
+        next = qMin(next, std::floor(size * width / widest * 4) / 4);
+    return qMax(floor, next);
+}
+
+// The size of a number's caption under its amount (at `amountSize`, its line `amountLine` mm high):
+// the largest from the amount's down to 7 pt at which it fits `width` on one line and, with the
+// amount, `height`; 7 pt when none fits the height (its row grows as little as it can); 0 when it
+// is too wide for a line even at 7 pt.
+double captionSize(const QString &caption, Style style, double amountSize, double amountLine, double width,
+                   double height)
+{
+    const double floor = qMin(amountSize, smallestCaption);
+    bool fitsWidth = false;
+    for (double size = amountSize; size >= floor - epsilon; size -= 0.25) {
+        style.fontSize = size;
+        const BrokenText line = breakLines(caption, style.font(), width, Wrap::None);
+        if (line.widest > width + epsilon)
+            continue;
+        fitsWidth = true;
+        if (amountLine + line.lineHeight <= height + epsilon)
+            return size;
+    }
+    return fitsWidth ? floor : 0;
+}
+
+// A number's cell: the amount (its first word) at the size of its table, smaller only when it alone
+// is wider than the cell; the words after it (a currency) are its caption: on the amount's line
+// when both fit, else whole on the next line at captionSize(), each line at its own font's spacing,
+// so the row keeps the height its layout gives it. A caption too wide even at 7 pt breaks between
+// its words, never inside one (a word still too wide gets smaller). A cell that cannot grow gets
+// smaller as a whole until its lines fit.
+void setNumber(PreparedItem &item, const ReportObject &o, const QString &text, double width)
+{
+    const Style &style = o.style;
+    const double height = o.geometry.height() - style.padding.top() - style.padding.bottom();
+    const QString value = text.trimmed();
+    qsizetype cut = 0;
+    while (cut < value.size() && !value.at(cut).isSpace())
+        ++cut;
+    const QString amount = value.left(cut);
+    const QString caption = value.mid(cut).trimmed();
+    Style sized = style;
+    auto font = [&](double size) {
+        sized.fontSize = size;
+        return sized.font();
+    };
+    double size = style.fontSize;
+    for (;;) {
+        BrokenText line = breakLines(amount, font(size), width, Wrap::None);
+        while (line.widest > width + epsilon && size > smallestFont) {
+            size = smallerSize(size, line.widest, width, smallestFont);
+            line = breakLines(amount, font(size), width, Wrap::None);
+        }
+        item.style.fontSize = size;
+        item.lineHeight = line.lineHeight;
+        item.lines = {amount};
+        item.wordGoesOn = {false};
+        item.lineSizes.clear();
+        if (!caption.isEmpty() && breakLines(value, font(size), width, Wrap::None).widest <= width + epsilon) {
+            item.lines = {value};
+        } else if (!caption.isEmpty()) {
+            double under = captionSize(caption, style, size, line.lineHeight, width, height);
+            const Wrap wrap = under > 0 ? Wrap::None : Wrap::Words;
+            if (under <= 0)
+                under = qMin(size, smallestCaption);
+            BrokenText lines = breakLines(caption, font(under), width, wrap);
+            while (lines.widest > width + epsilon && under > smallestFont) {
+                under = smallerSize(under, lines.widest, width, smallestFont);
+                lines = breakLines(caption, font(under), width, wrap);
+            }
+            item.lines << lines.lines;
+            item.wordGoesOn << lines.wordGoesOn;
+            if (under != size) {
+                item.lineSizes = {size};
+                for (qsizetype i = 0; i < lines.lines.size(); ++i)
+                    item.lineSizes << under;
+            }
+        }
+        if (o.grow || item.textHeight() <= height + epsilon || size <= smallestFont)
+            return;
+        size = smallerSize(size, 0, 0, smallestFont);
+    }
+}
+
+// The text of an object broken into the lines of its cell.
 void breakText(PreparedItem &item, const ReportObject &o, const QString &text)
 {
     const Style &style = o.style;
     const double width = o.geometry.width() - style.padding.left() - style.padding.right();
-    double widest = 0;
-    item.lines = breakLines(text, style.font(), width, style.wordWrap || o.shrink, &item.lineHeight, o.shrink,
-                            o.shrink ? &widest : nullptr, &item.wordGoesOn);
-    if (!o.shrink)
+    if (o.shrink) {
+        setNumber(item, o, text, width);
         return;
-    const double height = o.grow ? qInf() : o.geometry.height() - style.padding.top() - style.padding.bottom();
-    auto fits = [&] { return widest <= width + epsilon && item.lines.size() * item.lineHeight <= height + epsilon; };
-    Style smaller = style;
-    while (!fits() && smaller.fontSize > smallestFont) {
-        // In proportion to what is too wide, and at least a quarter of a point each time.
-        double next = smaller.fontSize - 0.25;
-        if (widest > width)
-            next = qMin(next, std::floor(smaller.fontSize * width / widest * 4) / 4);
-        smaller.fontSize = qMax(smallestFont, next);
-        item.lines = breakLines(text, smaller.font(), width, true, &item.lineHeight, true, &widest, &item.wordGoesOn);
     }
-    item.style.fontSize = smaller.fontSize;
+    const BrokenText broken = breakLines(text, style.font(), width, style.wordWrap ? Wrap::Text : Wrap::None);
+    item.lines = broken.lines;
+    item.wordGoesOn = broken.wordGoesOn;
+    item.lineHeight = broken.lineHeight;
 }
 
 // A band cut `at` mm below its top: what lies above goes on this page, the rest on the next one.
@@ -106,15 +186,19 @@ std::pair<LaidBand, LaidBand> splitBand(const LaidBand &laid, double at, bool pr
         if (item.kind == PreparedItem::Kind::Text && !item.lines.isEmpty()) {
             const Style &s = item.style;
             const double room = at - r.top() - s.padding.top() - s.padding.bottom();
-            const int fitting = room > 0 ? int(std::floor(room / item.lineHeight + epsilon)) : 0;
+            int fitting = 0;
+            for (double used = 0; fitting < item.lines.size() && used + item.lineBox(fitting) <= room + epsilon; ++fitting)
+                used += item.lineBox(fitting);
             const int keep = qBound(progress ? 1 : 0, fitting, int(item.lines.size()));
             upper.lines = item.lines.mid(0, keep);
             lower.lines = item.lines.mid(keep);
             upper.wordGoesOn = item.wordGoesOn.mid(0, keep);
             lower.wordGoesOn = item.wordGoesOn.mid(keep);
-            lower.rect.setHeight(lower.lines.isEmpty()
-                                     ? 0
-                                     : s.padding.top() + s.padding.bottom() + lower.lines.size() * item.lineHeight);
+            if (!item.lineSizes.isEmpty()) {
+                upper.lineSizes = item.lineSizes.mid(0, keep);
+                lower.lineSizes = item.lineSizes.mid(keep);
+            }
+            lower.rect.setHeight(lower.lines.isEmpty() ? 0 : s.padding.top() + s.padding.bottom() + lower.textHeight());
             if (!lower.lines.isEmpty()) {
                 upper.style.alignment = (upper.style.alignment & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
                 lower.style.alignment = upper.style.alignment;
@@ -131,6 +215,31 @@ std::pair<LaidBand, LaidBand> splitBand(const LaidBand &laid, double at, bool pr
     for (int i : std::as_const(cut))
         rest.items[i].rect.setBottom(rest.height);
     return {first, rest};
+}
+
+// Whether a laid band prints some text.
+bool holdsText(const LaidBand &laid)
+{
+    for (const PreparedItem &item : laid.items) {
+        if (item.kind == PreparedItem::Kind::Text && !item.lines.join(QString()).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The height, from the band's bottom, of the last `count` lines of its tallest text.
+double lastLines(const LaidBand &laid, int count)
+{
+    double height = 0;
+    for (const PreparedItem &item : laid.items) {
+        if (item.kind != PreparedItem::Kind::Text || item.lines.size() <= count)
+            continue;
+        double lines = item.style.padding.bottom();
+        for (int i = int(item.lines.size()) - count; i < item.lines.size(); ++i)
+            lines += item.lineBox(i);
+        height = qMax(height, laid.height - item.rect.bottom() + lines);
+    }
+    return height;
 }
 
 // A picture's bytes decoded once: a logo printed on every page, and in every document of its
@@ -169,11 +278,12 @@ private:
 
     LaidBand layout(const Band &band, const QString &context);
     const Band *visibleBand(const QString &name) const;
-    void place(const Band &band, const QString &context);
+    void place(const Band &band, const QString &context, bool withTail = false);
     void put(const LaidBand &laid);
     int recordEnd(const Band &band, Source &s, const QList<int> &rows, int from);
-    void keepTogether(const QList<const Band *> &masters, int from, const Band *summary);
-    void printData(const Band &band, const QList<int> &rows);
+    double keptHeight(int from);
+    void keepTogether(int from);
+    void printData(const Band &band, const QList<int> &rows, bool beforeTail);
     void startPage();
     void endPage();
     void newPage();
@@ -185,6 +295,9 @@ private:
     QHash<QString, QList<QPair<QString, int>>> m_printed; // band (lower-case) -> (dataset, row)
     const Band *m_header = nullptr;
     const Band *m_footer = nullptr;
+    const Band *m_summary = nullptr;
+    QList<const Band *> m_masters;  // the top-level data bands, in their order
+    int m_tailFrom = 0;             // the first of the bands kept with the summary at the end
     LaidBand m_footerLaid;
     double m_y = 0;           // mm from the top of the printable area
     double m_bodyTop = 0;     // where the body of the current page starts
@@ -336,8 +449,7 @@ LaidBand Builder::layout(const Band &band, const QString &context)
             item.kind = PreparedItem::Kind::Text;
             breakText(item, o, fillText(o.text, o.format, context, o.name));
             if (o.grow) {
-                const double needed = item.lines.size() * item.lineHeight + o.style.padding.top()
-                    + o.style.padding.bottom();
+                const double needed = item.textHeight() + o.style.padding.top() + o.style.padding.bottom();
                 if (needed > item.rect.height())
                     item.rect.setHeight(needed);
                 laid.height = qMax(laid.height, item.rect.bottom());
@@ -490,7 +602,7 @@ void Builder::put(const LaidBand &laid)
     m_pageHasBody = m_pageHasBody || laid.height > 0;
 }
 
-void Builder::place(const Band &band, const QString &context)
+void Builder::place(const Band &band, const QString &context, bool withTail)
 {
     if (!band.visible)
         return;
@@ -528,20 +640,51 @@ void Builder::place(const Band &band, const QString &context)
 
     // A band and its child stay on one page (a line and its running total), under the band's
     // headings when the page has none yet. The child is only measured here: it prints what it
-    // reads once its band is printed.
+    // reads once its band is printed. The last band before the report's tail (the summary and the
+    // bands kept with it) goes with the tail to the next page when the tail does not fit under it:
+    // the totals never stand alone on a page.
     const double childHeight = child ? layout(*child, childContext).height : 0;
-    if (m_pageHasBody && m_y + headingsToPlace() + laid.height + childHeight > m_bottom + epsilon) {
+    const double wholePage = m_bottom - m_bodyTop;
+    auto headingsHeight = [&] { return header ? headingsLaid().height : 0.0; };
+    const double tail = withTail ? keptHeight(m_tailFrom) : 0;
+    const double here = m_y + headingsToPlace() + laid.height + childHeight;
+    bool leaveLastLines = false;
+    if (m_pageHasBody && here > m_bottom + epsilon) {
         // Taller than a page, it starts here when a few lines fit, and goes on over the next.
-        const double wholePage = m_bottom - m_bodyTop;
-        const double headingsHeight = header ? headingsLaid().height : 0;
-        const bool tallerThanPage = headingsHeight + laid.height > wholePage + epsilon;
+        const bool tallerThanPage = headingsHeight() + laid.height > wholePage + epsilon;
         if (!tallerThanPage || m_bottom - m_y - headingsToPlace() < leastRoomToSplit)
             newPage();
+    } else if (tail > 0 && here <= m_bottom + epsilon && here + tail > m_bottom + epsilon) {
+        if (headingsHeight() + laid.height + childHeight + tail <= wholePage + epsilon)
+            newPage();
+        else
+            leaveLastLines = true; // too tall to go with the tail whole: its last lines go
     }
-    for (int guard = 0; m_y + headingsToPlace() + laid.height > m_bottom + epsilon && guard < 10000; ++guard) {
+    for (int guard = 0; guard < 10000; ++guard) {
+        const bool over = m_y + headingsToPlace() + laid.height > m_bottom + epsilon;
+        if (!over && !leaveLastLines)
+            break;
         const bool freshPage = !m_pageHasBody; // holds nothing else: at least a line goes on it
         placeHeadings();
-        auto [first, rest] = splitBand(laid, m_bottom - m_y, freshPage);
+        double cut = m_bottom - m_y;
+        if (!over)
+            cut = qMin(cut, laid.height - lastLines(laid, 2));
+        leaveLastLines = false;
+        auto [first, rest] = splitBand(laid, cut, freshPage && over);
+        // Its last part goes with the tail: when both would not fit the next page, more of the band
+        // goes there, as long as some of its lines stay here.
+        const double roomNext = wholePage - headingsHeight();
+        for (int tries = 0; tail > 0 && tries < 20 && rest.height <= roomNext + epsilon
+                            && rest.height + childHeight + tail > roomNext + epsilon; ++tries) {
+            cut -= rest.height + childHeight + tail - roomNext;
+            auto [shorter, longer] = splitBand(laid, cut, false);
+            if (cut <= epsilon || !holdsText(shorter))
+                break;
+            first = shorter;
+            rest = longer;
+        }
+        if (!over && (!holdsText(first) || !holdsText(rest)))
+            break; // too few lines to leave some: it stays whole, the tail goes on alone
         put(first);
         newPage();
         laid = rest;
@@ -579,16 +722,16 @@ int Builder::recordEnd(const Band &band, Source &s, const QList<int> &rows, int 
     return end;
 }
 
-// Bands kept with the next one, from masters[from] on, and the summary after the last one: when
-// they do not fit under what is printed but would on a page of their own, a new page starts.
-// They are only measured here (each record with its headings and child, not its details) and
-// laid out again when placed, after what prints before them.
-void Builder::keepTogether(const QList<const Band *> &masters, int from, const Band *summary)
+// The height of the bands kept with the next one from m_masters[from] on, with the summary after
+// the last one (the summary alone when `from` is past them): each record with its headings and
+// child, not its details. They are only measured here, and laid out again when placed, after what
+// prints before them.
+double Builder::keptHeight(int from)
 {
     double height = 0;
     bool keptWithNext = true;
-    for (int k = from; k < masters.size() && keptWithNext; ++k) {
-        const Band *master = masters.at(k);
+    for (int k = from; k < m_masters.size() && keptWithNext; ++k) {
+        const Band *master = m_masters.at(k);
         if (!master->visible)
             continue;
         keptWithNext = master->keepWithNext;
@@ -612,13 +755,23 @@ void Builder::keepTogether(const QList<const Band *> &masters, int from, const B
         }
         s.cursor = kept;
     }
-    if (keptWithNext && summary && summary->visible)
-        height += layout(*summary, summary->dataset).height;
+    if (keptWithNext && m_summary && m_summary->visible)
+        height += layout(*m_summary, m_summary->dataset).height;
+    return height;
+}
+
+// Bands kept with the next one, from m_masters[from] on, and the summary after the last one: when
+// they do not fit under what is printed but would on a page of their own, a new page starts.
+void Builder::keepTogether(int from)
+{
+    const double height = keptHeight(from);
     if (m_pageHasBody && m_y + height > m_bottom + epsilon && height <= m_bottom - m_bodyTop + epsilon)
         newPage();
 }
 
-void Builder::printData(const Band &band, const QList<int> &rows)
+// The records of a data band and their details; with `beforeTail`, these are the last rows before
+// the report's tail, and the last of them goes with it.
+void Builder::printData(const Band &band, const QList<int> &rows, bool beforeTail)
 {
     if (!band.visible)
         return;
@@ -628,11 +781,11 @@ void Builder::printData(const Band &band, const QList<int> &rows)
     while (i < rows.size()) {
         // One record: a run of rows with the same key (a single row without a key).
         const int end = recordEnd(band, s, rows, i);
+        const bool last = beforeTail && end == rows.size();
         s.cursor = rows.at(i);
-        place(band, s.name);
+        QList<int> detailRows;
         if (detail) {
             Source &d = source(detail->dataset, detail->name);
-            QList<int> detailRows;
             if (d.name.compare(s.name, Qt::CaseInsensitive) == 0) {
                 detailRows = rows.mid(i, end - i);
             } else {
@@ -648,7 +801,10 @@ void Builder::printData(const Band &band, const QList<int> &rows)
                         detailRows << r;
                 }
             }
-            printData(*detail, detailRows);
+        }
+        place(band, s.name, last && (!detail || !detail->visible || detailRows.isEmpty()));
+        if (detail) {
+            printData(*detail, detailRows, last);
             s.cursor = rows.at(end - 1);
         }
         i = end;
@@ -661,8 +817,6 @@ PreparedReport Builder::run()
     m_out.paperSize = m_report.page.size;
     for (auto it = m_report.variables.begin(); it != m_report.variables.end(); ++it)
         m_variables.insert(it.key().toLower(), it.value());
-    const Band *summary = nullptr;
-    QList<const Band *> masters;
     for (const Band &band : m_report.bands) {
         switch (band.kind) {
         case BandKind::PageHeader:
@@ -672,10 +826,10 @@ PreparedReport Builder::run()
             m_footer = &band;
             break;
         case BandKind::ReportSummary:
-            summary = &band;
+            m_summary = &band;
             break;
         case BandKind::MasterData:
-            masters << &band;
+            m_masters << &band;
             break;
         case BandKind::DetailData:
         case BandKind::Header:
@@ -688,23 +842,38 @@ PreparedReport Builder::run()
         if (!band.dataset.isEmpty())
             source(band.dataset, band.name);
     }
+    // The report's tail: the summary and the bands kept with it at the end; the last band printed
+    // before them is the one that goes with them.
+    m_tailFrom = int(m_masters.size());
+    for (int i = int(m_masters.size()) - 1; i >= 0; --i) {
+        if (!m_masters.at(i)->visible)
+            continue;
+        if (!m_masters.at(i)->keepWithNext)
+            break;
+        m_tailFrom = i;
+    }
+    int beforeTail = -1;
+    for (int i = 0; i < m_tailFrom; ++i) {
+        if (m_masters.at(i)->visible)
+            beforeTail = i;
+    }
 
     startPage();
     bool keptWithPrevious = false;
-    for (int i = 0; i < masters.size(); ++i) {
-        const Band *master = masters.at(i);
+    for (int i = 0; i < m_masters.size(); ++i) {
+        const Band *master = m_masters.at(i);
         if (!master->visible)
             continue;
         if (master->keepWithNext && !keptWithPrevious)
-            keepTogether(masters, i, summary);
+            keepTogether(i);
         keptWithPrevious = master->keepWithNext;
         Source &s = source(master->dataset, master->name);
         QList<int> rows(s.rowCount);
         std::iota(rows.begin(), rows.end(), 0);
-        printData(*master, rows);
+        printData(*master, rows, i == beforeTail);
     }
-    if (summary)
-        place(*summary, summary->dataset);
+    if (m_summary)
+        place(*m_summary, m_summary->dataset);
     endPage();
 
     if (m_usesTotalPages) {

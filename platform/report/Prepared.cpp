@@ -1,6 +1,7 @@
 #include "Prepared.h"
 
 #include "Error.h"
+#include "ReferenceDevice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <base/FileReplacement.h>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <functional>
@@ -23,38 +23,6 @@
 namespace report {
 
 namespace {
-
-constexpr double mmPerInch = 25.4;
-
-// Text is measured on a device of fixed, fine resolution, so that a report breaks its lines
-// and pages the same way whether it is then shown on a screen, printed or written as PDF.
-const QPaintDevice *referenceDevice()
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = qRound(600 / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return &device;
-}
-
-double unitsPerMm(const QPaintDevice *device)
-{
-    return device->logicalDpiY() / mmPerInch;
-}
-
-// The widest of `lines` in `font`, in mm.
-double widestLine(const QStringList &lines, const QFont &font)
-{
-    const QPaintDevice *device = referenceDevice();
-    const QFontMetricsF metrics(font, device);
-    double widest = 0;
-    for (const QString &line : lines)
-        widest = qMax(widest, metrics.horizontalAdvance(line));
-    return widest / unitsPerMm(device);
-}
 
 QRectF scaled(const QRectF &mm, double u)
 {
@@ -111,17 +79,23 @@ public:
         QFont font;
         QFontMetricsF metrics;
     };
-    const Entry &operator[](const Style &s)
+    const Entry &operator[](const Style &s) { return at(s, s.fontSize); }
+    // The style's font at `size` points.
+    const Entry &at(const Style &s, double size)
     {
-        const QString key = s.fontFamily + QLatin1Char('/') + QString::number(s.fontSize) + QLatin1Char('/')
+        const QString key = s.fontFamily + QLatin1Char('/') + QString::number(size) + QLatin1Char('/')
             + QLatin1Char(s.bold ? 'b' : '-') + QLatin1Char(s.italic ? 'i' : '-') + QLatin1Char(s.underline ? 'u' : '-');
         auto found = m_entries.find(key);
         if (found == m_entries.end()) {
-            const QFont font = s.font();
+            Style sized = s;
+            sized.fontSize = size;
+            const QFont font = sized.font();
             found = m_entries.insert(key, Entry{font, QFontMetricsF(font, const_cast<QPaintDevice *>(m_device))});
         }
         return *found;
     }
+    // The font of one line of a text item.
+    const Entry &line(const PreparedItem &item, int line) { return at(item.style, item.fontSize(line)); }
 
 private:
     const QPaintDevice *m_device;
@@ -129,17 +103,16 @@ private:
 };
 
 // Where the lines of a text item go in its cell `r` (device units, `u` a millimetre): `place`
-// receives each line with the left end and the top of its line box, and its width. Painting and
-// searching place lines through this one function; textFits() asks more: the lines within the
-// padding.
+// receives each line's index, the left end and the top of its line box, and its width, all
+// measured in the line's own font on the device. Painting and searching place lines through this
+// one function; textFits() asks more: the lines within the padding.
 template<typename Place>
-void placeLines(const PreparedItem &item, const QRectF &r, double u, const QFontMetricsF &metrics, Place place)
+void placeLines(const PreparedItem &item, const QRectF &r, double u, FontCache &fonts, Place place)
 {
     const Style &s = item.style;
     const QRectF area = r.marginsRemoved(QMarginsF(s.padding.left() * u, s.padding.top() * u,
                                                    s.padding.right() * u, s.padding.bottom() * u));
-    const double step = item.lineHeight * u;
-    const double height = step * item.lines.size();
+    const double height = item.textHeight() * u;
     double y = area.top();
     if (height < area.height()) {
         if (s.alignment & Qt::AlignVCenter)
@@ -147,15 +120,15 @@ void placeLines(const PreparedItem &item, const QRectF &r, double u, const QFont
         else if (s.alignment & Qt::AlignBottom)
             y += area.height() - height;
     }
-    for (const QString &line : item.lines) {
-        const double width = metrics.horizontalAdvance(line);
+    for (int i = 0; i < item.lines.size(); ++i) {
+        const double width = fonts.line(item, i).metrics.horizontalAdvance(item.lines.at(i));
         double x = area.left();
         if (s.alignment & Qt::AlignHCenter)
             x += (area.width() - width) / 2;
         else if (s.alignment & Qt::AlignRight)
             x += area.width() - width;
-        place(line, x, y, width);
-        y += step;
+        place(i, x, y, width);
+        y += item.lineBox(i) * u;
     }
 }
 
@@ -163,34 +136,34 @@ void paintText(QPainter &p, const PreparedItem &item, const QRectF &r, double u,
 {
     if (item.lines.isEmpty())
         return;
-    const FontCache::Entry &font = fonts[item.style];
-    const QFontMetricsF &metrics = font.metrics;
-    if (p.font() != font.font)
-        p.setFont(font.font);
     p.setPen(item.style.color);
-    // Half of the leading above the first line, as a line box is drawn.
-    const double step = item.lineHeight * u;
-    const double leadingShift = (step - metrics.height()) / 2;
     struct Placed
     {
         QPointF at;
-        const QString *line;
+        int line;
     };
     QVarLengthArray<Placed, 8> placed;
     const double tolerance = 0.01 * u;
     bool inside = true;
-    placeLines(item, r, u, metrics, [&](const QString &line, double x, double y, double width) {
+    placeLines(item, r, u, fonts, [&](int i, double x, double y, double width) {
+        const double step = item.lineBox(i) * u;
+        const QFontMetricsF &metrics = fonts.line(item, i).metrics;
         inside = inside && x >= r.left() - tolerance && x + width <= r.right() + tolerance
             && y >= r.top() - tolerance && y + step <= r.bottom() + tolerance;
-        placed.append({QPointF(x, y + leadingShift + metrics.ascent()), &line});
+        // Half of the leading above the line's letters, as a line box is drawn.
+        placed.append({QPointF(x, y + (step - metrics.height()) / 2 + metrics.ascent()), i});
     });
     // What does not fit its cell is cut at the cell's edges; the rest needs no clipping.
     if (!inside) {
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
     }
-    for (const Placed &line : placed)
-        p.drawText(line.at, *line.line);
+    for (const Placed &line : placed) {
+        const QFont &font = fonts.line(item, line.line).font;
+        if (p.font() != font)
+            p.setFont(font);
+        p.drawText(line.at, item.lines.at(line.line));
+    }
     if (!inside)
         p.restore();
 }
@@ -326,180 +299,46 @@ QFont Style::font() const
 
 namespace {
 
-// Where a line of one paragraph may end, as breakLines() decides.
-struct BreakPoint
+// The line spacing of a style's font at `size` points, in mm, on the reference device.
+double lineSpacing(const Style &style, double size)
 {
-    qsizetype at;           // where the next line starts
-    bool separator;         // after " / ", ", ", " – "
-    bool afterNumber;       // in a number's cell, between the number and the words after it
-    bool inside;            // inside a number or an address: used only when that alone is too wide
-};
-
-bool isAddress(QStringView token)
-{
-    const qsizetype at = token.indexOf(QLatin1Char('@'));
-    if (at > 0 && at < token.size() - 1)
-        return true;
-    for (const char *start : {"http://", "https://", "www."}) {
-        if (token.startsWith(QLatin1String(start), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-QList<BreakPoint> breakPoints(const QString &paragraph, bool numbers)
-{
-    // The words that are addresses: a break inside one would make it another address.
-    QList<std::pair<qsizetype, qsizetype>> addresses;
-    for (qsizetype i = 0; i < paragraph.size();) {
-        while (i < paragraph.size() && paragraph.at(i).isSpace())
-            ++i;
-        qsizetype end = i;
-        while (end < paragraph.size() && !paragraph.at(end).isSpace())
-            ++end;
-        if (end > i && isAddress(QStringView(paragraph).mid(i, end - i)))
-            addresses.append({i, end});
-        i = end;
-    }
-    // Where the text's own rules allow a break, and after every space before a letter or a digit
-    // (those rules keep "56 / 023" together, as if it were one number).
-    QList<qsizetype> candidates;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, paragraph);
-    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < paragraph.size(); at = finder.toNextBoundary())
-        candidates.append(at);
-    for (qsizetype at = 1; at < paragraph.size(); ++at) {
-        if (paragraph.at(at - 1).isSpace() && paragraph.at(at).isLetterOrNumber())
-            candidates.append(at);
-    }
-    // An address too wide for a line breaks after its "@" or before a dot sooner than anywhere.
-    for (const auto &[from, to] : std::as_const(addresses)) {
-        for (qsizetype at = from + 1; at < to; ++at) {
-            if (paragraph.at(at - 1) == QLatin1Char('@') || paragraph.at(at) == QLatin1Char('.'))
-                candidates.append(at);
-        }
-    }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    QList<BreakPoint> points;
-    for (const qsizetype at : std::as_const(candidates)) {
-        qsizetype before = at - 1; // the last character of the line, spaces aside
-        while (before > 0 && paragraph.at(before).isSpace())
-            --before;
-        const bool atSpace = paragraph.at(at - 1).isSpace();
-        const QChar last = paragraph.at(before);
-        const QChar next = paragraph.at(at);
-        bool inside = atSpace && last.isDigit() && next.isDigit(); // "0550 12 34 56"
-        for (const auto &[from, to] : std::as_const(addresses))
-            inside = inside || (at > from && at < to);
-        const bool separated = atSpace && before > 0 && paragraph.at(before - 1).isSpace();
-        const bool separator = atSpace
-            && (last == QLatin1Char(',') || (separated && (last == QLatin1Char('/') || last == QChar(0x2013))));
-        points.append({at, separator, numbers && atSpace && last.isDigit() && next.isLetter(), inside});
-    }
-    return points;
+    static QHash<QString, double> known;
+    const QString key = style.fontFamily + QLatin1Char('/') + QString::number(size) + QLatin1Char('/')
+        + QLatin1Char(style.bold ? 'b' : '-') + QLatin1Char(style.italic ? 'i' : '-');
+    auto found = known.constFind(key);
+    if (found != known.cend())
+        return *found;
+    Style sized = style;
+    sized.fontSize = size;
+    const QPaintDevice *device = referenceDevice();
+    const double spacing = QFontMetricsF(sized.font(), device).lineSpacing() / unitsPerMm(device);
+    if (known.size() > 256)
+        known.clear();
+    known.insert(key, spacing);
+    return spacing;
 }
 
 } // namespace
 
-QStringList breakLines(const QString &text, const QFont &font, double width, bool wrap,
-                       double *lineHeight, bool wholeWords, double *widest, QList<bool> *wordGoesOn)
+double PreparedItem::fontSize(int line) const
 {
-    const QPaintDevice *device = referenceDevice();
-    const double u = unitsPerMm(device);
-    const QFontMetricsF metrics(font, device);
-    if (lineHeight)
-        *lineHeight = metrics.lineSpacing() / u;
-    const double room = qMax(width * u, 1.0);
+    return line >= 0 && line < lineSizes.size() ? lineSizes.at(line) : style.fontSize;
+}
 
-    QString plain = text;
-    plain.remove(QLatin1Char('\r'));
-    QStringList lines;
-    QList<bool> goesOn;
-    double widestSeen = 0;
-    auto addLine = [&](const QString &paragraph, qsizetype from, qsizetype to, bool broken = true) {
-        QString piece = paragraph.mid(from, to - from);
-        while (broken && piece.endsWith(QLatin1Char(' ')))
-            piece.chop(1);
-        lines << piece;
-        goesOn << (to < paragraph.size() && !paragraph.at(to - 1).isSpace());
-        if (widest && !piece.isEmpty())
-            widestSeen = qMax(widestSeen, metrics.horizontalAdvance(piece));
-    };
-    auto lineWidth = [&](const QString &paragraph, qsizetype from, qsizetype to) {
-        qsizetype end = to;
-        while (end > from && paragraph.at(end - 1) == QLatin1Char(' '))
-            --end;
-        return metrics.horizontalAdvance(paragraph.mid(from, end - from));
-    };
+double PreparedItem::lineBox(int line) const
+{
+    const double size = fontSize(line);
+    return size == style.fontSize ? lineHeight : lineSpacing(style, size);
+}
 
-    const QStringList paragraphs = plain.split(QLatin1Char('\n'));
-    for (const QString &paragraph : paragraphs) {
-        if (!wrap || paragraph.isEmpty() || metrics.horizontalAdvance(paragraph) <= room) {
-            addLine(paragraph, 0, paragraph.size(), false);
-            continue;
-        }
-        // Each line as long as the width allows, ending at the last preferred point it holds (after
-        // a number, or after a separator that leaves the line at least half full), else at its
-        // last break point. A number or an address too wide for a line of its own breaks
-        // where it may inside (between the groups of digits, after a hyphen); what is still too
-        // wide breaks anywhere, unless words stay whole.
-        const QList<BreakPoint> points = breakPoints(paragraph, wholeWords);
-        qsizetype start = 0;
-        int next = 0; // first point after `start`
-        while (start < paragraph.size()) {
-            while (next < points.size() && points.at(next).at <= start)
-                ++next;
-            if (lineWidth(paragraph, start, paragraph.size()) <= room) {
-                addLine(paragraph, start, paragraph.size());
-                break;
-            }
-            qsizetype end = -1;
-            qsizetype preferred = -1;
-            qsizetype firstWhole = paragraph.size(); // end of the first unit that may not break
-            for (int i = next; i < points.size(); ++i) {
-                const BreakPoint &point = points.at(i);
-                if (point.inside)
-                    continue;
-                if (firstWhole == paragraph.size())
-                    firstWhole = point.at;
-                const double width = lineWidth(paragraph, start, point.at);
-                if (width > room)
-                    break;
-                end = point.at;
-                if (point.afterNumber || (point.separator && width >= room / 2))
-                    preferred = point.at;
-            }
-            if (preferred > 0)
-                end = preferred;
-            if (end < 0 && !wholeWords) {
-                // The first unit alone is too wide: its own break points, then anywhere.
-                for (int i = next; i < points.size() && points.at(i).at < firstWhole; ++i) {
-                    if (lineWidth(paragraph, start, points.at(i).at) > room)
-                        break;
-                    end = points.at(i).at;
-                }
-                if (end < 0) {
-                    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, paragraph);
-                    letters.setPosition(start);
-                    for (qsizetype at = letters.toNextBoundary(); at > 0 && at < firstWhole;
-                         at = letters.toNextBoundary()) {
-                        if (end > 0 && lineWidth(paragraph, start, at) > room)
-                            break;
-                        end = at;
-                    }
-                }
-            }
-            if (end < 0)
-                end = firstWhole;
-            addLine(paragraph, start, end);
-            start = end;
-        }
-    }
-    if (widest)
-        *widest = widestSeen / u;
-    if (wordGoesOn)
-        *wordGoesOn = goesOn;
-    return lines;
+double PreparedItem::textHeight() const
+{
+    if (lineSizes.isEmpty())
+        return lines.size() * lineHeight;
+    double height = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        height += lineBox(i);
+    return height;
 }
 
 bool textFits(const PreparedItem &item)
@@ -509,10 +348,16 @@ bool textFits(const PreparedItem &item)
     const Style &s = item.style;
     constexpr double tolerance = 0.01; // mm
     const double height = item.rect.height() - s.padding.top() - s.padding.bottom();
-    if (item.lines.size() * item.lineHeight > height + tolerance)
+    if (item.textHeight() > height + tolerance)
         return false;
     const double width = item.rect.width() - s.padding.left() - s.padding.right();
-    return widestLine(item.lines, s.font()) <= width + tolerance;
+    const QPaintDevice *device = referenceDevice();
+    FontCache fonts(device);
+    for (int i = 0; i < item.lines.size(); ++i) {
+        if (fonts.line(item, i).metrics.horizontalAdvance(item.lines.at(i)) / unitsPerMm(device) > width + tolerance)
+            return false;
+    }
+    return true;
 }
 
 QStringList PreparedReport::texts(int page) const
@@ -606,13 +451,14 @@ QString PreparedReport::pageText(int page) const
     return rows.join(QLatin1Char('\n'));
 }
 
-QList<TextMatch> PreparedReport::find(const QString &text) const
+QList<TextMatch> PreparedReport::find(const QString &text, const QPaintDevice *device) const
 {
     QList<TextMatch> found;
     const QString needle = folded(text.trimmed());
     if (needle.isEmpty())
         return found;
-    const QPaintDevice *device = referenceDevice();
+    if (!device)
+        device = referenceDevice();
     const double u = unitsPerMm(device);
     FontCache fonts(device);
     for (int page = 0; page < pageCount(); ++page) {
@@ -625,11 +471,9 @@ QList<TextMatch> PreparedReport::find(const QString &text) const
             qsizetype at = haystack.indexOf(needle);
             if (at < 0)
                 continue;
-            const QFontMetricsF &metrics = fonts[item.style].metrics;
-            const double step = item.lineHeight * u;
             QList<QPointF> origins; // where each line is placed
-            placeLines(item, scaled(item.rect, u), u, metrics,
-                       [&](const QString &, double x, double y, double) { origins.append(QPointF(x, y)); });
+            placeLines(item, scaled(item.rect, u), u, fonts,
+                       [&](int, double x, double y, double) { origins.append(QPointF(x, y)); });
             for (; at >= 0; at = haystack.indexOf(needle, at + needle.size())) {
                 TextMatch match{page, {}, {}};
                 const qsizetype end = at + needle.size();
@@ -639,9 +483,10 @@ QList<TextMatch> PreparedReport::find(const QString &text) const
                     const qsizetype to = qMin(end, starts.at(i) + line.size()) - starts.at(i);
                     if (to <= from)
                         continue;
+                    const QFontMetricsF &metrics = fonts.line(item, i).metrics;
                     const double left = origins.at(i).x() + metrics.horizontalAdvance(line.left(from));
                     const double width = metrics.horizontalAdvance(line.mid(from, to - from));
-                    match.pieces.append(QRectF(left / u, origins.at(i).y() / u, width / u, step / u));
+                    match.pieces.append(QRectF(left / u, origins.at(i).y() / u, width / u, item.lineBox(i)));
                 }
                 if (match.pieces.isEmpty())
                     continue;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -47,10 +48,20 @@ struct PreparedItem
     QRectF rect;                    // mm from the paper's top left corner
     Style style;
     QStringList lines;              // text: the lines as broken to fit the width
-    double lineHeight = 0;          // text: mm from one line to the next
+    double lineHeight = 0;          // text: mm from one line to the next, at the style's size
+    QList<double> lineSizes;        // text: per line, its font size in points, when a line is
+                                    // set smaller than the style's (a currency under its
+                                    // amount); empty: every line at the style's size
     QList<bool> wordGoesOn;         // text: per line, true when it ends inside a word the next
                                     // line goes on with (read back without a space between)
     QImage image;                   // picture
+
+    // Text: the font size of a line, in points, and the height of its box, in mm: each line is
+    // set at its own font's line spacing, so a smaller line takes less room.
+    double fontSize(int line) const;
+    double lineBox(int line) const;
+    // Text: the height of all its lines, in mm.
+    double textHeight() const;
 };
 
 struct PreparedPage
@@ -87,8 +98,10 @@ public:
     QString pageText(int page) const;
     // Every place where `text` is printed, page by page and in reading order within a line;
     // letter case and accents do not count ("societe" finds "Société"). A text is found across
-    // the lines of one printed text, read as pageText() joins them.
-    QList<TextMatch> find(const QString &text) const;
+    // the lines of one printed text, read as pageText() joins them. The rects are those of the
+    // letters as painted on `device` (a screen sets its letters a little apart from a printer),
+    // by default as laid out.
+    QList<TextMatch> find(const QString &text, const QPaintDevice *device = nullptr) const;
     // The item printed from the named object on a page, nullptr when there is none; the items
     // of an object that prints once per row are all returned by itemsNamed().
     const PreparedItem *item(int page, const QString &name) const;
@@ -118,18 +131,29 @@ public:
     bool print(QPrinter &printer, bool printerPaper = false) const;
 };
 
-// Lines of `text` broken to fit `width` mm in `font` ("\n" always breaks); `lineHeight`
-// receives the distance from one line to the next, in mm. A line breaks where a reader allows it,
-// but not at a space between two digits ("0550 12 34 56") nor inside an e-mail or web address,
-// unless that number or address alone is wider than the width; a line holding " / ", ", " or
-// " – " past its middle ends after the last of them rather than at a later word. A word wider than the width is
-// broken anywhere, unless `wholeWords` (a number's cell): then it stays whole on a line of its own,
-// wider than `width`, and the words after a number go to the next line together.
-// `widest`, when given, receives the width of the widest line, in mm; `wordGoesOn`, for each
-// line, whether it ends inside a word that the next line goes on with.
-QStringList breakLines(const QString &text, const QFont &font, double width, bool wrap,
-                       double *lineHeight, bool wholeWords = false, double *widest = nullptr,
-                       QList<bool> *wordGoesOn = nullptr);
+// Where the lines of a text may break.
+enum class Wrap {
+    None,   // nowhere: a line per paragraph
+    Words,  // between words only: a word wider than the width stays whole (an amount, a currency)
+    Text,   // where a reader expects (LineBreaking.cpp holds the rules)
+};
+
+// A text broken into lines.
+struct BrokenText
+{
+    QStringList lines;
+    QList<bool> wordGoesOn;     // per line: it ends inside a word the next line goes on with
+    double lineHeight = 0;      // mm from one line to the next
+    double widest = 0;          // mm: the widest line
+};
+
+// `text` broken into lines of `width` mm at most in `font`; "\n" always breaks. With Wrap::Text a
+// line ends at the last place that fits where a reader allows a break: at a space, after a hyphen,
+// never between the digit groups of a number ("0550 12 34 56"), a number and its unit or factor
+// ("250 kVA", "60 x 60") nor inside an e-mail or web address, unless that alone is wider than the
+// width; after ", ", " / " or " – " rather than at a later place when it costs nothing. Time and
+// work grow with the length of the text, not its square.
+BrokenText breakLines(const QString &text, const QFont &font, double width, Wrap wrap = Wrap::Text);
 
 // Whether an item's text lies inside its frame, padding left aside: every line as wide as the
 // frame at most, all lines as tall. Pictures and shapes always fit. What does not fit is cut

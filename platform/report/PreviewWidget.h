@@ -36,8 +36,9 @@ public:
     // Where a rect of a page, in mm from the paper's corner, lies in the canvas, in pixels.
     QRectF canvasRect(int page, const QRectF &mm) const;
 
-    // Texts found (PreparedReport::find) painted over the pages: each match pale, the current one
-    // (an index into `matches`, -1 for none) strong and scrolled into view.
+    // Texts found (PreparedReport::find on widget(), the canvas the pages are painted on) painted
+    // over the pages: each match pale, the current one (an index into `matches`, -1 for none)
+    // strong and scrolled into view.
     void setHighlights(const QList<TextMatch> &matches, int current);
     const QList<TextMatch> &highlights() const { return m_highlights; }
     int currentHighlight() const { return m_currentHighlight; }

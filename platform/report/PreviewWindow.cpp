@@ -482,10 +482,11 @@ void PreviewWindow::exportText()
     });
 }
 
-// Every place the text is printed, highlighted; the first one from the page shown on is current.
+// Every place the text is printed, highlighted over its letters as the pages are painted on the
+// screen; the first one from the page shown on is current.
 void PreviewWindow::search(const QString &text)
 {
-    m_matches = m_preview->report().find(text);
+    m_matches = m_preview->report().find(text, m_preview->widget());
     int first = m_matches.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_matches.size(); ++i) {
         if (m_matches.at(i).page >= m_preview->currentPage()) {

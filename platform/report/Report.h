@@ -57,7 +57,9 @@
 //               print (a running total)
 // Page header and footer print on every page, the top-level masterData bands in their order
 // between them (breaking to a new page when a band does not fit), then the report summary
-// once. A detail, header or child band that no band names never prints. A band taller than the
+// once. The summary and the bands kept with it never stand alone on a page: when they do not fit
+// under the last band printed before them (the last line), that band goes with them to the next
+// page, under its headings; a band too tall to go whole leaves its last lines to go with them. A detail, header or child band that no band names never prints. A band taller than the
 // body of a page (between page header and footer) is split: it starts where it is, its growing
 // texts go on with their next lines at the top of the next page, and so on.
 //
@@ -74,13 +76,15 @@
 //          "stretch": reaches down to the band's bottom as printed, so a row's cells end level;
 //          with objects below it in the band, down to the bottom of its row instead (the
 //          tallest object that starts level with it), pushing down what is under it;
-//          "shrink": for numbers: a line breaks only between words, never inside one, and
-//          the font gets smaller only until the widest word fits the width (and, unless the
-//          text grows, until its lines fit the height); "1000000,00 Dinars algériens" keeps
-//          its number whole and, when both do not fit one line, puts the currency's words
-//          together on the next one
+//          "shrink": a number's cell: the amount (its first word) never breaks and keeps its
+//          size unless it alone is wider than the cell; the words after it (a currency) are its
+//          caption: on its line when both fit, else whole on the next line, smaller where they
+//          must (down to 7 pt) to fit the width and, under the amount, the cell's height, each
+//          line at its own font's spacing; a caption too wide at 7 pt breaks between its words.
+//          Without "grow", everything gets smaller until the lines fit the height
 //          Lines break as breakLines() (Prepared.h) says: never between the groups of digits
-//          of a number nor inside an e-mail or web address that fits a line of its own.
+//          of a number, a number and its unit, nor inside an e-mail or web address that fits a
+//          line of its own.
 // any      "shiftWith": the name of an object of the same band, higher or level, that this
 //          one moves down with (a rule beside a title that the text above pushed down)
 // picture  "field": an expression giving the image's bytes (a blob); drawn whole, centred

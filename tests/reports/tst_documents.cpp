@@ -270,15 +270,6 @@ QList<std::pair<double, QString>> pdfFontSizes(const QString &path)
     return runs;
 }
 
-// The PDF's words, page after page, in the order pdftotext reads them.
-QList<PdfWord> allWords(const QString &path)
-{
-    QList<PdfWord> words;
-    for (const QList<PdfWord> &page : pdfWords(path))
-        words << page;
-    return words;
-}
-
 } // namespace
 
 class TestDocuments : public QObject
@@ -306,11 +297,21 @@ private slots:
     void numbersAndAddressesStayWhole_data();
     void numbersAndAddressesStayWhole();
     void searchFindsWrappedText();
+    void currencyBesideItsAmount_data();
+    void currencyBesideItsAmount();
+    void pagesAsTheLayoutNeeds_data();
+    void pagesAsTheLayoutNeeds();
+    void longParagraphsFillTheirLines_data();
+    void longParagraphsFillTheirLines();
+    void addressesBreakWhereAReaderExpects_data();
+    void addressesBreakWhereAReaderExpects();
 
 private:
     void lay(bool adjustments, int lineCount = 3, bool longTexts = false);
     void layLongValues();
     void layDinars();
+    void layEveryday(const QString &currency, int lineCount);
+    void run(const QString &sql, const QVariantList &values = {});
     Report filled(const QString &name);
     QString writePdf(const PreparedReport &p, const QString &name);
 
@@ -411,6 +412,40 @@ void TestDocuments::layDinars()
                 .arg(QLatin1String(table)));
     run(QStringLiteral("update Invoices set m_reste = 1472487971.53 where id = 1"));
     run(QStringLiteral("update paiment_fact set montant = 123456789012 where id = 1"));
+}
+
+void TestDocuments::run(const QString &sql, const QVariantList &values)
+{
+    db::Statement statement(m_database->connection(), sql);
+    statement.bindTyped(values);
+    statement.run();
+}
+
+// Everyday documents in `currency`: `lineCount` lines of ordinary designations and amounts on the
+// invoice, the estimate, the delivery note and the purchase order (as many payments on the
+// invoice), short texts, the invoice and the estimate paid cash (their stamp and total to pay
+// printed under the totals).
+void TestDocuments::layEveryday(const QString &currency, int lineCount)
+{
+    m_dm.reset();
+    m_database.reset();
+    lay(false, lineCount);
+    run(QStringLiteral("update profiles set currency = ? where id = 1"), {currency});
+    for (const char *table : {"Invoices", "Estimates"})
+        run(QStringLiteral("update %1 set paymentMode = 'Espèce', stamp = 2110.34, total_p = 213144.63 where id = 1")
+                .arg(QLatin1String(table)));
+    run(QStringLiteral("delete from DeliveryProducts"));
+    run(QStringLiteral("delete from R_orders"));
+    run(QStringLiteral("delete from paiment_fact"));
+    for (int i = 1; i <= lineCount; ++i) {
+        const QString label = QStringLiteral("Souris sans fil Logitech M185 (%1)").arg(i);
+        run(QStringLiteral("insert into DeliveryProducts (id, label, prix, quantity, unit, total_HT, deliveryId, productId) "
+                           "values (?, ?, 150.5, 4, 'U', 602, 1, 2)"), {i, label});
+        run(QStringLiteral("insert into R_orders (id, id_commande, produit, qte_com, prix, total) values (?, 1, ?, 4, 150.5, 602)"),
+            {i, label});
+        run(QStringLiteral("insert into paiment_fact (id, label, date_paiment, montant, id_fact, type) "
+                           "values (?, ?, '2025-01-10 09:00:00', 1000, 1, 'Cheque')"), {i, QStringLiteral("Tranche %1").arg(i)});
+    }
 }
 
 // A template with its report datasets restricted to document 1, as the views do.
@@ -690,14 +725,18 @@ void TestDocuments::nothingOverlapsOrIsCut()
             QVERIFY2(paper.marginsRemoved(QMarginsF(9.9, 9.9, 9.9, 9.9)).contains(a.rect), qPrintable(a.name));
             if (a.kind != report::PreparedItem::Kind::Text || a.lines.join(QString()).isEmpty())
                 continue;
-            // Every line fits the width, and every line fits the height.
-            const QString text = a.lines.join(QLatin1Char('\n'));
-            double lineHeight = 0;
-            const QStringList wrapped = report::breakLines(text, a.style.font(), a.rect.width() - a.style.padding.left()
-                                                                                   - a.style.padding.right(), true, &lineHeight);
-            QVERIFY2(wrapped.size() == a.lines.size(),
-                     qPrintable(QStringLiteral("%1 is cut on the side: %2").arg(a.name, text)));
-            QVERIFY2(a.lines.size() * lineHeight <= a.rect.height() - a.style.padding.top() - a.style.padding.bottom() + 0.35,
+            // Every line fits the width in its own font, and all of them the height.
+            const QString text = a.lines.join(QLatin1Char('|'));
+            const double room = a.rect.width() - a.style.padding.left() - a.style.padding.right();
+            double height = 0;
+            for (int k = 0; k < a.lines.size(); ++k) {
+                report::Style style = a.style;
+                style.fontSize = a.fontSize(k);
+                const report::BrokenText line = report::breakLines(a.lines.at(k), style.font(), room);
+                QVERIFY2(line.lines.size() == 1, qPrintable(QStringLiteral("%1 is cut on the side: %2").arg(a.name, text)));
+                height += line.lineHeight;
+            }
+            QVERIFY2(height <= a.rect.height() - a.style.padding.top() - a.style.padding.bottom() + 0.35,
                      qPrintable(QStringLiteral("%1 is cut at the bottom: %2").arg(a.name, text)));
             for (int j = i + 1; j < items.size(); ++j) {
                 const report::PreparedItem &b = items.at(j);
@@ -816,8 +855,8 @@ void TestDocuments::summaryWithTheTotals_data()
     }
 }
 
-// Every adjustment shown and long texts: the totals and the amount in words come together after
-// the last line, on one page, and the line headings only stand above lines.
+// Every adjustment shown and long texts: the totals and the amount in words come together right
+// after the last line, on one page, and the line headings only stand above lines.
 void TestDocuments::summaryWithTheTotals()
 {
     QFETCH(QString, name);
@@ -835,18 +874,15 @@ void TestDocuments::summaryWithTheTotals()
             QCOMPARE(p.item(page, QLatin1String(total)) != nullptr, page == last);
     }
     QCOMPARE(lines, lineCount);
-    // The totals start right under the last line (and its running total), or at the top of
-    // the body of a page of their own.
+    // The totals start right under the last line (and its running total): never on a page of
+    // their own.
     const report::PreparedItem *first = p.item(last, QStringLiteral("Memo55"));
     const auto labels = p.itemsNamed(last, QStringLiteral("LineLabel"));
-    if (labels.isEmpty()) {
-        QCOMPARE(first->rect.top(), p.pages.at(last).body.top());
-    } else {
-        const report::PreparedItem *above = p.itemsNamed(last, QStringLiteral("Memo67")).isEmpty()
-                                                ? labels.last()
-                                                : p.itemsNamed(last, QStringLiteral("Memo67")).last();
-        QCOMPARE(first->rect.top(), above->rect.bottom());
-    }
+    QVERIFY(!labels.isEmpty());
+    const report::PreparedItem *above = p.itemsNamed(last, QStringLiteral("Memo67")).isEmpty()
+                                            ? labels.last()
+                                            : p.itemsNamed(last, QStringLiteral("Memo67")).last();
+    QCOMPARE(first->rect.top(), above->rect.bottom());
 }
 
 void TestDocuments::totalsAtTheLinesSize_data()
@@ -859,8 +895,8 @@ void TestDocuments::totalsAtTheLinesSize_data()
 }
 
 // Amounts of twelve digits in "Dinars algériens": every amount prints at the size of the line
-// amounts, totals included; the currency's two words after an amount stay together on one line
-// (below the amount where both do not fit the cell); a row of framed cells that grew ends level.
+// amounts, totals included; the currency's two words stay together on one line (below the amount
+// where both do not fit the cell); a row of framed cells that grew ends level.
 void TestDocuments::totalsAtTheLinesSize()
 {
     QFETCH(QString, name);
@@ -892,19 +928,21 @@ void TestDocuments::totalsAtTheLinesSize()
         }
     }
 
-    // After each amount (a narrower cell, where the currency alone is too wide, may break it).
-    const QList<PdfWord> words = allWords(path);
+    // The currency's two words together on a line wherever it prints, beside the amount or
+    // under it.
     int currencies = 0;
-    for (int i = 1; i < words.size(); ++i) {
-        if (words.at(i).text != QLatin1String("Dinars") || !twelveDigits.match(words.at(i - 1).text).hasMatch())
-            continue;
-        ++currencies;
-        QVERIFY(i + 1 < words.size());
-        QCOMPARE(words.at(i + 1).text, QStringLiteral("algériens"));
-        QVERIFY2(qAbs(words.at(i + 1).box.top() - words.at(i).box.top()) < 0.5,
-                 qPrintable(QStringLiteral("« algériens » under « Dinars » at %1 pt").arg(words.at(i).box.top())));
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const report::PreparedItem &item : p.pages.at(page).items) {
+            if (!item.lines.join(QLatin1Char(' ')).contains(kDinars))
+                continue;
+            ++currencies;
+            bool whole = false;
+            for (const QString &line : item.lines)
+                whole = whole || line.contains(kDinars);
+            QVERIFY2(whole, qPrintable(QStringLiteral("%1: %2").arg(item.name, item.lines.join(QLatin1Char('|')))));
+        }
     }
-    QVERIFY(currencies >= 1);
+    QVERIFY(currencies >= 3);
 
     for (int page = 0; page < p.pageCount(); ++page) {
         const QList<report::PreparedItem> &items = p.pages.at(page).items;
@@ -1007,6 +1045,317 @@ void TestDocuments::searchFindsWrappedText()
         for (int i = 1; i < match.pieces.size(); ++i)
             QVERIFY(match.pieces.at(i).top() >= match.pieces.at(i - 1).bottom() - 0.01);
     }
+}
+
+
+namespace {
+
+// The templates of the documents a view prints.
+const char *const kDocumentTemplates[] = {
+    "invoice-print", "invoice-preview", "credit-note-print", "credit-note-preview", "estimate-print", "estimate-preview",
+    "delivery-note-print", "delivery-note-preview", "purchase-order-print", "purchase-order-preview", "payment-receipt"};
+
+// Text is measured on the engine's reference device: 600 dots per inch.
+double textWidth(const QString &text, const QFont &font)
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(600 / 0.0254));
+        image.setDotsPerMeterY(qRound(600 / 0.0254));
+        return image;
+    }();
+    return QFontMetricsF(font, &device).horizontalAdvance(text) / (600 / 25.4);
+}
+
+// The lines a plain breaker gives a text: each line ends at the last space that fits `width`.
+int plainLineCount(const QString &text, const QFont &font, double width)
+{
+    int lines = 0;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        ++lines;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (line.isEmpty() || textWidth(longer, font) <= width) {
+                line = longer;
+            } else {
+                ++lines;
+                line = word;
+            }
+        }
+    }
+    return lines;
+}
+
+// A technical description of 2 500 characters, in clauses separated as shops write them.
+QString longDescription()
+{
+    QString text;
+    for (int lot = 1; text.size() < 2500; ++lot)
+        text += QStringLiteral("Lot %1 : groupe électrogène insonorisé 250 kVA, démarrage automatique, coffret de "
+                               "commande numérique / inverseur de source – cuve journalière 400 litres, silencieux "
+                               "résidentiel, installation et mise en service comprises, ").arg(lot);
+    text.truncate(2500);
+    return text.trimmed();
+}
+
+const QString kLongRemark = QStringLiteral(
+    "Marchandise livrée en bon état, vérifiée à la réception par le chef de dépôt. Garantie un an pièces et "
+    "main-d'œuvre, hors pièces d'usure / consommables. Toute réclamation doit être faite par écrit dans les huit "
+    "jours suivant la livraison, passé ce délai aucune réclamation ne sera acceptée – pénalités de retard au taux légal.");
+
+} // namespace
+
+void TestDocuments::currencyBesideItsAmount_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("currency");
+    for (const char *name : kDocumentTemplates) {
+        for (const char *currency : {"DZD", "Dinars algériens", "Dollars américains"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QString::fromUtf8(currency))))
+                << QString::fromLatin1(name) << QString::fromUtf8(currency);
+    }
+}
+
+// Ordinary amounts in a currency of one or two words: wherever the currency prints, its words
+// stand together on one line, beside the amount when both fit, else under it, never smaller than
+// 7 pt; in the number cells the amount keeps the size of its table and the row the height its
+// layout gives it (7 mm the full layout's totals, 11 mm the simple layout's lines).
+void TestDocuments::currencyBesideItsAmount()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, currency);
+    layEveryday(currency, 3);
+    const Report r = filled(name);
+    const PreparedReport p = r.prepare();
+    const QString path = writePdf(p, QStringLiteral("%1-%2").arg(name, currency));
+    int printed = 0;
+    int numberCells = 0;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const report::PreparedItem &item : p.pages.at(page).items) {
+            if (!item.lines.join(QLatin1Char(' ')).contains(currency))
+                continue;
+            ++printed;
+            const QString where = QStringLiteral("%1: %2").arg(item.name, item.lines.join(QLatin1Char('|')));
+            bool oneLine = false;
+            for (const QString &line : item.lines)
+                oneLine = oneLine || line.contains(currency);
+            QVERIFY2(oneLine, qPrintable(QStringLiteral("the currency broken in ") + where));
+            QVERIFY2(report::textFits(item), qPrintable(QStringLiteral("cut: ") + where));
+            const report::ReportObject *object = r.object(item.name);
+            QVERIFY(object);
+            if (!object->shrink)
+                continue;
+            ++numberCells;
+            QVERIFY2(item.lines.first().at(0).isDigit(), qPrintable(where));
+            QCOMPARE(item.style.fontSize, object->style.fontSize);
+            QVERIFY2(qAbs(item.rect.height() - object->geometry.height()) < 1e-6,
+                     qPrintable(QStringLiteral("%1 mm high, laid out %2 mm: %3").arg(item.rect.height())
+                                    .arg(object->geometry.height()).arg(where)));
+        }
+    }
+    QVERIFY(printed >= 3);
+    QVERIFY(numberCells >= (name == QLatin1String("payment-receipt") ? 0 : 3));
+    const QString firstWord = currency.section(QLatin1Char(' '), 0, 0);
+    for (const auto &[size, text] : pdfFontSizes(path)) {
+        if (text.contains(firstWord))
+            QVERIFY2(size >= 7 - 0.05, qPrintable(QStringLiteral("« %1 » at %2 pt").arg(text).arg(size)));
+    }
+}
+
+void TestDocuments::pagesAsTheLayoutNeeds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lineCount");
+    for (const char *name : kDocumentTemplates) {
+        for (int lines : {1, 12, 13, 14, 17, 30})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 lines").arg(QLatin1String(name)).arg(lines)))
+                << QString::fromLatin1(name) << lines;
+    }
+}
+
+// Everyday documents of 1, 12 and 30 lines in "Dinars algériens" take the pages a hand-setter
+// gives them, and as many as in "DZD": every page holds lines under their headings, and the totals
+// and the amount in words never stand alone: when they do not fit under the last line, the last
+// line goes with them to the next page.
+void TestDocuments::pagesAsTheLayoutNeeds()
+{
+    QFETCH(QString, name);
+    QFETCH(int, lineCount);
+    layEveryday(kDinars, lineCount);
+    const PreparedReport p = filled(name).prepare();
+    if (!qEnvironmentVariableIsEmpty("TARVENTO_REPORT_OUTPUT"))
+        writePdf(p, QStringLiteral("%1-%2-lines-dinars").arg(name).arg(lineCount));
+
+    // Each line's row (with its running total), page by page.
+    QList<double> rows;
+    double lastBottom = 0;
+    double headings = 0;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const auto labels = p.itemsNamed(page, QStringLiteral("LineLabel"));
+        QVERIFY2(!labels.isEmpty(), qPrintable(QStringLiteral("page %1 of %2 holds no line").arg(page + 1).arg(p.pageCount())));
+        const report::PreparedItem *heading = p.item(page, QStringLiteral("HeadLabel"));
+        QVERIFY(heading && heading->rect.bottom() <= labels.first()->rect.top() + 1e-6);
+        headings = heading->rect.height();
+        for (const report::PreparedItem *label : labels) {
+            double bottom = label->rect.bottom();
+            for (const report::PreparedItem *running : p.itemsNamed(page, QStringLiteral("Memo67"))) {
+                if (qAbs(running->rect.top() - bottom) < 1e-6)
+                    bottom = running->rect.bottom();
+            }
+            rows << bottom - label->rect.top();
+            lastBottom = bottom;
+        }
+    }
+    QCOMPARE(rows.size(), lineCount);
+    // What prints under the last line: the totals and the amount in words.
+    const report::PreparedPage &last = p.pages.last();
+    double tailBottom = lastBottom;
+    for (const report::PreparedItem &item : last.items) {
+        if (item.rect.top() >= lastBottom - 1e-6 && item.rect.bottom() <= last.body.bottom() + 1e-6)
+            tailBottom = qMax(tailBottom, item.rect.bottom());
+    }
+    const double tail = tailBottom - lastBottom;
+    QVERIFY(tail > 0);
+
+    // Pages set by hand: lines one after the other under the headings of their page, the last one
+    // on the next page with the totals when they do not fit under it.
+    const double body = last.body.height();
+    int pages = 1;
+    double y = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const double need = (y == 0 ? headings : 0) + rows.at(i);
+        const bool lastLine = i == rows.size() - 1;
+        if (y > 0 && (y + need > body + 1e-6 || (lastLine && y + need + tail > body + 1e-6 && headings + rows.at(i) + tail <= body))) {
+            ++pages;
+            y = 0;
+        }
+        y += (y == 0 ? headings : 0) + rows.at(i);
+    }
+    if (y + tail > body + 1e-6)
+        ++pages;
+    QCOMPARE(p.pageCount(), pages);
+    run(QStringLiteral("update profiles set currency = 'DZD' where id = 1"));
+    QCOMPARE(p.pageCount(), filled(name).prepare().pageCount());
+}
+
+void TestDocuments::longParagraphsFillTheirLines_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : kDocumentTemplates)
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A designation of 2 500 characters and a long remark in the footer: a paragraph takes no more
+// lines than breaking at the last space that fits, and a line ends early at a separator (", ",
+// " / ", " – ") only within the last fifth of its cell.
+void TestDocuments::longParagraphsFillTheirLines()
+{
+    QFETCH(QString, name);
+    layEveryday(QStringLiteral("DZD"), 1);
+    const QString description = longDescription();
+    QCOMPARE(description.size(), 2500);
+    for (const char *table : {"InvoiceProducts", "EstimateProducts", "DeliveryProducts"})
+        run(QStringLiteral("update %1 set label = ? where id = 1").arg(QLatin1String(table)), {description});
+    run(QStringLiteral("update R_orders set produit = ? where id = 1"), {description});
+    run(QStringLiteral("update paiment_fact set label = ? where id = 1"), {description});
+    for (const char *table : {"Invoices", "Estimates"})
+        run(QStringLiteral("update %1 set updatedByUser = ? where id = 1").arg(QLatin1String(table)), {kLongRemark});
+    for (const char *table : {"Deliveries", "orders"})
+        run(QStringLiteral("update %1 set headerText = ? where id = 1").arg(QLatin1String(table)), {kLongRemark});
+    const PreparedReport p = filled(name).prepare();
+    writePdf(p, name + QStringLiteral("-long-paragraphs"));
+    // The purchase order of the description on one page, as before separators cost lines.
+    if (name.startsWith(QLatin1String("purchase-order")))
+        QCOMPARE(p.pageCount(), 1);
+
+    // The designation, over the pages it takes, and the remark of the first page.
+    QList<const report::PreparedItem *> cells;
+    report::PreparedItem designation;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const report::PreparedItem *label : p.itemsNamed(page, QStringLiteral("LineLabel"))) {
+            if (designation.lines.isEmpty())
+                designation = *label;
+            else
+                designation.lines << label->lines;
+        }
+    }
+    cells << &designation;
+    if (const report::PreparedItem *remark = p.item(0, QStringLiteral("Remark")))
+        cells << remark;
+    for (const report::PreparedItem *cell : std::as_const(cells)) {
+        const QString text = cell->lines.join(QLatin1Char(' '));
+        QVERIFY2(text == description || text == kLongRemark, qPrintable(text.left(200)));
+        const QFont font = cell->style.font();
+        const double room = cell->rect.width() - cell->style.padding.left() - cell->style.padding.right();
+        const QString where = QStringLiteral("%1: %2").arg(cell->name, cell->lines.join(QLatin1Char('|')));
+        QVERIFY2(cell->lines.size() <= plainLineCount(text, font, room),
+                 qPrintable(QStringLiteral("%1 lines, %2 at the last space that fits, in %3")
+                                .arg(cell->lines.size()).arg(plainLineCount(text, font, room)).arg(where)));
+        for (int i = 0; i + 1 < cell->lines.size(); ++i) {
+            const QString &line = cell->lines.at(i);
+            const bool atSeparator = line.endsWith(QLatin1Char(',')) || line.endsWith(QLatin1String(" /"))
+                || line.endsWith(QStringLiteral(" –"));
+            const QString nextWord = cell->lines.at(i + 1).section(QLatin1Char(' '), 0, 0);
+            const double width = textWidth(line, font);
+            if (atSeparator && textWidth(line + QLatin1Char(' ') + nextWord, font) <= room)
+                QVERIFY2(width >= 0.8 * room, qPrintable(QStringLiteral("line %1 ends early, %2 % full: %3")
+                                                             .arg(i + 1).arg(qRound(100 * width / room)).arg(where)));
+        }
+    }
+    QCOMPARE(cells.size(), name == QLatin1String("payment-receipt") ? 1 : 2);
+}
+
+void TestDocuments::addressesBreakWhereAReaderExpects_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("lines");
+    struct Address { const char *tag; const char *address; QStringList lines; };
+    const Address addresses[] = {
+        {"after the @, the rest fitting", "comptabilite.facturation@atlas-materiaux-construction.com.dz",
+         {QStringLiteral("EMAIL: comptabilite.facturation@"), QStringLiteral("atlas-materiaux-construction.com.dz")}},
+        {"after the @, not after a hyphen", "ventes-export@entreprise-nationale-des-travaux.dz",
+         {QStringLiteral("EMAIL: ventes-export@"), QStringLiteral("entreprise-nationale-des-travaux.dz")}},
+        {"after the @, not before a dot", "commercial@atlas-materiaux-alger-centre.com.dz",
+         {QStringLiteral("EMAIL: commercial@"), QStringLiteral("atlas-materiaux-alger-centre.com.dz")}},
+        {"after a slash, not after a hyphen", "www.atlas-materiaux.dz/catalogue/groupes-electrogenes",
+         {QStringLiteral("EMAIL: www.atlas-materiaux.dz/"), QStringLiteral("catalogue/groupes-electrogenes")}},
+        {"before a dot where the part after the @ is too wide",
+         "direction@atlas-materiaux-construction-algerie.com.dz",
+         {QStringLiteral("EMAIL: direction@"), QStringLiteral("atlas-materiaux-construction-algerie"),
+          QStringLiteral(".com.dz")}},
+        {"whole where it fits a line", "atlas-materiaux.dz@gmail.com",
+         {QStringLiteral("EMAIL:"), QStringLiteral("atlas-materiaux.dz@gmail.com")}},
+    };
+    const QStringList templates = QDir(QStringLiteral(TARVENTO_SOURCE_DIR "/reports"))
+                                      .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString &file : templates) {
+        for (const Address &a : addresses)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QFileInfo(file).completeBaseName(), QLatin1String(a.tag))))
+                << QFileInfo(file).completeBaseName() << QString::fromLatin1(a.address) << a.lines;
+    }
+}
+
+// The issuer's e-mail or web address wider than its cell, in every template: it breaks after its
+// "@", then after a "/", then before a ".", and inside a word or after a hyphen only where none of
+// those makes the pieces fit; the exported text and the search read it whole.
+void TestDocuments::addressesBreakWhereAReaderExpects()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QStringList, lines);
+    layEveryday(QStringLiteral("DZD"), 3);
+    run(QStringLiteral("update profiles set email = ? where id = 1"), {address});
+    const PreparedReport p = filled(name).prepare();
+    const report::PreparedItem *cell = p.item(0, QStringLiteral("IssuerEmail"));
+    QVERIFY(cell);
+    QCOMPARE(cell->lines, lines);
+    QVERIFY(report::textFits(*cell));
+    QVERIFY2(p.pageText(0).contains(QStringLiteral("EMAIL: ") + address), qPrintable(p.pageText(0).left(400)));
+    const QList<report::TextMatch> found = p.find(address);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().pieces.size(), lines.size() - (lines.first() == QLatin1String("EMAIL:") ? 1 : 0));
 }
 
 QTEST_MAIN(TestDocuments)

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,7 +223,13 @@ private slots:
     void textReadAcrossItsLines_data();
     void textReadAcrossItsLines();
     void previewWindowSearchAcrossLines();
+    void highlightCoversTheLettersFound_data();
+    void highlightCoversTheLettersFound();
     void rowsOfCellsEndLevel();
+    void currencyUnderItsAmount_data();
+    void currencyUnderItsAmount();
+    void summaryTakesTheLastRowAlong_data();
+    void summaryTakesTheLastRowAlong();
     void previewWindowPageSetup();
     void previewWindowExports();
 };
@@ -234,7 +241,7 @@ void TestReport::pagesRepeatHeaderAndFooter_data()
     QTest::addColumn<QList<int>>("linesPerPage");
     QTest::newRow("no row") << 0 << 1 << QList<int>{0};
     QTest::newRow("one page, full") << 4 << 1 << QList<int>{4};
-    QTest::newRow("summary alone on the next page") << 5 << 2 << QList<int>{5, 0};
+    QTest::newRow("the summary with the totals on the next page") << 5 << 2 << QList<int>{5, 0};
     QTest::newRow("three pages") << 14 << 3 << QList<int>{6, 6, 2};
 }
 
@@ -295,7 +302,7 @@ void TestReport::tallCellGrowsItsRow()
     QCOMPARE(labels.at(1)->lines.join(QLatin1Char(' ')), tall);
     const double grown = labels.at(1)->rect.height();
     QVERIFY(grown > 10.0);
-    QVERIFY(grown >= labels.at(1)->lines.size() * labels.at(1)->lineHeight);
+    QVERIFY(grown >= labels.at(1)->textHeight());
     // The row's other cell is stretched to the tallest; the next row starts below it.
     QCOMPARE(amounts.at(1)->rect.height(), grown);
     QCOMPARE(amounts.at(1)->rect.top(), labels.at(1)->rect.top());
@@ -939,7 +946,7 @@ void TestReport::headingsOnlyAboveRows_data()
     QTest::addColumn<int>("rowCount");
     QTest::addColumn<int>("pages");
     QTest::newRow("no row") << 0 << 1;
-    QTest::newRow("totals alone on the next page") << 5 << 2;
+    QTest::newRow("the totals and the summary on the next page") << 5 << 2;
     QTest::newRow("three pages of rows, then the summary") << 14 << 4;
 }
 
@@ -1375,56 +1382,71 @@ void TestReport::linesBreakWhereAReaderExpects_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("fitting");   // the cell is as wide as this text
-    QTest::addColumn<bool>("number");       // a number's cell: words whole
     QTest::addColumn<QStringList>("whole"); // each on one line
     QTest::addColumn<QString>("firstEnds");
 
     QTest::newRow("phone: after the separator, groups whole")
-        << "TEL : 0550 12 34 56 / 023 92 11 40" << "TEL : 0550 12 34 56 / 023" << false
+        << "TEL : 0550 12 34 56 / 023 92 11 40" << "TEL : 0550 12 34 56 / 023"
         << QStringList{QStringLiteral("0550 12 34 56"), QStringLiteral("023 92 11 40")} << "/";
     QTest::newRow("bank account whole")
-        << "BANQUE: BNA Agence 001 00601 0300001234 56" << "BANQUE: BNA Agence 001 00601 0300001234" << false
+        << "BANQUE: BNA Agence 001 00601 0300001234 56" << "BANQUE: BNA Agence 001 00601 0300001234"
         << QStringList{QStringLiteral("001 00601 0300001234 56")} << "Agence";
+    QTest::newRow("a number and its unit together")
+        << "Groupe électrogène 250 kVA" << "Groupe électrogène 250" << QStringList{QStringLiteral("250 kVA")}
+        << "électrogène";
+    QTest::newRow("a number and its factor together")
+        << "Carrelage grès cérame 60 x 60 rectifié" << "Carrelage grès cérame 60 x" << QStringList{QStringLiteral("60 x 60")}
+        << "cérame";
     QTest::newRow("e-mail address whole")
-        << "EMAIL: atlas-materiaux.dz@gmail.com" << "atlas-materiaux.dz@gmail.com" << false
+        << "EMAIL: atlas-materiaux.dz@gmail.com" << "atlas-materiaux.dz@gmail.com"
         << QStringList{QStringLiteral("atlas-materiaux.dz@gmail.com")} << "EMAIL:";
     QTest::newRow("web address whole")
         << "Site : https://www.atlas-materiaux.dz/catalogue-2025" << "https://www.atlas-materiaux.dz/catalogue-2025"
-        << false << QStringList{QStringLiteral("https://www.atlas-materiaux.dz/catalogue-2025")} << "Site :";
-    QTest::newRow("after a comma rather than a later word")
-        << "Cité des Oliviers, bâtiment C, escalier 3" << "Cité des Oliviers, bâtiment C, escalier" << false
-        << QStringList() << "C,";
-    QTest::newRow("after a dash between spaces")
-        << "Bab Ezzouar – Alger Centre" << "Bab Ezzouar – Alger" << false << QStringList() << "–";
+        << QStringList{QStringLiteral("https://www.atlas-materiaux.dz/catalogue-2025")} << "Site :";
+    QTest::newRow("after a comma within the last fifth of the line")
+        << "Zone d'activités de Oued Smar, lot 112, route nationale 5" << "Zone d'activités de Oued Smar, lot 112, route"
+        << QStringList() << "112,";
+    QTest::newRow("not after a comma short of the last fifth")
+        << "Cité des Oliviers, bâtiment C, escalier 3" << "Cité des Oliviers, bâtiment C, escalier" << QStringList()
+        << "escalier";
+    QTest::newRow("after a dash between spaces within the last fifth")
+        << "Zone industrielle de Bab Ezzouar – Alger Centre" << "Zone industrielle de Bab Ezzouar – Alger" << QStringList()
+        << "–";
+    QTest::newRow("not after a dash short of the last fifth")
+        << "Bab Ezzouar – Alger Centre" << "Bab Ezzouar – Alger" << QStringList() << "Alger";
     QTest::newRow("a number wider than the cell: between its groups")
-        << "0550 12 34 56 78 90" << "0550 12 34" << false << QStringList() << "34";
+        << "0550 12 34 56 78 90" << "0550 12 34" << QStringList() << "34";
     QTest::newRow("an address wider than the cell: after its @")
-        << "comptabilite.client@materiaux-atlas.dz" << "comptabilite.client@materiaux" << false << QStringList() << "@";
-    QTest::newRow("a number's currency words together")
-        << "123456789012,34 Dinars algériens" << "123456789012,34 Dinars" << true
-        << QStringList{QStringLiteral("Dinars algériens")} << "123456789012,34";
+        << "comptabilite.client@materiaux-atlas.dz" << "comptabilite.client@materiaux" << QStringList() << "@";
+    QTest::newRow("an address: after its @ rather than a hyphen or a dot further on")
+        << "comptabilite.facturation@atlas-materiaux-construction.com.dz" << "atlas-materiaux-construction.com.dz"
+        << QStringList{QStringLiteral("atlas-materiaux-construction.com.dz")} << "@";
+    QTest::newRow("a web address: after a slash rather than a hyphen")
+        << "www.atlas-materiaux.dz/catalogue/groupes-electrogenes" << "www.atlas-materiaux.dz/catalogue/groupes"
+        << QStringList{QStringLiteral("groupes-electrogenes")} << "catalogue/";
+    QTest::newRow("an address: before a dot where what follows its @ is too wide")
+        << "direction@atlas-materiaux-construction-algerie.com.dz" << "atlas-materiaux-construction-algerie"
+        << QStringList{QStringLiteral("atlas-materiaux-construction-algerie")} << "direction@";
 }
 
-// A line breaks at a space or after a separator, never between the digit groups of a number nor
-// inside an address that fit a line of their own, after " / ", ", " or " – " rather than at a
-// later word; every line fits its width.
+// A line breaks at a space or after a separator, never between the digit groups of a number, a
+// number and its unit, nor inside an address that fit a line of their own; after " / ", ", " or
+// " – " rather than at a later word when that is within the last fifth of the line; an address
+// too wide breaks after its "@", then after a "/", then before a "."; every line fits its width.
 void TestReport::linesBreakWhereAReaderExpects()
 {
     QFETCH(QString, text);
     QFETCH(QString, fitting);
-    QFETCH(bool, number);
     QFETCH(QStringList, whole);
     QFETCH(QString, firstEnds);
     const QFont font = report::Style{}.font();
-    double width = 0;
-    report::breakLines(fitting, font, 1000, false, nullptr, false, &width);
-    width += 0.3;
+    const double width = report::breakLines(fitting, font, 1000, report::Wrap::None).widest + 0.3;
 
-    double widest = 0;
-    QList<bool> wordGoesOn;
-    const QStringList lines = report::breakLines(text, font, width, true, nullptr, number, &widest, &wordGoesOn);
+    const report::BrokenText broken = report::breakLines(text, font, width);
+    const QStringList &lines = broken.lines;
+    const QList<bool> &wordGoesOn = broken.wordGoesOn;
     QVERIFY2(lines.size() >= 2, qPrintable(lines.join(QLatin1Char('|'))));
-    QVERIFY2(widest <= width, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(broken.widest <= width, qPrintable(lines.join(QLatin1Char('|'))));
     // Read back: a space where the line broke at one, none where a word goes on.
     QCOMPARE(wordGoesOn.size(), lines.size());
     QString read = lines.first();
@@ -1537,6 +1559,187 @@ void TestReport::rowsOfCellsEndLevel()
     QCOMPARE(value2->rect.top(), value1->rect.bottom());
     QCOMPARE(caption2->rect.top(), value2->rect.top());
     QCOMPARE(caption2->rect.bottom(), value2->rect.bottom());
+}
+
+void TestReport::highlightCoversTheLettersFound_data()
+{
+    QTest::addColumn<double>("zoom");
+    for (double zoom : {0.75, 1.0, 1.25, 1.5, 2.0})
+        QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(qRound(zoom * 100)))) << zoom;
+}
+
+// On the screen, at every zoom, the highlight of a text found on a long line covers its letters
+// and none of the letters around it: each of its ends lies in the space before and after it.
+void TestReport::highlightCoversTheLettersFound()
+{
+    QFETCH(double, zoom);
+    const QString sought = QStringLiteral("Direction Régionale Centre");
+    Report r = Report::fromJson(R"({
+      "page": {"width": 297, "height": 60, "margins": [10, 10, 10, 10]},
+      "datasets": ["doc"],
+      "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 8, "objects": [
+        {"name": "Cell", "x": 0, "y": 0, "w": 277, "h": 8, "text": "[value]", "align": "center",
+         "font": {"family": "DejaVu Sans", "size": 10}}]}]
+    })");
+    r.setDataset(QStringLiteral("doc"), std::make_shared<TableDataset>(QStringList{QStringLiteral("value")},
+        QList<QVariantList>{{QStringLiteral("Société Nationale de Commercialisation des Produits Pétroliers et Dérivés, "
+                                            "Direction Régionale Centre et unités de Bab Ezzouar")}}));
+    report::PreviewWindow window(r.prepare());
+    window.resize(1200, 500);
+    window.show();
+    window.preview()->setZoom(zoom);
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("searchText"));
+    QVERIFY(field);
+    field->setText(sought);
+    QCOMPARE(window.preview()->highlights().size(), 1);
+    const report::TextMatch match = window.preview()->highlights().first();
+    QCOMPARE(match.pieces.size(), 1);
+    const QRectF box = window.preview()->canvasRect(match.page, match.pieces.first());
+    QWidget *canvas = window.preview()->widget();
+    const QImage image = canvas->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    if (const QString keep = qEnvironmentVariable("TARVENTO_REPORT_OUTPUT"); !keep.isEmpty())
+        image.copy(box.toAlignedRect().adjusted(-300, -20, 300, 20)).save(QDir(keep).filePath(
+            QStringLiteral("highlight-%1.png").arg(qRound(zoom * 100))));
+
+    // Columns of the line holding ink (the text is black; the highlight alone is pale).
+    auto inked = [&](int x) {
+        for (int y = qCeil((box.top() + 1) * ratio); y < qFloor((box.bottom() - 1) * ratio); ++y) {
+            if (qGray(image.pixel(x, y)) < 100)
+                return true;
+        }
+        return false;
+    };
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10);
+    const double space = QFontMetricsF(font, canvas).horizontalAdvance(QLatin1Char(' ')) * zoom * ratio;
+    // Around an end of the highlight: the last ink before it and the first ink after it, apart by
+    // most of a space (between two letters of a word there is far less).
+    auto gapAround = [&](double at) {
+        const int edge = qRound(at * ratio);
+        int before = edge - 1;
+        while (before > 0 && !inked(before))
+            --before;
+        int after = edge;
+        while (after < image.width() - 1 && !inked(after))
+            ++after;
+        return std::pair<int, int>{before, after};
+    };
+    const auto [beforeLeft, afterLeft] = gapAround(box.left());
+    const auto [beforeRight, afterRight] = gapAround(box.right());
+    QVERIFY2(afterLeft - beforeLeft >= 0.6 * space,
+             qPrintable(QStringLiteral("the highlight starts inside a word: ink at %1 and %2, edge %3, a space %4")
+                            .arg(beforeLeft).arg(afterLeft).arg(box.left() * ratio).arg(space)));
+    QVERIFY2(afterRight - beforeRight >= 0.6 * space,
+             qPrintable(QStringLiteral("the highlight ends inside a word: ink at %1 and %2, edge %3, a space %4")
+                            .arg(beforeRight).arg(afterRight).arg(box.right() * ratio).arg(space)));
+    // The letters found lie inside it.
+    QVERIFY(afterLeft < box.right() * ratio && beforeRight > box.left() * ratio);
+}
+
+void TestReport::currencyUnderItsAmount_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<double>("rowHeight");      // -1: the row grows
+    QTest::addColumn<QString>("captionSize");   // "none", "same", "smaller" (7 pt or more) or "7"
+    const QStringList under = {QStringLiteral("150,50"), QStringLiteral("Dinars algériens")};
+    QTest::newRow("beside the amount when both fit")
+        << "150,50 DZD" << 30.0 << 8.0 << QStringList{QStringLiteral("150,50 DZD")} << 8.0 << "none";
+    QTest::newRow("whole under it, as large where the row has room")
+        << "150,50 Dinars algériens" << 30.0 << 9.0 << under << 9.0 << "same";
+    QTest::newRow("whole under it, smaller to keep the row's height")
+        << "150,50 Dinars algériens" << 30.0 << 8.0 << under << 8.0 << "smaller";
+    QTest::newRow("whole under it, smaller to fit the width")
+        << "150,50 Dinars algériens" << 25.0 << 9.0 << under << 9.0 << "smaller";
+    QTest::newRow("never below 7 pt: the row grows")
+        << "150,50 Dinars algériens" << 30.0 << 7.0 << under << -1.0 << "7";
+    QTest::newRow("too wide at 7 pt: between its words")
+        << "150,50 Dinars algériens" << 20.0 << 8.0
+        << QStringList{QStringLiteral("150,50"), QStringLiteral("Dinars"), QStringLiteral("algériens")} << -1.0 << "7";
+}
+
+// A number cell holds the amount at its size and the currency as its caption: on the amount's
+// line when both fit, else whole on the next line, smaller where it must (to fit the width, or
+// the row's height), down to 7 pt; the row keeps the height its layout gives it wherever it can.
+void TestReport::currencyUnderItsAmount()
+{
+    QFETCH(QString, value);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(QStringList, lines);
+    QFETCH(double, rowHeight);
+    QFETCH(QString, captionSize);
+    Report r = Report::fromJson(QStringLiteral(R"({
+      "page": {"width": 100, "height": 60, "margins": [10, 10, 10, 10]},
+      "datasets": ["doc"],
+      "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": %2, "objects": [
+        {"name": "Cell", "x": 0, "y": 0, "w": %1, "h": %2, "text": "[value]", "align": "center", "valign": "center",
+         "font": {"family": "DejaVu Sans", "size": 10}, "frame": "all", "shrink": true, "grow": true, "stretch": true}]}]
+    })").arg(width).arg(height).toUtf8());
+    r.setDataset(QStringLiteral("doc"), std::make_shared<TableDataset>(QStringList{QStringLiteral("value")},
+                                                                     QList<QVariantList>{{value}}));
+    const PreparedReport p = r.prepare();
+    const report::PreparedItem *cell = p.item(0, QStringLiteral("Cell"));
+    QVERIFY(cell);
+    QCOMPARE(cell->lines, lines);
+    QCOMPARE(cell->style.fontSize, 10.0);
+    QCOMPARE(cell->fontSize(0), 10.0);
+    QVERIFY2(report::textFits(*cell), qPrintable(cell->lines.join(QLatin1Char('|'))));
+    if (rowHeight > 0)
+        QCOMPARE(cell->rect.height(), rowHeight);
+    else
+        QVERIFY(cell->rect.height() > height);
+    for (int i = 1; i < cell->lines.size(); ++i) {
+        const double size = cell->fontSize(i);
+        QCOMPARE(size, cell->fontSize(1));
+        if (captionSize == QLatin1String("same"))
+            QCOMPARE(size, 10.0);
+        else if (captionSize == QLatin1String("smaller"))
+            QVERIFY2(size >= 7 && size < 10, qPrintable(QString::number(size)));
+        else
+            QCOMPARE(size, 7.0);
+        // Set at its own size: a smaller line takes less room.
+        QVERIFY(cell->lineBox(i) <= cell->lineBox(0));
+    }
+    QCOMPARE(cell->lines.size() == 1, captionSize == QLatin1String("none"));
+}
+
+void TestReport::summaryTakesTheLastRowAlong_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QList<int>>("rowsPerPage");
+    // 60 mm of body: the headings, then 10 mm rows; the totals and the summary take 20 mm.
+    QTest::newRow("all on one page") << 3 << QList<int>{3};
+    QTest::newRow("the last row goes with the totals") << 4 << QList<int>{3, 1};
+    QTest::newRow("a full page: its last row goes") << 5 << QList<int>{4, 1};
+    QTest::newRow("room under the rows of the next page") << 6 << QList<int>{5, 1};
+    QTest::newRow("the next page full in its turn") << 9 << QList<int>{5, 3, 1};
+}
+
+// The totals kept with the summary never stand alone on a page: when they do not fit under the
+// last row, the last row goes with them, under the headings of its page.
+void TestReport::summaryTakesTheLastRowAlong()
+{
+    QFETCH(int, rowCount);
+    QFETCH(QList<int>, rowsPerPage);
+    const PreparedReport p = listingChanged(rowCount, {
+        kHeadings, kHeadingsBand,
+        {R"("dataset": "totals", "height": 10,)", R"("dataset": "totals", "height": 10, "keepWithNext": true,)"}}).prepare();
+    QCOMPARE(p.pageCount(), int(rowsPerPage.size()));
+    for (int page = 0; page < p.pageCount(); ++page) {
+        const auto labels = p.itemsNamed(page, QStringLiteral("Label"));
+        QCOMPARE(labels.size(), rowsPerPage.at(page));
+        const report::PreparedItem *heading = p.item(page, QStringLiteral("HeadLabel"));
+        QVERIFY(heading);
+        QCOMPARE(labels.first()->rect.top(), heading->rect.bottom());
+    }
+    const int last = p.pageCount() - 1;
+    QCOMPARE(p.itemsNamed(last, QStringLiteral("Label")).last()->lines.join(QString()), label(rowCount));
+    QCOMPARE(p.item(last, QStringLiteral("NetValue"))->rect.top(), p.itemsNamed(last, QStringLiteral("Label")).last()->rect.bottom());
+    QVERIFY(p.item(last, QStringLiteral("Sum")));
 }
 
 void TestReport::previewWindowPageSetup()
