@@ -1,0 +1,451 @@
+// Another program taking the file right after the program stored a change, before it read back
+// what it stored (a backup tool starting, the sqlite3 shell after BEGIN EXCLUSIVE): the change is
+// stored, so the user is never told that it was not done; the screen follows once the file is
+// free; and doing the action again stores nothing twice. And the file itself refuses a second row
+// with a key already there.
+
+#include "SourceDocuments.h"
+
+#include <ForeignLock.h>
+#include <DocumentViewPage.h>
+#include <PageDescriptors.h>
+#include <PaymentDialog.h>
+#include <shw_depU.h>
+
+#include <db/Statement.h>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace sales;
+using fixture::settle;
+
+namespace {
+
+// How long the other program holds the file: longer than the program waits for it.
+constexpr std::chrono::milliseconds kHeld(2500);
+
+const QString kSuppliers = QStringLiteral(
+    "insert into Suppliers (id, name, code, rc, createdAt, updatedAt) values"
+    " (1, 'Papeterie Benali', 'F001', 'RC-BEN', '2025-01-01', '2025-01-01'),"
+    " (2, 'L''Étoile du Sud', 'F002', 'RC-ETO', '2025-01-01', '2025-01-01');");
+
+// Expense 1 "DEP01" of 500 owed to Papeterie Benali, nothing paid.
+const QString kExpense = QStringLiteral(
+    "insert into Expenses (id, No, reference, expenseType, supplierId, nom_fournisseur, amountHT, tva, total_tva,"
+    " amount, m_verse, m_reste, etat, createDate, dueDate, createdAt, updatedAt, profileId, J, M, A) values"
+    " (1, 1, 'DEP01', 'Achat', 1, 'Papeterie Benali', 500, 0, 0, 500, 0, 500, 'Non payé', '2025-03-07 10:00:00',"
+    " '2025-03-07 10:00:00', '2025-03-07 10:00:00', '2025-03-07 10:00:00', 1, '7', '3', '2025');");
+
+// The tables whose keys the program gives, with their key column.
+const QList<QPair<QString, QString>> kKeyedTables = {
+    {"profiles", "id"}, {"Users", "id"}, {"clients", "id"}, {"Suppliers", "id"}, {"Products", "id"},
+    {"taxes", "id"}, {"relation_pro", "id_relation"}, {"orders", "id"}, {"R_orders", "id"},
+    {"Expenses", "id"}, {"Paiment", "id"}, {"Invoices", "id"}, {"InvoiceProducts", "id"},
+    {"paiment_fact", "id"}, {"Estimates", "id"}, {"EstimateProducts", "id"}, {"Deliveries", "id"},
+    {"DeliveryProducts", "id"}};
+
+// Every key the file holds twice, as "table id".
+QStringList duplicateKeys(fixture::Program &program)
+{
+    db::Connection c;
+    c.setDatabaseName(program.databasePath());
+    c.open();
+    QStringList twice;
+    for (const auto &[table, key] : kKeyedTables) {
+        db::Statement keys(c, QStringLiteral("select %2 from %1 group by %2 having count(*) > 1").arg(table, key));
+        while (keys.step())
+            twice << table + QLatin1Char(' ') + keys.column(0).toString();
+    }
+    return twice;
+}
+
+QString shownMessages()
+{
+    QStringList texts;
+    for (const ui::Dialogs::Message &m : ui::Dialogs::shown())
+        texts << m.text + QStringLiteral(" [") + m.detail + QLatin1Char(']');
+    return texts.join(QLatin1Char('\n'));
+}
+
+// Another program asking for the file from a thread of its own, as soon as it can: while one of
+// the program's statements still reads, it waits, holding sqlite's pending lock, which lets no
+// new statement of the program start; then it holds the file for kHeld.
+class ForeignLockAsSoonAsItCan
+{
+public:
+    explicit ForeignLockAsSoonAsItCan(const QString &path)
+    {
+        std::promise<void> asked;
+        std::future<void> askedNow = asked.get_future();
+        m_thread = std::thread([this, path = path.toUtf8(), asked = std::move(asked)]() mutable {
+            struct Waiting
+            {
+                std::promise<void> *asked;
+                bool told = false;
+                int tries = 0;
+            } waiting{&asked};
+            sqlite3 *db = nullptr;
+            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                sqlite3_busy_handler(db, [](void *w, int) -> int {
+                    auto *waiting = static_cast<Waiting *>(w);
+                    if (!waiting->told) {
+                        waiting->told = true;
+                        waiting->asked->set_value();
+                    }
+                    if (++waiting->tries > 3000)
+                        return 0;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    return 1;
+                }, &waiting);
+                m_locked = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            }
+            if (!waiting.told)
+                asked.set_value();
+            if (m_locked)
+                std::this_thread::sleep_for(kHeld);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        askedNow.wait();
+    }
+    ~ForeignLockAsSoonAsItCan() { m_thread.join(); }
+    ForeignLockAsSoonAsItCan(const ForeignLockAsSoonAsItCan &) = delete;
+    ForeignLockAsSoonAsItCan &operator=(const ForeignLockAsSoonAsItCan &) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_locked{false};
+};
+
+// Has the other program ask for the file at the end of the first statement of the program's
+// connection that commits a write (a COMMIT, or a write outside a transaction), from sqlite's own
+// profile callback: nothing of the program runs in between.
+class LockAfterCommit
+{
+public:
+    LockAfterCommit(sqlite3 *handle, const QString &path) : m_handle(handle), m_path(path)
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_PROFILE, &LockAfterCommit::statementEnded, this);
+    }
+    ~LockAfterCommit()
+    {
+        sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+        release();
+    }
+    void arm() { m_armed = true; }
+    bool taken() const { return m_taken; }
+    QString after() const { return m_after; }
+    // Waits until the other program lets the file go.
+    void release()
+    {
+        if (m_lock)
+            m_taken = m_lock->locked();
+        m_lock.reset();
+    }
+
+private:
+    static int statementEnded(unsigned, void *self, void *statement, void *)
+    {
+        auto *hook = static_cast<LockAfterCommit *>(self);
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        if (!hook->m_armed || sqlite3_get_autocommit(hook->m_handle) == 0)
+            return 0; // inside a transaction: nothing is committed yet
+        const char *sql = sqlite3_sql(stmt);
+        const bool commit = sql && (sqlite3_strnicmp(sql, "COMMIT", 6) == 0 || sqlite3_strnicmp(sql, "END", 3) == 0);
+        if (!commit && (sqlite3_stmt_readonly(stmt) || sqlite3_changes(hook->m_handle) == 0))
+            return 0;
+        hook->m_armed = false;
+        hook->m_after = QString::fromUtf8(sql);
+        hook->m_lock = std::make_unique<ForeignLockAsSoonAsItCan>(hook->m_path);
+        return 0;
+    }
+
+    sqlite3 *m_handle;
+    QString m_path;
+    bool m_armed = false;
+    bool m_taken = false;
+    QString m_after;
+    std::unique_ptr<ForeignLockAsSoonAsItCan> m_lock;
+};
+
+enum class Action { ChooseParty, Save, AddLine, Convert, Pay };
+
+// One editor's pages and parties.
+struct Editor
+{
+    const rules::DocumentKindInfo *kind;
+    QPushButton *menuEntry;
+    DocumentListPage *list;
+    DocumentEditPage *page;
+    QString party;      // chosen first
+    QString otherParty; // chosen when the user does it again
+};
+
+Editor editorOf(const QString &key)
+{
+    const rules::DocumentKindInfo *kind = rules::kindInfoByKey(key);
+    const QString atlas = QStringLiteral("Sarl Atlas"), oasis = QStringLiteral("L'Oasis");
+    switch (kind->kind) {
+    case rules::DocumentKind::Invoice:
+        return {kind, MenuF->AdvSmoothButton11, list_factF, c_factF, atlas, oasis};
+    case rules::DocumentKind::Estimate:
+        return {kind, MenuF->AdvSmoothButton10, List_devisF, C_devisF, atlas, oasis};
+    case rules::DocumentKind::DeliveryNote:
+        return {kind, MenuF->AdvSmoothButton12, list_bon_livraisonF, C_livraisonF, atlas, oasis};
+    default:
+        return {kind, MenuF->AdvSmoothButton6, list_comF, C_bcF, QStringLiteral("Papeterie Benali"),
+                QStringLiteral("L'Étoile du Sud")};
+    }
+}
+
+// "Ajouter un Article", then a designation, 2 and 100 typed, each cell left with Tab (pending).
+void typePendingLine(const Editor &editor, const QString &label)
+{
+    ui::DBGrid *grid = editor.page->DBGridEh1;
+    QTest::mouseClick(editor.page->add, Qt::LeftButton);
+    QVERIFY(grid->dataset()->state() == db::Query::State::Insert);
+    const int row = currentGridRow(grid);
+    typeInCellWithoutEnter(grid, row, editor.kind->designationColumn, label);
+    typeInCellWithoutEnter(grid, row, editor.kind->quantityColumn, QStringLiteral("2"));
+    typeInCellWithoutEnter(grid, row, QStringLiteral("prix"), QStringLiteral("100"));
+}
+
+// The view a payment is recorded from, and its grid of payments.
+std::pair<QWidget *, ui::DBGrid *> paymentView(const QString &key)
+{
+    if (key == QLatin1String("expense"))
+        return {shw_depf, shw_depf->DBGridEh1};
+    return {shw_factF, shw_factF->DBGridEh1};
+}
+
+InvoiceSourceView *viewOf(const rules::DocumentKindInfo &kind)
+{
+    if (kind.kind == rules::DocumentKind::Estimate)
+        return shw_devisF;
+    return shw_blF;
+}
+
+// "Ajouter un paiement" (or "Ajouter un paiment ") of the view, 100 typed, "Enregistrer";
+// `afterSaving` runs while the dialog is still up, as the user reads what it said.
+void pay(const QString &key, const std::function<void(PaymentDialog &)> &afterSaving)
+{
+    PaymentDialog::setResponder([&](PaymentDialog &dialog) {
+        fixture::typeOver(dialog.DBEditEh1, QStringLiteral("100"));
+        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+        afterSaving(dialog);
+    });
+    if (key == QLatin1String("expense"))
+        shw_depf->Ajouterunpaiment1->trigger();
+    else
+        shw_factF->Ajouterunpaiment1->trigger();
+    PaymentDialog::setResponder({});
+}
+
+QString year()
+{
+    return QDate::currentDate().toString(QStringLiteral("yy"));
+}
+
+} // namespace
+
+class TestCommitLock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { ui::Dialogs::clearShown(); }
+    void cleanup() { PaymentDialog::setResponder({}); }
+
+    void lockRightAfterTheCommit_data();
+    void lockRightAfterTheCommit();
+};
+
+void TestCommitLock::lockRightAfterTheCommit_data()
+{
+    QTest::addColumn<QString>("key"); // the editor's kind, the converted kind, or the paid kind
+    QTest::addColumn<Action>("action");
+    for (const char *key : {"invoice", "estimate", "deliveryNote", "purchaseOrder"}) {
+        QTest::addRow("%s, party chosen", key) << QString::fromLatin1(key) << Action::ChooseParty;
+        QTest::addRow("%s, SAUVEGARDER", key) << QString::fromLatin1(key) << Action::Save;
+        QTest::addRow("%s, line posted by Ajouter un Article", key) << QString::fromLatin1(key) << Action::AddLine;
+    }
+    QTest::newRow("estimate converted into an invoice") << "estimate" << Action::Convert;
+    QTest::newRow("delivery note converted into an invoice") << "deliveryNote" << Action::Convert;
+    QTest::newRow("client payment, Enregistrer") << "invoice" << Action::Pay;
+    QTest::newRow("supplier payment, Enregistrer") << "expense" << Action::Pay;
+}
+
+void TestCommitLock::lockRightAfterTheCommit()
+{
+    QFETCH(QString, key);
+    QFETCH(Action, action);
+
+    fixture::Program program;
+    program.seed(kSeed + kSuppliers + kExpense + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 250));
+    const rules::DocumentKindInfo *kind = rules::kindInfoByKey(key);
+    if (action == Action::Convert)
+        program.seed(documentRow(*kind, kind->prefix, 1, 1, 1, QStringLiteral("Normal")) + lineRows(*kind, 1, {1}));
+    program.start();
+
+    // Where the user stands just before the action.
+    Editor editor;
+    // The document the editor writes: 1 for a new document of a kind without one, 2 for an invoice.
+    qint64 id = 0;
+    if (action == Action::ChooseParty || action == Action::Save || action == Action::AddLine) {
+        editor = editorOf(key);
+        QTest::mouseClick(editor.menuEntry, Qt::LeftButton);
+        QTest::mouseClick(editor.list->newButtons.first(), Qt::LeftButton);
+        QVERIFY(editor.page->isVisible());
+        id = editor.page->documentId();
+        if (action != Action::ChooseParty) {
+            choose(editor.page->DBLookupComboboxEh1, editor.party);
+            typePendingLine(editor, QStringLiteral("Ciment"));
+            if (action == Action::Save) {
+                QTest::keyClick(editor.page->DBGridEh1->view(), Qt::Key_Return);
+                fixture::typeInto(editor.page->DBMemoEh1, QStringLiteral("Livre le matin"));
+            }
+        }
+    } else if (action == Action::Convert) {
+        const Pages pages = pagesOf(key);
+        QTest::mouseClick(pages.menuEntry, Qt::LeftButton);
+        clickDocumentRow(pages.list, reference(kind->prefix, 1), 0);
+    } else if (key == QLatin1String("expense")) {
+        QTest::mouseClick(MenuF->AdvSmoothButton5, Qt::LeftButton); // "Dépenses"
+        clickDocumentRow(list_depenceF, QStringLiteral("DEP01"), 0);
+        QVERIFY(shw_depf->isVisible());
+    } else {
+        clickDocumentRow(openInvoiceList(), QStringLiteral("FAC0001/25"), 0);
+        QVERIFY(shw_factF->isVisible());
+    }
+    settle();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
+
+    // What the action stores, read from the file; and what the screen shows once it is done.
+    const auto stored = [&]() -> bool {
+        switch (action) {
+        case Action::ChooseParty:
+            return count(program, QStringLiteral("%1 where id = %2 and %3 = 1").arg(kind->headerTable).arg(id).arg(kind->partyLink)) == 1;
+        case Action::Save:
+            return count(program, QStringLiteral("%1 where id = %2 and headerText = 'Livre le matin'").arg(kind->headerTable).arg(id)) == 1;
+        case Action::AddLine:
+            return count(program, QStringLiteral("%1 where %2 = %3 and %4 = 'Ciment'")
+                                      .arg(kind->lineTable, kind->lineLink).arg(id).arg(kind->designationColumn)) == 1
+                   && program.scalar(QStringLiteral("select amountHT from %1 where id = %2").arg(kind->headerTable).arg(id)).toDouble() == 200.0;
+        case Action::Convert:
+            return count(program, QStringLiteral("Invoices where %1 = 1").arg(rules::copyLinks(*kind).first().linkColumn)) == 1
+                   && count(program, QStringLiteral("InvoiceProducts where invoice_id = 2")) == 1
+                   && count(program, QStringLiteral("%1 where id = 1 and etat = 'Converti'").arg(kind->headerTable)) == 1;
+        case Action::Pay:
+            if (key == QLatin1String("expense"))
+                return count(program, QStringLiteral("Paiment where id_dep = 1 and montant = 100")) == 1
+                       && count(program, QStringLiteral("Expenses where id = 1 and m_reste = 400 and etat = 'PART PAYÉE'")) == 1;
+            return count(program, QStringLiteral("paiment_fact where id_fact = 1 and montant = 100")) == 1
+                   && count(program, QStringLiteral("Invoices where id = 1 and m_reste = 150 and etat = 'PART PAYÉE'")) == 1;
+        }
+        return false;
+    };
+    const auto shown = [&]() -> bool {
+        switch (action) {
+        case Action::ChooseParty:
+            return editor.page->isVisible() && editor.page->add->isEnabled()
+                   && fixture::rowOf(editor.list->DBGridEh1, QStringLiteral("reference"), editor.page->DBEditEh2->text()) >= 0;
+        case Action::Save:
+            return !editor.page->isVisible() && pageDescriptor(*kind).view()->isVisible()
+                   && pageDescriptor(*kind).view()->documentId() == id;
+        case Action::AddLine:
+            return editor.page->isVisible() && editor.page->DBGridEh1->dataset()->state() == db::Query::State::Insert
+                   && fixture::rowOf(editor.page->DBGridEh1, editor.kind->designationColumn, QStringLiteral("Ciment")) >= 0;
+        case Action::Convert:
+            return c_factF->isVisible() && c_factF->documentId() == 2
+                   && c_factF->captionPath() == QStringLiteral("Facture/FAC0002/%1 /Modifier").arg(year());
+        case Action::Pay: {
+            const auto [view, payments] = paymentView(key);
+            return view->isVisible() && payments->isVisible() && payments->visibleRowNumbers().size() == 1;
+        }
+        }
+        return false;
+    };
+    const auto doIt = [&](LockAfterCommit *hook) {
+        switch (action) {
+        case Action::ChooseParty:
+            choose(editor.page->DBLookupComboboxEh1, hook ? editor.party : editor.otherParty);
+            break;
+        case Action::Save:
+            if (editor.page->isVisible())
+                QTest::mouseClick(editor.page->okay, Qt::LeftButton);
+            break;
+        case Action::AddLine:
+            if (editor.page->isVisible())
+                QTest::mouseClick(editor.page->add, Qt::LeftButton);
+            break;
+        case Action::Convert:
+            viewOf(*kind)->Ajouterunpaiment1->trigger();
+            break;
+        case Action::Pay:
+            // Once "Enregistrer" has answered, the user does it again if the dialog is still up,
+            // as what it said would have them do, once the other program let the file go.
+            if (!hook)
+                break; // a new payment would be another payment
+            pay(key, [&](PaymentDialog &dialog) {
+                if (!dialog.isVisible())
+                    return;
+                hook->release();
+                QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+                settle();
+            });
+            break;
+        }
+    };
+
+    {
+        LockAfterCommit hook(DM->FDConnection1.handle(), program.databasePath());
+        hook.arm();
+        doIt(&hook);
+        hook.release();
+        QVERIFY2(hook.taken(), qPrintable(QStringLiteral("no commit, or the lock was not taken after: ") + hook.after()));
+    }
+    // The program reads again once the file is free.
+    const bool followed = QTest::qWaitFor(shown, 3000);
+    settle();
+
+    // Every way it goes wrong is told together: the message, the file, the screen, the action again.
+    QStringList wrong;
+    const auto check = [&](bool ok, const QString &what) {
+        if (!ok)
+            wrong << what;
+    };
+    // Each message is true: the change was committed, so none says it was not done.
+    const QList<ui::Dialogs::Message> &messages = ui::Dialogs::shown();
+    check(messages.size() <= 1, QStringLiteral("%1 messages").arg(messages.size()));
+    for (const ui::Dialogs::Message &m : messages)
+        check(!m.text.contains(QStringLiteral("pas été faite")) && m.text.contains(QStringLiteral("a été enregistrée")),
+              QStringLiteral("untrue message: ") + m.text);
+    check(stored(), QStringLiteral("the change is not in the file"));
+    check(duplicateKeys(program).isEmpty(), QStringLiteral("keys stored twice: ") + duplicateKeys(program).join(QLatin1String(", ")));
+    check(followed, QStringLiteral("the screen does not show what was stored"));
+
+    // Done again, as a user told it was not done would: nothing is stored twice.
+    ui::Dialogs::clearShown();
+    doIt(nullptr);
+    settle();
+    check(ui::Dialogs::shown().isEmpty() || action == Action::Convert, QStringLiteral("done again: ") + shownMessages());
+    check(duplicateKeys(program).isEmpty(),
+          QStringLiteral("done again, keys stored twice: ") + duplicateKeys(program).join(QLatin1String(", ")));
+    check(stored(), QStringLiteral("done again, the change is no longer in the file"));
+    if (action == Action::Convert)
+        check(count(program, QStringLiteral("Invoices")) == 2, QStringLiteral("converted twice"));
+    if (action == Action::Pay)
+        check(count(program, key == QLatin1String("expense") ? QStringLiteral("Paiment") : QStringLiteral("paiment_fact")) == 1,
+              QStringLiteral("paid twice"));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n  "))));
+}
+
+QTEST_MAIN(TestCommitLock)
+#include "tst_commitlock.moc"
