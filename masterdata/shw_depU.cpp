@@ -8,6 +8,7 @@
 #include "DocumentDuplicate.h"
 #include "PageHost.h"
 #include "StateColours.h"
+#include "OneChange.h"
 #include "MasterdataWindows.h"
 #include "dmU.h"
 
@@ -263,11 +264,14 @@ void Tshw_depf::Ajouterunpaiment1Click()
 {
     if (m_expenseId == 0)
         return;
+    const StoredChange change;
     const int result = PaimentF->openFor(m_expenseId);
     if (result != QDialog::Accepted)
         return;
-    readExpense();
-    list_depenceF->refreshDocumentSets();
+    change.show([this] {
+        readExpense();
+        list_depenceF->refreshDocumentSets();
+    });
 }
 
 void Tshw_depf::Duplique1Click()

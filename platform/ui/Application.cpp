@@ -3,11 +3,14 @@
 #include "Dialogs.h"
 
 #include <base/Error.h>
+#include <db/Connection.h>
+#include <db/Error.h>
 
 #include <new>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <QWheelEvent>
 
@@ -79,9 +82,28 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 bool Application::runGuarded(const std::function<void()> &work)
 {
+    // Guards run inside guards (a page uncovered, a control told of a change): the outermost one
+    // is the user's action, and what it stored counts for all of them.
+    static int depth = 0;
+    static quint64 storedBeforeTheAction = 0;
+    if (depth == 0)
+        storedBeforeTheAction = db::Connection::storedChanges();
+    ++depth;
+    const auto leave = qScopeGuard([] { --depth; });
     try {
         work();
         return true;
+    } catch (const db::Error &e) {
+        // A read meeting another program's lock after the action stored its change: the change
+        // is stored, and is not to be made again. A step inside the action keeps what it shows
+        // and says nothing; the action says it once.
+        if (e.kind() == db::Error::Kind::Busy && e.whileReading()
+            && db::Connection::storedChanges() != storedBeforeTheAction) {
+            if (depth == 1)
+                Dialogs::warn(db::Error::storedSentence(e.file(), false), QString(), e.detail());
+        } else {
+            Dialogs::error(e);
+        }
     } catch (const platform::Error &e) {
         Dialogs::error(e);
     } catch (const std::bad_alloc &) {

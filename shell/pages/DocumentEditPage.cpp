@@ -665,17 +665,27 @@ void DocumentEditPage::DBLookupComboboxEh1Change()
 
 void DocumentEditPage::RzShapeButton2Click()
 {
-    // Two independent steps: a pending new header is stored, then an edited one renewed.
-    if (header()->state() == db::Query::State::Insert) {
-        if (!requireParty())
-            return;
-        postNewHeader();
-    }
-    if (mode() == Mode::Edit) {
-        if (!requireParty())
-            return;
-        postEditedHeader();
-    }
+    // Two independent steps: a pending new header is stored, then an edited one renewed. What
+    // they write is one change, read back inside it: the editor holds the stored row, whatever
+    // happens to the file after the commit. The list beneath reads it after the change.
+    const StoredChange change;
+    bool posted = false;
+    storeAsOneChange([&] {
+        if (header()->state() == db::Query::State::Insert) {
+            if (!requireParty())
+                return;
+            postNewHeader();
+            posted = true;
+        }
+        if (mode() == Mode::Edit) {
+            if (!requireParty())
+                return;
+            postEditedHeader();
+            posted = true;
+        }
+    }, LinePosts::Own);
+    if (posted)
+        change.show([this] { showInList(true); });
 }
 
 void DocumentEditPage::postNewHeader()
@@ -690,7 +700,6 @@ void DocumentEditPage::postNewHeader()
     for (const auto &[column, value] : dateParts(kind().datePartsAtInsert))
         h->setValue(column, value);
     h->post();
-    showInList(true);
 }
 
 void DocumentEditPage::postEditedHeader()
@@ -700,15 +709,15 @@ void DocumentEditPage::postEditedHeader()
     ensureHeaderRow();
     values << dateParts(kind().datePartsAtEdit);
     writeHeader(values);
-    showInList(true);
 }
 
-void DocumentEditPage::storeAsOneChange(const std::function<void()> &work)
+void DocumentEditPage::storeAsOneChange(const std::function<void()> &work, LinePosts linePosts)
 {
     // The work posts lines itself and rebuilds the totals once, inside the change: no
-    // recalculation of its own follows each line's post.
+    // recalculation of its own follows each line's post (unless a line posted in it is the
+    // line's own change, with its totals).
     const bool wasValidating = m_validating;
-    m_validating = true;
+    m_validating = linePosts == LinePosts::InTheWork || wasValidating;
     try {
         StoreAsOneChange({header(), lines(), listed()}, work);
     } catch (...) {
@@ -733,35 +742,41 @@ void DocumentEditPage::okayClick()
     // One change: the pending line is stored with its amounts, lines without designation go, the
     // header is renewed, and the totals and words are rebuilt from what is stored. A failure
     // leaves the document as it was stored and the editor open on it.
+    const StoredChange change;
     storeAsOneChange([this] {
         sweepEmptyLines();
         RzShapeButton2Click();
         recalcHeader();
     });
-    showInList(false);
-    setLineButtons(false);
-    okay->setEnabled(false);
-    const qint64 id = m_documentId;
-    close();
-    if (m_setup.showSaved)
-        m_setup.showSaved(id);
+    // Then the document's view, on the stored document.
+    change.show([this, id = m_documentId] {
+        showInList(false);
+        setLineButtons(false);
+        okay->setEnabled(false);
+        close();
+        if (m_setup.showSaved)
+            m_setup.showSaved(id);
+    });
 }
 
 void DocumentEditPage::AdvSmoothButton1Click()
 {
     // What the user changed in the header is dropped before the sweep stores the lines' totals.
     header()->cancel();
+    const StoredChange change;
     storeAsOneChange([this] { sweepEmptyLines(); });
-    header()->cancel();
-    lines()->cancel();
-    paintMissing(DBLookupComboboxEh1, false);
-    for (db::Query *dataset : std::as_const(m_setup.unfilteredOnBack)) {
-        if (dataset->isActive() && dataset->isFiltered())
-            dataset->setFiltered(false);
-    }
-    showInList(false);
-    DBGridEh1->setReadOnly(false);
-    close();
+    change.show([this] {
+        header()->cancel();
+        lines()->cancel();
+        paintMissing(DBLookupComboboxEh1, false);
+        for (db::Query *dataset : std::as_const(m_setup.unfilteredOnBack)) {
+            if (dataset->isActive() && dataset->isFiltered())
+                dataset->setFiltered(false);
+        }
+        showInList(false);
+        DBGridEh1->setReadOnly(false);
+        close();
+    });
 }
 
 void DocumentEditPage::AdvSmoothButton2Click()
