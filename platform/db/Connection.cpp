@@ -128,17 +128,19 @@ Error errorFor(int code, const QString &reason, const QString &what, const QStri
     // the folder cannot be written, unless the file itself has gone.
     if (kind == Error::Kind::Gone && (code & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(file))
         kind = Error::Kind::ReadOnly;
-    QString text = Error::sentence(kind, file);
     // A key index refusing a second row: "UNIQUE constraint failed: Invoices.id".
+    QString table, column;
     if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
         const QString failed = reason.section(QLatin1Char(':'), 1).trimmed();
-        const QString table = failed.section(QLatin1Char('.'), 0, 0);
-        const QString column = failed.section(QLatin1Char('.'), 1).section(QLatin1Char(','), 0, 0);
-        if (!table.isEmpty() && !column.isEmpty())
-            text = Error::duplicateKeySentence(table, column);
+        table = failed.section(QLatin1Char('.'), 0, 0);
+        column = failed.section(QLatin1Char('.'), 1).section(QLatin1Char(','), 0, 0);
     }
-    Error error(text, kind, technicalDetail(code, reason, what));
+    const bool keyTwice = !table.isEmpty() && !column.isEmpty();
+    Error error(keyTwice ? Error::duplicateKeySentence(table, column) : Error::sentence(kind, file), kind,
+                technicalDetail(code, reason, what));
     error.setFile(file);
+    if (keyTwice)
+        error.setDuplicateKeyTable(table);
     return error;
 }
 

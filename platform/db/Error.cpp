@@ -88,7 +88,7 @@ QString Error::duplicateKeySentence(const QString &table, const QString &column)
 {
     return QStringLiteral("La base de données a refusé l'opération : la table « %1 » a déjà une ligne portant la même "
                           "clé (%2). Rien n'a été enregistré. Un autre programme a sans doute écrit dans la base en même "
-                          "temps : abandonnez cette saisie, puis recommencez-la.").arg(table, column);
+                          "temps : recommencez (si le refus se répète, abandonnez cette saisie et reprenez-la).").arg(table, column);
 }
 
 } // namespace db

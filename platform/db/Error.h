@@ -40,6 +40,9 @@ public:
     // no failure of the change (see storedSentence()).
     bool whileReading() const { return m_whileReading; }
     void setWhileReading(bool reading) { m_whileReading = reading; }
+    // The table whose key index refused a second row with a key already there; else empty.
+    const QString &duplicateKeyTable() const { return m_duplicateKeyTable; }
+    void setDuplicateKeyTable(const QString &table) { m_duplicateKeyTable = table; }
     // The database file the failure is about (empty when none is named).
     const QString &file() const { return m_file; }
     void setFile(const QString &file) { m_file = file; }
@@ -61,6 +64,7 @@ private:
     bool m_transactionLost = false;
     bool m_whileReading = false;
     QString m_file;
+    QString m_duplicateKeyTable;
 };
 
 } // namespace db

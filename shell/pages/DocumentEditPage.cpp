@@ -718,9 +718,7 @@ void DocumentEditPage::storeAsOneChange(const std::function<void()> &work, LineP
     // line's own change, with its totals).
     const bool wasValidating = m_validating;
     m_validating = linePosts == LinePosts::InTheWork || wasValidating;
-    try {
-        StoreAsOneChange({header(), lines(), listed()}, work);
-    } catch (...) {
+    const auto afterFailure = [&] {
         m_validating = wasValidating;
         // The editor keeps its stored header in edit, as it opened it. The change's failure is
         // the one message: should the header not be read either, it is read at the next step.
@@ -732,9 +730,47 @@ void DocumentEditPage::storeAsOneChange(const std::function<void()> &work, LineP
             showSummaryRows();
         } catch (const db::Error &) {
         }
+    };
+    try {
+        StoreAsOneChange({header(), lines(), listed()}, work);
+    } catch (const db::Error &e) {
+        afterFailure();
+        // Rolled back whole (not a part of a larger change still open): a key another program
+        // took meanwhile is given up, so that the user's next try stores the row.
+        if (!e.duplicateKeyTable().isEmpty() && !DM->FDConnection1.inTransaction())
+            takeFreeKey(e.duplicateKeyTable());
+        throw;
+    } catch (...) {
+        afterFailure();
         throw;
     }
     m_validating = wasValidating;
+}
+
+void DocumentEditPage::takeFreeKey(const QString &table)
+{
+    try {
+        db::Query *l = lines();
+        if (table.compare(kind().lineTable, Qt::CaseInsensitive) == 0 && l->state() == db::Query::State::Insert) {
+            const bool picked = m_pickerLineId && *m_pickerLineId == l->value(QStringLiteral("id")).toLongLong();
+            const qint64 id = rules::nextId(DM->FDConnection1, kind().lineTable);
+            l->setValue(QStringLiteral("id"), id);
+            if (picked)
+                m_pickerLineId = id;
+        } else if (table.compare(kind().headerTable, Qt::CaseInsensitive) == 0
+                   && header()->state() == db::Query::State::Insert) {
+            // A new document not stored yet, without lines: numbered again in its profile.
+            const rules::DocumentNumber number = rules::NextDocumentNumber(DM->FDConnection1, kind().kind, m_profileId);
+            m_documentId = number.id;
+            header()->setParam(QStringLiteral("id"), number.id); // read by its new id from now on
+            header()->setValue(QStringLiteral("id"), number.id);
+            header()->setValue(QStringLiteral("No"), number.No);
+            header()->setValue(QStringLiteral("reference"), number.reference);
+            restrictLines();
+        }
+    } catch (const db::Error &) {
+        // Not read now: the next try is refused again, and says so.
+    }
 }
 
 void DocumentEditPage::okayClick()

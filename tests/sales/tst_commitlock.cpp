@@ -42,6 +42,23 @@ const QList<QPair<QString, QString>> kKeyedTables = {
     {"paiment_fact", "id"}, {"Estimates", "id"}, {"EstimateProducts", "id"}, {"Deliveries", "id"},
     {"DeliveryProducts", "id"}};
 
+// Every row of a table, as the file holds it.
+QStringList rowsOf(fixture::Program &program, const QString &table)
+{
+    db::Connection c;
+    c.setDatabaseName(program.databasePath());
+    c.open();
+    QStringList rows;
+    db::Statement all(c, QStringLiteral("select * from %1 order by rowid").arg(table));
+    while (all.step()) {
+        QStringList values;
+        for (int i = 0; i < all.columnCount(); ++i)
+            values << all.column(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 // Every key the file holds twice, as "table id".
 QStringList duplicateKeys(fixture::Program &program)
 {
@@ -154,6 +171,8 @@ private slots:
 
     void lockRightAfterTheCommit_data();
     void lockRightAfterTheCommit();
+    void keyStoredTwiceIsRefusedWhole_data();
+    void keyStoredTwiceIsRefusedWhole();
 };
 
 void TestCommitLock::lockRightAfterTheCommit_data()
@@ -337,6 +356,103 @@ void TestCommitLock::lockRightAfterTheCommit()
         check(count(program, key == QLatin1String("expense") ? QStringLiteral("Paiment") : QStringLiteral("paiment_fact")) == 1,
               QStringLiteral("paid twice"));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n  "))));
+}
+
+void TestCommitLock::keyStoredTwiceIsRefusedWhole_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("table"); // where another program takes the key the editor gave
+    QTest::newRow("client chosen, the invoice's id taken") << Action::ChooseParty << "Invoices";
+    QTest::newRow("line validated with Enter, its id taken") << Action::AddLine << "InvoiceProducts";
+    QTest::newRow("SAUVEGARDER with the line pending, its id taken") << Action::Save << "InvoiceProducts";
+}
+
+void TestCommitLock::keyStoredTwiceIsRefusedWhole()
+{
+    // Another program writes, with a key of its own choosing, between the moment the editor gave
+    // a key and the moment it stores it: the file refuses the second row, and the action's whole
+    // change with it; the message says so.
+    QFETCH(Action, action);
+    QFETCH(QString, table);
+
+    fixture::Program program;
+    program.seed(kSeed + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 250)
+                 + QStringLiteral("insert into InvoiceProducts (id, Invoice_id, label, quantity, prix, tva, total_HT, total_TTC)"
+                                  " values (1, 1, 'Ciment', 2, 125, 0, 250, 250);"));
+    program.start();
+    Tc_factF *editor = newInvoice();
+    QCOMPARE(editor->documentId(), 2);
+    if (action != Action::ChooseParty) {
+        choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
+        QTest::mouseClick(editor->add, Qt::LeftButton);
+        const int row = currentGridRow(editor->DBGridEh1);
+        typeInCellWithoutEnter(editor->DBGridEh1, row, QStringLiteral("label"), QStringLiteral("Sable"));
+        typeInCellWithoutEnter(editor->DBGridEh1, row, QStringLiteral("quantity"), QStringLiteral("4"));
+        typeInCellWithoutEnter(editor->DBGridEh1, row, QStringLiteral("prix"), QStringLiteral("10"));
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
+
+    // The other program: invoice 2 of profile Beta, or a line 2 of invoice 1.
+    {
+        db::Connection other;
+        other.setDatabaseName(program.databasePath());
+        other.open();
+        if (table == QLatin1String("Invoices"))
+            other.execute(invoiceRow(2, 1, 2, QStringLiteral("Non payé"), 80));
+        else
+            other.execute(QStringLiteral("insert into InvoiceProducts (id, Invoice_id, label, quantity, prix, tva, total_HT,"
+                                         " total_TTC) values (2, 1, 'Gravier', 1, 80, 0, 80, 80)"));
+    }
+    const QStringList invoices = rowsOf(program, QStringLiteral("Invoices"));
+    const QStringList lines = rowsOf(program, QStringLiteral("InvoiceProducts"));
+
+    if (action == Action::ChooseParty)
+        choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
+    else if (action == Action::AddLine)
+        QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
+    else
+        QTest::mouseClick(editor->okay, Qt::LeftButton);
+    settle();
+
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    const ui::Dialogs::Message said = ui::Dialogs::shown().first();
+    QCOMPARE(said.kind, ui::Dialogs::Kind::Error);
+    QVERIFY2(said.text.startsWith(QStringLiteral("La base de données a refusé l'opération : la table « %1 » a déjà une "
+                                                 "ligne portant la même clé (id). Rien n'a été enregistré.").arg(table)),
+             qPrintable(said.text));
+    // Nothing of the change is stored: the other program's row alone has the key.
+    QCOMPARE(rowsOf(program, QStringLiteral("Invoices")), invoices);
+    QCOMPARE(rowsOf(program, QStringLiteral("InvoiceProducts")), lines);
+    QCOMPARE(duplicateKeys(program), QStringList());
+    // The editor stays where it was, the typed line still pending.
+    QVERIFY(editor->isVisible());
+    if (action != Action::ChooseParty) {
+        QCOMPARE(editor->DBGridEh1->dataset()->state(), db::Query::State::Insert);
+        QCOMPARE(editor->DBGridEh1->dataset()->text(QStringLiteral("label")), QStringLiteral("Sable"));
+    }
+
+    // As the message says, the user does it again: stored whole, under a key of its own.
+    ui::Dialogs::clearShown();
+    if (action == Action::ChooseParty)
+        choose(editor->DBLookupComboboxEh1, QStringLiteral("L'Oasis"));
+    else if (action == Action::AddLine)
+        QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
+    else
+        QTest::mouseClick(editor->okay, Qt::LeftButton);
+    settle();
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
+    QCOMPARE(duplicateKeys(program), QStringList());
+    if (action == Action::ChooseParty) {
+        QCOMPARE(editor->documentId(), 3);
+        QCOMPARE(count(program, QStringLiteral("Invoices where id = 3 and profileId = 1 and clientId = 2 and reference = '%1'")
+                                    .arg(editor->DBEditEh2->text())), 1);
+    } else {
+        QCOMPARE(count(program, QStringLiteral("InvoiceProducts where invoice_id = 2 and label = 'Sable' and total_HT = 40")), 1);
+        QCOMPARE(invoiceValue(program, 2, QStringLiteral("amountHT")).toDouble(), 40.0);
+        QCOMPARE(count(program, QStringLiteral("InvoiceProducts where id = 2 and label = 'Gravier'")), 1);
+    }
 }
 
 QTEST_MAIN(TestCommitLock)
