@@ -668,24 +668,20 @@ void DocumentEditPage::RzShapeButton2Click()
     // Two independent steps: a pending new header is stored, then an edited one renewed. What
     // they write is one change, read back inside it: the editor holds the stored row, whatever
     // happens to the file after the commit. The list beneath reads it after the change.
+    const bool inserting = header()->state() == db::Query::State::Insert;
+    const bool editing = mode() == Mode::Edit;
+    if (!inserting && !editing)
+        return;
+    if (!requireParty())
+        return;
     const StoredChange change;
-    bool posted = false;
     storeAsOneChange([&] {
-        if (header()->state() == db::Query::State::Insert) {
-            if (!requireParty())
-                return;
+        if (inserting)
             postNewHeader();
-            posted = true;
-        }
-        if (mode() == Mode::Edit) {
-            if (!requireParty())
-                return;
+        if (editing)
             postEditedHeader();
-            posted = true;
-        }
     }, LinePosts::Own);
-    if (posted)
-        change.show([this] { showInList(true); });
+    change.show([this] { showInList(true); });
 }
 
 void DocumentEditPage::postNewHeader()

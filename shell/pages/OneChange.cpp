@@ -11,10 +11,11 @@
 #include <ui/Dialogs.h>
 
 #include <QCoreApplication>
-#include <utility>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
+
+#include <utility>
 
 namespace {
 
@@ -72,12 +73,21 @@ struct Following
 {
     QPointer<QWidget> page;
     std::function<void()> show;
+    bool pageRead = false; // a page's own read again (one at a time per page)
 };
 
 QList<Following> &following()
 {
     static QList<Following> waiting;
     return waiting;
+}
+
+// Whether the user was told, since the file was last free, that a change is stored and the
+// screen will follow.
+bool &toldStored()
+{
+    static bool told = false;
+    return told;
 }
 
 // The page shown on top of the page host (the last one raised), if any.
@@ -116,6 +126,8 @@ QTimer &freeWatch()
 
 void follow(const Following &waiting)
 {
+    if (waiting.pageRead)
+        following().removeIf([&waiting](const Following &f) { return f.pageRead && f.page == waiting.page; });
     following() << waiting;
     freeWatch().start();
 }
@@ -135,6 +147,7 @@ void showWhatFollows()
     if (!free)
         return;
     freeWatch().stop();
+    toldStored() = false;
     const QList<Following> due = std::exchange(following(), {});
     for (const Following &waiting : due) {
         // The user went on to another page meanwhile: that page reads what it shows itself.
@@ -167,17 +180,16 @@ void StoredChange::show(const std::function<void()> &show) const
         if (!isLockAfterTheChange(e) || db::Connection::storedChanges() == m_storedBefore)
             throw;
         // Stored: the screen keeps what it shows and follows once the file is free. Said once,
-        // however many steps of the action (a dialog's and its opener's) wait for the file.
-        const bool told = !following().isEmpty();
+        // however many steps (a dialog's and its opener's) wait for the file.
         follow({pageOnTop(), show});
-        if (!told)
+        if (!std::exchange(toldStored(), true))
             ui::Dialogs::warn(db::Error::storedSentence(e.file(), true), QString(), e.detail());
     }
 }
 
 void ReadAgainWhenFree(QWidget *page, const std::function<void()> &read)
 {
-    follow({page, read});
+    follow({page, read, true});
 }
 
 void StoreAsOneChange(const QList<db::Query *> &shown, const std::function<void()> &work)

@@ -69,9 +69,9 @@ private:
     std::atomic<bool> m_locked{false};
 };
 
-// Has the other program ask for the file at the end of the first statement of the program's
-// connection that commits a write (a COMMIT, or a write outside a transaction), from sqlite's own
-// profile callback: nothing of the program runs in between.
+// Has the other program ask for the file at the end of a statement of the program's connection
+// that commits a write (a COMMIT, or a write outside a transaction), from sqlite's own profile
+// callback: nothing of the program runs in between.
 class LockAfterCommit
 {
 public:
@@ -85,7 +85,12 @@ public:
         sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
         release();
     }
-    void arm() { m_armed = true; }
+    // The lock comes after the `nth` commit from now (the first by default).
+    void arm(int nth = 1)
+    {
+        m_armed = true;
+        m_skip = nth - 1;
+    }
     bool taken() const { return m_taken; }
     QString after() const { return m_after; }
     // Waits until the other program lets the file go.
@@ -107,6 +112,8 @@ private:
         const bool commit = sql && (sqlite3_strnicmp(sql, "COMMIT", 6) == 0 || sqlite3_strnicmp(sql, "END", 3) == 0);
         if (!commit && (sqlite3_stmt_readonly(stmt) || sqlite3_changes(hook->m_handle) == 0))
             return 0;
+        if (hook->m_skip-- > 0)
+            return 0;
         hook->m_armed = false;
         hook->m_after = QString::fromUtf8(sql);
         hook->m_lock = std::make_unique<ForeignLockAsSoonAsItCan>(hook->m_path, hook->m_held);
@@ -117,6 +124,7 @@ private:
     QString m_path;
     std::chrono::milliseconds m_held;
     bool m_armed = false;
+    int m_skip = 0;
     bool m_taken = false;
     QString m_after;
     std::unique_ptr<ForeignLockAsSoonAsItCan> m_lock;

@@ -179,21 +179,25 @@ void TestCommitLock::lockRightAfterTheCommit_data()
 {
     QTest::addColumn<QString>("key"); // the editor's kind, the converted kind, or the paid kind
     QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("commit"); // the lock comes after the action's first commit, or a later one
     for (const char *key : {"invoice", "estimate", "deliveryNote", "purchaseOrder"}) {
-        QTest::addRow("%s, party chosen", key) << QString::fromLatin1(key) << Action::ChooseParty;
-        QTest::addRow("%s, SAUVEGARDER", key) << QString::fromLatin1(key) << Action::Save;
-        QTest::addRow("%s, line posted by Ajouter un Article", key) << QString::fromLatin1(key) << Action::AddLine;
+        QTest::addRow("%s, party chosen", key) << QString::fromLatin1(key) << Action::ChooseParty << 1;
+        QTest::addRow("%s, SAUVEGARDER", key) << QString::fromLatin1(key) << Action::Save << 1;
+        QTest::addRow("%s, line posted by Ajouter un Article", key) << QString::fromLatin1(key) << Action::AddLine << 1;
     }
-    QTest::newRow("estimate converted into an invoice") << "estimate" << Action::Convert;
-    QTest::newRow("delivery note converted into an invoice") << "deliveryNote" << Action::Convert;
-    QTest::newRow("client payment, Enregistrer") << "invoice" << Action::Pay;
-    QTest::newRow("supplier payment, Enregistrer") << "expense" << Action::Pay;
+    QTest::newRow("estimate converted into an invoice") << "estimate" << Action::Convert << 1;
+    QTest::newRow("delivery note converted into an invoice") << "deliveryNote" << Action::Convert << 1;
+    // The conversion stores the invoice, then the editor stores its header again.
+    QTest::newRow("estimate converted, the editor's header stored") << "estimate" << Action::Convert << 2;
+    QTest::newRow("client payment, Enregistrer") << "invoice" << Action::Pay << 1;
+    QTest::newRow("supplier payment, Enregistrer") << "expense" << Action::Pay << 1;
 }
 
 void TestCommitLock::lockRightAfterTheCommit()
 {
     QFETCH(QString, key);
     QFETCH(Action, action);
+    QFETCH(int, commit);
 
     fixture::Program program;
     program.seed(kSeed + kSuppliers + kExpense + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 250));
@@ -317,7 +321,7 @@ void TestCommitLock::lockRightAfterTheCommit()
 
     {
         LockAfterCommit hook(DM->FDConnection1.handle(), program.databasePath());
-        hook.arm();
+        hook.arm(commit);
         doIt(&hook);
         hook.release();
         QVERIFY2(hook.taken(), qPrintable(QStringLiteral("no commit, or the lock was not taken after: ") + hook.after()));
