@@ -6,15 +6,14 @@
 
 #include "SourceDocuments.h"
 
+#include <DocumentViewPage.h>
 #include <ForeignLock.h>
 #include <LockAfterCommit.h>
-#include <DocumentViewPage.h>
 #include <PageDescriptors.h>
 #include <PaymentDialog.h>
 #include <shw_depU.h>
 
 #include <db/Statement.h>
-
 
 using namespace sales;
 using fixture::LockAfterCommit;
@@ -350,7 +349,7 @@ void TestCommitLock::lockRightAfterTheCommit()
     ui::Dialogs::clearShown();
     doIt(nullptr);
     settle();
-    check(ui::Dialogs::shown().isEmpty() || action == Action::Convert, QStringLiteral("done again: ") + shownMessages());
+    check(ui::Dialogs::shown().isEmpty(), QStringLiteral("done again: ") + shownMessages());
     check(duplicateKeys(program).isEmpty(),
           QStringLiteral("done again, keys stored twice: ") + duplicateKeys(program).join(QLatin1String(", ")));
     check(stored(), QStringLiteral("done again, the change is no longer in the file"));
