@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTranslator>
+#include <QVector>
 #include <QWheelEvent>
 
 namespace ui {
@@ -83,13 +84,18 @@ bool Application::notify(QObject *receiver, QEvent *event)
 bool Application::runGuarded(const std::function<void()> &work)
 {
     // Guards run inside guards (a page uncovered, a control told of a change): the outermost one
-    // is the user's action, and what it stored counts for all of them.
-    static int depth = 0;
-    static quint64 storedBeforeTheAction = 0;
-    if (depth == 0)
-        storedBeforeTheAction = db::Connection::storedChanges();
-    ++depth;
-    const auto leave = qScopeGuard([] { --depth; });
+    // is the user's action, and what it stored counts for all of them. A modal dialog opened
+    // meanwhile takes actions of its own.
+    struct Action
+    {
+        quint64 storedBefore;
+        QWidget *modal;
+    };
+    static QVector<Action> actions;
+    QWidget *modal = QApplication::activeModalWidget();
+    const bool begins = actions.isEmpty() || actions.constLast().modal != modal;
+    actions.append({begins ? db::Connection::storedChanges() : actions.constLast().storedBefore, modal});
+    const auto leave = qScopeGuard([] { actions.removeLast(); });
     try {
         work();
         return true;
@@ -98,8 +104,8 @@ bool Application::runGuarded(const std::function<void()> &work)
         // is stored, and is not to be made again. A step inside the action keeps what it shows
         // and says nothing; the action says it once.
         if (e.kind() == db::Error::Kind::Busy && e.whileReading()
-            && db::Connection::storedChanges() != storedBeforeTheAction) {
-            if (depth == 1)
+            && db::Connection::storedChanges() != actions.constLast().storedBefore) {
+            if (begins)
                 Dialogs::warn(db::Error::storedSentence(e.file(), false), QString(), e.detail());
         } else {
             Dialogs::error(e);
