@@ -6,9 +6,9 @@
 
 
 #include "DocumentDuplicate.h"
+#include "OneChange.h"
 #include "PageHost.h"
 #include "StateColours.h"
-#include "OneChange.h"
 #include "MasterdataWindows.h"
 #include "dmU.h"
 
