@@ -6,6 +6,7 @@
 
 
 #include "DocumentDuplicate.h"
+#include "OneChange.h"
 #include "PageHost.h"
 #include "StateColours.h"
 #include "MasterdataWindows.h"
@@ -263,11 +264,14 @@ void Tshw_depf::Ajouterunpaiment1Click()
 {
     if (m_expenseId == 0)
         return;
+    const StoredChange change;
     const int result = PaimentF->openFor(m_expenseId);
     if (result != QDialog::Accepted)
         return;
-    readExpense();
-    list_depenceF->refreshDocumentSets();
+    change.show([this] {
+        readExpense();
+        list_depenceF->refreshDocumentSets();
+    });
 }
 
 void Tshw_depf::Duplique1Click()

@@ -178,11 +178,14 @@ PaymentResult recordPayment(db::Connection &connection, const PaymentBook &book,
 
     PaymentResult result;
     result.paymentId = nextId(connection, book.paymentTable);
-    db::Statement count(connection, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                                        .arg(book.paymentTable, book.linkColumn));
-    count.bindTyped({documentId});
-    count.step();
-    result.label = instalmentLabel(count.column(0).toInt() + 1);
+    {
+        // Ended before the commit: a statement still reading would hold the file past it.
+        db::Statement count(connection, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                                            .arg(book.paymentTable, book.linkColumn));
+        count.bindTyped({documentId});
+        count.step();
+        result.label = instalmentLabel(count.column(0).toInt() + 1);
+    }
 
     db::Statement insert(connection,
                          QStringLiteral("INSERT INTO %1 (id, label, %2, ref_paiment, montant, %3, type) "

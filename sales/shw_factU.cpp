@@ -6,6 +6,7 @@
 #include "list_factU.h"
 #include "paiment_factU.h"
 
+#include "OneChange.h"
 #include "PageHost.h"
 #include "SalesWindows.h"
 #include "dmU.h"
@@ -81,8 +82,9 @@ void Tshw_factF::paymentButton(int button, qint64 paymentId)
 void Tshw_factF::Ajouterunpaiment1Click()
 {
     // The payment dialog on the invoice shown; after a payment its state, colour and grid follow.
+    const StoredChange change;
     paiment_factF->openFor(documentId());
-    refresh();
+    change.show([this] { refresh(); });
 }
 
 void Tshw_factF::DBGridEh1Columns0CellButtons0Click(qint64)

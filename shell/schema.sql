@@ -1,10 +1,10 @@
 -- Tarvento: layout of a fresh bddok.db, with the column sets of the list pages.
 -- Run it once on an empty file, statement by statement (sqlite3 bddok.db < schema.sql).
 -- The program assigns every key itself (largest id plus one), so no column is declared
--- PRIMARY KEY: keys and links are INTEGER, amounts REAL, rates and quantities NUMERIC, so
--- that max(), sums and comparisons work on numbers. NUMERIC keeps whole rates whole (19
--- reads back as 19, not 19.0); amounts always read back as decimals. Date-times are TEXT
--- in the form yyyy-MM-dd HH:mm:ss.
+-- PRIMARY KEY; a unique index on each key refuses a key stored twice. Keys and links are
+-- INTEGER, amounts REAL, rates and quantities NUMERIC, so that max(), sums and comparisons
+-- work on numbers. NUMERIC keeps whole rates whole (19 reads back as 19, not 19.0);
+-- amounts always read back as decimals. Date-times are TEXT in the form yyyy-MM-dd HH:mm:ss.
 -- Item is left out: the program creates it itself on every connect.
 
 -- Company profiles
@@ -470,27 +470,33 @@ CREATE TABLE DeliveryProducts (
     add2 TEXT
 );
 
--- Lines and payments are read by the document they belong to; documents, lines and payments by their id
+-- Lines and payments are read by the document they belong to
 CREATE INDEX IF NOT EXISTS InvoiceProducts_invoice_id ON InvoiceProducts (invoice_id);
 CREATE INDEX IF NOT EXISTS EstimateProducts_estimateId ON EstimateProducts (estimateId);
 CREATE INDEX IF NOT EXISTS DeliveryProducts_deliveryId ON DeliveryProducts (deliveryId);
 CREATE INDEX IF NOT EXISTS R_orders_id_commande ON R_orders (id_commande);
 CREATE INDEX IF NOT EXISTS paiment_fact_id_fact ON paiment_fact (id_fact);
 CREATE INDEX IF NOT EXISTS Paiment_id_dep ON Paiment (id_dep);
-CREATE INDEX IF NOT EXISTS Invoices_id ON Invoices (id);
-CREATE INDEX IF NOT EXISTS Estimates_id ON Estimates (id);
-CREATE INDEX IF NOT EXISTS Deliveries_id ON Deliveries (id);
-CREATE INDEX IF NOT EXISTS orders_id ON orders (id);
-CREATE INDEX IF NOT EXISTS Expenses_id ON Expenses (id);
-CREATE INDEX IF NOT EXISTS InvoiceProducts_id ON InvoiceProducts (id);
-CREATE INDEX IF NOT EXISTS EstimateProducts_id ON EstimateProducts (id);
-CREATE INDEX IF NOT EXISTS DeliveryProducts_id ON DeliveryProducts (id);
-CREATE INDEX IF NOT EXISTS R_orders_id ON R_orders (id);
-CREATE INDEX IF NOT EXISTS paiment_fact_id ON paiment_fact (id);
-CREATE INDEX IF NOT EXISTS Paiment_id ON Paiment (id);
-CREATE INDEX IF NOT EXISTS clients_id ON clients (id);
-CREATE INDEX IF NOT EXISTS Suppliers_id ON Suppliers (id);
-CREATE INDEX IF NOT EXISTS profiles_id ON profiles (id);
+
+-- Every row by its key, which the program gives: the file refuses a key stored twice
+CREATE UNIQUE INDEX IF NOT EXISTS profiles_id ON profiles (id);
+CREATE UNIQUE INDEX IF NOT EXISTS Users_id ON Users (id);
+CREATE UNIQUE INDEX IF NOT EXISTS clients_id ON clients (id);
+CREATE UNIQUE INDEX IF NOT EXISTS Suppliers_id ON Suppliers (id);
+CREATE UNIQUE INDEX IF NOT EXISTS Products_id ON Products (id);
+CREATE UNIQUE INDEX IF NOT EXISTS taxes_id ON taxes (id);
+CREATE UNIQUE INDEX IF NOT EXISTS relation_pro_id_relation ON relation_pro (id_relation);
+CREATE UNIQUE INDEX IF NOT EXISTS orders_id ON orders (id);
+CREATE UNIQUE INDEX IF NOT EXISTS R_orders_id ON R_orders (id);
+CREATE UNIQUE INDEX IF NOT EXISTS Expenses_id ON Expenses (id);
+CREATE UNIQUE INDEX IF NOT EXISTS Paiment_id ON Paiment (id);
+CREATE UNIQUE INDEX IF NOT EXISTS Invoices_id ON Invoices (id);
+CREATE UNIQUE INDEX IF NOT EXISTS InvoiceProducts_id ON InvoiceProducts (id);
+CREATE UNIQUE INDEX IF NOT EXISTS paiment_fact_id ON paiment_fact (id);
+CREATE UNIQUE INDEX IF NOT EXISTS Estimates_id ON Estimates (id);
+CREATE UNIQUE INDEX IF NOT EXISTS EstimateProducts_id ON EstimateProducts (id);
+CREATE UNIQUE INDEX IF NOT EXISTS Deliveries_id ON Deliveries (id);
+CREATE UNIQUE INDEX IF NOT EXISTS DeliveryProducts_id ON DeliveryProducts (id);
 
 -- The home page reads one year of invoices and expenses, the unpaid invoices and the invoices' years
 CREATE INDEX IF NOT EXISTS Invoices_A ON Invoices (A);

@@ -128,7 +128,26 @@ Error errorFor(int code, const QString &reason, const QString &what, const QStri
     // the folder cannot be written, unless the file itself has gone.
     if (kind == Error::Kind::Gone && (code & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(file))
         kind = Error::Kind::ReadOnly;
-    return Error(Error::sentence(kind, file), kind, technicalDetail(code, reason, what));
+    // A key index refusing a second row: "UNIQUE constraint failed: Invoices.id".
+    QString table, column;
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        const QString failed = reason.section(QLatin1Char(':'), 1).trimmed();
+        table = failed.section(QLatin1Char('.'), 0, 0);
+        column = failed.section(QLatin1Char('.'), 1).section(QLatin1Char(','), 0, 0);
+    }
+    const bool keyTwice = !table.isEmpty() && !column.isEmpty();
+    Error error(keyTwice ? Error::duplicateKeySentence(table, column) : Error::sentence(kind, file), kind,
+                technicalDetail(code, reason, what));
+    error.setFile(file);
+    if (keyTwice)
+        error.setDuplicateKeyTable(table);
+    return error;
+}
+
+quint64 &storedChangeCount()
+{
+    static quint64 count = 0;
+    return count;
 }
 
 // sqlite opens more than databases: a missing file fails with words of its own, an empty file is
@@ -235,6 +254,7 @@ void Connection::open()
     }, this);
     m_handle = handle;
     m_transactionOpen = false;
+    m_changesCommitted = 0;
     m_lostTransaction.reset();
     ++m_epoch;
     if (afterConnect) {
@@ -345,6 +365,7 @@ void Connection::begin()
         throw Error(QStringLiteral("Une transaction est déjà en cours."));
     execute(QStringLiteral("BEGIN"));
     m_transactionOpen = true;
+    m_changesCommitted = sqlite3_total_changes64(m_handle);
 }
 
 void Connection::commit()
@@ -352,6 +373,7 @@ void Connection::commit()
     checkTransactionNotLost();
     execute(QStringLiteral("COMMIT"));
     m_transactionOpen = false;
+    noteCommitted();
 }
 
 void Connection::rollback()
@@ -361,6 +383,24 @@ void Connection::rollback()
     // SQLite may already have rolled back by itself (after some errors): nothing left to undo.
     if (inTransaction())
         execute(QStringLiteral("ROLLBACK")); // the rollback hook notes that every row may have changed
+    if (m_handle)
+        m_changesCommitted = sqlite3_total_changes64(m_handle); // what it undid was never stored
+}
+
+quint64 Connection::storedChanges()
+{
+    return storedChangeCount();
+}
+
+void Connection::noteCommitted()
+{
+    if (!m_handle || inTransaction())
+        return;
+    const qint64 changes = sqlite3_total_changes64(m_handle);
+    if (changes == m_changesCommitted)
+        return; // nothing was changed: nothing stored
+    m_changesCommitted = changes;
+    ++storedChangeCount();
 }
 
 void Connection::checkTransactionNotLost() const
@@ -582,7 +622,7 @@ Connection::TestFunction::~TestFunction()
     *m_current = m_previous;
 }
 
-void Connection::fail(const QString &what)
+void Connection::fail(const QString &what, bool reading)
 {
     const int code = m_handle ? sqlite3_extended_errcode(m_handle) : SQLITE_MISUSE;
     const QString reason = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
@@ -592,6 +632,7 @@ void Connection::fail(const QString &what)
         setBusyWait(0);
     }
     Error error = errorFor(code, reason, what, QFileInfo(m_databaseName).absoluteFilePath());
+    error.setWhileReading(reading && !inTransaction());
     // After some failures (a full disk, an I/O error) sqlite undoes the whole transaction, not
     // only the statement: what the transaction wrote is gone, and a caller going on would
     // write the next rows one commit each.

@@ -95,7 +95,15 @@ public:
     // Throws sqlite's latest failure as a db::Error of its kind, with `what` (the statement)
     // in its detail. Inside a transaction that sqlite has rolled back by itself (a full disk,
     // an I/O error), the error says so (transactionLost()) and the transaction stays lost.
-    [[noreturn]] void fail(const QString &what);
+    // `reading`: the statement only reads (Error::whileReading() when outside a transaction).
+    [[noreturn]] void fail(const QString &what, bool reading = false);
+
+    // How many changes the connections of this process have stored so far: a write outside a
+    // transaction, or a committed transaction, that changed rows. What an action stored is told
+    // by comparing it before and after (a read failing after it failed after a stored change).
+    static quint64 storedChanges();
+    // A statement that writes has ended outside a transaction (it is stored), or a COMMIT.
+    void noteCommitted();
 
     // Explicit transactions, for work that must be stored whole or not at all (an import).
     // Without one every statement is committed by itself. Transactions do not nest: begin()
@@ -212,6 +220,7 @@ private:
     QString m_databaseName;
     bool m_openReadOnly = false;
     bool m_transactionOpen = false;        // between begin() and commit() or rollback()
+    qint64 m_changesCommitted = 0;         // sqlite's count of changed rows at the latest commit
     std::optional<Error> m_lostTransaction; // sqlite rolled the open transaction back by itself
     // Row-test functions stay registered once made (sqlite cannot drop a function while a
     // statement is running); each guard only says which test they run.

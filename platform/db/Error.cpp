@@ -73,4 +73,22 @@ QString Error::sentence(Kind kind, const QString &file)
                           "la raison.");
 }
 
+QString Error::storedSentence(const QString &file, bool screenFollows)
+{
+    if (screenFollows)
+        return QStringLiteral("La modification a été enregistrée. Un autre programme utilise maintenant la base de "
+                              "données « %1 » : l'écran la montrera dès que cet autre programme l'aura libérée. Ne "
+                              "refaites pas la modification.").arg(file);
+    return QStringLiteral("La modification a été enregistrée. Un autre programme a bloqué la base de données « %1 » "
+                          "juste après : l'écran ne la montre peut-être pas encore. Ne refaites pas la modification ; "
+                          "rouvrez la page une fois cet autre programme fermé.").arg(file);
+}
+
+QString Error::duplicateKeySentence(const QString &table, const QString &column)
+{
+    return QStringLiteral("La base de données a refusé l'opération : la table « %1 » a déjà une ligne portant la même "
+                          "clé (%2). Rien n'a été enregistré. Un autre programme a sans doute écrit dans la base en même "
+                          "temps : recommencez (si le refus se répète, abandonnez cette saisie et reprenez-la).").arg(table, column);
+}
+
 } // namespace db

@@ -35,15 +35,36 @@ public:
     // transaction wrote is stored, and nothing more can be written until its owner ends it.
     bool transactionLost() const { return m_transactionLost; }
     void setTransactionLost(bool lost) { m_transactionLost = lost; }
+    // The failed statement only read, outside any transaction: nothing of a change rests on it.
+    // Such a read meeting another program's lock right after the action stored its change is
+    // no failure of the change (see storedSentence()).
+    bool whileReading() const { return m_whileReading; }
+    void setWhileReading(bool reading) { m_whileReading = reading; }
+    // The table whose key index refused a second row with a key already there; else empty.
+    const QString &duplicateKeyTable() const { return m_duplicateKeyTable; }
+    void setDuplicateKeyTable(const QString &table) { m_duplicateKeyTable = table; }
+    // The database file the failure is about (empty when none is named).
+    const QString &file() const { return m_file; }
+    void setFile(const QString &file) { m_file = file; }
 
     // The kind of one of sqlite's result codes (extended or primary).
     static Kind kindOf(int sqliteResultCode);
     // The sentence a kind gives, naming the database file (General: the file is not named).
     static QString sentence(Kind kind, const QString &file);
+    // What is said when the action's change was stored and another program took the file just
+    // after, before the screen could read it back: the change is not to be made again. With
+    // `screenFollows` the program reads it again by itself once the file is free.
+    static QString storedSentence(const QString &file, bool screenFollows);
+    // A second row with a key the table already holds, refused by the table's key index: which
+    // table, and that nothing of the change was stored.
+    static QString duplicateKeySentence(const QString &table, const QString &column);
 
 private:
     Kind m_kind = Kind::General;
     bool m_transactionLost = false;
+    bool m_whileReading = false;
+    QString m_file;
+    QString m_duplicateKeyTable;
 };
 
 } // namespace db

@@ -1478,6 +1478,7 @@ void Query::post()
     Result &r = *m_result;
     qint64 rowId = -1;
     const int keptIndex = m_cursor;
+    std::optional<Error> unread; // the row is stored, but reading it back failed
     if (m_state == State::Insert) {
         QStringList columns;
         QStringList marks;
@@ -1497,7 +1498,7 @@ void Query::post()
         statement.bindTyped(bound);
         statement.run();
         rowId = sqlite3_last_insert_rowid(m_connection.handle());
-        const Row stored = readStoredRow(rowId);
+        const Row stored = readStoredRowOf(rowId, unread);
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
@@ -1528,7 +1529,7 @@ void Query::post()
             statement.bindTyped(bound);
             statement.run();
         }
-        const Row stored = readStoredRow(rowId);
+        const Row stored = readStoredRowOf(rowId, unread);
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
@@ -1544,6 +1545,31 @@ void Query::post()
     emit stateChanged();
     emit rowsChanged();
     emit currentChanged();
+    if (unread)
+        throw *unread;
+}
+
+Query::Row Query::readStoredRowOf(qint64 rowId, std::optional<Error> &unread) const
+{
+    try {
+        return readStoredRow(rowId);
+    } catch (const Error &e) {
+        // Inside a transaction the row goes with it: its owner rolls everything back.
+        if (m_connection.inTransaction())
+            throw;
+        // Written outside a transaction, the row is stored: another program took the file right
+        // after. The dataset holds it as written, so that the next post updates it instead of
+        // storing it again; it is read again once the file has changed (as another program's
+        // commit or this one's write makes it).
+        unread = e;
+        Result &r = *m_result;
+        Result::Cached written;
+        written.values = m_buffer;
+        written.used = ++r.tick;
+        written.deferredRead = ~quint64(0); // every value is here, as written
+        r.cache.insert(rowId, written);
+        return m_buffer;
+    }
 }
 
 void Query::cancel()

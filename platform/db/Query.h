@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -278,6 +279,9 @@ private:
     void fetchKeys(const QVector<qint64> &keys) const;
     QVariant deferredValue(int row, int field) const;
     Row readStoredRow(qint64 rowId) const;
+    // The same after a write: when the write is stored but reading it back fails, the row as
+    // written, with the failure kept in `unread` (post() throws it once the dataset is in order).
+    Row readStoredRowOf(qint64 rowId, std::optional<Error> &unread) const;
     const Row *currentRow() const;
     void setState(State s);
     void afterViewChange(int keptIndex, qint64 keptKey);

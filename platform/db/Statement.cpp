@@ -149,13 +149,15 @@ bool Statement::step()
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
-        if (m_writes)
+        if (m_writes) {
             m_connection.noteWritten(m_access);
+            m_connection.noteCommitted(); // outside a transaction, the write is stored now
+        }
         return false;
     }
     if (m_writes) // a failed write may have changed rows before it stopped
         m_connection.noteWritten(m_access);
-    m_connection.fail(m_sql);
+    m_connection.fail(m_sql, !m_writes);
 }
 
 void Statement::run()

@@ -3,12 +3,16 @@
 #include "Dialogs.h"
 
 #include <base/Error.h>
+#include <db/Connection.h>
+#include <db/Error.h>
 
 #include <new>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTranslator>
+#include <QVector>
 #include <QWheelEvent>
 
 namespace ui {
@@ -82,9 +86,33 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 bool Application::runGuarded(const std::function<void()> &work)
 {
+    // Guards run inside guards (a page uncovered, a control told of a change): the outermost one
+    // is the user's action, and what it stored counts for all of them. A modal dialog opened
+    // meanwhile takes actions of its own.
+    struct Action
+    {
+        quint64 storedBefore;
+        QWidget *modal;
+    };
+    static QVector<Action> actions;
+    QWidget *modal = QApplication::activeModalWidget();
+    const bool begins = actions.isEmpty() || actions.constLast().modal != modal;
+    actions.append({begins ? db::Connection::storedChanges() : actions.constLast().storedBefore, modal});
+    const auto leave = qScopeGuard([] { actions.removeLast(); });
     try {
         work();
         return true;
+    } catch (const db::Error &e) {
+        // A read meeting another program's lock after the action stored its change: the change
+        // is stored, and is not to be made again. A step inside the action keeps what it shows
+        // and says nothing; the action says it once.
+        if (e.kind() == db::Error::Kind::Busy && e.whileReading()
+            && db::Connection::storedChanges() != actions.constLast().storedBefore) {
+            if (begins)
+                Dialogs::warn(db::Error::storedSentence(e.file(), false), QString(), e.detail());
+        } else {
+            Dialogs::error(e);
+        }
     } catch (const platform::Error &e) {
         Dialogs::error(e);
     } catch (const std::bad_alloc &) {

@@ -18,7 +18,9 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     // Runs a piece of work the way an event handler runs: a failure is shown, not thrown.
-    // Returns false when it failed.
+    // Returns false when it failed. A read that meets another program's lock once the user's
+    // action (the outermost guarded work) has stored a change is said as such, once: the change
+    // is stored, the screen may not show it yet.
     static bool runGuarded(const std::function<void()> &work);
 
     // Makes `locale` the default of the windows created from now on (how the date fields and

@@ -2,6 +2,7 @@
 
 #include "DocumentEditPage.h"
 
+#include "OneChange.h"
 #include "dmU.h"
 
 #include <db/Values.h>
@@ -60,9 +61,10 @@ bool DocumentEditPage::hasCurrentLine() const
 
 qint64 DocumentEditPage::startLine(bool withDefaults)
 {
+    // The key first: a line is started whole or not at all.
+    const qint64 id = rules::nextId(DM->FDConnection1, kind().lineTable);
     db::Query *l = lines();
     l->insert();
-    const qint64 id = rules::nextId(DM->FDConnection1, kind().lineTable);
     rules::ColumnValues values{{kind().quantityColumn, 1},
                                {QStringLiteral("id"), id},
                                {kind().lineLink, m_documentId},
@@ -165,13 +167,20 @@ void DocumentEditPage::addClick()
         return; // no line goes to a header the file has not stored
     // A line still pending is stored first (with its amounts when it has a designation).
     db::Query *l = lines();
+    const StoredChange change;
     restrictLines();
     l->checkBrowseMode();
-    if (!l->isEmpty())
-        l->first();
-    startLine(true);
-    DBGridEh1->setReadOnly(false);
-    setLineButtons(true);
+    change.show([this, document = m_documentId] {
+        db::Query *l = lines();
+        // Once the file is free, the new line only if the editor is still where it was left.
+        if (m_documentId != document || l->isEditing())
+            return;
+        if (!l->isEmpty())
+            l->first();
+        startLine(true);
+        DBGridEh1->setReadOnly(false);
+        setLineButtons(true);
+    });
 }
 
 void DocumentEditPage::DBGridEh1Columns0CellButtons0Click()

@@ -660,17 +660,23 @@ void DocumentEditPage::DBLookupComboboxEh1Change()
 
 void DocumentEditPage::RzShapeButton2Click()
 {
-    // Two independent steps: a pending new header is stored, then an edited one renewed.
-    if (header()->state() == db::Query::State::Insert) {
-        if (!requireParty())
-            return;
-        postNewHeader();
-    }
-    if (mode() == Mode::Edit) {
-        if (!requireParty())
-            return;
-        postEditedHeader();
-    }
+    // Two independent steps: a pending new header is stored, then an edited one renewed. What
+    // they write is one change, read back inside it: the editor holds the stored row, whatever
+    // happens to the file after the commit. The list beneath reads it after the change.
+    const bool inserting = header()->state() == db::Query::State::Insert;
+    const bool editing = mode() == Mode::Edit;
+    if (!inserting && !editing)
+        return;
+    if (!requireParty())
+        return;
+    const StoredChange change;
+    storeAsOneChange([&] {
+        if (inserting)
+            postNewHeader();
+        if (editing)
+            postEditedHeader();
+    }, LinePosts::Own);
+    change.show([this] { showInList(true); });
 }
 
 void DocumentEditPage::postNewHeader()
@@ -685,7 +691,6 @@ void DocumentEditPage::postNewHeader()
     for (const auto &[column, value] : dateParts(kind().datePartsAtInsert))
         h->setValue(column, value);
     h->post();
-    showInList(true);
 }
 
 void DocumentEditPage::postEditedHeader()
@@ -695,18 +700,16 @@ void DocumentEditPage::postEditedHeader()
     ensureHeaderRow();
     values << dateParts(kind().datePartsAtEdit);
     writeHeader(values);
-    showInList(true);
 }
 
-void DocumentEditPage::storeAsOneChange(const std::function<void()> &work)
+void DocumentEditPage::storeAsOneChange(const std::function<void()> &work, LinePosts linePosts)
 {
     // The work posts lines itself and rebuilds the totals once, inside the change: no
-    // recalculation of its own follows each line's post.
+    // recalculation of its own follows each line's post (unless a line posted in it is the
+    // line's own change, with its totals).
     const bool wasValidating = m_validating;
-    m_validating = true;
-    try {
-        StoreAsOneChange({header(), lines(), listed()}, work);
-    } catch (...) {
+    m_validating = linePosts == LinePosts::InTheWork || wasValidating;
+    const auto afterFailure = [&] {
         m_validating = wasValidating;
         // The editor keeps its stored header in edit, as it opened it. The change's failure is
         // the one message: should the header not be read either, it is read at the next step.
@@ -718,9 +721,47 @@ void DocumentEditPage::storeAsOneChange(const std::function<void()> &work)
             showSummaryRows();
         } catch (const db::Error &) {
         }
+    };
+    try {
+        StoreAsOneChange({header(), lines(), listed()}, work);
+    } catch (const db::Error &e) {
+        afterFailure();
+        // Rolled back whole (not a part of a larger change still open): a key another program
+        // took meanwhile is given up, so that the user's next try stores the row.
+        if (!e.duplicateKeyTable().isEmpty() && !DM->FDConnection1.inTransaction())
+            takeFreeKey(e.duplicateKeyTable());
+        throw;
+    } catch (...) {
+        afterFailure();
         throw;
     }
     m_validating = wasValidating;
+}
+
+void DocumentEditPage::takeFreeKey(const QString &table)
+{
+    try {
+        db::Query *l = lines();
+        if (table.compare(kind().lineTable, Qt::CaseInsensitive) == 0 && l->state() == db::Query::State::Insert) {
+            const bool picked = m_pickerLineId && *m_pickerLineId == l->value(QStringLiteral("id")).toLongLong();
+            const qint64 id = rules::nextId(DM->FDConnection1, kind().lineTable);
+            l->setValue(QStringLiteral("id"), id);
+            if (picked)
+                m_pickerLineId = id;
+        } else if (table.compare(kind().headerTable, Qt::CaseInsensitive) == 0
+                   && header()->state() == db::Query::State::Insert) {
+            // A new document not stored yet, without lines: numbered again in its profile.
+            const rules::DocumentNumber number = rules::NextDocumentNumber(DM->FDConnection1, kind().kind, m_profileId);
+            m_documentId = number.id;
+            header()->setParam(QStringLiteral("id"), number.id); // read by its new id from now on
+            header()->setValue(QStringLiteral("id"), number.id);
+            header()->setValue(QStringLiteral("No"), number.No);
+            header()->setValue(QStringLiteral("reference"), number.reference);
+            restrictLines();
+        }
+    } catch (const db::Error &) {
+        // Not read now: the next try is refused again, and says so.
+    }
 }
 
 void DocumentEditPage::okayClick()
@@ -728,35 +769,41 @@ void DocumentEditPage::okayClick()
     // One change: the pending line is stored with its amounts, lines without designation go, the
     // header is renewed, and the totals and words are rebuilt from what is stored. A failure
     // leaves the document as it was stored and the editor open on it.
+    const StoredChange change;
     storeAsOneChange([this] {
         sweepEmptyLines();
         RzShapeButton2Click();
         recalcHeader();
     });
-    showInList(false);
-    setLineButtons(false);
-    okay->setEnabled(false);
-    const qint64 id = m_documentId;
-    close();
-    if (m_setup.showSaved)
-        m_setup.showSaved(id);
+    // Then the document's view, on the stored document.
+    change.show([this, id = m_documentId] {
+        showInList(false);
+        setLineButtons(false);
+        okay->setEnabled(false);
+        close();
+        if (m_setup.showSaved)
+            m_setup.showSaved(id);
+    });
 }
 
 void DocumentEditPage::AdvSmoothButton1Click()
 {
     // What the user changed in the header is dropped before the sweep stores the lines' totals.
     header()->cancel();
+    const StoredChange change;
     storeAsOneChange([this] { sweepEmptyLines(); });
-    header()->cancel();
-    lines()->cancel();
-    paintMissing(DBLookupComboboxEh1, false);
-    for (db::Query *dataset : std::as_const(m_setup.unfilteredOnBack)) {
-        if (dataset->isActive() && dataset->isFiltered())
-            dataset->setFiltered(false);
-    }
-    showInList(false);
-    DBGridEh1->setReadOnly(false);
-    close();
+    change.show([this] {
+        header()->cancel();
+        lines()->cancel();
+        paintMissing(DBLookupComboboxEh1, false);
+        for (db::Query *dataset : std::as_const(m_setup.unfilteredOnBack)) {
+            if (dataset->isActive() && dataset->isFiltered())
+                dataset->setFiltered(false);
+        }
+        showInList(false);
+        DBGridEh1->setReadOnly(false);
+        close();
+    });
 }
 
 void DocumentEditPage::AdvSmoothButton2Click()

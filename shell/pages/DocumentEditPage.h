@@ -204,8 +204,13 @@ private:
     // The summary back on the document's party, while the page shows.
     void showChosenParty();
     // One action of the user that writes several rows, over the header and the lines
-    // (StoreAsOneChange).
-    void storeAsOneChange(const std::function<void()> &work);
+    // (StoreAsOneChange). InTheWork: the work rebuilds the totals of the lines it posts itself;
+    // Own: a line posted in it is stored with its totals, as by the grid.
+    enum class LinePosts { InTheWork, Own };
+    void storeAsOneChange(const std::function<void()> &work, LinePosts linePosts = LinePosts::InTheWork);
+    // The pending new row of `table` (the line typed, or the document not stored yet) takes the
+    // next free key in place of one another program stored meanwhile.
+    void takeFreeKey(const QString &table);
     void postNewHeader();
     void postEditedHeader();
 

@@ -2,6 +2,7 @@
 
 #include "DocumentDuplicate.h"
 #include "DocumentListPage.h"
+#include "OneChange.h"
 #include "PageDescriptors.h"
 #include "PageHost.h"
 #include "StateColours.h"
@@ -255,10 +256,12 @@ void DocumentViewPage::refresh()
             buildPreview();
     } catch (const db::Error &e) {
         // Read again after an action, which told what it did: while another program holds the
-        // file, the page keeps what it showed and is read again when next shown.
+        // file, the page keeps what it showed and is read again once the file is free, or when
+        // next shown.
         if (e.kind() != db::Error::Kind::Busy)
             throw;
         m_previewStale = true;
+        ReadAgainWhenFree(this, [this] { refresh(); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "DialogButtons.h"
 #include "EditPage.h"
+#include "OneChange.h"
 #include "dmU.h"
 
 #include <db/Error.h>
@@ -95,6 +96,7 @@ void PaymentDialog::AdvSmoothButton1Click()
     entry.date = DBDateTimeEditEh1->dateTime();
     entry.type = DBComboBoxEh1->currentText();
     entry.reference = DBEditEh2->text();
+    const StoredChange change;
     m_result = rules::recordPayment(DM->FDConnection1, *m_setup.book, m_documentId, entry);
     if (m_result.fields != rules::PaymentResult::Fields::Unchanged)
         paintFields(m_result.fields == rules::PaymentResult::Fields::Red);
@@ -103,8 +105,9 @@ void PaymentDialog::AdvSmoothButton1Click()
     if (m_result.focusAmount)
         DBEditEh1->setFocus();
     if (m_result.outcome == rules::PaymentResult::Outcome::Recorded) {
-        paymentRecorded();
+        // A stored payment closes the dialog, whatever the pages then read of it.
         accept();
+        change.show([this] { paymentRecorded(); });
     }
 }
 

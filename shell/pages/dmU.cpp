@@ -337,13 +337,30 @@ QString TDM::diskFullNotice() const
                           "place sur ce disque avant de saisir quoi que ce soit.").arg(databasePath());
 }
 
+QString TDM::duplicateKeysNotice() const
+{
+    if (m_keysTwice.isEmpty())
+        return QString();
+    QStringList tables;
+    for (const QString &table : m_keysTwice)
+        tables << QStringLiteral("« %1 »").arg(table);
+    const QString where = tables.size() == 1
+        ? QStringLiteral("la table %1").arg(tables.first())
+        : QStringLiteral("les tables %1 et %2").arg(tables.mid(0, tables.size() - 1).join(QStringLiteral(", ")), tables.last());
+    return QStringLiteral("La base de données « %1 » contient des doublons : dans %2, plusieurs lignes portent la même "
+                          "clé. Tarvento n'a rien supprimé et fonctionne comme avant ; tant que ces doublons existent, la "
+                          "base ne refuse pas d'elle-même un nouveau doublon dans %3. Faites vérifier ces lignes, ou "
+                          "remplacez la base par une copie de sauvegarde.")
+        .arg(databasePath(), where, tables.size() == 1 ? QStringLiteral("cette table") : QStringLiteral("ces tables"));
+}
+
 QString TDM::startNotice() const
 {
     if (!FDConnection1.isOpen())
         return QString();
     if (FDConnection1.isReadOnly())
         return readOnlyNotice();
-    return m_diskFull ? diskFullNotice() : QString();
+    return m_diskFull ? diskFullNotice() : duplicateKeysNotice();
 }
 
 void TDM::FDConnection1AfterConnect()
@@ -363,13 +380,16 @@ void TDM::FDConnection1AfterConnect()
         throw db::Error(db::Error::sentence(db::Error::Kind::NotADatabase, databasePath()),
                         db::Error::Kind::NotADatabase,
                         QStringLiteral("Tables absentes : %1").arg(missing.join(QStringLiteral(", "))));
-    // Read-only media or a full disk: nothing reads Item, and the indexes only make reading
-    // quicker.
+    // Read-only media or a full disk: nothing reads Item, the indexes make reading quicker, and
+    // nothing can be written twice.
+    m_keysTwice.clear();
     if (FDConnection1.isReadOnly() || m_diskFull)
         return;
     FDConnection1.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS Item (ShopItem  TEXT NOT NULL)"));
     // Files made before the link indexes get them, so lines are read by their document.
     rules::ensureLinkIndexes(FDConnection1);
+    // And a key stored twice is refused by the file itself, where its rows allow it.
+    m_keysTwice = rules::ensureKeyIndexes(FDConnection1);
     // And the home page reads what it shows, not whole tables.
     rules::ensureHomeIndexes(FDConnection1);
 }

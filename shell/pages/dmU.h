@@ -73,7 +73,10 @@ public:
     QString readOnlyNotice() const;
     // What start-up says once when the disk holding the file had no room left.
     QString diskFullNotice() const;
-    // The one of these two that applies to the file as connected, or nothing.
+    // What start-up says once when tables of the file hold a key twice (their key index could
+    // not be made unique); nothing when none does.
+    QString duplicateKeysNotice() const;
+    // The one of these that applies to the file as connected, or nothing.
     QString startNotice() const;
 
     // --- the active profile ----------------------------------------------------------------
@@ -234,6 +237,7 @@ private:
     DatabaseFileLock m_fileLock;
     bool m_heldByAnotherTarvento = false; // the last claim found another program on the file
     bool m_diskFull = false;              // the last claim found no room left beside the file
+    QStringList m_keysTwice;              // tables the last connect found holding a key twice
 };
 
 // The data module, created second at start-up (see the page table); the pages and their bases

@@ -627,8 +627,9 @@ void TestClients::deleteAsksAndKeepsReferencedOnes()
     fixture::Program program;
     program.seed(kProfiles);
     const QString table = kind == QLatin1String("client") ? QStringLiteral("clients") : QStringLiteral("Suppliers");
-    // The same documents for id 50: they must not count for id 5.
-    const QString neighbours = QString(documents).replace(QLatin1String(", 5"), QLatin1String(", 50"));
+    // The same documents for id 50 (under keys of their own): they must not count for id 5.
+    const QString neighbours = QString(documents).replace(QLatin1String(", 5"), QLatin1String(", 50"))
+                                   .replace(QLatin1String("values (1, "), QLatin1String("values (2, "));
     program.seed(QStringLiteral("insert into %1 (id, name) values (5, 'L''Oasis'), (50, 'Voisin');").arg(table)
                  + documents + neighbours);
     program.start();

@@ -736,24 +736,34 @@ void TestTotals::amountsPastTheLimitAreRefused()
 void TestTotals::linkIndexes()
 {
     const QString schema = TempDatabase::schemaScript();
-    const QStringList statements = rules::linkIndexStatements();
-    QCOMPARE(statements.size(), 20);
-    auto indexCount = [this] {
-        return db().scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE INDEX%'").toInt();
+    const QStringList links = rules::linkIndexStatements();
+    const QStringList keys = rules::keyIndexStatements();
+    QCOMPARE(links.size(), 6);
+    QCOMPARE(keys.size(), 18);
+    auto indexCount = [this](const char *kind) {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE '%1%'")
+                               .arg(QLatin1String(kind))).toInt();
     };
     // A fresh database has them from the schema; one made before them gets them.
-    for (const QString &statement : statements)
+    for (const QString &statement : links + keys)
         QVERIFY2(schema.contains(statement), qPrintable(statement));
     // With the home page's own (HomeFigures.h).
     const int others = int(rules::homeIndexStatements().size());
-    QCOMPARE(indexCount(), 20 + others);
+    QCOMPARE(indexCount("CREATE INDEX"), 6 + others);
+    QCOMPARE(indexCount("CREATE UNIQUE INDEX"), 18);
     db().execute("DROP INDEX InvoiceProducts_invoice_id");
     db().execute("DROP INDEX Paiment_id_dep");
     db().execute("DROP INDEX Invoices_id");
-    QCOMPARE(indexCount(), 17 + others);
+    db().execute("DROP INDEX Estimates_id"); // plain, as files made before the unique keys have it
+    db().execute("CREATE INDEX Estimates_id ON Estimates (id)");
+    QCOMPARE(indexCount("CREATE INDEX"), 4 + 1 + others);
+    QCOMPARE(indexCount("CREATE UNIQUE INDEX"), 16);
     rules::ensureLinkIndexes(db());
     rules::ensureLinkIndexes(db());
-    QCOMPARE(indexCount(), 20 + others);
+    QCOMPARE(rules::ensureKeyIndexes(db()), QStringList());
+    QCOMPARE(rules::ensureKeyIndexes(db()), QStringList());
+    QCOMPARE(indexCount("CREATE INDEX"), 6 + others);
+    QCOMPARE(indexCount("CREATE UNIQUE INDEX"), 18);
 }
 
 // Every statement the sums run searches the line table by its link index, never scans it.

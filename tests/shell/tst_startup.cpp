@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 
+#include <rules/LinkIndexes.h>
 #include <ui/DataControls.h>
 #include <ui/GroupBar.h>
 
@@ -68,6 +69,8 @@ private slots:
     void failedStartShowsWhatFailedAndWritesNothing();
     void itemTableCreatedOnce();
     void olderFileGetsItsLinkIndexes();
+    void keysStoredTwiceAreNamedOnceAndKept_data();
+    void keysStoredTwiceAreNamedOnceAndKept();
     void navigationEntries_data();
     void navigationEntries();
     void navigationCancelsPendingInsert();
@@ -315,6 +318,70 @@ void TestStartup::olderFileGetsItsLinkIndexes()
     QCOMPARE(program.scalar(indexes).toInt(), 0);
     program.start();
     QCOMPARE(program.scalar(indexes).toInt(), 2);
+}
+
+void TestStartup::keysStoredTwiceAreNamedOnceAndKept_data()
+{
+    QTest::addColumn<QString>("rows");           // what an older file holds (its key indexes plain)
+    QTest::addColumn<QStringList>("keysTwice"); // the tables start-up names
+
+    const QString invoices = QStringLiteral(
+        "insert into profiles (id, name, selected) values (1, 'Alpha', 'Oui');"
+        "insert into Invoices (id, No, profileId, reference, etat) values (1, 1, 1, 'FAC0001/25', 'Non payé'),"
+        " (2, 2, 1, 'FAC0002/25', 'Non payé');");
+    QTest::newRow("every key once") << invoices << QStringList();
+    QTest::newRow("an invoice stored twice")
+        << invoices + QStringLiteral("insert into Invoices (id, No, profileId, reference, etat) values"
+                                     " (2, 3, 1, 'FAC0003/25', 'Non payé');")
+        << QStringList{QStringLiteral("Invoices")};
+    QTest::newRow("a line and a product tax line stored twice")
+        << invoices + QStringLiteral("insert into InvoiceProducts (id, invoice_id, label) values (7, 1, 'Ciment'), (7, 2, 'Sable');"
+                                     "insert into relation_pro (id_relation, id_produit, id_taxes) values (3, 1, 1), (3, 1, 2);")
+        << QStringList{QStringLiteral("relation_pro"), QStringLiteral("InvoiceProducts")};
+}
+
+void TestStartup::keysStoredTwiceAreNamedOnceAndKept()
+{
+    // A file made before the keys' unique indexes gets them where its rows allow it; a table
+    // holding a key twice keeps its rows and a plain index, and start-up names it, once.
+    QFETCH(QString, rows);
+    QFETCH(QStringList, keysTwice);
+    fixture::Program program;
+    QString older;
+    for (const rules::KeyColumn &key : rules::keyColumns())
+        older += QStringLiteral("DROP INDEX %1_%2; CREATE INDEX %1_%2 ON %1 (%2);").arg(key.table, key.column);
+    program.seed(older + rows);
+    const QString countRows = QStringLiteral("select (select count(*) from Invoices) || '/' || (select count(*) from InvoiceProducts)"
+                                             " || '/' || (select count(*) from relation_pro)");
+    const QString before = program.scalar(countRows).toString();
+
+    for (int start = 0; start < 2; ++start) {
+        ui::Dialogs::clearShown();
+        program.start();
+        const QList<ui::Dialogs::Message> &said = ui::Dialogs::shown();
+        if (keysTwice.isEmpty()) {
+            QVERIFY2(said.isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(said.size(), 1);
+            QCOMPARE(said.first().kind, ui::Dialogs::Kind::Warning);
+            QVERIFY2(said.first().text.contains(QStringLiteral("contient des doublons")), qPrintable(said.first().text));
+            QVERIFY2(said.first().text.contains(QStringLiteral("n'a rien supprimé")), qPrintable(said.first().text));
+            for (const rules::KeyColumn &key : rules::keyColumns())
+                QCOMPARE(said.first().text.contains(QStringLiteral("« %1 »").arg(key.table)), keysTwice.contains(key.table));
+        }
+        // Nothing deleted, and the program works on as before.
+        QCOMPARE(program.scalar(countRows).toString(), before);
+        QTest::mouseClick(MenuF->AdvSmoothButton11, Qt::LeftButton); // "Factures"
+        QVERIFY(list_factF->isVisible());
+        QCOMPARE(list_factF->DBGridEh1->visibleRowNumbers().size(), program.scalar(QStringLiteral("select count(*) from Invoices")).toInt());
+        // Every other key is now refused twice by the file itself.
+        for (const rules::KeyColumn &key : rules::keyColumns()) {
+            const bool unique = program.scalar(QStringLiteral("select \"unique\" from pragma_index_list('%1') where name = '%1_%2'")
+                                                   .arg(key.table, key.column)).toInt() == 1;
+            QVERIFY2(unique != keysTwice.contains(key.table), qPrintable(key.table));
+        }
+        DestroyWindows();
+    }
 }
 
 void TestStartup::navigationEntries_data()

@@ -6,6 +6,9 @@
 
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/Query.h"
+
+#include <LockAfterCommit.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +48,8 @@ private slots:
     void whatIsNoDatabaseIsRefusedUntouched();
     void readOnlyOpenReadsAndRefusesWrites();
     void foreignLockIsWaitedForOncePerMoment();
+    void rowStoredButNotReadBackIsKept_data();
+    void rowStoredButNotReadBackIsKept();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("bddok.db")); }
@@ -81,6 +86,10 @@ void TestFailures::failureSaysWhatHappened_data()
     QTest::newRow("a row the table refuses") << "constraint" << int(db::Error::Kind::General)
                                              << "La base de données a refusé l'opération"
                                              << "NOT NULL constraint failed: clients.name";
+    QTest::newRow("a key the table holds already")
+        << "duplicate key" << int(db::Error::Kind::General)
+        << "la table « clients » a déjà une ligne portant la même clé (id). Rien n'a été enregistré"
+        << "UNIQUE constraint failed: clients.id";
 }
 
 void TestFailures::failureSaysWhatHappened()
@@ -121,6 +130,9 @@ void TestFailures::failureSaysWhatHappened()
         statement = QStringLiteral("select count(*) from clients where note like '%y%'");
     } else if (situation == QLatin1String("constraint")) {
         statement = QStringLiteral("insert into clients (id, name) values (3, NULL)");
+    } else if (situation == QLatin1String("duplicate key")) {
+        c.execute(QStringLiteral("CREATE UNIQUE INDEX clients_id ON clients (id)"));
+        statement = QStringLiteral("insert into clients (id, name) values (1, 'Zeta Import')");
     }
 
     QElapsedTimer waited;
@@ -204,6 +216,65 @@ void TestFailures::foreignLockIsWaitedForOncePerMoment()
     took.restart();
     QVERIFY(failsBusy());
     QVERIFY2(took.elapsed() >= db::Connection::kBusyWaitMilliseconds - 100, qPrintable(QString::number(took.elapsed())));
+}
+
+void TestFailures::rowStoredButNotReadBackIsKept_data()
+{
+    QTest::addColumn<bool>("inserted"); // a new row; else a row edited
+    QTest::newRow("new row") << true;
+    QTest::newRow("row edited") << false;
+}
+
+void TestFailures::rowStoredButNotReadBackIsKept()
+{
+    // A post outside a transaction is stored when its statement ends; another program taking the
+    // file right then keeps the post from reading the row back. The dataset holds the row as
+    // written: the next post writes to it, and never stores it a second time.
+    QFETCH(bool, inserted);
+    db::Connection c;
+    c.setDatabaseName(path());
+    c.open();
+    db::Query clients(c, QStringLiteral("clients"));
+    clients.setSql(QStringLiteral("select * from clients order by id"));
+    clients.open();
+    const quint64 storedBefore = db::Connection::storedChanges();
+    if (inserted) {
+        clients.insert();
+        clients.setValue(QStringLiteral("id"), 2);
+        clients.setValue(QStringLiteral("name"), QStringLiteral("Zeta Import"));
+    } else {
+        clients.first();
+        clients.edit();
+        clients.setValue(QStringLiteral("name"), QStringLiteral("L'Oasis du Sud"));
+    }
+    {
+        fixture::LockAfterCommit hook(c.handle(), path());
+        hook.arm();
+        try {
+            clients.post();
+            QFAIL("the row was read back under the lock");
+        } catch (const db::Error &e) {
+            QCOMPARE(e.kind(), db::Error::Kind::Busy);
+            QVERIFY(e.whileReading());
+            QCOMPARE(e.file(), path());
+        }
+        hook.release();
+        QVERIFY(hook.taken());
+    }
+    QVERIFY(db::Connection::storedChanges() > storedBefore);
+    QCOMPARE(clients.state(), db::Query::State::Browse);
+    const QString name = inserted ? QStringLiteral("Zeta Import") : QStringLiteral("L'Oasis du Sud");
+    QCOMPARE(clients.text(QStringLiteral("name")), name);
+
+    // The user does it again: the same row is written.
+    clients.edit();
+    clients.setValue(QStringLiteral("note"), QStringLiteral("encore"));
+    clients.post();
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from clients")).toInt(), inserted ? 2 : 1);
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from clients where name = :n and note = 'encore'"),
+                      {{QStringLiteral("n"), name}}).toInt(), 1);
+    clients.refresh();
+    QCOMPARE(clients.recordCount(), inserted ? 2 : 1);
 }
 
 void TestFailures::whatIsNoDatabaseIsRefusedUntouched_data()

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <LockAfterCommit.h>
+
 #include <memory>
 #include <stdexcept>
 
@@ -92,6 +94,8 @@ private slots:
     void standInActsForTheUser();
     void runGuardedShowsFailure_data();
     void runGuardedShowsFailure();
+    void lockAfterAStoredChangeIsSaidAsSuch_data();
+    void lockAfterAStoredChangeIsSaidAsSuch();
     void failingEventHandlerIsShown();
     void refusedWriteStopsAtTheBinding_data();
     void refusedWriteStopsAtTheBinding();
@@ -595,6 +599,59 @@ void TestDataControls::runGuardedShowsFailure()
         QCOMPARE(ui::Dialogs::shown().first().kind, ui::Dialogs::Kind::Error);
         QCOMPARE(ui::Dialogs::shown().first().detail, shownDetail);
     }
+}
+
+void TestDataControls::lockAfterAStoredChangeIsSaidAsSuch_data()
+{
+    QTest::addColumn<bool>("stores"); // the action writes a row before it reads
+    QTest::addColumn<bool>("inStep"); // the read is a step of the action with a guard of its own
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a read after the stored change") << true << false << "La modification a été enregistrée.";
+    QTest::newRow("a step after the stored change") << true << true << "";
+    QTest::newRow("a read, nothing stored") << false << false << "l'opération n'a pas été faite";
+}
+
+void TestDataControls::lockAfterAStoredChangeIsSaidAsSuch()
+{
+    // Another program takes the file right after the action's write: a read of the action meeting
+    // its lock does not make the stored change "not done".
+    QFETCH(bool, stores);
+    QFETCH(bool, inStep);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked.db"));
+    db::Connection::createFromScript(path, QStringLiteral("CREATE TABLE clients (id INTEGER, name TEXT);"));
+    db::Connection c;
+    c.setDatabaseName(path);
+    c.open();
+    const auto read = [&] { c.scalar(QStringLiteral("select count(*) from clients")); };
+    std::unique_ptr<db::Connection> other;
+    fixture::LockAfterCommit hook(c.handle(), path);
+    if (!stores) {
+        other = std::make_unique<db::Connection>();
+        other->setDatabaseName(path);
+        other->open();
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    hook.arm();
+    const bool ok = ui::Application::runGuarded([&] {
+        if (stores)
+            c.execute(QStringLiteral("insert into clients (id, name) values (1, 'Zeta Import')"));
+        if (inStep)
+            ui::Application::runGuarded(read);
+        else
+            read();
+    });
+    hook.release();
+    other.reset();
+    QCOMPARE(hook.taken(), stores);
+    QCOMPARE(ok, said.isEmpty());
+    QCOMPARE(ui::Dialogs::shown().size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty()) {
+        QVERIFY2(ui::Dialogs::shown().first().text.contains(said), qPrintable(ui::Dialogs::shown().first().text));
+        QCOMPARE(ui::Dialogs::shown().first().kind, stores ? ui::Dialogs::Kind::Warning : ui::Dialogs::Kind::Error);
+    }
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from clients")).toInt(), stores ? 1 : 0);
 }
 
 void TestDataControls::failingEventHandlerIsShown()

@@ -1,0 +1,462 @@
+// Another program taking the file right after the program stored a change, before it read back
+// what it stored (a backup tool starting, the sqlite3 shell after BEGIN EXCLUSIVE): the change is
+// stored, so the user is never told that it was not done; the screen follows once the file is
+// free; and doing the action again stores nothing twice. And the file itself refuses a second row
+// with a key already there.
+
+#include "SourceDocuments.h"
+
+#include <DocumentViewPage.h>
+#include <ForeignLock.h>
+#include <LockAfterCommit.h>
+#include <PageDescriptors.h>
+#include <PaymentDialog.h>
+#include <shw_depU.h>
+
+#include <db/Statement.h>
+
+using namespace sales;
+using fixture::LockAfterCommit;
+using fixture::settle;
+
+namespace {
+
+const QString kSuppliers = QStringLiteral(
+    "insert into Suppliers (id, name, code, rc, createdAt, updatedAt) values"
+    " (1, 'Papeterie Benali', 'F001', 'RC-BEN', '2025-01-01', '2025-01-01'),"
+    " (2, 'L''Étoile du Sud', 'F002', 'RC-ETO', '2025-01-01', '2025-01-01');");
+
+// Expense 1 "DEP01" of 500 owed to Papeterie Benali, nothing paid.
+const QString kExpense = QStringLiteral(
+    "insert into Expenses (id, No, reference, expenseType, supplierId, nom_fournisseur, amountHT, tva, total_tva,"
+    " amount, m_verse, m_reste, etat, createDate, dueDate, createdAt, updatedAt, profileId, J, M, A) values"
+    " (1, 1, 'DEP01', 'Achat', 1, 'Papeterie Benali', 500, 0, 0, 500, 0, 500, 'Non payé', '2025-03-07 10:00:00',"
+    " '2025-03-07 10:00:00', '2025-03-07 10:00:00', '2025-03-07 10:00:00', 1, '7', '3', '2025');");
+
+// The tables whose keys the program gives, with their key column.
+const QList<QPair<QString, QString>> kKeyedTables = {
+    {"profiles", "id"}, {"Users", "id"}, {"clients", "id"}, {"Suppliers", "id"}, {"Products", "id"},
+    {"taxes", "id"}, {"relation_pro", "id_relation"}, {"orders", "id"}, {"R_orders", "id"},
+    {"Expenses", "id"}, {"Paiment", "id"}, {"Invoices", "id"}, {"InvoiceProducts", "id"},
+    {"paiment_fact", "id"}, {"Estimates", "id"}, {"EstimateProducts", "id"}, {"Deliveries", "id"},
+    {"DeliveryProducts", "id"}};
+
+// Every row of a table, as the file holds it.
+QStringList rowsOf(fixture::Program &program, const QString &table)
+{
+    db::Connection c;
+    c.setDatabaseName(program.databasePath());
+    c.open();
+    QStringList rows;
+    db::Statement all(c, QStringLiteral("select * from %1 order by rowid").arg(table));
+    while (all.step()) {
+        QStringList values;
+        for (int i = 0; i < all.columnCount(); ++i)
+            values << all.column(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Every key the file holds twice, as "table id".
+QStringList duplicateKeys(fixture::Program &program)
+{
+    db::Connection c;
+    c.setDatabaseName(program.databasePath());
+    c.open();
+    QStringList twice;
+    for (const auto &[table, key] : kKeyedTables) {
+        db::Statement keys(c, QStringLiteral("select %2 from %1 group by %2 having count(*) > 1").arg(table, key));
+        while (keys.step())
+            twice << table + QLatin1Char(' ') + keys.column(0).toString();
+    }
+    return twice;
+}
+
+QString shownMessages()
+{
+    QStringList texts;
+    for (const ui::Dialogs::Message &m : ui::Dialogs::shown())
+        texts << m.text + QStringLiteral(" [") + m.detail + QLatin1Char(']');
+    return texts.join(QLatin1Char('\n'));
+}
+
+enum class Action { ChooseParty, Save, AddLine, Convert, Pay };
+
+// One editor's pages and parties.
+struct Editor
+{
+    const rules::DocumentKindInfo *kind;
+    QPushButton *menuEntry;
+    DocumentListPage *list;
+    DocumentEditPage *page;
+    QString party;      // chosen first
+    QString otherParty; // chosen when the user does it again
+};
+
+Editor editorOf(const QString &key)
+{
+    const rules::DocumentKindInfo *kind = rules::kindInfoByKey(key);
+    const QString atlas = QStringLiteral("Sarl Atlas"), oasis = QStringLiteral("L'Oasis");
+    switch (kind->kind) {
+    case rules::DocumentKind::Invoice:
+        return {kind, MenuF->AdvSmoothButton11, list_factF, c_factF, atlas, oasis};
+    case rules::DocumentKind::Estimate:
+        return {kind, MenuF->AdvSmoothButton10, List_devisF, C_devisF, atlas, oasis};
+    case rules::DocumentKind::DeliveryNote:
+        return {kind, MenuF->AdvSmoothButton12, list_bon_livraisonF, C_livraisonF, atlas, oasis};
+    default:
+        return {kind, MenuF->AdvSmoothButton6, list_comF, C_bcF, QStringLiteral("Papeterie Benali"),
+                QStringLiteral("L'Étoile du Sud")};
+    }
+}
+
+// "Ajouter un Article", then a designation, 2 and 100 typed, each cell left with Tab (pending).
+void typePendingLine(const Editor &editor, const QString &label)
+{
+    ui::DBGrid *grid = editor.page->DBGridEh1;
+    QTest::mouseClick(editor.page->add, Qt::LeftButton);
+    QVERIFY(grid->dataset()->state() == db::Query::State::Insert);
+    const int row = currentGridRow(grid);
+    typeInCellWithoutEnter(grid, row, editor.kind->designationColumn, label);
+    typeInCellWithoutEnter(grid, row, editor.kind->quantityColumn, QStringLiteral("2"));
+    typeInCellWithoutEnter(grid, row, QStringLiteral("prix"), QStringLiteral("100"));
+}
+
+// The view a payment is recorded from, and its grid of payments.
+std::pair<QWidget *, ui::DBGrid *> paymentView(const QString &key)
+{
+    if (key == QLatin1String("expense"))
+        return {shw_depf, shw_depf->DBGridEh1};
+    return {shw_factF, shw_factF->DBGridEh1};
+}
+
+InvoiceSourceView *viewOf(const rules::DocumentKindInfo &kind)
+{
+    if (kind.kind == rules::DocumentKind::Estimate)
+        return shw_devisF;
+    return shw_blF;
+}
+
+// "Ajouter un paiement" (or "Ajouter un paiment ") of the view, 100 typed, "Enregistrer";
+// `afterSaving` runs while the dialog is still up, as the user reads what it said.
+void pay(const QString &key, const std::function<void(PaymentDialog &)> &afterSaving)
+{
+    PaymentDialog::setResponder([&](PaymentDialog &dialog) {
+        fixture::typeOver(dialog.DBEditEh1, QStringLiteral("100"));
+        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+        afterSaving(dialog);
+    });
+    if (key == QLatin1String("expense"))
+        shw_depf->Ajouterunpaiment1->trigger();
+    else
+        shw_factF->Ajouterunpaiment1->trigger();
+    PaymentDialog::setResponder({});
+}
+
+QString year()
+{
+    return QDate::currentDate().toString(QStringLiteral("yy"));
+}
+
+} // namespace
+
+class TestCommitLock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { ui::Dialogs::clearShown(); }
+    void cleanup() { PaymentDialog::setResponder({}); }
+
+    void lockRightAfterTheCommit_data();
+    void lockRightAfterTheCommit();
+    void keyStoredTwiceIsRefusedWhole_data();
+    void keyStoredTwiceIsRefusedWhole();
+};
+
+void TestCommitLock::lockRightAfterTheCommit_data()
+{
+    QTest::addColumn<QString>("key"); // the editor's kind, the converted kind, or the paid kind
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("commit"); // the lock comes after the action's first commit, or a later one
+    for (const char *key : {"invoice", "estimate", "deliveryNote", "purchaseOrder"}) {
+        QTest::addRow("%s, party chosen", key) << QString::fromLatin1(key) << Action::ChooseParty << 1;
+        QTest::addRow("%s, SAUVEGARDER", key) << QString::fromLatin1(key) << Action::Save << 1;
+        QTest::addRow("%s, line posted by Ajouter un Article", key) << QString::fromLatin1(key) << Action::AddLine << 1;
+    }
+    QTest::newRow("estimate converted into an invoice") << "estimate" << Action::Convert << 1;
+    QTest::newRow("delivery note converted into an invoice") << "deliveryNote" << Action::Convert << 1;
+    // The conversion stores the invoice, then the editor stores its header again.
+    QTest::newRow("estimate converted, the editor's header stored") << "estimate" << Action::Convert << 2;
+    QTest::newRow("client payment, Enregistrer") << "invoice" << Action::Pay << 1;
+    QTest::newRow("supplier payment, Enregistrer") << "expense" << Action::Pay << 1;
+}
+
+void TestCommitLock::lockRightAfterTheCommit()
+{
+    QFETCH(QString, key);
+    QFETCH(Action, action);
+    QFETCH(int, commit);
+
+    fixture::Program program;
+    program.seed(kSeed + kSuppliers + kExpense + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 250));
+    const rules::DocumentKindInfo *kind = rules::kindInfoByKey(key);
+    if (action == Action::Convert)
+        program.seed(documentRow(*kind, kind->prefix, 1, 1, 1, QStringLiteral("Normal")) + lineRows(*kind, 1, {1}));
+    program.start();
+
+    // Where the user stands just before the action.
+    Editor editor;
+    // The document the editor writes: 1 for a new document of a kind without one, 2 for an invoice.
+    qint64 id = 0;
+    if (action == Action::ChooseParty || action == Action::Save || action == Action::AddLine) {
+        editor = editorOf(key);
+        QTest::mouseClick(editor.menuEntry, Qt::LeftButton);
+        QTest::mouseClick(editor.list->newButtons.first(), Qt::LeftButton);
+        QVERIFY(editor.page->isVisible());
+        id = editor.page->documentId();
+        if (action != Action::ChooseParty) {
+            choose(editor.page->DBLookupComboboxEh1, editor.party);
+            typePendingLine(editor, QStringLiteral("Ciment"));
+            if (action == Action::Save) {
+                QTest::keyClick(editor.page->DBGridEh1->view(), Qt::Key_Return);
+                fixture::typeInto(editor.page->DBMemoEh1, QStringLiteral("Livre le matin"));
+            }
+        }
+    } else if (action == Action::Convert) {
+        const Pages pages = pagesOf(key);
+        QTest::mouseClick(pages.menuEntry, Qt::LeftButton);
+        clickDocumentRow(pages.list, reference(kind->prefix, 1), 0);
+    } else if (key == QLatin1String("expense")) {
+        QTest::mouseClick(MenuF->AdvSmoothButton5, Qt::LeftButton); // "Dépenses"
+        clickDocumentRow(list_depenceF, QStringLiteral("DEP01"), 0);
+        QVERIFY(shw_depf->isVisible());
+    } else {
+        clickDocumentRow(openInvoiceList(), QStringLiteral("FAC0001/25"), 0);
+        QVERIFY(shw_factF->isVisible());
+    }
+    settle();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
+
+    // What the action stores, read from the file; and what the screen shows once it is done.
+    const auto stored = [&]() -> bool {
+        switch (action) {
+        case Action::ChooseParty:
+            return count(program, QStringLiteral("%1 where id = %2 and %3 = 1").arg(kind->headerTable).arg(id).arg(kind->partyLink)) == 1;
+        case Action::Save:
+            return count(program, QStringLiteral("%1 where id = %2 and headerText = 'Livre le matin'").arg(kind->headerTable).arg(id)) == 1;
+        case Action::AddLine:
+            return count(program, QStringLiteral("%1 where %2 = %3 and %4 = 'Ciment'")
+                                      .arg(kind->lineTable, kind->lineLink).arg(id).arg(kind->designationColumn)) == 1
+                   && program.scalar(QStringLiteral("select amountHT from %1 where id = %2").arg(kind->headerTable).arg(id)).toDouble() == 200.0;
+        case Action::Convert:
+            return count(program, QStringLiteral("Invoices where %1 = 1").arg(rules::copyLinks(*kind).first().linkColumn)) == 1
+                   && count(program, QStringLiteral("InvoiceProducts where invoice_id = 2")) == 1
+                   && count(program, QStringLiteral("%1 where id = 1 and etat = 'Converti'").arg(kind->headerTable)) == 1;
+        case Action::Pay:
+            if (key == QLatin1String("expense"))
+                return count(program, QStringLiteral("Paiment where id_dep = 1 and montant = 100")) == 1
+                       && count(program, QStringLiteral("Expenses where id = 1 and m_reste = 400 and etat = 'PART PAYÉE'")) == 1;
+            return count(program, QStringLiteral("paiment_fact where id_fact = 1 and montant = 100")) == 1
+                   && count(program, QStringLiteral("Invoices where id = 1 and m_reste = 150 and etat = 'PART PAYÉE'")) == 1;
+        }
+        return false;
+    };
+    const auto shown = [&]() -> bool {
+        switch (action) {
+        case Action::ChooseParty:
+            // The editor on the stored header: it takes lines.
+            return editor.page->isVisible() && editor.page->add->isEnabled()
+                   && editor.page->DBLookupComboboxEh1->currentText() == editor.party;
+        case Action::Save:
+            return !editor.page->isVisible() && pageDescriptor(*kind).view()->isVisible()
+                   && pageDescriptor(*kind).view()->documentId() == id;
+        case Action::AddLine:
+            return editor.page->isVisible() && editor.page->DBGridEh1->dataset()->state() == db::Query::State::Insert
+                   && fixture::rowOf(editor.page->DBGridEh1, editor.kind->designationColumn, QStringLiteral("Ciment")) >= 0;
+        case Action::Convert:
+            return c_factF->isVisible() && c_factF->documentId() == 2
+                   && c_factF->captionPath() == QStringLiteral("Facture/FAC0002/%1 /Modifier").arg(year());
+        case Action::Pay: {
+            const auto [view, payments] = paymentView(key);
+            return view->isVisible() && payments->isVisible() && payments->visibleRowNumbers().size() == 1;
+        }
+        }
+        return false;
+    };
+    const auto doIt = [&](LockAfterCommit *hook) {
+        switch (action) {
+        case Action::ChooseParty:
+            choose(editor.page->DBLookupComboboxEh1, hook ? editor.party : editor.otherParty);
+            break;
+        case Action::Save:
+            if (editor.page->isVisible())
+                QTest::mouseClick(editor.page->okay, Qt::LeftButton);
+            break;
+        case Action::AddLine:
+            if (editor.page->isVisible())
+                QTest::mouseClick(editor.page->add, Qt::LeftButton);
+            break;
+        case Action::Convert:
+            viewOf(*kind)->Ajouterunpaiment1->trigger();
+            break;
+        case Action::Pay:
+            // Once "Enregistrer" has answered, the user does it again if the dialog is still up,
+            // as what it said would have them do, once the other program let the file go.
+            if (!hook)
+                break; // a new payment would be another payment
+            pay(key, [&](PaymentDialog &dialog) {
+                if (!dialog.isVisible())
+                    return;
+                hook->release();
+                QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+                settle();
+            });
+            break;
+        }
+    };
+
+    {
+        LockAfterCommit hook(DM->FDConnection1.handle(), program.databasePath());
+        hook.arm(commit);
+        doIt(&hook);
+        hook.release();
+        QVERIFY2(hook.taken(), qPrintable(QStringLiteral("no commit, or the lock was not taken after: ") + hook.after()));
+    }
+    // The program reads again once the file is free.
+    const bool followed = QTest::qWaitFor(shown, 3000);
+    settle();
+
+    // Every way it goes wrong is told together: the message, the file, the screen, the action again.
+    QStringList wrong;
+    const auto check = [&](bool ok, const QString &what) {
+        if (!ok)
+            wrong << what;
+    };
+    // Each message is true: the change was committed, so none says it was not done.
+    const QList<ui::Dialogs::Message> &messages = ui::Dialogs::shown();
+    check(messages.size() <= 1, QStringLiteral("%1 messages").arg(messages.size()));
+    for (const ui::Dialogs::Message &m : messages)
+        check(!m.text.contains(QStringLiteral("pas été faite")) && m.text.contains(QStringLiteral("a été enregistrée")),
+              QStringLiteral("untrue message: ") + m.text);
+    check(stored(), QStringLiteral("the change is not in the file"));
+    check(duplicateKeys(program).isEmpty(), QStringLiteral("keys stored twice: ") + duplicateKeys(program).join(QLatin1String(", ")));
+    check(followed, QStringLiteral("the screen does not show what was stored"));
+
+    // Done again, as a user told it was not done would: nothing is stored twice.
+    ui::Dialogs::clearShown();
+    doIt(nullptr);
+    settle();
+    check(ui::Dialogs::shown().isEmpty(), QStringLiteral("done again: ") + shownMessages());
+    check(duplicateKeys(program).isEmpty(),
+          QStringLiteral("done again, keys stored twice: ") + duplicateKeys(program).join(QLatin1String(", ")));
+    check(stored(), QStringLiteral("done again, the change is no longer in the file"));
+    if (action == Action::Convert)
+        check(count(program, QStringLiteral("Invoices")) == 2, QStringLiteral("converted twice"));
+    if (action == Action::Pay)
+        check(count(program, key == QLatin1String("expense") ? QStringLiteral("Paiment") : QStringLiteral("paiment_fact")) == 1,
+              QStringLiteral("paid twice"));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n  "))));
+}
+
+void TestCommitLock::keyStoredTwiceIsRefusedWhole_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("table"); // where another program takes the key the editor gave
+    QTest::newRow("client chosen, the invoice's id taken") << Action::ChooseParty << "Invoices";
+    QTest::newRow("line validated with Enter, its id taken") << Action::AddLine << "InvoiceProducts";
+    QTest::newRow("SAUVEGARDER with the line pending, its id taken") << Action::Save << "InvoiceProducts";
+}
+
+void TestCommitLock::keyStoredTwiceIsRefusedWhole()
+{
+    // Another program writes, with a key of its own choosing, between the moment the editor gave
+    // a key and the moment it stores it: the file refuses the second row, and the action's whole
+    // change with it; the message says so.
+    QFETCH(Action, action);
+    QFETCH(QString, table);
+
+    fixture::Program program;
+    program.seed(kSeed + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 250)
+                 + QStringLiteral("insert into InvoiceProducts (id, Invoice_id, label, quantity, prix, tva, total_HT, total_TTC)"
+                                  " values (1, 1, 'Ciment', 2, 125, 0, 250, 250);"));
+    program.start();
+    Tc_factF *editor = newInvoice();
+    QCOMPARE(editor->documentId(), 2);
+    if (action != Action::ChooseParty) {
+        choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
+        QTest::mouseClick(editor->add, Qt::LeftButton);
+        const int row = currentGridRow(editor->DBGridEh1);
+        typeInCellWithoutEnter(editor->DBGridEh1, row, QStringLiteral("label"), QStringLiteral("Sable"));
+        typeInCellWithoutEnter(editor->DBGridEh1, row, QStringLiteral("quantity"), QStringLiteral("4"));
+        typeInCellWithoutEnter(editor->DBGridEh1, row, QStringLiteral("prix"), QStringLiteral("10"));
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
+
+    // The other program: invoice 2 of profile Beta, or a line 2 of invoice 1.
+    {
+        db::Connection other;
+        other.setDatabaseName(program.databasePath());
+        other.open();
+        if (table == QLatin1String("Invoices"))
+            other.execute(invoiceRow(2, 1, 2, QStringLiteral("Non payé"), 80));
+        else
+            other.execute(QStringLiteral("insert into InvoiceProducts (id, Invoice_id, label, quantity, prix, tva, total_HT,"
+                                         " total_TTC) values (2, 1, 'Gravier', 1, 80, 0, 80, 80)"));
+    }
+    const QStringList invoices = rowsOf(program, QStringLiteral("Invoices"));
+    const QStringList lines = rowsOf(program, QStringLiteral("InvoiceProducts"));
+
+    if (action == Action::ChooseParty)
+        choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
+    else if (action == Action::AddLine)
+        QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
+    else
+        QTest::mouseClick(editor->okay, Qt::LeftButton);
+    settle();
+
+    QCOMPARE(ui::Dialogs::shown().size(), 1);
+    const ui::Dialogs::Message said = ui::Dialogs::shown().first();
+    QCOMPARE(said.kind, ui::Dialogs::Kind::Error);
+    QVERIFY2(said.text.startsWith(QStringLiteral("La base de données a refusé l'opération : la table « %1 » a déjà une "
+                                                 "ligne portant la même clé (id). Rien n'a été enregistré.").arg(table)),
+             qPrintable(said.text));
+    // Nothing of the change is stored: the other program's row alone has the key.
+    QCOMPARE(rowsOf(program, QStringLiteral("Invoices")), invoices);
+    QCOMPARE(rowsOf(program, QStringLiteral("InvoiceProducts")), lines);
+    QCOMPARE(duplicateKeys(program), QStringList());
+    // The editor stays where it was, the typed line still pending.
+    QVERIFY(editor->isVisible());
+    if (action != Action::ChooseParty) {
+        QCOMPARE(editor->DBGridEh1->dataset()->state(), db::Query::State::Insert);
+        QCOMPARE(editor->DBGridEh1->dataset()->text(QStringLiteral("label")), QStringLiteral("Sable"));
+    }
+
+    // As the message says, the user does it again: stored whole, under a key of its own.
+    ui::Dialogs::clearShown();
+    if (action == Action::ChooseParty)
+        choose(editor->DBLookupComboboxEh1, QStringLiteral("L'Oasis"));
+    else if (action == Action::AddLine)
+        QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
+    else
+        QTest::mouseClick(editor->okay, Qt::LeftButton);
+    settle();
+    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
+    QCOMPARE(duplicateKeys(program), QStringList());
+    if (action == Action::ChooseParty) {
+        QCOMPARE(editor->documentId(), 3);
+        QCOMPARE(count(program, QStringLiteral("Invoices where id = 3 and profileId = 1 and clientId = 2 and reference = '%1'")
+                                    .arg(editor->DBEditEh2->text())), 1);
+    } else {
+        QCOMPARE(count(program, QStringLiteral("InvoiceProducts where invoice_id = 2 and label = 'Sable' and total_HT = 40")), 1);
+        QCOMPARE(invoiceValue(program, 2, QStringLiteral("amountHT")).toDouble(), 40.0);
+        QCOMPARE(count(program, QStringLiteral("InvoiceProducts where id = 2 and label = 'Gravier'")), 1);
+    }
+}
+
+QTEST_MAIN(TestCommitLock)
+#include "tst_commitlock.moc"
