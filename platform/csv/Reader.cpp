@@ -240,6 +240,24 @@ Decoded decodeUtf16Noting(const QByteArray &bytes, bool littleEndian)
     return out;
 }
 
+// The first of `found` (in the order of the text, each with its place `at`) lying in
+// [from, to), passing over every one before `to`: `next` walks the list once for the whole text.
+template <typename Found>
+const Found *firstWithin(const QList<Found> &found, qsizetype &next, qsizetype from, qsizetype to)
+{
+    const Found *first = nullptr;
+    for (; next < found.size() && found.at(next).at < to; ++next) {
+        if (!first && found.at(next).at >= from)
+            first = &found.at(next);
+    }
+    return first;
+}
+
+void addProblem(Record &record, const QString &why)
+{
+    record.problem = record.problem.isEmpty() ? why : record.problem + QStringLiteral(" ; ") + why;
+}
+
 } // namespace
 
 Encoding detectEncoding(const QByteArray &bytes)
@@ -436,12 +454,7 @@ bool RecordReader::read(Record *record, qsizetype &fieldCount)
         }
         m_fieldsPerRecord = count;
         // A byte the encoding could not decode lies in this record: its text is not the file's.
-        const Undecodable *bad = nullptr;
-        while (m_nextUndecodable < m_undecodable.size() && m_undecodable.at(m_nextUndecodable).at < i) {
-            if (!bad && m_undecodable.at(m_nextUndecodable).at >= recordStart)
-                bad = &m_undecodable.at(m_nextUndecodable);
-            ++m_nextUndecodable;
-        }
+        const Undecodable *bad = firstWithin(m_undecodable, m_nextUndecodable, recordStart, i);
         if (bad && record) {
             QStringList hex;
             for (const char byte : bad->bytes)
@@ -449,20 +462,13 @@ bool RecordReader::read(Record *record, qsizetype &fieldCount)
             const QString why = (hex.size() == 1 ? QStringLiteral("l'octet %1 n'est pas un caractère en %2 (le fichier mêle deux codages ?)")
                                                  : QStringLiteral("les octets %1 ne sont pas un caractère en %2 (le fichier mêle deux codages ?)"))
                                     .arg(hex.join(QLatin1Char(' ')), m_encodingName);
-            record->problem = record->problem.isEmpty() ? why : record->problem + QStringLiteral(" ; ") + why;
+            addProblem(*record, why);
         }
         // A word in UTF-8 in a Windows-1252 text: stored, it would read "SociÃ©tÃ©".
-        const Utf8LookAlike *pasted = nullptr;
-        while (m_nextLookAlike < m_lookAlikes.size() && m_lookAlikes.at(m_nextLookAlike).at < i) {
-            if (!pasted && m_lookAlikes.at(m_nextLookAlike).at >= recordStart)
-                pasted = &m_lookAlikes.at(m_nextLookAlike);
-            ++m_nextLookAlike;
-        }
-        if (pasted && record) {
-            const QString why = QStringLiteral("elle semble écrite en UTF-8 alors que le fichier est en %1 (« %2 » au lieu de « %3 »)")
-                                    .arg(m_encodingName, pasted->asRead, pasted->asUtf8);
-            record->problem = record->problem.isEmpty() ? why : record->problem + QStringLiteral(" ; ") + why;
-        }
+        const Utf8LookAlike *pasted = firstWithin(m_lookAlikes, m_nextLookAlike, recordStart, i);
+        if (pasted && record)
+            addProblem(*record, QStringLiteral("elle semble écrite en UTF-8 alors que le fichier est en %1 (« %2 » au lieu de « %3 »)")
+                                    .arg(m_encodingName, pasted->asRead, pasted->asUtf8));
         if (sawSomething) {
             fieldCount = count;
             return true;
