@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 
 #include <base/Error.h>
+#include <db/Error.h>
 
 #include <new>
 #include <QAbstractSpinBox>
@@ -94,6 +95,21 @@ bool Application::runGuarded(const std::function<void()> &work)
                        QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+bool Application::showGuarded(const std::function<void()> &work)
+{
+    bool done = false;
+    runGuarded([&] {
+        try {
+            work();
+            done = true;
+        } catch (const db::Error &e) {
+            if (e.kind() != db::Error::Kind::Busy)
+                throw;
+        }
+    });
+    return done;
 }
 
 bool Application::useLanguage(const QLocale &locale, const QString &folder)

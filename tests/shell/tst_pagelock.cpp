@@ -176,11 +176,14 @@ void forgetDialogs()
 // --- what the user sees, and what the file holds ---------------------------------------------------
 
 // The screen without the dialogs an action showed (an action said not done may have shown its
-// dialog, whose "Enregistrer" was refused).
-QString withoutDialogs(const QString &screen)
+// dialog, whose "Enregistrer" was refused) and without the control it typed or chose in.
+QString withoutInput(const QString &screen, const QString &input)
 {
     QStringList lines = screen.split(QLatin1Char('\n'));
-    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("dialog ")); });
+    lines.removeIf([&input](const QString &line) {
+        return line.startsWith(QLatin1String("dialog "))
+               || (!input.isEmpty() && line.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(' '), 1) == input);
+    });
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -189,6 +192,13 @@ QString withoutTimeOfDay(QString text)
 {
     static const QRegularExpression time(QStringLiteral("\\b\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d+)?)?\\b"));
     return text.replace(time, QStringLiteral("hh:mm"));
+}
+
+// An amount typed as "1000" shows as "1000,00" once the field reads it back: one value.
+QString withoutNoCents(QString text)
+{
+    static const QRegularExpression noCents(QStringLiteral("(\\d),00\\b"));
+    return text.replace(noCents, QStringLiteral("\\1"));
 }
 
 // The visible widgets under `widget`, with what they show. With `cells`, a grid's rows as well
@@ -213,7 +223,10 @@ void describe(QWidget *widget, QStringList &lines, bool cells)
                     shown << i;
                 }
             }
-            lines << QStringLiteral("grid %1: %2").arg(name, titles.join(QStringLiteral(" | ")));
+            QString buttons;
+            for (int i = 0; i < grid->rowButtonCount(); ++i)
+                buttons += !grid->isRowButtonVisible(i) ? QLatin1Char('-') : grid->isRowButtonEnabled(i) ? QLatin1Char('+') : QLatin1Char('x');
+            lines << QStringLiteral("grid %1 [%2]: %3").arg(name, buttons, titles.join(QStringLiteral(" | ")));
             if (cells) {
                 for (const int row : grid->visibleRowNumbers()) {
                     QStringList texts;
@@ -265,7 +278,7 @@ QString screen(bool cells)
     }
     for (const QString &dialog : std::as_const(dialogsShown()))
         lines << QStringLiteral("dialog ") + dialog;
-    return withoutTimeOfDay(lines.join(QLatin1Char('\n')));
+    return withoutNoCents(withoutTimeOfDay(lines.join(QLatin1Char('\n'))));
 }
 
 // Every row of every table, as the file holds it (through a connection of its own).
@@ -312,16 +325,19 @@ QString reportTexts()
     return texts.join(QLatin1Char('\n'));
 }
 
-// Where the first difference between two descriptions lies, for a failed check.
+// Where the first difference between two descriptions lies, with what was said, for a failed
+// check.
 QByteArray difference(const QString &expected, const QString &actual)
 {
     const QStringList a = expected.split(QLatin1Char('\n'));
     const QStringList b = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+    QStringList where;
+    for (int i = 0; i < qMax(a.size(), b.size()) && where.size() < 8; ++i) {
         if (a.value(i) != b.value(i))
-            return QStringLiteral("line %1: expected «%2», got «%3»").arg(i + 1).arg(a.value(i), b.value(i)).toUtf8();
+            where << QStringLiteral("line %1: expected «%2», got «%3»").arg(i + 1).arg(a.value(i), b.value(i));
     }
-    return "equal";
+    const QString said = reportTexts();
+    return (where.join(QStringLiteral("\n")) + (said.isEmpty() ? QString() : QStringLiteral("\nsaid: ") + said)).toUtf8();
 }
 
 // --- the actions of every page ------------------------------------------------------------------
@@ -332,6 +348,9 @@ struct Action
     QString name;
     std::function<void()> prepare; // from the home page to just before the action
     std::function<void()> act;
+    // The control the action types or chooses in, when it does: said not done, it keeps what
+    // the user chose there (pending, for the next try), as a field keeps what was typed.
+    QString input;
 };
 
 QList<Action> &table()
@@ -340,9 +359,10 @@ QList<Action> &table()
     return actions;
 }
 
-void add(const QString &page, const QString &name, std::function<void()> prepare, std::function<void()> act)
+void add(const QString &page, const QString &name, std::function<void()> prepare, std::function<void()> act,
+         const QString &input = QString())
 {
-    table().append({page, name, std::move(prepare), std::move(act)});
+    table().append({page, name, std::move(prepare), std::move(act), input});
 }
 
 // Runs the steps in turn, stopping at the first that failed.
@@ -438,17 +458,21 @@ void addDocumentActions(const DocumentPages &d)
         const QString name = editor->objectName();
         add(name, QStringLiteral("opened by new"), open, newOne);
         add(name, QStringLiteral("opened by Click to Edit"), open, edit);
-        add(name, QStringLiteral("party chosen"), steps({open, newOne}), chooseParty);
+        add(name, QStringLiteral("party chosen"), steps({open, newOne}), chooseParty, QStringLiteral("DBLookupComboboxEh1"));
         add(name, QStringLiteral("Ajouter un Article"), steps({open, edit}), addLine);
         add(name, QStringLiteral("line validated with Enter"), steps({open, edit, addLine, typeLine}), [d, editorPage] {
             ui::DBGrid *grid = editorPage()->DBGridEh1;
             typeInCell(grid, currentGridRow(grid), d.lineFields.at(2), QStringLiteral("10"));
         });
-        add(name, QStringLiteral("Click to delete a line"), steps({open, edit}),
-            [editorPage] {
-                ui::DBGrid *grid = editorPage()->DBGridEh1;
-                fixture::clickRowButton(grid, 0, grid->rowButtonCount() - 1);
-            });
+        if (!rules::kindInfoByKey(d.kind)->pickerMode.isEmpty())
+            add(name, QStringLiteral("Click to Add (the product picker)"), steps({open, edit}),
+                [editorPage] { fixture::clickRowButton(editorPage()->DBGridEh1, 0, 0); });
+        const auto deleteCurrentLine = [editorPage] {
+            ui::DBGrid *grid = editorPage()->DBGridEh1;
+            fixture::clickRowButton(grid, qMax(0, currentGridRow(grid)), grid->rowButtonCount() - 1);
+        };
+        add(name, QStringLiteral("Click to delete a line"), steps({open, edit}), deleteCurrentLine);
+        add(name, QStringLiteral("Click to delete the line being typed"), steps({open, edit, addLine, typeLine}), deleteCurrentLine);
         add(name, QStringLiteral("SAUVEGARDER"), steps({open, edit}), [editorPage] { click(editorPage()->okay); });
         add(name, QStringLiteral("<"), steps({open, edit}), [editorPage] { click(editorPage()->AdvSmoothButton1); });
         if (view) {
@@ -521,8 +545,9 @@ void buildTable()
     add(QStringLiteral("C_produitF"), QStringLiteral("SAUVEGARDER of an edited one"),
         steps({products, editProduct, [] { fixture::typeOver(C_produitF->DBEditEh4, QStringLiteral("55")); }}),
         [] { click(C_produitF->RzShapeButton2); });
-    add(QStringLiteral("C_produitF"), QStringLiteral("Ajouter une taxe sur produit"), steps({products, editProduct}),
-        [] { click(C_produitF->AdvSmoothButton2); });
+    // A product with tax lines adds one from its grid ("Ajouter une taxe sur produit" is for the first).
+    add(QStringLiteral("C_produitF"), QStringLiteral("Click to Add a tax line (the tax picker)"), steps({products, editProduct}),
+        [] { fixture::clickRowButton(C_produitF->DBGridEh1, 0, TC_produitF::AddLine); });
     add(QStringLiteral("C_produitF"), QStringLiteral("<"), steps({products, editProduct}), [] { click(C_produitF->AdvSmoothButton1); });
 
     // Expenses.
@@ -860,8 +885,11 @@ void TestPageLock::oneTrueMessagePerAction()
     QVERIFY2(said.first().text.startsWith(QStringLiteral("Un autre programme utilise la base de données")),
              qPrintable(reportTexts()));
     QVERIFY2(after.rows == before.rows, difference(before.rows, after.rows));
-    QVERIFY2(withoutDialogs(shownWhileLocked) == shownBefore, difference(shownBefore, withoutDialogs(shownWhileLocked)));
-    QVERIFY2(withoutDialogs(after.screen) == before.screen, difference(before.screen, withoutDialogs(after.screen)));
+    const QString input = action.input;
+    QVERIFY2(withoutInput(shownWhileLocked, input) == withoutInput(shownBefore, input),
+             difference(withoutInput(shownBefore, input), withoutInput(shownWhileLocked, input)));
+    QVERIFY2(withoutInput(after.screen, input) == withoutInput(before.screen, input),
+             difference(withoutInput(before.screen, input), withoutInput(after.screen, input)));
 
     // As the message says: the other program closed, the user does it again, and it is done whole.
     ui::Dialogs::clearShown();
