@@ -19,6 +19,7 @@
 
 #include <DocumentViewPage.h>
 #include <PageDescriptors.h>
+#include <PageHost.h>
 #include <PageWindow.h>
 #include <PaymentDialog.h>
 
@@ -201,13 +202,29 @@ QString withoutNoCents(QString text)
     return text.replace(noCents, QStringLiteral("\\1"));
 }
 
-// The visible widgets under `widget`, with what they show. With `cells`, a grid's rows as well
-// (read from its dataset: only once the file is free); without, only what the widgets hold.
+// The page on top of the page host (the last raised of those shown), or none.
+QWidget *topPage()
+{
+    const QObjectList &stack = PageHost()->children();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto *page = qobject_cast<PageWindow *>(*it);
+        if (page && page->isVisible())
+            return page;
+    }
+    return nullptr;
+}
+
+// The visible widgets under `widget`, with what they show; of the pages in the page host, the
+// one on top (those beneath it show when it goes, and are described then). With `cells`, a
+// grid's rows as well (read from its dataset: only once the file is free); without, only what
+// the widgets hold.
 void describe(QWidget *widget, QStringList &lines, bool cells)
 {
     for (QObject *object : widget->children()) {
         auto *w = qobject_cast<QWidget *>(object);
         if (!w || w->isWindow() || !w->isVisible())
+            continue;
+        if (widget == PageHost() && qobject_cast<PageWindow *>(w) && w != topPage())
             continue;
         if (qobject_cast<ui::GroupBar *>(w))
             continue; // which group of the navigation bar is open
@@ -351,6 +368,9 @@ struct Action
     // The control the action types or chooses in, when it does: said not done, it keeps what
     // the user chose there (pending, for the next try), as a field keeps what was typed.
     QString input;
+    // Whether it stores something: only then does a lock ending while it waits matter (an
+    // opening, print or e-mail that waited is done as on a free file).
+    bool stores = true;
 };
 
 QList<Action> &table()
@@ -363,6 +383,12 @@ void add(const QString &page, const QString &name, std::function<void()> prepare
          const QString &input = QString())
 {
     table().append({page, name, std::move(prepare), std::move(act), input});
+}
+
+// An action that only reads and shows (opening a page, leaving a view, printing).
+void addShowing(const QString &page, const QString &name, std::function<void()> prepare, std::function<void()> act)
+{
+    table().append({page, name, std::move(prepare), std::move(act), QString(), false});
 }
 
 // Runs the steps in turn, stopping at the first that failed.
@@ -401,17 +427,17 @@ void addPartyActions(const PartyPages &p)
     const auto edit = [p] { rowButton(p.list(), QStringLiteral("name"), p.withDocuments, 1); };
     const auto name = [p] { return child<QLineEdit>(p.editor(), p.nameField); };
 
-    add(list, QStringLiteral("opened from the bar"), [] {}, open);
+    addShowing(list, QStringLiteral("opened from the bar"), [] {}, open);
     add(list, QStringLiteral("Click to Delete"), open, [p] { rowButton(p.list(), QStringLiteral("name"), p.withoutDocuments, 2); });
-    add(editor, QStringLiteral("opened by nouveau"), open, newOne);
-    add(editor, QStringLiteral("opened by Click to Edit"), open, edit);
+    addShowing(editor, QStringLiteral("opened by nouveau"), open, newOne);
+    addShowing(editor, QStringLiteral("opened by Click to Edit"), open, edit);
     add(editor, QStringLiteral("SAUVEGARDER of a new one"), steps({open, newOne, [name] { fixture::typeAtStart(name(), QStringLiteral("Nouvelle")); }}),
         [p] { click(child<QPushButton>(p.editor(), "RzShapeButton2")); });
     add(editor, QStringLiteral("SAUVEGARDER of an edited one"), steps({open, edit, [p] { fixture::typeOver(child<QLineEdit>(p.editor(), "DBEditEh2"), QStringLiteral("X9")); }}),
         [p] { click(child<QPushButton>(p.editor(), "RzShapeButton2")); });
     add(editor, QStringLiteral("<"), steps({open, edit}), [p] { click(child<QPushButton>(p.editor(), "AdvSmoothButton1")); });
-    add(card, QStringLiteral("opened by Click to Show"), open, [p] { rowButton(p.list(), QStringLiteral("name"), p.withDocuments, 0); });
-    add(card, QStringLiteral("<"), steps({open, [p] { rowButton(p.list(), QStringLiteral("name"), p.withDocuments, 0); }}),
+    addShowing(card, QStringLiteral("opened by Click to Show"), open, [p] { rowButton(p.list(), QStringLiteral("name"), p.withDocuments, 0); });
+    addShowing(card, QStringLiteral("<"), steps({open, [p] { rowButton(p.list(), QStringLiteral("name"), p.withDocuments, 0); }}),
         [p] { click(child<QPushButton>(p.card(), p.cardBack)); });
 }
 
@@ -441,7 +467,7 @@ void addDocumentActions(const DocumentPages &d)
     const int editButton = 1;
     const int deleteButton = editable ? 2 : 1;
 
-    add(list->objectName(), QStringLiteral("opened from the bar"), [] {}, open);
+    addShowing(list->objectName(), QStringLiteral("opened from the bar"), [] {}, open);
     add(list->objectName(), QStringLiteral("Click to Delete"), open,
         [d, listPage, deleteButton] { rowButton(listPage(), QStringLiteral("reference"), d.reference, deleteButton); });
 
@@ -452,18 +478,22 @@ void addDocumentActions(const DocumentPages &d)
         const auto addLine = [editorPage] { click(editorPage()->add); };
         const auto typeLine = [d, editorPage] {
             ui::DBGrid *grid = editorPage()->DBGridEh1;
+            // The lookup's list, closed, may stay the active window under the offscreen platform:
+            // the page's window takes the keys again, as it does on a screen.
+            QApplication::setActiveWindow(MenuF);
             typeInCellWithoutEnter(grid, currentGridRow(grid), d.lineFields.at(0), QStringLiteral("Brique"));
             typeInCellWithoutEnter(grid, currentGridRow(grid), d.lineFields.at(1), QStringLiteral("4"));
         };
         const QString name = editor->objectName();
-        add(name, QStringLiteral("opened by new"), open, newOne);
-        add(name, QStringLiteral("opened by Click to Edit"), open, edit);
+        addShowing(name, QStringLiteral("opened by new"), open, newOne);
+        addShowing(name, QStringLiteral("opened by Click to Edit"), open, edit);
         add(name, QStringLiteral("party chosen"), steps({open, newOne}), chooseParty, QStringLiteral("DBLookupComboboxEh1"));
         add(name, QStringLiteral("Ajouter un Article"), steps({open, edit}), addLine);
-        add(name, QStringLiteral("line validated with Enter"), steps({open, edit, addLine, typeLine}), [d, editorPage] {
+        const auto validateLine = [d, editorPage] {
             ui::DBGrid *grid = editorPage()->DBGridEh1;
             typeInCell(grid, currentGridRow(grid), d.lineFields.at(2), QStringLiteral("10"));
-        });
+        };
+        add(name, QStringLiteral("line validated with Enter"), steps({open, edit, addLine, typeLine}), validateLine);
         if (!rules::kindInfoByKey(d.kind)->pickerMode.isEmpty())
             add(name, QStringLiteral("Click to Add (the product picker)"), steps({open, edit}),
                 [editorPage] { fixture::clickRowButton(editorPage()->DBGridEh1, 0, 0); });
@@ -473,6 +503,8 @@ void addDocumentActions(const DocumentPages &d)
         };
         add(name, QStringLiteral("Click to delete a line"), steps({open, edit}), deleteCurrentLine);
         add(name, QStringLiteral("Click to delete the line being typed"), steps({open, edit, addLine, typeLine}), deleteCurrentLine);
+        add(name, QStringLiteral("Click to delete the line of a new document"),
+            steps({open, newOne, chooseParty, addLine, typeLine, validateLine}), deleteCurrentLine);
         add(name, QStringLiteral("SAUVEGARDER"), steps({open, edit}), [editorPage] { click(editorPage()->okay); });
         add(name, QStringLiteral("<"), steps({open, edit}), [editorPage] { click(editorPage()->AdvSmoothButton1); });
         if (view) {
@@ -482,11 +514,11 @@ void addDocumentActions(const DocumentPages &d)
 
     const QString name = view->objectName();
     const auto show = [d, listPage] { rowButton(listPage(), QStringLiteral("reference"), d.reference, showButton); };
-    add(name, QStringLiteral("opened by Click to Show"), open, show);
-    add(name, QStringLiteral("<"), steps({open, show}), [viewPage] { click(viewPage()->AdvSmoothButton2); });
-    add(name, QStringLiteral("print"), steps({open, show}), [viewPage] { click(viewPage()->AdvSmoothButton3); });
+    addShowing(name, QStringLiteral("opened by Click to Show"), open, show);
+    addShowing(name, QStringLiteral("<"), steps({open, show}), [viewPage] { click(viewPage()->AdvSmoothButton2); });
+    addShowing(name, QStringLiteral("print"), steps({open, show}), [viewPage] { click(viewPage()->AdvSmoothButton3); });
     if (view->AdvSmoothButton1)
-        add(name, QStringLiteral("e-mail"), steps({open, show}), [viewPage] { click(viewPage()->AdvSmoothButton1); });
+        addShowing(name, QStringLiteral("e-mail"), steps({open, show}), [viewPage] { click(viewPage()->AdvSmoothButton1); });
     for (const char *entry : d.menuEntries) {
         add(name, QString::fromLatin1(entry), steps({open, show}), [viewPage, entry] { menuEntry(viewPage(), entry); });
     }
@@ -509,11 +541,11 @@ void buildTable()
     // Taxes.
     const auto taxes = [] { click(MenuF->AdvSmoothButton4); };
     const auto editTax = [] { rowButton(list_texesF, QStringLiteral("label"), QStringLiteral("TAP"), 0); };
-    add(QStringLiteral("list_texesF"), QStringLiteral("opened from the bar"), [] {}, taxes);
+    addShowing(QStringLiteral("list_texesF"), QStringLiteral("opened from the bar"), [] {}, taxes);
     add(QStringLiteral("list_texesF"), QStringLiteral("Click to Delete"), taxes,
         [] { rowButton(list_texesF, QStringLiteral("label"), QStringLiteral("Taxe verte"), 1); });
-    add(QStringLiteral("C_texesF"), QStringLiteral("opened by nouveau"), taxes, [] { click(list_texesF->RzShapeButton1); });
-    add(QStringLiteral("C_texesF"), QStringLiteral("opened by Click to Edit"), taxes, editTax);
+    addShowing(QStringLiteral("C_texesF"), QStringLiteral("opened by nouveau"), taxes, [] { click(list_texesF->RzShapeButton1); });
+    addShowing(QStringLiteral("C_texesF"), QStringLiteral("opened by Click to Edit"), taxes, editTax);
     add(QStringLiteral("C_texesF"), QStringLiteral("SAUVEGARDER of a new one"),
         steps({taxes, [] { click(list_texesF->RzShapeButton1); },
                [] {
@@ -529,11 +561,11 @@ void buildTable()
     // Products.
     const auto products = [] { click(MenuF->AdvSmoothButton9); };
     const auto editProduct = [] { rowButton(produitF, QStringLiteral("label"), QStringLiteral("Sable"), 0); };
-    add(QStringLiteral("produitF"), QStringLiteral("opened from the bar"), [] {}, products);
+    addShowing(QStringLiteral("produitF"), QStringLiteral("opened from the bar"), [] {}, products);
     add(QStringLiteral("produitF"), QStringLiteral("Click to Delete"), products,
         [] { rowButton(produitF, QStringLiteral("label"), QStringLiteral("Ciment"), 1); });
-    add(QStringLiteral("C_produitF"), QStringLiteral("opened by nouveau"), products, [] { click(produitF->newButtons.first()); });
-    add(QStringLiteral("C_produitF"), QStringLiteral("opened by Click to Edit"), products, editProduct);
+    addShowing(QStringLiteral("C_produitF"), QStringLiteral("opened by nouveau"), products, [] { click(produitF->newButtons.first()); });
+    addShowing(QStringLiteral("C_produitF"), QStringLiteral("opened by Click to Edit"), products, editProduct);
     add(QStringLiteral("C_produitF"), QStringLiteral("SAUVEGARDER of a new one"),
         steps({products, [] { click(produitF->newButtons.first()); },
                [] {
@@ -554,11 +586,11 @@ void buildTable()
     const auto expenses = [] { click(MenuF->AdvSmoothButton5); };
     const auto editExpense = [] { rowButton(list_depenceF, QStringLiteral("reference"), QStringLiteral("DEP01"), 1); };
     const auto showExpense = [] { rowButton(list_depenceF, QStringLiteral("reference"), QStringLiteral("DEP01"), 0); };
-    add(QStringLiteral("list_depenceF"), QStringLiteral("opened from the bar"), [] {}, expenses);
+    addShowing(QStringLiteral("list_depenceF"), QStringLiteral("opened from the bar"), [] {}, expenses);
     add(QStringLiteral("list_depenceF"), QStringLiteral("Click to Delete"), expenses,
         [] { rowButton(list_depenceF, QStringLiteral("reference"), QStringLiteral("DEP01"), 2); });
-    add(QStringLiteral("C_depF"), QStringLiteral("opened by new"), expenses, [] { click(list_depenceF->newButtons.first()); });
-    add(QStringLiteral("C_depF"), QStringLiteral("opened by Click to Edit"), expenses, editExpense);
+    addShowing(QStringLiteral("C_depF"), QStringLiteral("opened by new"), expenses, [] { click(list_depenceF->newButtons.first()); });
+    addShowing(QStringLiteral("C_depF"), QStringLiteral("opened by Click to Edit"), expenses, editExpense);
     add(QStringLiteral("C_depF"), QStringLiteral("SAUVEGARDER of a new one"),
         steps({expenses, [] { click(list_depenceF->newButtons.first()); },
                [] {
@@ -571,8 +603,8 @@ void buildTable()
         steps({expenses, editExpense, [] { fixture::typeOver(C_depF->DBEditEh3, QStringLiteral("1200")); }}),
         [] { click(C_depF->RzShapeButton2); });
     add(QStringLiteral("C_depF"), QStringLiteral("<"), steps({expenses, editExpense}), [] { click(C_depF->AdvSmoothButton1); });
-    add(QStringLiteral("shw_depf"), QStringLiteral("opened by Click to Show"), expenses, showExpense);
-    add(QStringLiteral("shw_depf"), QStringLiteral("<"), steps({expenses, showExpense}), [] { click(shw_depf->AdvSmoothButton2); });
+    addShowing(QStringLiteral("shw_depf"), QStringLiteral("opened by Click to Show"), expenses, showExpense);
+    addShowing(QStringLiteral("shw_depf"), QStringLiteral("<"), steps({expenses, showExpense}), [] { click(shw_depf->AdvSmoothButton2); });
     add(QStringLiteral("shw_depf"), QStringLiteral("Modifier"), steps({expenses, showExpense}), [] { click(shw_depf->AdvSmoothButton1); });
     add(QStringLiteral("shw_depf"), QStringLiteral("Ajouterunpaiment1"), steps({expenses, showExpense}),
         [] { menuEntry(shw_depf, "Ajouterunpaiment1"); });
@@ -601,11 +633,11 @@ void buildTable()
     const auto editProfile = [] { rowButton(list_profilesF, QStringLiteral("name"), QStringLiteral("Alpha"), 0); };
     const auto users = steps({settings, [] { clickTab(parametreF->AdvPageControl1, 1); }});
     const auto editUser = [] { rowButton(UtilisateurF, QStringLiteral("username"), QStringLiteral("Karim"), 0); };
-    add(QStringLiteral("parametreF"), QStringLiteral("opened from the bar"), [] {}, settings);
+    addShowing(QStringLiteral("parametreF"), QStringLiteral("opened from the bar"), [] {}, settings);
     add(QStringLiteral("list_profilesF"), QStringLiteral("Click to Delete"), settings,
         [] { rowButton(list_profilesF, QStringLiteral("name"), QStringLiteral("Beta"), 1); });
-    add(QStringLiteral("C_profilesF"), QStringLiteral("opened by nouveau"), settings, [] { click(list_profilesF->RzShapeButton1); });
-    add(QStringLiteral("C_profilesF"), QStringLiteral("opened by Click to Edit"), settings, editProfile);
+    addShowing(QStringLiteral("C_profilesF"), QStringLiteral("opened by nouveau"), settings, [] { click(list_profilesF->RzShapeButton1); });
+    addShowing(QStringLiteral("C_profilesF"), QStringLiteral("opened by Click to Edit"), settings, editProfile);
     add(QStringLiteral("C_profilesF"), QStringLiteral("SAUVEGARDER of a new one"),
         steps({settings, [] { click(list_profilesF->RzShapeButton1); },
                [] { fixture::typeInto(C_profilesF->DBEditEh1, QStringLiteral("Gamma")); }}),
@@ -614,11 +646,11 @@ void buildTable()
         steps({settings, editProfile, [] { fixture::typeOver(C_profilesF->DBEditEh6, QStringLiteral("ALP")); }}),
         [] { click(C_profilesF->RzShapeButton2); });
     add(QStringLiteral("C_profilesF"), QStringLiteral("<"), steps({settings, editProfile}), [] { click(C_profilesF->RzShapeButton1); });
-    add(QStringLiteral("UtilisateurF"), QStringLiteral("opened by its tab"), settings, [] { clickTab(parametreF->AdvPageControl1, 1); });
+    addShowing(QStringLiteral("UtilisateurF"), QStringLiteral("opened by its tab"), settings, [] { clickTab(parametreF->AdvPageControl1, 1); });
     add(QStringLiteral("UtilisateurF"), QStringLiteral("Click to Delete"), users,
         [] { rowButton(UtilisateurF, QStringLiteral("username"), QStringLiteral("Nadia"), 1); });
-    add(QStringLiteral("C_utilisateurF"), QStringLiteral("opened by nouveau"), users, [] { click(UtilisateurF->RzShapeButton1); });
-    add(QStringLiteral("C_utilisateurF"), QStringLiteral("opened by Click to Edit"), users, editUser);
+    addShowing(QStringLiteral("C_utilisateurF"), QStringLiteral("opened by nouveau"), users, [] { click(UtilisateurF->RzShapeButton1); });
+    addShowing(QStringLiteral("C_utilisateurF"), QStringLiteral("opened by Click to Edit"), users, editUser);
     add(QStringLiteral("C_utilisateurF"), QStringLiteral("SAUVEGARDER of a new one"),
         steps({users, [] { click(UtilisateurF->RzShapeButton1); },
                [] {
@@ -780,7 +812,8 @@ void TestPageLock::oneTrueMessagePerAction_data()
                 continue;
             const QString name = row.name + QStringLiteral(": ") + action.name;
             QTest::newRow(qPrintable(name)) << action << -1;
-            QTest::newRow(qPrintable(name + QStringLiteral(", lock ending"))) << action << 400;
+            if (action.stores)
+                QTest::newRow(qPrintable(name + QStringLiteral(", lock ending"))) << action << 400;
         }
     }
 }
