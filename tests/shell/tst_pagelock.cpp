@@ -391,7 +391,8 @@ void addShowing(const QString &page, const QString &name, std::function<void()> 
     table().append({page, name, std::move(prepare), std::move(act), QString(), false});
 }
 
-// Runs the steps in turn, stopping at the first that failed.
+// Runs the steps in turn, each after the events the one before left (the whole is let settle
+// once it ran), stopping at the first that failed.
 std::function<void()> steps(QList<std::function<void()>> all)
 {
     return [all] {
@@ -399,7 +400,8 @@ std::function<void()> steps(QList<std::function<void()>> all)
             step();
             if (QTest::currentTestFailed())
                 return;
-            settle();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
         }
     };
 }
@@ -803,9 +805,22 @@ void TestPageLock::oneTrueMessagePerAction_data()
     QTest::addColumn<Action>("action");
     QTest::addColumn<int>("holdFor"); // milliseconds the other program holds the file; -1: throughout
 
+    // This executable's share of its library's pages: each page, in the table's order, goes to
+    // the part with the fewest rows so far.
     const QStringList ours = windowsOf(QStringLiteral(PAGELOCK_LIBRARY));
+    const auto rowsOf = [](const QString &page) {
+        int rows = 0;
+        for (const Action &action : std::as_const(table()))
+            rows += action.page == page ? (action.stores ? 2 : 1) : 0;
+        return rows;
+    };
+    QVector<int> rowsPerPart(PAGELOCK_PARTS, 0);
     for (const WindowRow &row : WindowTable()) {
         if (!isPage(row) || !ours.contains(row.name))
+            continue;
+        const auto part = std::min_element(rowsPerPart.begin(), rowsPerPart.end());
+        *part += rowsOf(row.name);
+        if (part - rowsPerPart.begin() != PAGELOCK_PART - 1)
             continue;
         for (const Action &action : std::as_const(table())) {
             if (action.page != row.name)
