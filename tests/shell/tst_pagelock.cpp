@@ -9,8 +9,9 @@
 // more is done whole.
 //
 // The rows come from the page table itself: every page of it has its actions here, or the test
-// fails for it. One executable runs the pages of one library (PAGELOCK_LIBRARY), so the
-// libraries run side by side.
+// fails for it. Each executable runs a share (PAGELOCK_PART of PAGELOCK_PARTS) of the pages of
+// one library (PAGELOCK_LIBRARY), so that they run side by side: most of their time goes
+// waiting for the lock.
 
 #include "PurchasingFixture.h"
 #include "SourceDocuments.h"
@@ -49,11 +50,6 @@ namespace {
 
 // --- the program's data ------------------------------------------------------------------------------
 
-const rules::DocumentKindInfo &kindOf(rules::DocumentKind kind)
-{
-    return rules::kindInfo(kind);
-}
-
 // Something on every page: two profiles, two clients and two suppliers (the first of each with
 // documents, the second without), two taxes (the first on a product), products, users, and one
 // document of each kind with a line, none paid.
@@ -76,11 +72,11 @@ QString seed()
                .arg(stamps)
         + sales::invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 150)
         + sales::invoiceRow(2, 2, 1, QStringLiteral("Annulée"), 150)
-        + sales::lineRows(kindOf(DocumentKind::Invoice), 1, {1}) + sales::lineRows(kindOf(DocumentKind::Invoice), 2, {2})
-        + sales::documentRow(kindOf(DocumentKind::Estimate), QStringLiteral("DEV"), 1, 1, 1, QStringLiteral("Normal"))
-        + sales::lineRows(kindOf(DocumentKind::Estimate), 1, {1})
-        + sales::documentRow(kindOf(DocumentKind::DeliveryNote), QStringLiteral("BDL"), 1, 1, 1, QStringLiteral("Normal"))
-        + sales::lineRows(kindOf(DocumentKind::DeliveryNote), 1, {1})
+        + sales::lineRows(rules::kindInfo(DocumentKind::Invoice), 1, {1}) + sales::lineRows(rules::kindInfo(DocumentKind::Invoice), 2, {2})
+        + sales::documentRow(rules::kindInfo(DocumentKind::Estimate), QStringLiteral("DEV"), 1, 1, 1, QStringLiteral("Normal"))
+        + sales::lineRows(rules::kindInfo(DocumentKind::Estimate), 1, {1})
+        + sales::documentRow(rules::kindInfo(DocumentKind::DeliveryNote), QStringLiteral("BDL"), 1, 1, 1, QStringLiteral("Normal"))
+        + sales::lineRows(rules::kindInfo(DocumentKind::DeliveryNote), 1, {1})
         + purchasing::orderRow(1, 1, 1, QStringLiteral("Normal"), 300)
         + purchasing::orderLine(1, 1, QStringLiteral("Papier"), 3, 100)
         + purchasing::expenseRow(1, 1, 1000);
@@ -91,12 +87,11 @@ QString seed()
 void click(QAbstractButton *button)
 {
     QVERIFY2(button, "no such button");
-    // An entry of the navigation bar shows once its group is opened.
-    if (auto *bar = qobject_cast<ui::GroupBar *>(button->parentWidget() ? button->parentWidget()->parentWidget() ? button->parentWidget()->parentWidget()->parentWidget() : nullptr : nullptr);
-        bar && !button->isVisible()) {
-        QWidget *group = button->parentWidget()->parentWidget();
+    // An entry of the navigation bar shows once its group is opened (a group holds its header
+    // and its entries).
+    QWidget *group = button->parentWidget() ? button->parentWidget()->parentWidget() : nullptr;
+    if (!button->isVisible() && group && qobject_cast<ui::GroupBar *>(group->parentWidget()))
         QTest::mouseClick(group->findChild<QPushButton *>(group->objectName() + QStringLiteral("Header")), Qt::LeftButton);
-    }
     QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName() + QStringLiteral(" cannot be pressed")));
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -342,7 +337,7 @@ QString reportTexts()
     return texts.join(QLatin1Char('\n'));
 }
 
-// Where the first difference between two descriptions lies, with what was said, for a failed
+// Where two descriptions differ (the first lines that do), with what was said, for a failed
 // check.
 QByteArray difference(const QString &expected, const QString &actual)
 {
@@ -509,9 +504,6 @@ void addDocumentActions(const DocumentPages &d)
             steps({open, newOne, chooseParty, addLine, typeLine, validateLine}), deleteCurrentLine);
         add(name, QStringLiteral("SAUVEGARDER"), steps({open, edit}), [editorPage] { click(editorPage()->okay); });
         add(name, QStringLiteral("<"), steps({open, edit}), [editorPage] { click(editorPage()->AdvSmoothButton1); });
-        if (view) {
-            // The view's own way to the editor, where it has one, is a menu entry below.
-        }
     }
 
     const QString name = view->objectName();
