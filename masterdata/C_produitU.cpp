@@ -223,8 +223,10 @@ void TC_produitF::connectHandlers()
 
 void TC_produitF::updateEmptyRowAdd()
 {
-    // Run by the tax lines' signals: a failure to read them is shown here.
-    ui::Application::runGuarded([this] {
+    // Run by the tax lines' signals to show the button: a failure to read them is shown here,
+    // but while another program holds the file the button stays as it was (the action that
+    // moved the tax lines says what it could not do).
+    ui::Application::showGuarded([this] {
         db::Query *lines = DM->relation_pro;
         emptyRowAdd->setVisible(lines->isActive() && lines->isEmpty() && lines->state() != db::Query::State::Insert);
     });
@@ -373,11 +375,13 @@ void TC_produitF::AdvSmoothButton2Click()
 void TC_produitF::DBGridEh1Columns0CellButtons0Click()
 {
     db::Query *lines = DM->relation_pro;
+    // The key is read first: a file another program holds stops the action before anything on
+    // the page changed.
+    const qint64 key = rules::nextId(DM->FDConnection1, QStringLiteral("relation_pro"), QStringLiteral("id_relation"));
     DBGridEh1->setRowButtonsEnabled({false, true, false, true});
     list_texesF->pickForProduct();
     lines->insert();
-    lines->setValue(QStringLiteral("id_relation"),
-                    rules::nextId(DM->FDConnection1, QStringLiteral("relation_pro"), QStringLiteral("id_relation")));
+    lines->setValue(QStringLiteral("id_relation"), key);
     lines->setValue(QStringLiteral("id_produit"), DM->Products->value(QStringLiteral("id")));
     ShowPage(list_texesF, QStringLiteral("Selectionner un taxas "));
     DBGridEh1->setReadOnly(false);

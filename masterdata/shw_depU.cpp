@@ -240,8 +240,9 @@ void Tshw_depf::showEvent(QShowEvent *event)
 
 bool Tshw_depf::eventFilter(QObject *watched, QEvent *event)
 {
+    // The pointer passing over the menu says nothing (see DocumentViewPage::eventFilter).
     if (RzMenuButton1 && watched == RzMenuButton1 && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
-        ui::Application::runGuarded([this] { RzMenuButton1MouseMove(); });
+        ui::Application::showGuarded([this] { RzMenuButton1MouseMove(); });
     // The tiles scroll by 20 pixels a notch, down for a turn towards the user.
     if (ScrollBox1 && watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
@@ -290,9 +291,10 @@ void Tshw_depf::AdvSmoothButton1Click()
 void Tshw_depf::AdvSmoothButton2Click()
 {
     close();
-    // The lists show the states this view may have changed (a payment, a reopened order).
+    // The lists show the states this view may have changed (a payment, a reopened order); while
+    // another program holds the file they show what they showed, read again when next looked at.
     for (db::Query *dataset : {DM->Expenses, DM->orders}) {
         if (dataset->isActive())
-            dataset->refresh();
+            ui::Application::showGuarded([dataset] { dataset->refresh(); });
     }
 }

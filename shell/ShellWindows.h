@@ -2,8 +2,12 @@
 
 #include "Windows.h"
 
+#include <QList>
+#include <QString>
+
 #include <functional>
 
+class QObject;
 class QWidget;
 
 // The application's own windows (see Windows.h): the main window, the settings pages, the column
@@ -29,3 +33,16 @@ void CreateWindows();
 void DestroyWindows();
 // Closes (hides) every page of the table, in its order, except those `keep` holds on to.
 void ClosePages(const std::function<bool(QWidget *page)> &keep = {});
+
+// What a window is, as its row of the page table says: the main window, the data module, a page
+// of the page host (closed by the home action), a page inside another page, a dialog.
+enum class WindowRole { Main, Data, Page, Inner, Dialog };
+struct WindowRow
+{
+    QString name;      // the window's global name ("list_clientF")
+    WindowRole role;
+    QObject *window;   // null while the windows are not created
+};
+// The rows of the page table, in start-up's order: what walks every page (a test of them all)
+// reads it rather than a list of its own.
+QList<WindowRow> WindowTable();

@@ -58,11 +58,12 @@ namespace {
     ROW(Tlist_avoirF, list_avoirF, Page)                       /* credit-note list */                                        \
     ROW(Tshow_avoirF, show_avoirF, Page)                       /* credit-note view */
 
-enum class Role { Main, Data, Page, Inner, Dialog };
+using Role = WindowRole;
 
 // What the loops below need of one row of the table.
 struct Window
 {
+    const char *name;
     Role role;
     void (*create)();
     QObject *(*object)();
@@ -70,7 +71,7 @@ struct Window
 };
 
 #define TARVENTO_WINDOW_ROW(Class, name, role) \
-    {Role::role, [] { name = new Class(); }, []() -> QObject * { return name; }, [] { name = nullptr; }},
+    {#name, Role::role, [] { name = new Class(); }, []() -> QObject * { return name; }, [] { name = nullptr; }},
 const Window kWindows[] = {TARVENTO_WINDOWS(TARVENTO_WINDOW_ROW)};
 #undef TARVENTO_WINDOW_ROW
 
@@ -115,4 +116,12 @@ void ClosePages(const std::function<bool(QWidget *page)> &keep)
         if (page && !(keep && keep(page)))
             page->close();
     }
+}
+
+QList<WindowRow> WindowTable()
+{
+    QList<WindowRow> rows;
+    for (const Window &window : kWindows)
+        rows.append({QString::fromLatin1(window.name), window.role, window.object()});
+    return rows;
 }

@@ -545,13 +545,13 @@ void TMenuF::hideUnpaidNotice()
 
 void TMenuF::navigate(PageWindow *page, const QString &captionPath, db::Query *documentList)
 {
-    hideUnpaidNotice();
-    if (documentList) {
+    if (documentList)
         DM->reopenForActiveProfile(documentList);
-        // Read now: a file another program holds stops the navigation here, with its one
-        // message, rather than a page shown half built (no columns, empty tiles).
-        documentList->recordCount();
-    }
+    // Read before anything changes on the screen: a file another program holds stops the
+    // navigation here, with its one message, rather than a page shown half built (no columns,
+    // empty tiles) or a home page left without its notice.
+    page->readBeforeShowing();
+    hideUnpaidNotice();
     CancelPendingEdits();
     ShowPage(page, captionPath);
 }

@@ -127,6 +127,21 @@ bool Application::runGuarded(const std::function<void()> &work)
     return false;
 }
 
+bool Application::showGuarded(const std::function<void()> &work)
+{
+    bool done = false;
+    runGuarded([&] {
+        try {
+            work();
+            done = true;
+        } catch (const db::Error &e) {
+            if (e.kind() != db::Error::Kind::Busy)
+                throw;
+        }
+    });
+    return done;
+}
+
 bool Application::useLanguage(const QLocale &locale, const QString &folder)
 {
     QLocale::setDefault(locale);

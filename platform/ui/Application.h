@@ -22,6 +22,12 @@ public:
     // action (the outermost guarded work) has stored a change is said as such, once: the change
     // is stored, the screen may not show it yet.
     static bool runGuarded(const std::function<void()> &work);
+    // Runs work that only shows what the file holds (a control's value, the rows of a page
+    // uncovered or read again after a change): while another program holds the file, what was
+    // shown stays and nothing is said, for what is shown is no operation of the user's; the
+    // action that needs the value reads it and says so. Any other failure is shown as
+    // runGuarded shows it. Returns false when the work did not run to its end.
+    static bool showGuarded(const std::function<void()> &work);
 
     // Makes `locale` the default of the windows created from now on (how the date fields and
     // their calendars read and show a date, the first day of the week) and puts Qt's own texts

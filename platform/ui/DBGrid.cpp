@@ -150,14 +150,16 @@ void DBGrid::setDataSource(DataSource *source)
     m_connections.clear();
     m_source = source;
     if (db::Query *q = dataset()) {
+        // The grid follows its dataset to show it: while another program holds the file it
+        // shows what it showed, and says nothing (the action that changed the dataset does).
         m_connections << connect(q, &db::Query::rowsChanged, this,
-                                 [this] { Application::runGuarded([this] { datasetChanged(); }); });
+                                 [this] { Application::showGuarded([this] { datasetChanged(); }); });
         m_connections << connect(q, &db::Query::stateChanged, this,
-                                 [this] { Application::runGuarded([this] { datasetChanged(); }); });
+                                 [this] { Application::showGuarded([this] { datasetChanged(); }); });
         m_connections << connect(q, &db::Query::currentChanged, this, [this] {
             if (m_stale)
                 return;
-            Application::runGuarded([this] {
+            Application::showGuarded([this] {
                 const db::Query *q = dataset();
                 if (q && q->isActive()) {
                     m_model->refreshRow(m_model->gridRowOf(q->recNo()));

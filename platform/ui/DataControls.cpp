@@ -69,16 +69,8 @@ void FieldBinding::reload()
     if (m_reloading)
         return;
     m_reloading = true;
-    Application::runGuarded([this] {
-        try {
-            m_reload();
-        } catch (const db::Error &e) {
-            // Another program holds the file: the control keeps what it showed. Showing a value
-            // is no operation of the user's; the one that needs the value reads it and says so.
-            if (e.kind() != db::Error::Kind::Busy)
-                throw;
-        }
-    });
+    // Another program holding the file leaves the control showing what it showed.
+    Application::showGuarded(m_reload);
     m_reloading = false;
 }
 
@@ -278,7 +270,7 @@ void DBLookupComboBox::setList(DataSource *listSource, const QString &keyField, 
     m_keyField = keyField;
     m_listField = listField;
     if (db::Query *q = listSource->dataset())
-        connect(q, &db::Query::rowsChanged, this, [this] { Application::runGuarded([this] { listChanged(); }); });
+        connect(q, &db::Query::rowsChanged, this, [this] { Application::showGuarded([this] { listChanged(); }); });
     listChanged();
 }
 

@@ -47,8 +47,9 @@ void AmountTile::bind(db::Query *dataset, const QString &column, bool wholeNumbe
 
 void AmountTile::refresh()
 {
-    // Run by the dataset's signals: a failure to read is shown here, not thrown back through them.
-    ui::Application::runGuarded([this] {
+    // Run by the dataset's signals: a failure to read is shown here, not thrown back through
+    // them; another program holding the file leaves the tile showing what it showed.
+    ui::Application::showGuarded([this] {
         const bool hasRow = m_dataset && m_dataset->isActive() && m_dataset->recNo() >= 0 && m_dataset->hasField(m_column);
         const QVariant v = hasRow ? m_dataset->value(m_column) : QVariant();
         if (m_wholeNumber)

@@ -187,12 +187,22 @@ void DocumentEditPage::DBGridEh1Columns0CellButtons0Click()
 {
     if (m_pickerButton < 0 || !headerStored())
         return;
-    DBGridEh1->setRowButtonEnabled(m_pickerButton, false); // the recalculation enables it again
     lines()->cancel();
     restrictLines();
     m_pickerLineId = startLine(false);
-    if (productPicker())
-        productPicker()(this);
+    if (productPicker()) {
+        try {
+            productPicker()(this);
+        } catch (...) {
+            // The picker could not be shown: no line is left started for it.
+            lines()->cancel();
+            m_pickerLineId.reset();
+            throw;
+        }
+    }
+    // Once the picker shows (one that could not be opened can be asked for again); the
+    // recalculation enables it again.
+    DBGridEh1->setRowButtonEnabled(m_pickerButton, false);
     DBGridEh1->setReadOnly(false);
 }
 

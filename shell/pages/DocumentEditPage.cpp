@@ -485,7 +485,9 @@ void DocumentEditor::showInList(bool unfiltered)
         return;
     if (unfiltered && list->isFiltered())
         list->setFiltered(false);
-    list->refresh();
+    // The list beneath only shows what is stored: while another program holds the file it keeps
+    // what it showed, read again when next looked at.
+    ui::Application::showGuarded([list] { list->refresh(); });
 }
 
 db::Query *DocumentEditPage::lines() const

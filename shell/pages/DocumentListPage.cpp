@@ -143,8 +143,10 @@ void DocumentListPage::refreshTiles()
     for (TileSum &sum : m_tileSums) {
         if (!sum.source || !sum.source->dataset()->isActive() || sum.read == now)
             continue;
-        sum.source->dataset()->refresh();
-        sum.read = now;
+        // A tile shows a value: while another program holds the file it keeps its sum, read
+        // again next time.
+        if (ui::Application::showGuarded([&sum] { sum.source->dataset()->refresh(); }))
+            sum.read = now;
     }
     showTileTexts();
 }
@@ -156,9 +158,11 @@ void DocumentListPage::showTileTexts()
         if (value->text().isEmpty())
             value->setText(QStringLiteral("0,00"));
     }
-    const QString currency = ActiveProfileCurrency();
-    for (ui::FittingLabel *label : {m_currencyTTC, m_currencyHT})
-        label->setText(currency);
+    ui::Application::showGuarded([this] {
+        const QString currency = ActiveProfileCurrency();
+        for (ui::FittingLabel *label : {m_currencyTTC, m_currencyHT})
+            label->setText(currency);
+    });
 }
 
 void DocumentListPage::pageOnTop()
@@ -243,9 +247,11 @@ void DocumentListPage::refreshDocumentSets()
         tables << source.sourceTable.toLower();
     for (const rules::CopyLink &copy : rules::copyLinks(kind()))
         tables << copy.copyTable.toLower();
+    // What they show is read again; while another program holds the file they keep what they
+    // showed, read again when next looked at.
     for (db::Query *dataset : DM->allDatasets()) {
         if (dataset->isActive() && tables.contains(dataset->updateTable().toLower()))
-            dataset->refresh();
+            ui::Application::showGuarded([dataset] { dataset->refresh(); });
     }
     refreshTiles();
 }

@@ -347,8 +347,10 @@ void DocumentViewPage::showEvent(QShowEvent *event)
 
 bool DocumentViewPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // The pointer passing over the menu is no action of the user's: the entries stay as they
+    // were while another program holds the file, and the chosen entry says what it could not do.
     if (RzMenuButton1 && watched == RzMenuButton1 && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
-        ui::Application::runGuarded([this] { RzMenuButton1MouseMove(); });
+        ui::Application::showGuarded([this] { RzMenuButton1MouseMove(); });
     return PageWindow::eventFilter(watched, event);
 }
 

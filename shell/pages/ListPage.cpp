@@ -306,6 +306,17 @@ void ListPage::removeUnlessReferenced(db::Query *dataset, const QString &countSq
         dataset->remove();
 }
 
+void ListPage::readBeforeShowing()
+{
+    // A list whose column set or rows cannot be read is not shown at all, rather than shown with
+    // its fixed columns only (the show event would apply the set in vain, and a page already
+    // shown is not shown again).
+    if (!m_setup.columnSetKey.isEmpty() && DM->tables->isActive())
+        ApplyColumnSet();
+    if (db::Query *rows = DBGridEh1->dataset(); rows && rows->isActive())
+        rows->recordCount();
+}
+
 void ListPage::showEvent(QShowEvent *event)
 {
     PageWindow::showEvent(event);

@@ -84,6 +84,8 @@ public:
 
     // Whether the grid's dataset has a current row: row actions do nothing otherwise.
     bool hasCurrentRow() const;
+    // The column set and the rows, read before the page shows.
+    void readBeforeShowing() override;
 
 public slots:
     void ApplyColumnSet();

@@ -50,12 +50,17 @@ void showStoredRows(const QList<PendingRow> &typed)
             if (!dataset->isActive())
                 continue;
             dataset->cancel();
-            dataset->refresh();
+            // The failure is said once, by the action's guard: another program holding the file
+            // leaves the rows as read (the rollback has them read again when next looked at).
+            ui::Application::showGuarded([dataset] { dataset->refresh(); });
             if (row.values.isEmpty())
                 continue;
+            // Still on the row when it could not be read again (another program holds the file).
+            const QVariant id = row.values.value(QStringLiteral("id"));
             if (row.inserting)
                 dataset->insert();
-            else if (dataset->locate(QStringLiteral("id"), row.values.value(QStringLiteral("id"))))
+            else if ((dataset->recNo() >= 0 && dataset->value(QStringLiteral("id")) == id)
+                     || dataset->locate(QStringLiteral("id"), id))
                 dataset->edit();
             else
                 continue;

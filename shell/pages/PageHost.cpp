@@ -35,6 +35,7 @@ QWidget *PageHost()
 
 void ShowPageIn(PageWindow *page, QWidget *container, const QString &captionPath)
 {
+    page->readBeforeShowing();
     ui::alignClient(page, container);
     page->show();
     page->raise();

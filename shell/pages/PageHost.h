@@ -12,7 +12,7 @@ class QWidget;
 void SetPageHost(QWidget *host);
 QWidget *PageHost();
 // Shows a page embedded in the page host, filling it and lying over what was shown before, with
-// its caption path in its title label.
+// its caption path in its title label; what it shows is read first (PageWindow::readBeforeShowing).
 void ShowPage(PageWindow *page, const QString &captionPath);
 // The same inside another container (a tab of the settings page).
 void ShowPageIn(PageWindow *page, QWidget *container, const QString &captionPath);

@@ -28,6 +28,10 @@ public:
     QString captionPath() const { return m_title ? m_title->text() : QString(); }
     void setCaptionPath(const QString &path);
 
+    // Reads what the page shows before it is shown (ShowPage calls it first): a file another
+    // program holds then stops the opening here, with its one message, and nothing is shown
+    // half built.
+    virtual void readBeforeShowing() {}
     // The page has come on top of its host: shown there, or uncovered by the page above it
     // going. A page whose figures may have changed meanwhile (a list's totals) reads them again.
     virtual void pageOnTop() {}
