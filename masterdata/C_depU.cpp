@@ -1,12 +1,15 @@
 #include "C_depU.h"
 
+#include "list_depenceU.h"
 #include "shw_depU.h"
 
+#include "OneChange.h"
 #include "PageDescriptors.h"
 #include "PageHost.h"
 #include "MasterdataWindows.h"
 #include "dmU.h"
 
+#include <db/Error.h>
 #include <db/Values.h>
 #include <rules/DocumentKinds.h>
 #include <rules/Money.h>
@@ -176,6 +179,30 @@ void TC_depF::RzShapeButton2Click()
     if (!amounts)
         return;
 
+    // The expense is stored in one change, read back inside it: the page holds the stored row,
+    // whatever happens to the file after the commit. What follows (the list, the view, the page
+    // closed) reads after the change and waits for the file if another program took it.
+    const StoredChange change;
+    try {
+        StoreAsOneChange({e, listed()}, [&] { postExpense(inserting, *amounts); });
+    } catch (const db::Error &error) {
+        takeFreeKeyAfter(error);
+        throw;
+    }
+    paintFields(false);
+    // The page closes on the list (or the view) showing the stored expense, the list's tiles read
+    // with it; while another program holds the file the page waits for it (StoredChange).
+    change.show([this, caption = expenseKind().editCaptionFor(e->text(QStringLiteral("reference")))] {
+        showInList(false);
+        list_depenceF->refreshTiles(DocumentListPage::WhileHeld::Throw);
+        leave();
+        shw_depf->setCaptionPath(caption);
+    });
+}
+
+void TC_depF::postExpense(bool inserting, const rules::ExpenseAmounts &amounts)
+{
+    db::Query *e = header();
     const QDateTime now = QDateTime::currentDateTime();
     if (inserting) {
         e->setValue(QStringLiteral("etat"), rules::unpaidState());
@@ -190,17 +217,13 @@ void TC_depF::RzShapeButton2Click()
     e->setValue(QStringLiteral("amountHT"), rules::amountFromText(DBEditEh3->text()));
     e->setValue(QStringLiteral("tva"), rules::amountFromText(DBEditEh4->text()));
     e->setValue(QStringLiteral("updatedAt"), now);
-    e->setValue(QStringLiteral("total_tva"), amounts->total_tva.toVariant());
-    e->setValue(QStringLiteral("amount"), amounts->amount.toVariant());
-    e->setValue(QStringLiteral("m_reste"), amounts->amount.toVariant());
+    e->setValue(QStringLiteral("total_tva"), amounts.total_tva.toVariant());
+    e->setValue(QStringLiteral("amount"), amounts.amount.toVariant());
+    e->setValue(QStringLiteral("m_reste"), amounts.amount.toVariant());
     e->setValue(QStringLiteral("m_verse"), 0.0);
     for (const auto &[column, value] : rules::dateParts(db::storedDateTime(e->value(QStringLiteral("createDate"))).date()))
         e->setValue(column, value);
     e->post();
-    paintFields(false);
-    showInList(false);
-    leave();
-    shw_depf->setCaptionPath(expenseKind().editCaptionFor(e->text(QStringLiteral("reference"))));
 }
 
 void TC_depF::AdvSmoothButton1Click()

@@ -61,6 +61,8 @@ public slots:
 private:
     // The three fields an expense is not stored without, painted red while empty.
     bool requireFields();
+    // The expense as typed, with its amounts, posted (the new one under its own profile).
+    void postExpense(bool inserting, const rules::ExpenseAmounts &amounts);
     // The VAT and total of what is typed; nothing while either is not a number.
     std::optional<rules::ExpenseAmounts> typedAmounts() const;
     void showComputed();

@@ -540,6 +540,31 @@ bool DocumentEditPage::requireParty()
     return chosen;
 }
 
+void DocumentEditor::takeFreeKeyAfter(const db::Error &e)
+{
+    if (e.duplicateKeyTable().isEmpty() || DM->FDConnection1.inTransaction())
+        return;
+    try {
+        takeFreeKey(e.duplicateKeyTable());
+    } catch (const db::Error &) {
+        // Not read now: the next try is refused again, and says so.
+    }
+}
+
+bool DocumentEditor::takeFreeKey(const QString &table)
+{
+    if (table.compare(m_kind.headerTable, Qt::CaseInsensitive) != 0 || m_header->state() != db::Query::State::Insert)
+        return false;
+    // A new document not stored yet, without lines: numbered again in its profile.
+    const rules::DocumentNumber number = rules::NextDocumentNumber(DM->FDConnection1, m_kind.kind, m_profileId);
+    m_documentId = number.id;
+    m_header->setParam(QStringLiteral("id"), number.id); // read by its new id from now on
+    m_header->setValue(QStringLiteral("id"), number.id);
+    m_header->setValue(QStringLiteral("No"), number.No);
+    m_header->setValue(QStringLiteral("reference"), number.reference);
+    return true;
+}
+
 bool DocumentEditor::headerStored() const
 {
     return header()->state() != db::Query::State::Insert;
@@ -728,10 +753,7 @@ void DocumentEditPage::storeAsOneChange(const std::function<void()> &work, LineP
         StoreAsOneChange({header(), lines(), listed()}, work);
     } catch (const db::Error &e) {
         afterFailure();
-        // Rolled back whole (not a part of a larger change still open): a key another program
-        // took meanwhile is given up, so that the user's next try stores the row.
-        if (!e.duplicateKeyTable().isEmpty() && !DM->FDConnection1.inTransaction())
-            takeFreeKey(e.duplicateKeyTable());
+        takeFreeKeyAfter(e);
         throw;
     } catch (...) {
         afterFailure();
@@ -740,30 +762,21 @@ void DocumentEditPage::storeAsOneChange(const std::function<void()> &work, LineP
     m_validating = wasValidating;
 }
 
-void DocumentEditPage::takeFreeKey(const QString &table)
+bool DocumentEditPage::takeFreeKey(const QString &table)
 {
-    try {
-        db::Query *l = lines();
-        if (table.compare(kind().lineTable, Qt::CaseInsensitive) == 0 && l->state() == db::Query::State::Insert) {
-            const bool picked = m_pickerLineId && *m_pickerLineId == l->value(QStringLiteral("id")).toLongLong();
-            const qint64 id = rules::nextId(DM->FDConnection1, kind().lineTable);
-            l->setValue(QStringLiteral("id"), id);
-            if (picked)
-                m_pickerLineId = id;
-        } else if (table.compare(kind().headerTable, Qt::CaseInsensitive) == 0
-                   && header()->state() == db::Query::State::Insert) {
-            // A new document not stored yet, without lines: numbered again in its profile.
-            const rules::DocumentNumber number = rules::NextDocumentNumber(DM->FDConnection1, kind().kind, m_profileId);
-            m_documentId = number.id;
-            header()->setParam(QStringLiteral("id"), number.id); // read by its new id from now on
-            header()->setValue(QStringLiteral("id"), number.id);
-            header()->setValue(QStringLiteral("No"), number.No);
-            header()->setValue(QStringLiteral("reference"), number.reference);
-            restrictLines();
-        }
-    } catch (const db::Error &) {
-        // Not read now: the next try is refused again, and says so.
+    db::Query *l = lines();
+    if (table.compare(kind().lineTable, Qt::CaseInsensitive) == 0 && l->state() == db::Query::State::Insert) {
+        const bool picked = m_pickerLineId && *m_pickerLineId == l->value(QStringLiteral("id")).toLongLong();
+        const qint64 id = rules::nextId(DM->FDConnection1, kind().lineTable);
+        l->setValue(QStringLiteral("id"), id);
+        if (picked)
+            m_pickerLineId = id;
+        return true;
     }
+    if (!DocumentEditor::takeFreeKey(table))
+        return false;
+    restrictLines();
+    return true;
 }
 
 void DocumentEditPage::okayClick()

@@ -208,9 +208,8 @@ private:
     // Own: a line posted in it is stored with its totals, as by the grid.
     enum class LinePosts { InTheWork, Own };
     void storeAsOneChange(const std::function<void()> &work, LinePosts linePosts = LinePosts::InTheWork);
-    // The pending new row of `table` (the line typed, or the document not stored yet) takes the
-    // next free key in place of one another program stored meanwhile.
-    void takeFreeKey(const QString &table);
+    // The line typed takes the next free key too; a document numbered again takes its lines along.
+    bool takeFreeKey(const QString &table) override;
     void postNewHeader();
     void postEditedHeader();
 

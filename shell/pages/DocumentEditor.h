@@ -8,6 +8,7 @@
 class QObject;
 
 namespace db {
+class Error;
 class Query;
 }
 
@@ -63,6 +64,14 @@ protected:
     // The list's dataset shows what the editor stored; `unfiltered` also switches its period
     // filter off.
     void showInList(bool unfiltered);
+    // After `e` refused a change whole (not a part of a larger change still open) because a row
+    // another program stored meanwhile holds one of its keys: the key is given up for the next
+    // free one (takeFreeKey), so that the user's next try stores the change. When that cannot be
+    // read now, the next try is refused again, and says so.
+    void takeFreeKeyAfter(const db::Error &e);
+    // The pending new row of `table` takes the next free key; here the header of a new document,
+    // numbered again in its profile. Whether it did.
+    virtual bool takeFreeKey(const QString &table);
 
     db::Query *m_header;
     ui::DataSource *m_headerSource; // the header controls are bound to it

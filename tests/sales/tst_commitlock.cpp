@@ -6,14 +6,17 @@
 
 #include "SourceDocuments.h"
 
+#include <C_depU.h>
 #include <DocumentViewPage.h>
 #include <ForeignLock.h>
 #include <LockAfterCommit.h>
 #include <PageDescriptors.h>
 #include <PaymentDialog.h>
+#include <list_depenceU.h>
 #include <shw_depU.h>
 
 #include <db/Statement.h>
+#include <rules/Money.h>
 
 using namespace sales;
 using fixture::LockAfterCommit;
@@ -81,7 +84,8 @@ QString shownMessages()
     return texts.join(QLatin1Char('\n'));
 }
 
-enum class Action { ChooseParty, Save, AddLine, Convert, Pay };
+// Modify: a stored document opened from its list ("Click to Edit"), changed and saved.
+enum class Action { ChooseParty, Save, Modify, AddLine, Convert, Pay };
 
 // One editor's pages and parties.
 struct Editor
@@ -123,10 +127,33 @@ void typePendingLine(const Editor &editor, const QString &label)
     typeInCellWithoutEnter(grid, row, QStringLiteral("prix"), QStringLiteral("100"));
 }
 
+bool isExpense(const QString &key)
+{
+    return key == QLatin1String("expense");
+}
+
+// The expense page, on a new expense ("new" of "Dépenses") or on DEP01 ("Click to Edit"), with
+// 1000 at 19 % typed (and, for the new one, its type and supplier chosen).
+void typeExpense(Action action)
+{
+    QTest::mouseClick(MenuF->AdvSmoothButton5, Qt::LeftButton); // "Dépenses"
+    if (action == Action::Save)
+        QTest::mouseClick(list_depenceF->newButtons.first(), Qt::LeftButton);
+    else
+        clickDocumentRow(list_depenceF, QStringLiteral("DEP01"), 1);
+    QVERIFY(C_depF->isVisible());
+    if (action == Action::Save) {
+        choose(C_depF->RzComboBox1, QStringLiteral("Achat"));
+        choose(C_depF->DBLookupComboboxEh1, QStringLiteral("Papeterie Benali"));
+    }
+    fixture::typeOver(C_depF->DBEditEh3, QStringLiteral("1000"));
+    fixture::typeOver(C_depF->DBEditEh4, QStringLiteral("19"));
+}
+
 // The view a payment is recorded from, and its grid of payments.
 std::pair<QWidget *, ui::DBGrid *> paymentView(const QString &key)
 {
-    if (key == QLatin1String("expense"))
+    if (isExpense(key))
         return {shw_depf, shw_depf->DBGridEh1};
     return {shw_factF, shw_factF->DBGridEh1};
 }
@@ -147,7 +174,7 @@ void pay(const QString &key, const std::function<void(PaymentDialog &)> &afterSa
         QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
         afterSaving(dialog);
     });
-    if (key == QLatin1String("expense"))
+    if (isExpense(key))
         shw_depf->Ajouterunpaiment1->trigger();
     else
         shw_factF->Ajouterunpaiment1->trigger();
@@ -188,6 +215,9 @@ void TestCommitLock::lockRightAfterTheCommit_data()
     QTest::newRow("delivery note converted into an invoice") << "deliveryNote" << Action::Convert << 1;
     // The conversion stores the invoice, then the editor stores its header again.
     QTest::newRow("estimate converted, the editor's header stored") << "estimate" << Action::Convert << 2;
+    // The expense page keeps its expense in a header dataset of its own, as the editors do.
+    QTest::newRow("expense, SAUVEGARDER") << "expense" << Action::Save << 1;
+    QTest::newRow("stored expense modified, SAUVEGARDER") << "expense" << Action::Modify << 1;
     QTest::newRow("client payment, Enregistrer") << "invoice" << Action::Pay << 1;
     QTest::newRow("supplier payment, Enregistrer") << "expense" << Action::Pay << 1;
 }
@@ -209,7 +239,10 @@ void TestCommitLock::lockRightAfterTheCommit()
     Editor editor;
     // The document the editor writes: 1 for a new document of a kind without one, 2 for an invoice.
     qint64 id = 0;
-    if (action == Action::ChooseParty || action == Action::Save || action == Action::AddLine) {
+    if (isExpense(key) && action != Action::Pay) {
+        typeExpense(action);
+        id = C_depF->expenseId();
+    } else if (action == Action::ChooseParty || action == Action::Save || action == Action::AddLine) {
         editor = editorOf(key);
         QTest::mouseClick(editor.menuEntry, Qt::LeftButton);
         QTest::mouseClick(editor.list->newButtons.first(), Qt::LeftButton);
@@ -227,7 +260,7 @@ void TestCommitLock::lockRightAfterTheCommit()
         const Pages pages = pagesOf(key);
         QTest::mouseClick(pages.menuEntry, Qt::LeftButton);
         clickDocumentRow(pages.list, reference(kind->prefix, 1), 0);
-    } else if (key == QLatin1String("expense")) {
+    } else if (isExpense(key)) {
         QTest::mouseClick(MenuF->AdvSmoothButton5, Qt::LeftButton); // "Dépenses"
         clickDocumentRow(list_depenceF, QStringLiteral("DEP01"), 0);
         QVERIFY(shw_depf->isVisible());
@@ -246,6 +279,13 @@ void TestCommitLock::lockRightAfterTheCommit()
         case Action::ChooseParty:
             return count(program, QStringLiteral("%1 where id = %2 and %3 = 1").arg(kind->headerTable).arg(id).arg(kind->partyLink)) == 1;
         case Action::Save:
+        case Action::Modify:
+            if (isExpense(key))
+                return count(program, QStringLiteral("Expenses where id = %1 and expenseType = 'Achat' and supplierId = 1"
+                                                     " and nom_fournisseur = 'Papeterie Benali' and amountHT = 1000"
+                                                     " and total_tva = 190 and amount = 1190 and m_reste = 1190"
+                                                     " and m_verse = 0 and etat = 'Non payé' and profileId = 1").arg(id)) == 1
+                       && count(program, QStringLiteral("Expenses")) == (action == Action::Save ? 2 : 1);
             return count(program, QStringLiteral("%1 where id = %2 and headerText = 'Livre le matin'").arg(kind->headerTable).arg(id)) == 1;
         case Action::AddLine:
             return count(program, QStringLiteral("%1 where %2 = %3 and %4 = 'Ciment'")
@@ -256,7 +296,7 @@ void TestCommitLock::lockRightAfterTheCommit()
                    && count(program, QStringLiteral("InvoiceProducts where invoice_id = 2")) == 1
                    && count(program, QStringLiteral("%1 where id = 1 and etat = 'Converti'").arg(kind->headerTable)) == 1;
         case Action::Pay:
-            if (key == QLatin1String("expense"))
+            if (isExpense(key))
                 return count(program, QStringLiteral("Paiment where id_dep = 1 and montant = 100")) == 1
                        && count(program, QStringLiteral("Expenses where id = 1 and m_reste = 400 and etat = 'PART PAYÉE'")) == 1;
             return count(program, QStringLiteral("paiment_fact where id_fact = 1 and montant = 100")) == 1
@@ -271,6 +311,16 @@ void TestCommitLock::lockRightAfterTheCommit()
             return editor.page->isVisible() && editor.page->add->isEnabled()
                    && editor.page->DBLookupComboboxEh1->currentText() == editor.party;
         case Action::Save:
+        case Action::Modify:
+            if (isExpense(key)) {
+                // The page closed on the list, which shows the expense and counts it in its tile.
+                const bool isNew = action == Action::Save;
+                return !C_depF->isVisible() && list_depenceF->isVisible()
+                       && fixture::rowOf(list_depenceF->DBGridEh1, QStringLiteral("reference"),
+                                         isNew ? QStringLiteral("DEP02") : QStringLiteral("DEP01")) >= 0
+                       && list_depenceF->DBText2->text()
+                              == (isNew ? QStringLiteral("1\u00A0690,00") : QStringLiteral("1\u00A0190,00"));
+            }
             return !editor.page->isVisible() && pageDescriptor(*kind).view()->isVisible()
                    && pageDescriptor(*kind).view()->documentId() == id;
         case Action::AddLine:
@@ -292,7 +342,11 @@ void TestCommitLock::lockRightAfterTheCommit()
             choose(editor.page->DBLookupComboboxEh1, hook ? editor.party : editor.otherParty);
             break;
         case Action::Save:
-            if (editor.page->isVisible())
+        case Action::Modify:
+            if (isExpense(key)) {
+                if (C_depF->isVisible())
+                    QTest::mouseClick(C_depF->RzShapeButton2, Qt::LeftButton);
+            } else if (editor.page->isVisible())
                 QTest::mouseClick(editor.page->okay, Qt::LeftButton);
             break;
         case Action::AddLine:
@@ -356,7 +410,7 @@ void TestCommitLock::lockRightAfterTheCommit()
     if (action == Action::Convert)
         check(count(program, QStringLiteral("Invoices")) == 2, QStringLiteral("converted twice"));
     if (action == Action::Pay)
-        check(count(program, key == QLatin1String("expense") ? QStringLiteral("Paiment") : QStringLiteral("paiment_fact")) == 1,
+        check(count(program, isExpense(key) ? QStringLiteral("Paiment") : QStringLiteral("paiment_fact")) == 1,
               QStringLiteral("paid twice"));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n  "))));
 }
@@ -368,6 +422,7 @@ void TestCommitLock::keyStoredTwiceIsRefusedWhole_data()
     QTest::newRow("client chosen, the invoice's id taken") << Action::ChooseParty << "Invoices";
     QTest::newRow("line validated with Enter, its id taken") << Action::AddLine << "InvoiceProducts";
     QTest::newRow("SAUVEGARDER with the line pending, its id taken") << Action::Save << "InvoiceProducts";
+    QTest::newRow("new expense, SAUVEGARDER, its id taken") << Action::Save << "Expenses";
 }
 
 void TestCommitLock::keyStoredTwiceIsRefusedWhole()
@@ -377,15 +432,22 @@ void TestCommitLock::keyStoredTwiceIsRefusedWhole()
     // change with it; the message says so.
     QFETCH(Action, action);
     QFETCH(QString, table);
+    const bool expense = table == QLatin1String("Expenses"); // else the invoice editor
 
     fixture::Program program;
-    program.seed(kSeed + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 250)
+    program.seed(kSeed + kSuppliers + kExpense + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), 250)
                  + QStringLiteral("insert into InvoiceProducts (id, Invoice_id, label, quantity, prix, tva, total_HT, total_TTC)"
                                   " values (1, 1, 'Ciment', 2, 125, 0, 250, 250);"));
     program.start();
-    Tc_factF *editor = newInvoice();
-    QCOMPARE(editor->documentId(), 2);
-    if (action != Action::ChooseParty) {
+    Tc_factF *editor = nullptr;
+    if (expense) {
+        typeExpense(Action::Save);
+        QCOMPARE(C_depF->expenseId(), 2);
+    } else {
+        editor = newInvoice();
+        QCOMPARE(editor->documentId(), 2);
+    }
+    if (editor && action != Action::ChooseParty) {
         choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
         QTest::mouseClick(editor->add, Qt::LeftButton);
         const int row = currentGridRow(editor->DBGridEh1);
@@ -396,28 +458,47 @@ void TestCommitLock::keyStoredTwiceIsRefusedWhole()
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
+    // What the expense page shows of the expense typed (the amounts as numbers, however shown).
+    const auto typedExpense = [] {
+        const auto number = [](const QString &text) { return QString::number(rules::amountFromText(text)); };
+        return QStringList{C_depF->RzComboBox1->currentText(), C_depF->DBLookupComboboxEh1->currentText(),
+                           C_depF->DBEditEh2->text(), number(C_depF->DBEditEh3->text()),
+                           number(C_depF->DBEditEh4->text()), number(C_depF->XDBText1->text())};
+    };
+    const QStringList typed = expense ? typedExpense() : QStringList();
 
-    // The other program: invoice 2 of profile Beta, or a line 2 of invoice 1.
+    // The other program: invoice 2 or expense 2 of profile Beta, or a line 2 of invoice 1.
     {
         db::Connection other;
         other.setDatabaseName(program.databasePath());
         other.open();
         if (table == QLatin1String("Invoices"))
             other.execute(invoiceRow(2, 1, 2, QStringLiteral("Non payé"), 80));
+        else if (expense)
+            other.execute(QStringLiteral("insert into Expenses (id, No, reference, expenseType, amountHT, tva, total_tva, amount,"
+                                         " m_verse, m_reste, etat, profileId) values (2, 1, 'DEP01', 'Salaire', 80, 0, 0, 80, 0,"
+                                         " 80, 'Non payé', 2)"));
         else
             other.execute(QStringLiteral("insert into InvoiceProducts (id, Invoice_id, label, quantity, prix, tva, total_HT,"
                                          " total_TTC) values (2, 1, 'Gravier', 1, 80, 0, 80, 80)"));
     }
-    const QStringList invoices = rowsOf(program, QStringLiteral("Invoices"));
-    const QStringList lines = rowsOf(program, QStringLiteral("InvoiceProducts"));
+    const QStringList tables{QStringLiteral("Invoices"), QStringLiteral("InvoiceProducts"), QStringLiteral("Expenses")};
+    QList<QStringList> before;
+    for (const QString &t : tables)
+        before << rowsOf(program, t);
 
-    if (action == Action::ChooseParty)
-        choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
-    else if (action == Action::AddLine)
-        QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
-    else
-        QTest::mouseClick(editor->okay, Qt::LeftButton);
-    settle();
+    const auto act = [&](const QString &client) {
+        if (expense)
+            QTest::mouseClick(C_depF->RzShapeButton2, Qt::LeftButton);
+        else if (action == Action::ChooseParty)
+            choose(editor->DBLookupComboboxEh1, client);
+        else if (action == Action::AddLine)
+            QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
+        else
+            QTest::mouseClick(editor->okay, Qt::LeftButton);
+        settle();
+    };
+    act(QStringLiteral("Sarl Atlas"));
 
     QCOMPARE(ui::Dialogs::shown().size(), 1);
     const ui::Dialogs::Message said = ui::Dialogs::shown().first();
@@ -426,28 +507,34 @@ void TestCommitLock::keyStoredTwiceIsRefusedWhole()
                                                  "ligne portant la même clé (id). Rien n'a été enregistré.").arg(table)),
              qPrintable(said.text));
     // Nothing of the change is stored: the other program's row alone has the key.
-    QCOMPARE(rowsOf(program, QStringLiteral("Invoices")), invoices);
-    QCOMPARE(rowsOf(program, QStringLiteral("InvoiceProducts")), lines);
+    for (int i = 0; i < tables.size(); ++i)
+        QCOMPARE(rowsOf(program, tables.at(i)), before.at(i));
     QCOMPARE(duplicateKeys(program), QStringList());
-    // The editor stays where it was, the typed line still pending.
-    QVERIFY(editor->isVisible());
-    if (action != Action::ChooseParty) {
-        QCOMPARE(editor->DBGridEh1->dataset()->state(), db::Query::State::Insert);
-        QCOMPARE(editor->DBGridEh1->dataset()->text(QStringLiteral("label")), QStringLiteral("Sable"));
+    // The editor stays where it was, what was typed still pending.
+    if (expense) {
+        QVERIFY(C_depF->isVisible());
+        QCOMPARE(typedExpense(), typed);
+    } else {
+        QVERIFY(editor->isVisible());
+        if (action != Action::ChooseParty) {
+            QCOMPARE(editor->DBGridEh1->dataset()->state(), db::Query::State::Insert);
+            QCOMPARE(editor->DBGridEh1->dataset()->text(QStringLiteral("label")), QStringLiteral("Sable"));
+        }
     }
 
     // As the message says, the user does it again: stored whole, under a key of its own.
     ui::Dialogs::clearShown();
-    if (action == Action::ChooseParty)
-        choose(editor->DBLookupComboboxEh1, QStringLiteral("L'Oasis"));
-    else if (action == Action::AddLine)
-        QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
-    else
-        QTest::mouseClick(editor->okay, Qt::LeftButton);
-    settle();
+    act(QStringLiteral("L'Oasis"));
     QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
     QCOMPARE(duplicateKeys(program), QStringList());
-    if (action == Action::ChooseParty) {
+    if (expense) {
+        QCOMPARE(C_depF->expenseId(), 3);
+        QCOMPARE(count(program, QStringLiteral("Expenses where id = 3 and profileId = 1 and reference = 'DEP02'"
+                                               " and amountHT = 1000 and amount = 1190 and supplierId = 1")), 1);
+        QCOMPARE(count(program, QStringLiteral("Expenses where id = 2 and profileId = 2 and expenseType = 'Salaire'")), 1);
+        QVERIFY(!C_depF->isVisible());
+        QVERIFY(list_depenceF->isVisible());
+    } else if (action == Action::ChooseParty) {
         QCOMPARE(editor->documentId(), 3);
         QCOMPARE(count(program, QStringLiteral("Invoices where id = 3 and profileId = 1 and clientId = 2 and reference = '%1'")
                                     .arg(editor->DBEditEh2->text())), 1);
