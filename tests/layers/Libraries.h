@@ -32,7 +32,7 @@ inline const QList<Library> &libraries()
         {"platform_ui", "platform/ui", {"platform_db", "platform_csv"}},
         {"platform_report", "platform/report", {"platform_db", "platform_ui"}},
         {"tarvento_rules", "rules", {"platform_db"}},
-        {"tarvento_pages", "shell/pages",
+        {"tarvento_pages", "pages",
          {"tarvento_rules", "platform_csv", "platform_db", "platform_report", "platform_ui", "platform_xlsx"}},
         {"tarvento_masterdata", "masterdata", {"tarvento_pages"}},
         {"tarvento_sales", "sales", {"tarvento_masterdata"}},

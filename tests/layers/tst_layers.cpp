@@ -230,10 +230,10 @@ void TestLayers::findsMisplacedIncludes_data()
     QTest::newRow("core: a master data page") << "tarvento_pages" << "#include \"list_clientU.h\"\n" << 1;
     QTest::newRow("core: a sales page, from the root") << "tarvento_pages" << "#include <sales/list_factU.h>\n" << 1;
     QTest::newRow("core: its own headers") << "tarvento_pages" << "#include \"dmU.h\"\n#include \"Windows.h\"\n" << 0;
-    QTest::newRow("master data: the core, by folder") << "tarvento_masterdata" << "#include \"shell/pages/EditPage.h\"\n" << 0;
+    QTest::newRow("master data: the core, by folder") << "tarvento_masterdata" << "#include \"pages/EditPage.h\"\n" << 0;
     QTest::newRow("master data: the main window, by folder") << "tarvento_masterdata" << "#include \"shell/menuU.h\"\n" << 1;
     QTest::newRow("master data: a sales page") << "tarvento_masterdata" << "#include \"select_profilU.h\"\n" << 1;
-    QTest::newRow("master data: climbing") << "tarvento_masterdata" << "  #  include \"../shell/pages/dmU.h\"\n" << 1;
+    QTest::newRow("master data: climbing") << "tarvento_masterdata" << "  #  include \"../pages/dmU.h\"\n" << 1;
     QTest::newRow("sales: the client editor") << "tarvento_sales" << "#include \"C_clientU.h\"\n" << 0;
     QTest::newRow("sales: the settings") << "tarvento_sales" << "#include \"C_profilesU.h\"\n#include <parametreU.h>\n" << 2;
     QTest::newRow("sales: platform, rules and Qt") << "tarvento_sales"
@@ -247,7 +247,7 @@ void TestLayers::findsMisplacedIncludes_data()
                                                             "#include <mail/Smtp.h>\n"
                                                          << 0;
     QTest::newRow("rules: the core, every spelling") << "tarvento_rules"
-                                                     << "#include <shell/pages/Windows.h>\n#include \"pages/dmU.h\"\n"
+                                                     << "#include <pages/Windows.h>\n#include \"pages/dmU.h\"\n"
                                                         "#include \"dmU.h\"\n"
                                                      << 3;
     QTest::newRow("rules: the data layer and its own") << "tarvento_rules"
