@@ -182,7 +182,6 @@ void TC_depF::RzShapeButton2Click()
     // The expense is stored in one change, read back inside it: the page holds the stored row,
     // whatever happens to the file after the commit. What follows (the list, the view, the page
     // closed) reads after the change and waits for the file if another program took it.
-    const StoredChange change;
     try {
         StoreAsOneChange({e, listed()}, [&] { postExpense(inserting, *amounts); });
     } catch (const db::Error &error) {
@@ -191,13 +190,12 @@ void TC_depF::RzShapeButton2Click()
     }
     paintFields(false);
     // The page closes on the list (or the view) showing the stored expense, the list's tiles read
-    // with it; while another program holds the file the page waits for it (StoredChange).
-    change.show([this, caption = expenseKind().editCaptionFor(e->text(QStringLiteral("reference")))] {
-        showInList(false);
-        list_depenceF->refreshTiles(DocumentListPage::WhileHeld::Throw);
-        leave();
-        shw_depf->setCaptionPath(caption);
-    });
+    // with it.
+    const QString caption = expenseKind().editCaptionFor(e->text(QStringLiteral("reference")));
+    showInList(false);
+    list_depenceF->refreshTiles();
+    leave();
+    shw_depf->setCaptionPath(caption);
 }
 
 void TC_depF::postExpense(bool inserting, const rules::ExpenseAmounts &amounts)

@@ -265,14 +265,11 @@ void Tshw_depf::Ajouterunpaiment1Click()
 {
     if (m_expenseId == 0)
         return;
-    const StoredChange change;
     const int result = PaimentF->openFor(m_expenseId);
     if (result != QDialog::Accepted)
         return;
-    change.show([this] {
-        readExpense();
-        list_depenceF->refreshDocumentSets();
-    });
+    readExpense();
+    list_depenceF->refreshDocumentSets();
 }
 
 void Tshw_depf::Duplique1Click()

@@ -167,20 +167,13 @@ void DocumentEditPage::addClick()
         return; // no line goes to a header the file has not stored
     // A line still pending is stored first (with its amounts when it has a designation).
     db::Query *l = lines();
-    const StoredChange change;
     restrictLines();
     l->checkBrowseMode();
-    change.show([this, document = m_documentId] {
-        db::Query *l = lines();
-        // Once the file is free, the new line only if the editor is still where it was left.
-        if (m_documentId != document || l->isEditing())
-            return;
-        if (!l->isEmpty())
-            l->first();
-        startLine(true);
-        DBGridEh1->setReadOnly(false);
-        setLineButtons(true);
-    });
+    if (!l->isEmpty())
+        l->first();
+    startLine(true);
+    DBGridEh1->setReadOnly(false);
+    setLineButtons(true);
 }
 
 void DocumentEditPage::DBGridEh1Columns0CellButtons0Click()

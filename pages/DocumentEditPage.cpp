@@ -696,14 +696,13 @@ void DocumentEditPage::RzShapeButton2Click()
         return;
     if (!requireParty())
         return;
-    const StoredChange change;
     storeAsOneChange([&] {
         if (inserting)
             postNewHeader();
         if (editing)
             postEditedHeader();
     }, LinePosts::Own);
-    change.show([this] { showInList(true); });
+    showInList(true);
 }
 
 void DocumentEditPage::postNewHeader()
@@ -784,41 +783,36 @@ void DocumentEditPage::okayClick()
     // One change: the pending line is stored with its amounts, lines without designation go, the
     // header is renewed, and the totals and words are rebuilt from what is stored. A failure
     // leaves the document as it was stored and the editor open on it.
-    const StoredChange change;
     storeAsOneChange([this] {
         sweepEmptyLines();
         RzShapeButton2Click();
         recalcHeader();
     });
     // Then the document's view, on the stored document.
-    change.show([this, id = m_documentId] {
-        showInList(false);
-        setLineButtons(false);
-        okay->setEnabled(false);
-        close();
-        if (m_setup.showSaved)
-            m_setup.showSaved(id);
-    });
+    const qint64 id = m_documentId;
+    showInList(false);
+    setLineButtons(false);
+    okay->setEnabled(false);
+    close();
+    if (m_setup.showSaved)
+        m_setup.showSaved(id);
 }
 
 void DocumentEditPage::AdvSmoothButton1Click()
 {
     // What the user changed in the header is dropped before the sweep stores the lines' totals.
     header()->cancel();
-    const StoredChange change;
     storeAsOneChange([this] { sweepEmptyLines(); });
-    change.show([this] {
-        header()->cancel();
-        lines()->cancel();
-        paintMissing(DBLookupComboboxEh1, false);
-        for (db::Query *dataset : std::as_const(m_setup.unfilteredOnBack)) {
-            if (dataset->isActive() && dataset->isFiltered())
-                dataset->setFiltered(false);
-        }
-        showInList(false);
-        DBGridEh1->setReadOnly(false);
-        close();
-    });
+    header()->cancel();
+    lines()->cancel();
+    paintMissing(DBLookupComboboxEh1, false);
+    for (db::Query *dataset : std::as_const(m_setup.unfilteredOnBack)) {
+        if (dataset->isActive() && dataset->isFiltered())
+            dataset->setFiltered(false);
+    }
+    showInList(false);
+    DBGridEh1->setReadOnly(false);
+    close();
 }
 
 void DocumentEditPage::AdvSmoothButton2Click()

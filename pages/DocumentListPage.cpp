@@ -133,7 +133,7 @@ qint64 DocumentListPage::currentIdToShow() const
     return kind().shownStates.contains(DBGridEh1->dataset()->text(QStringLiteral("etat"))) ? id : 0;
 }
 
-void DocumentListPage::refreshTiles(WhileHeld whileHeld)
+void DocumentListPage::refreshTiles()
 {
     if (!DBText2 || !m_valuesBound)
         return; // no tiles, or never shown: nothing is summed
@@ -143,13 +143,8 @@ void DocumentListPage::refreshTiles(WhileHeld whileHeld)
     for (TileSum &sum : m_tileSums) {
         if (!sum.source || !sum.source->dataset()->isActive() || sum.read == now)
             continue;
-        if (whileHeld == WhileHeld::Throw) {
-            sum.source->dataset()->refresh();
-            sum.read = now;
-            continue;
-        }
-        // A tile shows a value: while another program holds the file it keeps its sum, read
-        // again next time.
+        // A tile shows a value: while another program holds the file it keeps its sum, and its
+        // dataset reads it again once the file is free.
         if (ui::Application::showGuarded([&sum] { sum.source->dataset()->refresh(); }))
             sum.read = now;
     }

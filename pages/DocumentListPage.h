@@ -62,11 +62,8 @@ public:
     // The tiles show the sums of the stored rows (read again when the documents changed since
     // they were last read) and the active profile's currency. Runs each time the list comes on
     // top of the page host and after each of its own actions. While another program holds the
-    // file a tile keeps its sum, read again next time (Keep); when the list is what an action
-    // that stored its change shows next (Throw), the failed read goes on to that action, whose
-    // StoredChange waits for the file.
-    enum class WhileHeld { Keep, Throw };
-    void refreshTiles(WhileHeld whileHeld = WhileHeld::Keep);
+    // file a tile keeps its sum, and follows once the file is free.
+    void refreshTiles();
     void pageOnTop() override;
     // Datasets over the tables a change of the kind's documents touches read their rows again
     // (the documents, their lines and payments, those they were made from or into), and the tiles.

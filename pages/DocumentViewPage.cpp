@@ -9,6 +9,7 @@
 #include "dmU.h"
 
 #include <db/Error.h>
+#include <db/LockRule.h>
 #include <db/Query.h>
 #include <db/Statement.h>
 #include <report/PreviewWidget.h>
@@ -249,20 +250,21 @@ void DocumentViewPage::refresh()
 {
     if (documentId() == 0)
         return;
-    try {
-        m_printout.setDocument(documentId());
-        readDocument();
-        if (isVisible())
-            buildPreview();
-    } catch (const db::Error &e) {
-        // Read again after an action, which told what it did: while another program holds the
-        // file, the page keeps what it showed and is read again once the file is free, or when
-        // next shown.
-        if (e.kind() != db::Error::Kind::Busy)
-            throw;
-        m_previewStale = true;
-        ReadAgainWhenFree(this, [this] { refresh(); });
+    // Read again after an action (which waits for the file after its stored change), or only to
+    // show (which keeps what the page shows, and reads it again once the file is free).
+    if (db::DisplayRead::active()) {
+        ui::Application::showGuarded(this, [this] { readAgain(); });
+        return;
     }
+    readAgain();
+}
+
+void DocumentViewPage::readAgain()
+{
+    m_printout.setDocument(documentId());
+    readDocument();
+    if (isVisible())
+        buildPreview();
 }
 
 QVariant DocumentViewPage::value(const QString &column) const

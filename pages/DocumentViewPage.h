@@ -154,5 +154,7 @@ private:
     ui::DataSource *m_paymentSource = nullptr;
     QPointer<report::PreviewWindow> m_printWindow;
     bool m_previewStale = true;
+    // The document read again and its preview built, as refresh() does it.
+    void readAgain();
     bool m_returnHome = false;
 };

@@ -96,7 +96,6 @@ void PaymentDialog::AdvSmoothButton1Click()
     entry.date = DBDateTimeEditEh1->dateTime();
     entry.type = DBComboBoxEh1->currentText();
     entry.reference = DBEditEh2->text();
-    const StoredChange change;
     m_result = rules::recordPayment(DM->FDConnection1, *m_setup.book, m_documentId, entry);
     if (m_result.fields != rules::PaymentResult::Fields::Unchanged)
         paintFields(m_result.fields == rules::PaymentResult::Fields::Red);
@@ -107,7 +106,7 @@ void PaymentDialog::AdvSmoothButton1Click()
     if (m_result.outcome == rules::PaymentResult::Outcome::Recorded) {
         // A stored payment closes the dialog, whatever the pages then read of it.
         accept();
-        change.show([this] { paymentRecorded(); });
+        paymentRecorded();
     }
 }
 

@@ -82,9 +82,8 @@ void Tshw_factF::paymentButton(int button, qint64 paymentId)
 void Tshw_factF::Ajouterunpaiment1Click()
 {
     // The payment dialog on the invoice shown; after a payment its state, colour and grid follow.
-    const StoredChange change;
     paiment_factF->openFor(documentId());
-    change.show([this] { refresh(); });
+    refresh();
 }
 
 void Tshw_factF::DBGridEh1Columns0CellButtons0Click(qint64)

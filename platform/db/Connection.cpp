@@ -2,6 +2,8 @@
 
 #include "Error.h"
 #include "Filter.h"
+#include "FreeWatch.h"
+#include "LockRule.h"
 #include "Statement.h"
 
 #include <QFile>
@@ -230,8 +232,10 @@ void Connection::open()
                                likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "tarvento_compare", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                compareFunction, nullptr, nullptr, nullptr);
-    // Another program writing: wait a moment for it, then say so, rather than hold the window.
-    sqlite3_busy_timeout(handle, kBusyWaitMilliseconds);
+    // Another program writing: wait a moment for it, then say so, rather than hold the window
+    // (each statement sets its own wait, as the rule under the lock says).
+    sqlite3_busy_timeout(handle, m_lockWait);
+    m_appliedWait = m_lockWait;
     sqlite3_set_authorizer(handle, &Connection::authorize, this);
     // For measurements: every statement with the milliseconds it took, on stderr.
     if (qEnvironmentVariableIsSet("TARVENTO_TRACE_SQL")) {
@@ -563,37 +567,38 @@ Connection::Mark Connection::mark(const QStringList &tables)
         // Only asked whether another program committed: the answer is not worth a wait, nor a
         // message of its own, when another program holds the file. What needs the rows reads
         // them, waits and tells, once.
-        endLockSpellIfOver();
-        const int wait = m_busyWait;
-        setBusyWait(0);
+        const DisplayRead noWait;
         try {
             Statement version(*this, QStringLiteral("PRAGMA data_version"));
             if (version.step())
                 m.dataVersion = version.column(0).toLongLong();
         } catch (const Error &e) {
-            setBusyWait(wait);
             if (e.kind() != Error::Kind::Busy)
                 throw;
             m.known = false;
-            return m;
         }
-        setBusyWait(wait);
     }
     return m;
 }
 
-void Connection::setBusyWait(int milliseconds)
+bool Connection::isFree()
 {
-    m_busyWait = milliseconds;
-    if (m_handle)
-        sqlite3_busy_timeout(m_handle, milliseconds);
+    return m_handle && mark({}).known;
 }
 
-void Connection::endLockSpellIfOver()
+FreeWatch &Connection::freeWatch()
 {
-    if (m_gaveUpWaiting.isValid() && m_gaveUpWaiting.elapsed() >= kBusyWaitMilliseconds) {
-        m_gaveUpWaiting.invalidate();
-        setBusyWait(kBusyWaitMilliseconds);
+    if (!m_freeWatch)
+        m_freeWatch = std::make_unique<FreeWatch>(*this);
+    return *m_freeWatch;
+}
+
+void Connection::applyLockWait(bool writes)
+{
+    const int wanted = DisplayRead::active() && !writes ? 0 : m_lockWait;
+    if (m_handle && wanted != m_appliedWait) {
+        sqlite3_busy_timeout(m_handle, wanted);
+        m_appliedWait = wanted;
     }
 }
 
@@ -624,15 +629,17 @@ Connection::TestFunction::~TestFunction()
 
 void Connection::fail(const QString &what, bool reading)
 {
+    throw failure(what, reading);
+}
+
+Error Connection::failure(const QString &what, bool reading)
+{
     const int code = m_handle ? sqlite3_extended_errcode(m_handle) : SQLITE_MISUSE;
     const QString reason = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
-    if ((code & 0xff) == SQLITE_BUSY && m_busyWait > 0) {
-        // Waited the whole moment in vain: what follows at once need not wait again.
-        m_gaveUpWaiting.start();
-        setBusyWait(0);
-    }
     Error error = errorFor(code, reason, what, QFileInfo(m_databaseName).absoluteFilePath());
     error.setWhileReading(reading && !inTransaction());
+    if (error.kind() == Error::Kind::Busy)
+        error.setFreeWatch(&freeWatch());
     // After some failures (a full disk, an I/O error) sqlite undoes the whole transaction, not
     // only the statement: what the transaction wrote is gone, and a caller going on would
     // write the next rows one commit each.
@@ -640,7 +647,7 @@ void Connection::fail(const QString &what, bool reading)
         error.setTransactionLost(true);
         m_lostTransaction = error; // the rollback hook noted that every row may have changed
     }
-    throw error;
+    return error;
 }
 
 } // namespace db

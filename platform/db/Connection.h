@@ -18,6 +18,8 @@ struct sqlite3;
 
 namespace db {
 
+class FreeWatch;
+
 // One value of a row as sqlite holds it, without copying: what a row test reads.
 struct RawValue
 {
@@ -47,8 +49,9 @@ int realText(double value, char *buffer, int size);
 //
 // Failures are thrown as db::Error with their kind (sqlite's result code read as what the user
 // can do about it: read-only, full, busy ...), a French sentence and sqlite's words with the
-// statement as detail. Another program's lock is waited for briefly (kBusyWaitMilliseconds),
-// then reported as Busy.
+// statement as detail. Another program's lock is met as LockRule.h says: a moment's wait
+// (lockWait()), none for a read only for display, then Busy; a read that follows an action's
+// stored change waits for the file through the application.
 class Connection
 {
 public:
@@ -72,6 +75,17 @@ public:
 
     // How long a statement waits for another program's lock before it fails as Busy.
     static constexpr int kBusyWaitMilliseconds = 1500;
+    // The wait of this connection (kBusyWaitMilliseconds unless set: tests shorten it). Every
+    // action's statements wait so long; a read for display (DisplayRead) does not wait.
+    void setLockWait(int milliseconds) { m_lockWait = milliseconds; }
+    int lockWait() const { return m_lockWait; }
+    // Whether another program lets the file be read now (asked without waiting).
+    bool isFree();
+    // The one watcher of this connection's file while another program holds it.
+    FreeWatch &freeWatch();
+    // How long the next statement waits for another program's lock, as the rule says for it: a
+    // read for display not at all, anything else lockWait().
+    void applyLockWait(bool writes);
 
     // Throws db::Error when the file is missing, is not a database or cannot be opened.
     void open();
@@ -97,6 +111,9 @@ public:
     // an I/O error), the error says so (transactionLost()) and the transaction stays lost.
     // `reading`: the statement only reads (Error::whileReading() when outside a transaction).
     [[noreturn]] void fail(const QString &what, bool reading = false);
+    // The same failure, made but not thrown: what a statement meeting the lock asks the rule
+    // about before it gives up.
+    Error failure(const QString &what, bool reading = false);
 
     // How many changes the connections of this process have stored so far: a write outside a
     // transaction, or a committed transaction, that changed rows. What an action stored is told
@@ -188,11 +205,7 @@ public:
         QStringList written; // tables, lower case
         bool schema = false; // creates, drops or alters something
     };
-    void beginCapture(Access *access)
-    {
-        endLockSpellIfOver();
-        m_capture = access;
-    }
+    void beginCapture(Access *access) { m_capture = access; }
     void endCapture() { m_capture = nullptr; }
     // A statement that writes has run: its tables count as changed.
     void noteWritten(const Access &access);
@@ -203,11 +216,6 @@ private:
     static int authorize(void *self, int action, const char *a, const char *b, const char *, const char *);
     static void rowChanged(void *self, int op, const char *database, const char *table, qint64 rowid);
     void noteTable(const QString &lowerName);
-    // How long statements wait for another program's lock: kBusyWaitMilliseconds, but none
-    // for a moment after one waited that long in vain (the statements an action runs next then
-    // fail or succeed at once, instead of each waiting and failing in turn).
-    void setBusyWait(int milliseconds);
-    void endLockSpellIfOver();
 
     // The rows each table had changed lately, with the counter of each change.
     struct RowLog
@@ -233,8 +241,9 @@ private:
     QSet<QString> m_dateTimeColumns; // lower-case
 
     Access *m_capture = nullptr;
-    int m_busyWait = kBusyWaitMilliseconds;
-    QElapsedTimer m_gaveUpWaiting; // since a statement last waited for a lock in vain
+    int m_lockWait = kBusyWaitMilliseconds;
+    int m_appliedWait = -1; // the busy timeout sqlite has now
+    std::unique_ptr<FreeWatch> m_freeWatch;
     quint64 m_epoch = 1;
     quint64 m_counter = 0;
     QHash<QString, quint64> m_tableChanges; // lower-case table -> counter at its last change

@@ -4,6 +4,8 @@
 
 namespace db {
 
+class FreeWatch;
+
 // Every failure of the data layer (connect, prepare, step, a refused post, a bad filter) is
 // reported by throwing this. text() is one French sentence saying what happened and what to do;
 // detail() holds sqlite's own words (its first line), its result code and the statement, for
@@ -43,6 +45,10 @@ public:
     // The table whose key index refused a second row with a key already there; else empty.
     const QString &duplicateKeyTable() const { return m_duplicateKeyTable; }
     void setDuplicateKeyTable(const QString &table) { m_duplicateKeyTable = table; }
+    // Another program's lock: the watcher of the connection that met it, where what was only
+    // shown waits for the file (null for other failures).
+    FreeWatch *freeWatch() const { return m_freeWatch; }
+    void setFreeWatch(FreeWatch *watch) { m_freeWatch = watch; }
     // The database file the failure is about (empty when none is named).
     const QString &file() const { return m_file; }
     void setFile(const QString &file) { m_file = file; }
@@ -65,6 +71,7 @@ private:
     bool m_whileReading = false;
     QString m_file;
     QString m_duplicateKeyTable;
+    FreeWatch *m_freeWatch = nullptr;
 };
 
 } // namespace db

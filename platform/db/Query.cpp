@@ -1,6 +1,8 @@
 #include "Query.h"
 
 #include "Error.h"
+#include "FreeWatch.h"
+#include "LockRule.h"
 #include "Statement.h"
 
 #include <QDate>
@@ -10,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace db {
 
@@ -194,6 +197,7 @@ struct Query::Result
     Connection::Mark mark;
     bool loaded = false;
     bool stale = false; // read before the file may have changed: caught up before use
+    bool shownStale = false; // shown while stale (another program held the file): views hold old rows
     quint64 generation = nextGeneration(); // moves on whenever the rows may differ
     // The single rows changed since `logFrom`, each with the generation it made.
     quint64 logFrom = generation;
@@ -463,10 +467,11 @@ void Query::ensureLoaded() const
 {
     if (!m_result)
         return;
+    // A read only for display while another program holds the file shows the rows held.
     if (m_result->stale)
-        catchUp(*m_result);
+        catchUpHeld();
     if (!m_result->loaded)
-        load();
+        reading([this] { load(*m_result); });
     if (m_result->pending == Result::Pending::None)
         return;
     const Result::Pending pending = m_result->pending;
@@ -484,6 +489,35 @@ void Query::ensureLoaded() const
     }
 }
 
+void Query::catchUpHeld() const
+{
+    try {
+        reading([this] { catchUp(*m_result); });
+    } catch (const Error &e) {
+        if (!m_result->loaded || !isLockForDisplay(e))
+            throw;
+        m_result->shownStale = true;
+    }
+}
+
+bool Query::isLockForDisplay(const Error &e)
+{
+    return e.kind() == Error::Kind::Busy && DisplayRead::active();
+}
+
+void Query::reading(const std::function<void()> &read) const
+{
+    try {
+        read();
+    } catch (const Error &e) {
+        // Only shown: the dataset waits for the file on its connection's watcher, which reads it
+        // again and tells its views.
+        if (isLockForDisplay(e))
+            m_connection.freeWatch().watch(const_cast<Query *>(this));
+        throw;
+    }
+}
+
 bool Query::hasRow(int row) const
 {
     ensureLoaded();
@@ -495,26 +529,23 @@ bool Query::hasRow(int row) const
         return true;
     if (m_result->complete)
         return false;
-    loadRows(true);
+    reading([this] { loadRows(*m_result, true); });
     return row < m_result->view.size();
 }
 
-void Query::load() const
+void Query::load(Result &r) const
 {
-    Result &r = *m_result;
-    r.mark = m_connection.mark(m_shape->tables);
-    if (m_shape->keyed)
-        loadKeys();
-    else
-        loadRows(false);
+    // Marked before reading: a commit of another program in between makes the rows look older
+    // than they are, and read again, never newer.
+    const Connection::Mark mark = m_connection.mark(m_shape->tables);
+    if (m_shape->keyed) {
+        r.keys = readKeys();
+        r.cache.clear();
+    } else {
+        loadRows(r, false);
+    }
+    r.mark = mark;
     r.loaded = true;
-}
-
-void Query::loadKeys() const
-{
-    Result &r = *m_result;
-    r.keys = readKeys();
-    r.cache.clear();
 }
 
 QVector<qint64> Query::readKeys() const
@@ -546,24 +577,27 @@ QVector<qint64> Query::readKeys() const
 
 void Query::catchUp(Result &r) const
 {
-    r.stale = false;
-    if (!r.loaded || !m_shape->keyed)
-        return; // read fresh when first asked for
-    const Connection::Mark then = r.mark;
-    const Connection::Mark now = m_connection.mark(m_shape->tables);
-    if (!now.known) {
-        // Another program holds the file: the rows read stay shown, and are looked at again
-        // next time.
-        r.stale = true;
+    if (!r.loaded || !m_shape->keyed) {
+        r.stale = false; // read fresh when first asked for
         return;
     }
-    if (now == then)
+    const Connection::Mark then = r.mark;
+    const Connection::Mark now = m_connection.mark(m_shape->tables);
+    if (now == then) {
+        r.stale = false;
         return;
-    const QVector<qint64> before = r.keys;
+    }
+    // The rows are read again; until they are, those read stay, and stay to be caught up (a
+    // lock now, or right after the look above, leaves them so).
+    r.stale = true;
     const QVector<qint64> after = readKeys();
+    const QVector<qint64> before = r.keys;
     r.keys = after;
     r.mark = now;
     r.blockEnd = -1;
+    r.stale = false;
+    if (std::exchange(r.shownStale, false))
+        announceLater();
     const std::optional<QVector<RowChange>> changes = changesBetween(before, after, then, now);
     if (!changes || changes->size() > kMaxLoggedChanges) {
         r.cache.clear();
@@ -577,6 +611,16 @@ void Query::catchUp(Result &r) const
             r.cache.remove(after.at(change.row));
         r.changed(change.kind, change.row);
     }
+}
+
+void Query::announceLater() const
+{
+    // Views showed the rows held while they could not be read: they hear of the rows now read,
+    // once the read that found them is over.
+    QMetaObject::invokeMethod(const_cast<Query *>(this), [this] {
+        emit const_cast<Query *>(this)->rowsChanged();
+        emit const_cast<Query *>(this)->currentChanged();
+    }, Qt::QueuedConnection);
 }
 
 std::optional<QVector<Query::RowChange>> Query::changesBetween(const QVector<qint64> &before,
@@ -634,23 +678,21 @@ std::optional<QVector<Query::RowChange>> Query::changesBetween(const QVector<qin
     return changes;
 }
 
-void Query::loadRows(bool all) const
+void Query::loadRows(Result &r, bool all) const
 {
-    Result &r = *m_result;
-    r.rows.clear();
-    r.view.clear();
-    r.deferredValues.clear();
+    // Read aside, then kept: a read that fails leaves the rows held as they were.
     const Shape &shape = *m_shape;
     const bool inSql = !m_bound.isEmpty() && m_boundSql;
-    r.rowsSql = inSql ? shape.parts.withCondition(m_boundSql->condition) : m_sql;
-    r.rowsValues = inSql ? m_boundSql->values : QVariantMap();
-    Statement statement(m_connection, r.rowsSql);
-    statement.bindNamed(m_params, r.rowsValues);
+    const QString rowsSql = inSql ? shape.parts.withCondition(m_boundSql->condition) : m_sql;
+    const QVariantMap rowsValues = inSql ? m_boundSql->values : QVariantMap();
+    Statement statement(m_connection, rowsSql);
+    statement.bindNamed(m_params, rowsValues);
     const int fields = int(shape.fieldNames.size());
     if (statement.columnCount() != fields)
         throw Error(QStringLiteral("%1 : la requête a changé de colonnes.").arg(name()));
+    QVector<Row> rows;
     bool ended = false;
-    while (all || r.rows.size() < kFirstRows) {
+    while (all || rows.size() < kFirstRows) {
         if (!statement.step()) {
             ended = true;
             break;
@@ -660,15 +702,21 @@ void Query::loadRows(bool all) const
             if (!shape.deferred.at(i))
                 row[i] = statement.column(i);
         }
-        r.rows.append(std::move(row));
+        rows.append(std::move(row));
     }
-    r.complete = ended;
-    r.view.reserve(r.rows.size());
+    QVector<int> view;
+    view.reserve(rows.size());
     const bool testRows = !m_bound.isEmpty() && !inSql;
-    for (int i = 0; i < r.rows.size(); ++i) {
-        if (!testRows || m_bound.matches(r.rows.at(i).constData()))
-            r.view.append(i);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!testRows || m_bound.matches(rows.at(i).constData()))
+            view.append(i);
     }
+    r.rows = std::move(rows);
+    r.view = std::move(view);
+    r.complete = ended;
+    r.rowsSql = rowsSql;
+    r.rowsValues = rowsValues;
+    r.deferredValues.clear();
 }
 
 void Query::fetchKeys(const QVector<qint64> &keys) const
@@ -744,7 +792,7 @@ const Query::Row &Query::cachedRow(int row) const
     const qint64 key = r.keys.at(row);
     auto it = r.cache.find(key);
     if (it == r.cache.end()) {
-        fetchAround(row);
+        reading([this, row] { fetchAround(row); });
         it = r.cache.find(key);
     }
     it->used = ++r.tick;
@@ -752,6 +800,13 @@ const Query::Row &Query::cachedRow(int row) const
 }
 
 QVariant Query::deferredValue(int row, int field) const
+{
+    QVariant value;
+    reading([&] { value = readDeferredValue(row, field); });
+    return value;
+}
+
+QVariant Query::readDeferredValue(int row, int field) const
 {
     Result &r = *m_result;
     const Shape &shape = *m_shape;
@@ -791,8 +846,16 @@ QVariant Query::deferredValue(int row, int field) const
 Query::Row Query::readStoredRow(qint64 rowId) const
 {
     Result &r = *m_result;
+    // The row as held stays until the file's is read.
+    const std::optional<Result::Cached> held = r.cache.contains(rowId) ? std::optional(r.cache.value(rowId)) : std::nullopt;
     r.cache.remove(rowId);
-    fetchKeys({rowId});
+    try {
+        fetchKeys({rowId});
+    } catch (...) {
+        if (held)
+            r.cache.insert(rowId, *held);
+        throw;
+    }
     return r.cache.value(rowId).values;
 }
 
@@ -801,7 +864,7 @@ int Query::rowsInMemory() const
     if (!m_result)
         return 0;
     if (m_result->stale)
-        catchUp(*m_result);
+        catchUpHeld();
     return m_shape && m_shape->keyed ? int(m_result->cache.size()) : int(m_result->rows.size());
 }
 
@@ -903,17 +966,50 @@ void Query::refresh()
     ensureLoaded();
     const int keptIndex = m_cursor;
     const qint64 keptKey = m_shape->keyed && m_cursor >= 0 ? m_result->keys.at(m_cursor) : -1;
-    m_kept.clear(); // asked to read again: nothing kept is used
+    // Read aside: a read that fails (another program holds the file) leaves the rows as held,
+    // tells nobody, and throws; a read only for display waits for the file on the watcher.
     if (m_shape->keyed) {
         // The row numbers are read again; rows the file holds as they were read stay.
-        catchUp(*m_result);
+        m_result->stale = true;
+        reading([this] { catchUp(*m_result); });
     } else {
-        m_result = std::make_shared<Result>();
-        m_result->signature = signature();
-        m_result->pending = Result::Pending::None;
-        load();
+        auto fresh = std::make_shared<Result>();
+        fresh->signature = signature();
+        fresh->pending = Result::Pending::None;
+        reading([this, &fresh] { load(*fresh); });
+        m_result = fresh;
     }
+    m_kept.clear(); // asked to read again: nothing kept is used
     afterViewChange(keptIndex, keptKey);
+    emit rowsChanged();
+    emit currentChanged();
+}
+
+void Query::readAgain()
+{
+    if (!isActive())
+        return;
+    // For what shows the rows, once another program let the file go: nothing is posted nor
+    // cancelled (a row being typed stays as it is), and the views hear of the rows as read now,
+    // whether they changed or were only missing from the screen.
+    if (m_result->loaded) {
+        const int keptIndex = m_cursor;
+        const qint64 keptKey = m_shape->keyed && m_cursor >= 0 && m_cursor < m_result->keys.size()
+            ? m_result->keys.at(m_cursor) : -1;
+        if (m_shape->keyed) {
+            m_result->stale = true;
+            reading([this] { catchUp(*m_result); });
+        } else if (m_result->mark != m_connection.mark(m_shape->tables)) {
+            auto fresh = std::make_shared<Result>();
+            fresh->signature = m_result->signature;
+            fresh->pending = Result::Pending::None;
+            reading([this, &fresh] { load(*fresh); });
+            m_result = fresh;
+        }
+        m_result->shownStale = false;
+        if (!isEditing())
+            afterViewChange(keptIndex, keptKey);
+    }
     emit rowsChanged();
     emit currentChanged();
 }
@@ -944,8 +1040,14 @@ int Query::recordCount() const
     ensureLoaded();
     if (m_shape->keyed)
         return int(m_result->keys.size());
-    if (!m_result->complete)
-        loadRows(true);
+    if (!m_result->complete) {
+        try {
+            reading([this] { loadRows(*m_result, true); });
+        } catch (const Error &e) {
+            if (!isLockForDisplay(e)) // shown: the first rows held, the rest once the file is free
+                throw;
+        }
+    }
     return int(m_result->view.size());
 }
 
@@ -1268,13 +1370,15 @@ QVector<int> Query::rowsWhere(const QStringList &columns, const RowTest &test)
         && std::none_of(names.cbegin(), names.cend(), [](const QString &n) { return n.isEmpty(); });
     if (inSql && !columns.isEmpty()) {
         Connection::TestFunction function(m_connection, QStringLiteral("tarvento_row_test"), test);
-        Statement statement(m_connection,
-                            filteredSql(m_shape->rowId, false,
-                                        QStringLiteral("tarvento_row_test(%1)").arg(names.join(QStringLiteral(", ")))));
-        statement.bindNamed(m_params, filterValues());
         QVector<qint64> keys;
-        while (statement.step())
-            keys << sqlite3_column_int64(statement.handle(), 0);
+        reading([&] {
+            Statement statement(m_connection,
+                                filteredSql(m_shape->rowId, false,
+                                            QStringLiteral("tarvento_row_test(%1)").arg(names.join(QStringLiteral(", ")))));
+            statement.bindNamed(m_params, filterValues());
+            while (statement.step())
+                keys << sqlite3_column_int64(statement.handle(), 0);
+        });
         return indexesOfKeys(keys);
     }
 
@@ -1303,14 +1407,14 @@ QVector<int> Query::rowsWhere(const QStringList &columns, const RowTest &test)
 quint64 Query::generation() const
 {
     if (m_result && m_result->stale)
-        catchUp(*m_result);
+        catchUpHeld();
     return m_result ? m_result->generation : 0;
 }
 
 std::optional<QVector<Query::RowChange>> Query::changesSince(quint64 generation) const
 {
     if (m_result && m_result->stale)
-        catchUp(*m_result);
+        catchUpHeld();
     if (!m_result || generation < m_result->logFrom || generation > m_result->generation)
         return std::nullopt;
     QVector<RowChange> changes;
@@ -1340,8 +1444,11 @@ Query::Scan::Scan(Query &query, const QStringList &columns)
     for (int i = 0; i < keys.size(); ++i)
         m_positions.append({keys.at(i), i});
     std::sort(m_positions.begin(), m_positions.end());
-    m_statement = std::make_unique<Statement>(
-        query.m_connection, query.filteredSql(query.m_shape->rowId + QStringLiteral(", ") + names.join(QStringLiteral(", ")), false));
+    query.reading([&] {
+        m_statement = std::make_unique<Statement>(
+            query.m_connection,
+            query.filteredSql(query.m_shape->rowId + QStringLiteral(", ") + names.join(QStringLiteral(", ")), false));
+    });
     m_statement->bindNamed(query.m_params, query.filterValues());
 }
 
@@ -1356,7 +1463,9 @@ bool Query::Scan::read(int rows, const Take &take)
     if (m_statement) {
         sqlite3_stmt *statement = m_statement->handle();
         for (int n = 0; n < rows; ++n) {
-            if (!m_statement->step()) {
+            bool more = false;
+            m_query.reading([&] { more = m_statement->step(); });
+            if (!more) {
                 m_done = true;
                 return false;
             }

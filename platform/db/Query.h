@@ -46,7 +46,11 @@ class Statement;
 //   cancels one that was not.
 // - Reopening with the same SQL, parameters and filter while none of the tables read changed
 //   (through this connection or another) reads nothing again.
-// - Every failure throws db::Error.
+// - Every failure throws db::Error. Another program's lock is met as LockRule.h says: a dataset
+//   never loses the rows it holds, nor takes rows it could not read for fresh. Read only for
+//   display (DisplayRead), it shows the rows it holds (and throws for what it does not hold) and
+//   waits on its connection's FreeWatch, which reads it again and tells its views; a refresh
+//   that cannot read tells nobody.
 class Query : public QObject
 {
     Q_OBJECT
@@ -85,6 +89,10 @@ public:
     // its row numbers again and keeps the rows the file still holds as they were read (see
     // changesSince()).
     void refresh();
+    // Reads the rows again for what shows them (the connection's FreeWatch, once another program
+    // let the file go): posts and cancels nothing, and tells the views (rowsChanged,
+    // currentChanged) in any case, for rows they could not read before.
+    void readAgain();
     // Runs the SQL as a statement (update, delete ...). Returns the rows changed.
     int execSql();
 
@@ -260,8 +268,16 @@ private:
     void bindFilter(const QString &text, bool filtered, FilterExpression::Bound &bound,
                     std::optional<FilterExpression::Bound::Sql> &sql) const;
     void ensureLoaded() const;
-    void load() const;
-    void loadKeys() const;
+    // Runs a read of the rows; when it meets another program's lock while only showing them,
+    // the dataset waits on the connection's watcher.
+    void reading(const std::function<void()> &read) const;
+    static bool isLockForDisplay(const Error &e);
+    // Catches up rows read earlier; while only showing them, another program's lock leaves the
+    // rows held as they are.
+    void catchUpHeld() const;
+    // Tells the views, once the current read is over, that the rows they showed changed.
+    void announceLater() const;
+    void load(Result &r) const;
     QVector<qint64> readKeys() const;
     // Brings rows read earlier up to what the file holds: their row numbers are read again, and
     // when the data layer knows which rows changed since (only statements of this connection
@@ -270,7 +286,7 @@ private:
     void catchUp(Result &r) const;
     std::optional<QVector<RowChange>> changesBetween(const QVector<qint64> &before, const QVector<qint64> &after,
                                                      const Connection::Mark &then, const Connection::Mark &now) const;
-    void loadRows(bool all) const;
+    void loadRows(Result &r, bool all) const;
     bool hasRow(int row) const;
     QString filteredSql(const QString &columns, bool keepTail, const QString &extraCondition = QString()) const;
     QVariantMap filterValues() const;
@@ -278,6 +294,7 @@ private:
     void fetchAround(int row) const;
     void fetchKeys(const QVector<qint64> &keys) const;
     QVariant deferredValue(int row, int field) const;
+    QVariant readDeferredValue(int row, int field) const;
     Row readStoredRow(qint64 rowId) const;
     // The same after a write: when the write is stored but reading it back fails, the row as
     // written, with the failure kept in `unread` (post() throws it once the dataset is in order).

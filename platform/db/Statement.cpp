@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Error.h"
+#include "LockRule.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,6 +24,15 @@ QString textOf(const char *utf8)
     return utf8 ? QString::fromUtf8(utf8) : QString();
 }
 
+// Before it is prepared, whether a statement can only read, by its first word: anything else
+// counts as a write, which is never given up as a mere read.
+bool readsOnly(const QString &sql)
+{
+    const QString text = sql.trimmed();
+    return text.startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("pragma"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 Statement::Statement(Connection &connection, const QString &sql)
@@ -31,13 +41,23 @@ Statement::Statement(Connection &connection, const QString &sql)
     if (!connection.handle())
         throw Error(QStringLiteral("La connexion à la base de données n'est pas ouverte."));
     const QByteArray bytes = sql.toUtf8();
-    const char *tail = nullptr;
-    connection.beginCapture(&m_access);
-    const int rc = sqlite3_prepare_v2(connection.handle(), bytes.constData(), int(bytes.size()), &m_stmt, &tail);
-    connection.endCapture();
-    if (rc != SQLITE_OK) {
+    const bool reading = readsOnly(sql);
+    for (;;) {
+        const char *tail = nullptr;
+        connection.applyLockWait(!reading);
+        connection.beginCapture(&m_access);
+        const int rc = sqlite3_prepare_v2(connection.handle(), bytes.constData(), int(bytes.size()), &m_stmt, &tail);
+        connection.endCapture();
+        if (rc == SQLITE_OK)
+            break;
         m_stmt = nullptr;
-        connection.fail(sql);
+        m_access = Connection::Access();
+        // Reading the schema met another program's lock: after a stored change, the rule waits
+        // for the file (LockRule.h), and the statement is prepared again.
+        const Error failure = connection.failure(sql, reading);
+        if ((rc & 0xff) == SQLITE_BUSY && failure.whileReading() && waitForTheFile(connection, failure))
+            continue;
+        throw failure;
     }
     if (!m_stmt) // only blanks or a comment
         throw Error(QStringLiteral("Requête vide."));
@@ -142,22 +162,41 @@ void Statement::bindUtf8(int index, const QString &text)
 
 bool Statement::step()
 {
-    // A transaction sqlite gave up is not followed by writes that would each commit alone.
-    if (m_writes)
+    if (m_writes) {
+        // A transaction sqlite gave up is not followed by writes that would each commit alone;
+        // nothing is written once the action's change is stored.
         m_connection.checkTransactionNotLost();
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE) {
-        if (m_writes) {
-            m_connection.noteWritten(m_access);
-            m_connection.noteCommitted(); // outside a transaction, the write is stored now
-        }
-        return false;
+        if (m_rows == 0)
+            Action::checkWrite(m_sql);
     }
-    if (m_writes) // a failed write may have changed rows before it stopped
-        m_connection.noteWritten(m_access);
-    m_connection.fail(m_sql, !m_writes);
+    for (;;) {
+        m_connection.applyLockWait(m_writes);
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) {
+            ++m_rows;
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            m_rows = 0;
+            if (m_writes) {
+                m_connection.noteWritten(m_access);
+                m_connection.noteCommitted(); // outside a transaction, the write is stored now
+            }
+            return false;
+        }
+        if (m_writes) // a failed write may have changed rows before it stopped
+            m_connection.noteWritten(m_access);
+        const Error failure = m_connection.failure(m_sql, !m_writes);
+        // A read that follows a stored change and meets another program's lock before its first
+        // row: the rule waits for the file (LockRule.h), and the read starts again.
+        if ((rc & 0xff) == SQLITE_BUSY && !m_writes && m_rows == 0 && failure.whileReading()
+            && waitForTheFile(m_connection, failure)) {
+            sqlite3_reset(m_stmt);
+            continue;
+        }
+        m_rows = 0;
+        throw failure;
+    }
 }
 
 void Statement::run()
@@ -168,6 +207,7 @@ void Statement::run()
 
 void Statement::reset()
 {
+    m_rows = 0;
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }

@@ -68,6 +68,7 @@ private:
     std::vector<std::string> m_texts;
     Connection::Access m_access;
     bool m_writes = false;
+    int m_rows = 0; // rows stepped since the statement last started
 };
 
 } // namespace db

@@ -5,12 +5,18 @@
 #include <base/Error.h>
 #include <db/Connection.h>
 #include <db/Error.h>
+#include <db/FreeWatch.h>
+#include <db/LockRule.h>
 
 #include <new>
+#include <optional>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QTranslator>
 #include <QVector>
 #include <QWheelEvent>
@@ -57,15 +63,167 @@ bool wheelPastField(QApplication *app, QWidget *field, QWidget *receiver, QWheel
     return handled;
 }
 
+// Events that only show what is there: no action of the user's.
+bool onlyShows(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Timer:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::ToolTip:
+    case QEvent::StatusTip:
+    case QEvent::LayoutRequest:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::StyleChange:
+    case QEvent::Expose:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ActivationChange:
+        return true;
+    case QEvent::MouseMove: // the pointer passing over, no button held
+        return static_cast<const QMouseEvent *>(event)->buttons() == Qt::NoButton;
+    default:
+        return false;
+    }
+}
+
+// What the user does with the mouse and the keyboard: held while the program waits for the file.
+bool isUserInput(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent *>(event)->buttons() != Qt::NoButton;
+    default:
+        return false;
+    }
+}
+
+int &displayEventDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+bool &waitingNow()
+{
+    static bool waiting = false;
+    return waiting;
+}
+
+bool &quitting()
+{
+    static bool quit = false;
+    return quit;
+}
+
+// A failure met inside an event that only shows, shown once the event is over. One at a time,
+// and none once the action around it said something itself: one box per action.
+std::optional<Dialogs::Message> &deferredFailure()
+{
+    static std::optional<Dialogs::Message> failure;
+    return failure;
+}
+
+void showFailure(const QString &text, const QString &detail)
+{
+    if (displayEventDepth() == 0) {
+        deferredFailure().reset(); // the action says it itself
+        Dialogs::error(text, detail);
+        return;
+    }
+    if (deferredFailure())
+        return;
+    deferredFailure() = Dialogs::Message{Dialogs::Kind::Error, QString(), text, detail};
+    QMetaObject::invokeMethod(qApp, [] {
+        if (const std::optional<Dialogs::Message> failure = std::exchange(deferredFailure(), std::nullopt))
+            Dialogs::error(failure->text, failure->detail);
+    }, Qt::QueuedConnection);
+}
+
+bool isLockMetByAReadForDisplay(const db::Error &e)
+{
+    return e.kind() == db::Error::Kind::Busy && e.whileReading() && db::DisplayRead::active();
+}
+
+// An action stored its change, then a read met another program's lock: the user is told once
+// that the change is stored, and the program waits for the file with the screen alive (paints,
+// timers, the watcher), holding the user's clicks and keys, with the busy pointer. True once the
+// file is free; false when the program is ending meanwhile.
+bool waitForTheFileAfterAStoredChange(db::Connection &connection, const db::Error &busy)
+{
+    db::Action *action = db::Action::current();
+    if (quitting())
+        return false;
+    if (!action->toldStored()) {
+        action->setToldStored();
+        deferredFailure().reset();
+        Dialogs::warn(db::Error::storedSentence(busy.file(), true), QString(), busy.detail());
+    }
+    if (connection.isFree())
+        return true;
+    const bool wasWaiting = std::exchange(waitingNow(), true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([wasWaiting] {
+        QGuiApplication::restoreOverrideCursor();
+        waitingNow() = wasWaiting;
+    });
+    while (!quitting() && connection.isOpen() && !connection.isFree()) {
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        if (pause.exec() != 0)
+            break;
+    }
+    return !quitting() && connection.isOpen();
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    quitting() = false;
+    connect(this, &QCoreApplication::aboutToQuit, [] { quitting() = true; });
+    db::setWaitForTheFile(waitForTheFileAfterAStoredChange);
+    db::FreeWatch::setReport([](const db::Error &e) {
+        // Run from the watcher's timer: shown once that is over.
+        ++displayEventDepth();
+        showFailure(e.text(), e.detail());
+        --displayEventDepth();
+    });
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    // While the program waits for the file after a stored change, the user's clicks and keys
+    // wait too: the action they would start would run inside the one still going on.
+    if (waitingNow() && isUserInput(event))
+        return true;
     bool handled = false;
     // A value changes by the wheel only in the field the user is in (clicked or tabbed into):
     // a wheel turned to scroll the page must not change the fields the pointer passes over.
@@ -78,10 +236,28 @@ bool Application::notify(QObject *receiver, QEvent *event)
         else
             handled = QApplication::notify(receiver, event);
     };
+    if (onlyShows(event)) {
+        ++displayEventDepth();
+        const auto leave = qScopeGuard([] { --displayEventDepth(); });
+        const db::DisplayRead display;
+        if (!runGuarded(deliver))
+            return true;
+        return handled;
+    }
     // A failure that was shown is the event's answer: nobody else should act on it too.
     if (!runGuarded(deliver))
         return true;
     return handled;
+}
+
+bool Application::inDisplayEvent()
+{
+    return displayEventDepth() > 0;
+}
+
+bool Application::waitingForTheFile()
+{
+    return waitingNow();
 }
 
 bool Application::runGuarded(const std::function<void()> &work)
@@ -89,54 +265,69 @@ bool Application::runGuarded(const std::function<void()> &work)
     // Guards run inside guards (a page uncovered, a control told of a change): the outermost one
     // is the user's action, and what it stored counts for all of them. A modal dialog opened
     // meanwhile takes actions of its own.
-    struct Action
-    {
-        quint64 storedBefore;
-        QWidget *modal;
-    };
-    static QVector<Action> actions;
+    static QVector<QWidget *> modals;
     QWidget *modal = QApplication::activeModalWidget();
-    const bool begins = actions.isEmpty() || actions.constLast().modal != modal;
-    actions.append({begins ? db::Connection::storedChanges() : actions.constLast().storedBefore, modal});
-    const auto leave = qScopeGuard([] { actions.removeLast(); });
+    const bool begins = modals.isEmpty() || modals.constLast() != modal;
+    modals.append(modal);
+    const auto leave = qScopeGuard([] { modals.removeLast(); });
+    db::Action action(begins);
     try {
         work();
         return true;
     } catch (const db::Error &e) {
-        // A read meeting another program's lock after the action stored its change: the change
-        // is stored, and is not to be made again. A step inside the action keeps what it shows
-        // and says nothing; the action says it once.
-        if (e.kind() == db::Error::Kind::Busy && e.whileReading()
-            && db::Connection::storedChanges() != actions.constLast().storedBefore) {
-            if (begins)
+        if (isLockMetByAReadForDisplay(e)) {
+            // Only shown: what was shown stays, and follows once the file is free.
+        } else if (e.kind() == db::Error::Kind::Busy && e.whileReading() && db::Action::current()->hasStored()) {
+            // A read meeting another program's lock after the action stored its change (the
+            // program is ending, or nothing could wait): the change is stored, and is not to be
+            // made again. Said once per action.
+            db::Action *current = db::Action::current();
+            if (!current->toldStored()) {
+                current->setToldStored();
+                deferredFailure().reset();
                 Dialogs::warn(db::Error::storedSentence(e.file(), false), QString(), e.detail());
+            }
         } else {
-            Dialogs::error(e);
+            showFailure(e.text(), e.detail());
         }
     } catch (const platform::Error &e) {
-        Dialogs::error(e);
+        showFailure(e.text(), e.detail());
     } catch (const std::bad_alloc &) {
-        Dialogs::error(QStringLiteral("La mémoire de l'ordinateur ne suffit pas : l'opération n'a pas été faite. "
-                                      "Fermez d'autres programmes, puis recommencez."));
+        showFailure(QStringLiteral("La mémoire de l'ordinateur ne suffit pas : l'opération n'a pas été faite. "
+                                   "Fermez d'autres programmes, puis recommencez."),
+                    QString());
     } catch (const std::exception &e) {
         // Not one of ours: its words are a library's, kept behind a sentence of ours.
-        Dialogs::error(QStringLiteral("Une erreur inattendue a interrompu l'opération : elle n'a peut-être pas été "
-                                      "faite entièrement. Vérifiez le résultat, puis recommencez."),
-                       QString::fromLocal8Bit(e.what()));
+        showFailure(QStringLiteral("Une erreur inattendue a interrompu l'opération : elle n'a peut-être pas été "
+                                   "faite entièrement. Vérifiez le résultat, puis recommencez."),
+                    QString::fromLocal8Bit(e.what()));
     }
     return false;
 }
 
 bool Application::showGuarded(const std::function<void()> &work)
 {
+    const db::DisplayRead display;
+    bool done = false;
+    runGuarded([&] {
+        work();
+        done = true;
+    });
+    return done;
+}
+
+bool Application::showGuarded(QObject *owner, const std::function<void()> &work)
+{
+    const db::DisplayRead display;
     bool done = false;
     runGuarded([&] {
         try {
             work();
             done = true;
         } catch (const db::Error &e) {
-            if (e.kind() != db::Error::Kind::Busy)
-                throw;
+            if (isLockMetByAReadForDisplay(e) && e.freeWatch())
+                e.freeWatch()->watch(owner, QString(), [owner, work] { showGuarded(owner, work); });
+            throw;
         }
     });
     return done;

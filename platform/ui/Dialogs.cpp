@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "Application.h"
+
 #include <base/Error.h>
 
 #include <QApplication>
@@ -79,8 +81,18 @@ void writeToStandardError(const Dialogs::Message &message)
 
 Dialogs::Answer Dialogs::ask(const Message &message)
 {
-    seam().shown.append(message);
     const bool question = message.kind == Kind::Question;
+    // No box opens from inside an event that only shows (a paint, a timer ...): a window there
+    // would run the event loop under a half-done paint. A message is shown once the event is
+    // over; a question cannot wait for its answer, and asking one there is the program's mistake.
+    if (Application::inDisplayEvent()) {
+        if (!question) {
+            QMetaObject::invokeMethod(qApp, [message] { ask(message); }, Qt::QueuedConnection);
+            return Answer::Ok;
+        }
+        qCritical("a question asked inside an event that only shows: %s", qPrintable(message.text));
+    }
+    seam().shown.append(message);
     if (seam().responder)
         return seam().responder(message);
     if (windowsCannotBeAnswered()) {

@@ -5,6 +5,8 @@
 #include "GridSearch.h"
 #include "NumberInput.h"
 
+#include <db/Error.h>
+#include <db/LockRule.h>
 #include <db/Values.h>
 
 namespace ui {
@@ -40,9 +42,19 @@ QVariant GridModel::rawValue(int gridRow, int column) const
     const int field = m_fieldIndex.value(column, -1);
     if (!q || !q->isActive() || field < 0)
         return {};
-    if (isInsertRow(gridRow))
-        return q->state() == db::Query::State::Insert ? q->value(m_grid->m_columns.at(column).field) : QVariant();
-    return q->valueAt(datasetRow(gridRow), field);
+    // A cell is only shown: while another program holds the file it shows what the dataset
+    // holds (nothing for a row not read yet), and the dataset brings the grid along once the file
+    // is free. Nothing is thrown back through the view's painting.
+    const db::DisplayRead display;
+    try {
+        if (isInsertRow(gridRow))
+            return q->state() == db::Query::State::Insert ? q->value(m_grid->m_columns.at(column).field) : QVariant();
+        return q->valueAt(datasetRow(gridRow), field);
+    } catch (const db::Error &e) {
+        if (e.kind() != db::Error::Kind::Busy)
+            Application::runGuarded([&e] { throw e; });
+        return {};
+    }
 }
 
 bool GridModel::canEdit(int column) const
