@@ -86,16 +86,39 @@ char32_t codePointAt(const unsigned char *p, int length)
 // Characters a text pasted from UTF-8 brings that give it away even alone. Read as Windows-1252
 // their bytes begin with "Â", "Ã", "Ä" or "Å" and a sign (letters and signs up to U+017F: "Ã©"
 // é, "Â«" «, "Å“" œ), "â€", "â‚", "â„" or "â…" (punctuation "â€™" ’, currency "â‚¬" €,
-// letterlike "â„¢" ™), or "ðŸ" (emoji): pairs that French text never writes.
+// letterlike "â„¢" ™), or "ðŸ" (emoji): pairs that French text never writes, but for "Â" before
+// a sign ("BÂ»", see isFrenchCapital).
 bool tellsUtf8Alone(char32_t c)
 {
     return (c >= 0xA0 && c <= 0x17F) || (c >= 0x2000 && c <= 0x206F) || (c >= 0x20A0 && c <= 0x20CF)
         || (c >= 0x2100 && c <= 0x214F) || (c >= 0x1F000 && c <= 0x1FAFF);
 }
 
-bool isLetterOrMark(char32_t c)
+// A capital with its accent in Windows-1252 (Â Æ Ç È É Ê Ë Î Ï Ô Ù Û Ü): French writes one
+// before a sign ("BÂ»", "CAFÉ" and a no-break space, "OÙ ?"), and the two bytes are then a
+// valid UTF-8 pair.
+bool isFrenchCapital(unsigned char b)
 {
-    return QChar::isLetter(c) || QChar::isMark(c);
+    switch (b) {
+    case 0xC2: case 0xC6: case 0xC7: case 0xC8: case 0xC9: case 0xCA: case 0xCB:
+    case 0xCE: case 0xCF: case 0xD4: case 0xD9: case 0xDB: case 0xDC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What such a pair reads as in UTF-8 when it is no text: a control character ("Â" before "€"),
+// or letters French, Arabic and English are not written in (Latin Extended-B, IPA, modifier
+// letters: "É" and a no-break space make "ɠ").
+bool isNoText(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0x180 && c <= 0x2FF);
+}
+
+bool isTextLetter(char32_t c)
+{
+    return (QChar::isLetter(c) || QChar::isMark(c)) && !isNoText(c);
 }
 
 // Where a word ends, for the look-alikes' message.
@@ -104,75 +127,113 @@ bool endsWord(unsigned char b)
     return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == ';' || b == ',' || b == '"';
 }
 
+// One valid multi-byte UTF-8 sequence of the bytes, and what its line says of it.
+struct Sequence
+{
+    qsizetype at = 0;
+    int length = 0;
+    char32_t c = 0;
+    // Its line holds a byte that starts no UTF-8 sequence (the line is Windows-1252) and it is a
+    // capital with the sign after it, as French writes them: Windows-1252 too.
+    bool french = false;
+};
+
+// Calls visit(Sequence) for each valid multi-byte sequence, line by line ("\r" and "\n" end one),
+// and returns how many bytes start none. A line is weighed whole: one byte that cannot be UTF-8
+// makes it Windows-1252, whatever pairs of it are valid UTF-8 too.
+template <typename Visit>
+qsizetype forEachSequence(const QByteArray &bytes, Visit visit)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype invalid = 0;
+    for (qsizetype start = 0; start < size;) {
+        qsizetype end = start;
+        bool windows = false;
+        while (end < size && p[end] != '\r' && p[end] != '\n') {
+            const int length = utf8SequenceAt(p, end, size);
+            if (length == 0) {
+                windows = true;
+                ++invalid;
+            }
+            end += qMax(length, 1);
+        }
+        for (qsizetype i = start; i < end;) {
+            const int length = p[i] < 0xC2 ? 0 : utf8SequenceAt(p, i, size);
+            if (length < 2) {
+                ++i;
+                continue;
+            }
+            const qsizetype next = visit(Sequence{i, length, codePointAt(p + i, length),
+                                                  windows && length == 2 && isFrenchCapital(p[i])});
+            i = qMax(next, i + length);
+        }
+        start = end + 1;
+    }
+    return invalid;
+}
+
 // The words of a Windows-1252 text whose bytes spell UTF-8 (see Utf8LookAlike). A valid
 // multi-byte sequence alone is no proof: French capitals and small letters with a sign after
 // them are valid UTF-8 too ("CAFÉ»" spells "ɻ", "OÙ ?" with a no-break space an Arabic digit,
 // "café »" with one a Chinese character). So a sequence counts when its character is one of
 // tellsUtf8Alone's, whose first bytes French never writes before a sign; any other letter
 // (Arabic, Tifinagh, Cyrillic…) counts only with another right after it, which no French
-// text makes ("É»É»").
+// text makes ("Ø¨Ù†"), unless both are letters no text is written in ("CAFɠɠLITE"). On a line
+// with a byte that cannot be UTF-8, a French capital and its sign are what they read
+// ("«Amadou BÂ»"); "Ã©" there still tells a line mixing the two.
 QList<Utf8LookAlike> utf8LookAlikes(const QByteArray &bytes)
 {
     QList<Utf8LookAlike> found;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size;) {
-        const int length = p[i] < 0xC2 ? 0 : utf8SequenceAt(p, i, size);
-        if (length < 2) {
-            ++i;
-            continue;
+    forEachSequence(bytes, [&](const Sequence &s) -> qsizetype {
+        if (s.french)
+            return 0;
+        bool tells = tellsUtf8Alone(s.c);
+        if (!tells && isTextLetter(s.c) && s.at + s.length < size) {
+            const int next = utf8SequenceAt(p, s.at + s.length, size);
+            tells = next >= 2 && isTextLetter(codePointAt(p + s.at + s.length, next));
         }
-        const char32_t c = codePointAt(p + i, length);
-        bool tells = tellsUtf8Alone(c);
-        if (!tells && isLetterOrMark(c) && i + length < size) {
-            const int next = utf8SequenceAt(p, i + length, size);
-            tells = next >= 2 && isLetterOrMark(codePointAt(p + i + length, next));
-        }
-        if (!tells) {
-            ++i;
-            continue;
-        }
+        if (!tells)
+            return 0;
         // The word around it, up to a few dozen bytes each side, not cut inside a sequence.
         constexpr qsizetype kReach = 40;
+        const qsizetype i = s.at;
         qsizetype start = i;
         while (start > 0 && i - start < kReach && !endsWord(p[start - 1]))
             --start;
         while (start < i && (p[start] & 0xC0) == 0x80)
             ++start;
-        qsizetype end = i + length;
+        qsizetype end = i + s.length;
         while (end < size && end - i < kReach && !endsWord(p[end]))
             ++end;
         while (end < size && (p[end] & 0xC0) == 0x80)
             ++end;
         const QByteArray word = bytes.mid(start, end - start);
         found << Utf8LookAlike{i, decodeWindows1252(word), QString::fromUtf8(word)};
-        i = end;
-    }
+        return end;
+    });
     return found;
 }
 
+// What the bytes say of UTF-8: sequences that read as text in it, against bytes that start no
+// sequence and sequences that read as no text.
 struct Utf8Census
 {
-    qsizetype multiByte = 0; // valid sequences of two bytes or more
-    qsizetype invalid = 0;   // bytes that start no valid sequence
+    qsizetype text = 0;
+    qsizetype notText = 0;
 };
 
 Utf8Census utf8Census(const QByteArray &bytes)
 {
     Utf8Census census;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size;) {
-        const int length = utf8SequenceAt(p, i, size);
-        if (length == 0) {
-            ++census.invalid;
-            ++i;
-        } else {
-            if (length > 1)
-                ++census.multiByte;
-            i += length;
-        }
-    }
+    const qsizetype invalid = forEachSequence(bytes, [&](const Sequence &s) -> qsizetype {
+        if (!s.french)
+            ++(isNoText(s.c) ? census.notText : census.text);
+        return 0;
+    });
+    census.notText += invalid;
     return census;
 }
 
@@ -269,7 +330,7 @@ Encoding detectEncoding(const QByteArray &bytes)
     if (startsWith(bytes, {0xFE, 0xFF}))
         return Encoding::Utf16BE;
     const Utf8Census census = utf8Census(bytes);
-    return census.invalid == 0 || census.multiByte > census.invalid ? Encoding::Utf8 : Encoding::Windows1252;
+    return census.notText == 0 || census.text > census.notText ? Encoding::Utf8 : Encoding::Windows1252;
 }
 
 Decoded decodeChecked(const QByteArray &bytes, Encoding encoding)

@@ -13,8 +13,10 @@ namespace csv {
 enum class Encoding { Utf8, Windows1252, Utf16LE, Utf16BE };
 
 // A byte-order mark decides; otherwise the bytes are UTF-8 when they hold more valid multi-byte
-// UTF-8 sequences than bytes that are no UTF-8 (a UTF-8 file with a stray Windows byte stays
-// UTF-8; plain ASCII is UTF-8), and Windows-1252 when not.
+// UTF-8 sequences that read as text than bytes that are no UTF-8 and sequences that read as no
+// text (IPA letters for "CAFÉ É" with no-break spaces), and Windows-1252 when not. A UTF-8 file
+// with a stray Windows byte stays UTF-8; plain ASCII is UTF-8. On a line holding a byte that is
+// no UTF-8, a Windows-1252 capital and the sign after it ("BÂ»") count for neither.
 Encoding detectEncoding(const QByteArray &bytes);
 
 // Bytes the encoding cannot decode: where their stand-in (U+FFFD) lies in the text, and the
@@ -25,7 +27,10 @@ struct Undecodable
     QByteArray bytes;
 };
 // In a text read as Windows-1252, a word whose bytes spell letters in UTF-8 ("SociÃ©tÃ©" for
-// "Société", "lâ€™Ã©tÃ©" for "l’été"): a line pasted from a UTF-8 source into the file.
+// "Société", "lâ€™Ã©tÃ©" for "l’été"): a line pasted from a UTF-8 source into the file. A line
+// is weighed whole: on one holding a byte that no UTF-8 text has ("«Amadou BÂ»"), a capital and a
+// sign that French writes are Windows-1252; letters no text is written in ("CAFɠɠLITE") are
+// never taken for UTF-8.
 struct Utf8LookAlike
 {
     qsizetype at = 0; // where the first such letter's bytes lie in the text

@@ -148,8 +148,8 @@ private slots:
     void twoSuppliersShownInTheList();
     void clientWithoutNameImportsNothing();
     void windows1252ClientsKeepLeadingZeros();
-    void mixedEncodingFileImportsNothingAndSaysWhere_data();
-    void mixedEncodingFileImportsNothingAndSaysWhere();
+    void fileEncodings_data();
+    void fileEncodings();
     void productPricesAndDates();
     void badRowsLeaveTheTableAsBefore();
     void refusedFiles_data();
@@ -291,36 +291,72 @@ void TestImport::windows1252ClientsKeepLeadingZeros()
              (QStringList{QStringLiteral("000216001234567"), QStringLiteral("099016000000012")}));
 }
 
-void TestImport::mixedEncodingFileImportsNothingAndSaysWhere_data()
+void TestImport::fileEncodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("detected");
-    QTest::addColumn<QString>("reported"); // the one bad row, "line: reason"
+    QTest::addColumn<int>("chosen");        // the encoding picked on the splitting page; -1: detected
+    QTest::addColumn<QString>("shown");     // the encoding the page says it reads
+    QTest::addColumn<QStringList>("names"); // the first column as the preview shows it
+    QTest::addColumn<QString>("reported");  // the one bad row, "line: reason"; empty: all imported
 
+    const int windows = int(csv::Encoding::Windows1252);
     // A UTF-8 file but for one Windows-1252 byte ("Café" typed in another program, line 3).
     QTest::newRow("UTF-8 with a Windows-1252 line")
         << QByteArray("Raison sociale;NIF;T\xC3\xA9l\xC3\xA9phone\r\n"
                       "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale;000216001234567;0550112233\r\n"
                       "Caf\xE9 d'Alger;099016000000012;034000000\r\n"
                       "B\xC3\xA9ja\xC3\xAF" "a Import;001216000000077;034111111\r\n")
-        << QStringLiteral("UTF-8")
+        << -1 << QStringLiteral("UTF-8 (détecté)")
+        << QStringList{QStringLiteral("Société Générale"), QStringLiteral("Caf\uFFFD d'Alger"), QStringLiteral("Béjaïa Import")}
         << QStringLiteral("3: l'octet 0xE9 n'est pas un caractère en UTF-8 (le fichier mêle deux codages ?)");
-    // A Windows-1252 file with one line pasted from a UTF-8 source ("Société Benali", line 4).
-    QTest::newRow("Windows-1252 with a UTF-8 line")
-        << QByteArray("Raison sociale;NIF;T\xE9l\xE9phone\r\n"
-                      "Soci\xE9t\xE9 G\xE9n\xE9rale;000216001234567;0550112233\r\n"
-                      "Caf\xE9 d'Alger;099016000000012;034000000\r\n"
-                      "Soci\xC3\xA9t\xC3\xA9 Benali;000916002345678;021000000\r\n"
-                      "B\xE9ja\xEF" "a Import;001216000000077;034111111\r\n")
-        << QStringLiteral("Windows-1252")
-        << QStringLiteral("4: elle semble écrite en UTF-8 alors que le fichier est en Windows-1252 "
-                          "(« SociÃ©tÃ© » au lieu de « Société »)");
+    // A Windows-1252 file with one line pasted from a UTF-8 source ("Société Benali", line 4):
+    // refused whether the encoding is detected or chosen.
+    const QByteArray pasted("Raison sociale;NIF;T\xE9l\xE9phone\r\n"
+                            "Soci\xE9t\xE9 G\xE9n\xE9rale;000216001234567;0550112233\r\n"
+                            "Caf\xE9 d'Alger;099016000000012;034000000\r\n"
+                            "Soci\xC3\xA9t\xC3\xA9 Benali;000916002345678;021000000\r\n"
+                            "B\xE9ja\xEF" "a Import;001216000000077;034111111\r\n");
+    const QStringList pastedNames{QStringLiteral("Société Générale"), QStringLiteral("Café d'Alger"),
+                                  QStringLiteral("SociÃ©tÃ© Benali"), QStringLiteral("Béjaïa Import")};
+    const QString pastedWhy = QStringLiteral("4: elle semble écrite en UTF-8 alors que le fichier est en Windows-1252 "
+                                             "(« SociÃ©tÃ© » au lieu de « Société »)");
+    QTest::newRow("Windows-1252 with a UTF-8 line") << pasted << -1 << QStringLiteral("Windows-1252 (détecté)")
+                                                    << pastedNames << pastedWhy;
+    QTest::newRow("Windows-1252 with a UTF-8 line, Windows-1252 chosen")
+        << pasted << windows << QStringLiteral("Encodage : Windows-1252 ") << pastedNames << pastedWhy;
+
+    // French whose "Â" before "»", "°" or a no-break space is valid UTF-8, on lines that each
+    // hold a byte no UTF-8 text has ("«", "é", "ô"): read as written, detected or chosen.
+    const QByteArray capitals("Raison sociale;NIF;T\xE9l\xE9phone\r\n"
+                              "\xAB" "Amadou B\xC2\xBB Transport;000216001234567;0550112233\r\n"
+                              "R\xE9sidence Lot B\xC2\xB0" "12;099016000000012;034000000\r\n"
+                              "D\xE9p\xF4t B\xC2\xA0" "Est;001216000000077;034111111\r\n");
+    const QStringList capitalNames{QStringLiteral("«Amadou BÂ» Transport"), QStringLiteral("Résidence Lot BÂ°12"),
+                                   QStringLiteral("Dépôt BÂ\u00A0Est")};
+    QTest::newRow("Windows-1252 BÂ» BÂ° BÂ") << capitals << -1 << QStringLiteral("Windows-1252 (détecté)") << capitalNames
+                                            << QString();
+    QTest::newRow("Windows-1252 BÂ» BÂ° BÂ, Windows-1252 chosen")
+        << capitals << windows << QStringLiteral("Encodage : Windows-1252 ") << capitalNames << QString();
+    // A file whose every byte is also valid UTF-8, for "CAFɠɠLITE": Windows-1252, detected or
+    // chosen.
+    const QByteArray ipa("Raison sociale;NIF;Telephone\r\n"
+                         "CAF\xC9\xA0\xC9\xA0LITE;000216001234567;0550112233\r\n"
+                         "EL BAHDJA;099016000000012;034000000\r\n");
+    const QStringList ipaNames{QStringLiteral("CAFÉ\u00A0É\u00A0LITE"), QStringLiteral("EL BAHDJA")};
+    QTest::newRow("Windows-1252 that is valid UTF-8") << ipa << -1 << QStringLiteral("Windows-1252 (détecté)") << ipaNames
+                                                      << QString();
+    QTest::newRow("Windows-1252 that is valid UTF-8, Windows-1252 chosen")
+        << ipa << windows << QStringLiteral("Encodage : Windows-1252 ") << ipaNames << QString();
 }
 
-void TestImport::mixedEncodingFileImportsNothingAndSaysWhere()
+// The file's encoding as the splitting page detects it or the user picks it: what the preview
+// shows, then the rows stored, or the line that cannot be read and nothing stored.
+void TestImport::fileEncodings()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, detected);
+    QFETCH(int, chosen);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, names);
     QFETCH(QString, reported);
     fixture::Program program;
     program.seed(kProfiles);
@@ -330,8 +366,13 @@ void TestImport::mixedEncodingFileImportsNothingAndSaysWhere()
     const QString path = writeFile(program, QStringLiteral("clients.csv"), bytes);
     const Outcome outcome = importThroughList(list_clientF, path, {
         [&](ui::ImportWizard *w) {
-            QVERIFY2(w->formatInfo->text().contains(detected + QStringLiteral(" (détecté)")), qPrintable(w->formatInfo->text()));
-            QCOMPARE(w->previewGrid->item(0, 0)->text(), QStringLiteral("Société Générale"));
+            if (chosen >= 0)
+                w->encodingBox->setCurrentIndex(w->encodingBox->findData(chosen));
+            QVERIFY2(w->formatInfo->text().contains(shown), qPrintable(w->formatInfo->text()));
+            QStringList previewed;
+            for (int r = 0; r < w->previewGrid->rowCount(); ++r)
+                previewed << w->previewGrid->item(r, 0)->text();
+            QCOMPARE(previewed, names);
         },
         [](ui::ImportWizard *w) {
             QCOMPARE(chosenColumns(w), (QStringList{QString(), QStringLiteral("nif"), QStringLiteral("phone")}));
@@ -340,6 +381,14 @@ void TestImport::mixedEncodingFileImportsNothingAndSaysWhere()
         nullptr,
     });
 
+    if (reported.isEmpty()) {
+        QVERIFY2(outcome.result.ok(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('\n'))));
+        QCOMPARE(outcome.result.imported, int(names.size()));
+        QCOMPARE(program.scalar(QStringLiteral("select group_concat(name, '|') from (select name from clients order by id)"))
+                     .toString(),
+                 names.join(QLatin1Char('|')));
+        return;
+    }
     QCOMPARE(outcome.result.imported, 0);
     QCOMPARE(outcome.reported, QStringList{reported});
     QCOMPARE(ui::Dialogs::shownTexts().size(), 1);

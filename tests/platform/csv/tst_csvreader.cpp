@@ -175,6 +175,9 @@ void TestCsvReader::encodings_data()
                                   << french << QStringList();
     QTest::newRow("Windows-1252 0x80-0x9F") << QByteArray("\x80 c\x9Cur l\x92\xE9t\xE9 \x85") << Encoding::Windows1252
                                             << QStringLiteral("€ cœur l’été …") << QStringList();
+    // Arabic: its letters' first bytes read as "Ø" and "Ù", a capital French writes before a sign.
+    QTest::newRow("UTF-8 Arabic") << QByteArray("\xD8\xA8\xD9\x86 \xD8\xB9\xD9\x84\xD9\x8A;Alger") << Encoding::Utf8
+                                  << QStringLiteral("\u0628\u0646 \u0639\u0644\u064A;Alger") << QStringList();
     QTest::newRow("ASCII") << QByteArray("nom;prix") << Encoding::Utf8 << QStringLiteral("nom;prix") << QStringList();
     // UTF-8 but for one Windows byte: more valid sequences than bad bytes, read as UTF-8; the
     // bad byte shows as U+FFFD (the import refuses its row).
@@ -213,6 +216,31 @@ void TestCsvReader::encodings_data()
         << Encoding::Windows1252
         << QStringLiteral("«\u00A0CAFÉ\u00A0»;« café\u00A0»;ÉLECTRICITÉ…;OÙ\u00A0?;CHÂTEAU;été;APRÈ»;À\u00A0CÔTÉ\u00A0»")
         << QStringList();
+    // A line holding a byte that no UTF-8 text has ("«", "é", "ô") is Windows-1252: "Â" before a
+    // sign there is the capital of "BÂ", not the first byte of a UTF-8 "»", "°" or no-break space.
+    const QByteArray titles("Nom;Ville\r\n");
+    QTest::newRow("Windows-1252 «BÂ» with its opening guillemet")
+        << titles + "\xAB" "Amadou B\xC2\xBB Transport;Dakar\r\n" << Encoding::Windows1252
+        << QStringLiteral("Nom;Ville\r\n«Amadou BÂ» Transport;Dakar\r\n") << QStringList();
+    QTest::newRow("Windows-1252 BÂ° on a line with an é")
+        << titles + "R\xE9sidence Lot B\xC2\xB0" "12;Oran\r\n" << Encoding::Windows1252
+        << QStringLiteral("Nom;Ville\r\nRésidence Lot BÂ°12;Oran\r\n") << QStringList();
+    QTest::newRow("Windows-1252 BÂ and a no-break space on a line with an é")
+        << titles + "D\xE9p\xF4t B\xC2\xA0" "Est;Oran\r\n" << Encoding::Windows1252
+        << QStringLiteral("Nom;Ville\r\nDépôt BÂ\u00A0Est;Oran\r\n") << QStringList();
+    // On a line that is all valid UTF-8 nothing says which it is: the pair is told.
+    QTest::newRow("Windows-1252 BÂ» on a line that is all valid UTF-8")
+        << windowsLines + "Amadou B\xC2\xBB Transport;Dakar\r\n" << Encoding::Windows1252
+        << QStringLiteral("Nom;Ville\r\nSociété Générale;Béjaïa\r\nAmadou BÂ» Transport;Dakar\r\n")
+        << QStringList{QStringLiteral("BÂ» → B»")};
+    // Capitals and no-break spaces whose bytes are valid UTF-8 for two IPA letters ("CAFɠɠLITE"):
+    // no French, Arabic or English text is written in those, so the file is not UTF-8.
+    QTest::newRow("Windows-1252 all valid UTF-8, read as IPA letters")
+        << titles + "CAF\xC9\xA0\xC9\xA0LITE;ALGER\r\n" << Encoding::Windows1252
+        << QStringLiteral("Nom;Ville\r\nCAFÉ\u00A0É\u00A0LITE;ALGER\r\n") << QStringList();
+    QTest::newRow("Windows-1252 read as IPA letters, with an é elsewhere")
+        << titles + "CAF\xC9\xA0\xC9\xA0LITE;B\xE9" "char\r\n" << Encoding::Windows1252
+        << QStringLiteral("Nom;Ville\r\nCAFÉ\u00A0É\u00A0LITE;Béchar\r\n") << QStringList();
     QByteArray utf16("\xFF\xFE");
     for (const QChar c : french)
         utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
