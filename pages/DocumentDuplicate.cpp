@@ -29,21 +29,40 @@ bool sameProfile(const QString &a, const QString &b)
 
 } // namespace
 
-rules::DocumentCopy StoreDuplicate(const rules::DocumentKindInfo &kind, qint64 sourceId, const QString &targetProfileId)
+rules::DocumentCopy StoreDuplicate(const rules::DocumentKindInfo &kind, qint64 sourceId, const QString &targetProfileId,
+                                   const std::function<void(const rules::DocumentCopy &)> &inTheChange)
 {
     DocumentListPage *list = pageDescriptor(kind).list();
     Q_ASSERT(list);
     list->documents()->cancel();
     rules::DocumentCopy copy;
-    const auto store = [&] { copy = rules::DuplicateDocument(DM->FDConnection1, kind.kind, sourceId, targetProfileId); };
+    const bool switching = !sameProfile(targetProfileId, ActiveProfileId());
+    StoreAndEdit(kind, [&] {
+        copy = rules::DuplicateDocument(DM->FDConnection1, kind.kind, sourceId, targetProfileId);
+        if (switching)
+            StoreActiveProfile(targetProfileId);
+        if (inTheChange)
+            inTheChange(copy);
+    });
     // Every profile-filtered dataset follows a switch; the list alone is read again otherwise.
-    if (!sameProfile(targetProfileId, ActiveProfileId())) {
-        SwitchActiveProfile(targetProfileId, store);
-    } else {
-        StoreAsOneChange({}, store);
+    if (switching)
+        FollowActiveProfile(targetProfileId);
+    else
         DM->reopenForActiveProfile(list->documents());
-    }
     return copy;
+}
+
+void StoreAndEdit(const rules::DocumentKindInfo &kind, const std::function<void()> &store)
+{
+    QWidget *page = pageDescriptor(kind).editorPage();
+    const bool shownBefore = page && page->isVisible();
+    try {
+        StoreAsOneChange({}, store);
+    } catch (...) {
+        if (page && !shownBefore && page->isVisible())
+            page->close();
+        throw;
+    }
 }
 
 void OpenCopy(const rules::DocumentKindInfo &kind, const rules::DocumentCopy &copy)
@@ -54,8 +73,7 @@ void OpenCopy(const rules::DocumentKindInfo &kind, const rules::DocumentCopy &co
     if (auto *page = qobject_cast<PageWindow *>(pages.editorPage()))
         page->setCaptionPath(kind.copyCaptionFor(copy.reference));
     ShowActiveProfile();
-    if (auto *page = qobject_cast<DocumentEditPage *>(pages.editorPage()))
-        page->RzShapeButton2->click();
+    pages.editor()->storeHeaderAgain();
 }
 
 void SetDuplicateDialog(DuplicateDialog dialog)

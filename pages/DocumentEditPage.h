@@ -89,6 +89,8 @@ public:
     // The stored document `id`: the page shown in Edit mode on its lines, summary rows set, the
     // line buttons and in-cell editing on when it has lines. The caption is the kind's.
     void openExisting(qint64 id) override;
+    // Its save's header step ("PostDocumentHeader"), inside the opener's change.
+    void storeHeaderAgain() override { RzShapeButton2Click(); }
     // Both line buttons enabled (a reopened paid invoice).
     void enableLineButtons();
 

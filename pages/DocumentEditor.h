@@ -36,6 +36,9 @@ public:
     virtual ~DocumentEditor() = default;
     virtual void startNew(const rules::DocumentNumber &number) = 0;
     virtual void openExisting(qint64 id) = 0;
+    // The opened document's header stored again as its save stores it (a document reopened or
+    // unlinked for editing), as part of the change its opener is making.
+    virtual void storeHeaderAgain() {}
 
     qint64 documentId() const { return m_documentId; }
 

@@ -1,6 +1,7 @@
 #include "DocumentListPage.h"
 
 #include "DocumentEditor.h"
+#include "DocumentDuplicate.h"
 #include "OneChange.h"
 #include "PageDescriptors.h"
 #include "PageHost.h"
@@ -188,7 +189,7 @@ void DocumentListPage::editDocument(qint64 id)
     editor()->openExisting(id);
 }
 
-DocumentListPage::Reopened DocumentListPage::editUnlinkingFirst(qint64 id)
+DocumentListPage::Reopened DocumentListPage::editUnlinkingFirst(qint64 id, HeaderAgain header)
 {
     if (rules::copyCount(DM->FDConnection1, kind(), id) == 0) {
         editDocument(id);
@@ -198,13 +199,23 @@ DocumentListPage::Reopened DocumentListPage::editUnlinkingFirst(qint64 id)
         return Reopened::Refused;
     // Final once confirmed: the invoice loses its link and the document is "Normal" again
     // before the editor shows.
-    rules::UnlinkCopies(DM->FDConnection1, kind(), id);
-    refreshDocumentSets();
-    editDocument(id);
+    editInOneChange(id, [&] { rules::UnlinkCopies(DM->FDConnection1, kind(), id); }, header);
     return Reopened::Unlinked;
 }
 
-DocumentListPage::Reopened DocumentListPage::editReopeningPaid(qint64 id, const std::function<void()> &alongside)
+void DocumentListPage::editInOneChange(qint64 id, const std::function<void()> &change, HeaderAgain header)
+{
+    StoreAndEdit(kind(), [&] {
+        change();
+        editDocument(id);
+        if (header == HeaderAgain::Stored)
+            editor()->storeHeaderAgain();
+    });
+    refreshDocumentSets();
+}
+
+DocumentListPage::Reopened DocumentListPage::editReopeningPaid(qint64 id, const std::function<void()> &alongside,
+                                                               HeaderAgain header)
 {
     if (rules::paymentCount(DM->FDConnection1, kind(), id) == 0) {
         editDocument(id);
@@ -213,13 +224,11 @@ DocumentListPage::Reopened DocumentListPage::editReopeningPaid(qint64 id, const 
     if (!ui::Dialogs::confirm(kind().reopenPaidQuestion, QStringLiteral("confirmation")))
         return Reopened::Refused;
     // Final once confirmed: payments gone, unpaid, owing its whole total, before the editor shows.
-    StoreAsOneChange({}, [&] {
+    editInOneChange(id, [&] {
         if (alongside)
             alongside();
         rules::ReopenPaidDocument(DM->FDConnection1, kind(), id);
-    });
-    refreshDocumentSets();
-    editDocument(id);
+    }, header);
     return Reopened::Unpaid;
 }
 

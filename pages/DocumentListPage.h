@@ -80,15 +80,25 @@ protected:
     void editDocument(qint64 id);
     // The editor on the document `id`, which is first unlinked from the documents made from it
     // (an estimate converted into an invoice) once the kind's unlink question is answered Yes.
+    // With HeaderAgain::Stored, the editor stores the unlinked document's header again (its
+    // updatedAt renewed) in the same change.
     enum class Reopened { Refused, AsItWas, Unlinked, Unpaid };
-    Reopened editUnlinkingFirst(qint64 id);
+    enum class HeaderAgain { No, Stored };
+    Reopened editUnlinkingFirst(qint64 id, HeaderAgain header = HeaderAgain::No);
     // The editor on the document `id`, which is first reopened unpaid when it has payments (they
     // go, it owes its whole total again) once the kind's reopen question is answered Yes; `alongside`
-    // is stored in the same change (what else the reopening undoes).
-    Reopened editReopeningPaid(qint64 id, const std::function<void()> &alongside = {});
+    // is stored in the same change (what else the reopening undoes), and so is the header the
+    // editor stores again with HeaderAgain::Stored.
+    Reopened editReopeningPaid(qint64 id, const std::function<void()> &alongside = {},
+                               HeaderAgain header = HeaderAgain::No);
     // The current row's document deleted with its lines, payments and links, once every
     // question is answered Yes; then every dataset showing the tables concerned reads them again.
     void deleteDocument(const QStringList &questions);
+private:
+    // `change` and the editor opened on `id` (storing its header again when asked) as one change:
+    // a failure leaves the list as it was, the editor not shown.
+    void editInOneChange(qint64 id, const std::function<void()> &change, HeaderAgain header);
+public:
 
     void showEvent(QShowEvent *event) override;
 

@@ -67,7 +67,7 @@ void releaseSources(db::Connection &connection, const DocumentKindInfo &kind, qi
 
 void DeleteDocument(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
 {
-    db::Transaction transaction(connection);
+    db::JoiningTransaction transaction(connection);
     releaseSources(connection, kind, id);
     clearCopyLinks(connection, kind, id);
     if (kind.payments())
@@ -103,7 +103,7 @@ int copyCount(db::Connection &connection, const DocumentKindInfo &kind, qint64 i
 
 void UnlinkCopies(db::Connection &connection, const DocumentKindInfo &kind, qint64 id)
 {
-    db::Transaction transaction(connection);
+    db::JoiningTransaction transaction(connection);
     clearCopyLinks(connection, kind, id);
     run(connection, QStringLiteral("UPDATE %1 SET etat = ? WHERE id = ?").arg(kind.headerTable), {normalState(), id});
     transaction.commit();

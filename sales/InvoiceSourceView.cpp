@@ -59,16 +59,19 @@ void InvoiceSourceView::Ajouterunpaiment1Click()
     // ConvertToInvoice: a new invoice of the active profile with the document's client, amounts
     // and lines, naming the document, which becomes "Converti" (nothing when it is no longer
     // "Normal": a stale menu cannot convert twice).
-    const std::optional<rules::DocumentCopy> invoice =
-        rules::ConvertToInvoice(DM->FDConnection1, kind().kind, documentId(), ActiveProfileId());
-    // The lists of invoices and of their sources read their rows again; this view its state.
+    // The invoice editor on the new invoice, its header stored again by the editor's own step, in
+    // the same change.
     const rules::DocumentKindInfo &invoices = rules::kindInfo(rules::DocumentKind::Invoice);
+    std::optional<rules::DocumentCopy> invoice;
+    StoreAndEdit(invoices, [&] {
+        invoice = rules::ConvertToInvoice(DM->FDConnection1, kind().kind, documentId(), ActiveProfileId());
+        if (invoice)
+            OpenCopy(invoices, *invoice);
+    });
+    // The lists of invoices and of their sources read their rows again; this view its state.
     if (DocumentListPage *list = pageDescriptor(invoices).list())
         list->refreshDocumentSets();
     refresh();
-    // The invoice editor on the new invoice, its header stored again by the editor's own step.
-    if (invoice)
-        OpenCopy(invoices, *invoice);
 }
 
 void InvoiceSourceView::Consulterladpense1Click()

@@ -43,11 +43,10 @@ void Tlist_bon_livraisonF::DBGridEh1Columns0CellButtons1Click()
     const qint64 id = currentId();
     if (id == 0)
         return;
-    if (editUnlinkingFirst(id) != Reopened::Unlinked)
-        return;
-    // The unlinked note is stored again as an existing one (its updatedAt renewed).
-    C_livraisonF->RzShapeButton2Click();
-    C_livraisonF->enableLineButtons();
+    // The unlinked note is stored again as an existing one (its updatedAt renewed), with the
+    // unlinking.
+    if (editUnlinkingFirst(id, HeaderAgain::Stored) == Reopened::Unlinked)
+        C_livraisonF->enableLineButtons();
 }
 
 void Tlist_bon_livraisonF::DBGridEh1Columns0CellButtons2Click()

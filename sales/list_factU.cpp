@@ -55,11 +55,10 @@ void Tlist_factF::DBGridEh1Columns0CellButtons1Click()
         ui::Dialogs::inform(QStringLiteral("Cette Facture est Annulée"));
         return;
     }
-    // Reopened unpaid: its header is stored again and its lines can be changed at once.
-    if (editReopeningPaid(id) == Reopened::Unpaid) {
-        c_factF->RzShapeButton2Click();
+    // Reopened unpaid: its header is stored again with the reopening, and its lines can be
+    // changed at once.
+    if (editReopeningPaid(id, {}, HeaderAgain::Stored) == Reopened::Unpaid)
         c_factF->enableLineButtons();
-    }
 }
 
 void Tlist_factF::DBGridEh1Columns0CellButtons2Click()

@@ -85,10 +85,11 @@ void Tselect_profilF::AdvSmoothButton1Click()
         return;
     }
 
-    // 4-10. The copy, numbered in the target profile, with its lines; the switch to the target.
-    m_copy = StoreDuplicate(*m_kind, m_sourceId, target.toString());
-    // 11-14. The copy in its kind's editor, the chooser on the active profile, the header post.
-    OpenCopy(*m_kind, *m_copy);
+    // 4-10. The copy, numbered in the target profile, with its lines; the switch to the target;
+    // 11-14. the copy in its kind's editor, the chooser on the active profile, the header post:
+    // one change.
+    m_copy = StoreDuplicate(*m_kind, m_sourceId, target.toString(),
+                            [this](const rules::DocumentCopy &copy) { OpenCopy(*m_kind, copy); });
 
     // 15.
     accept();

@@ -6,6 +6,7 @@
 #include "list_factU.h"
 #include "paiment_factU.h"
 
+#include "DocumentDuplicate.h"
 #include "OneChange.h"
 #include "PageHost.h"
 #include "SalesWindows.h"
@@ -17,6 +18,7 @@
 #include <rules/Payments.h>
 
 #include <QAction>
+#include <QDialog>
 
 DocumentPrintSpec invoicePrintSpec(const TDM &dm)
 {
@@ -82,8 +84,8 @@ void Tshw_factF::paymentButton(int button, qint64 paymentId)
 void Tshw_factF::Ajouterunpaiment1Click()
 {
     // The payment dialog on the invoice shown; after a payment its state, colour and grid follow.
-    paiment_factF->openFor(documentId());
-    refresh();
+    if (paiment_factF->openFor(documentId()) == QDialog::Accepted)
+        refresh();
 }
 
 void Tshw_factF::DBGridEh1Columns0CellButtons0Click(qint64)
@@ -107,10 +109,12 @@ void Tshw_factF::Consulterladpense1Click()
 {
     // GenerateDeliveryNote: a new delivery note of the active profile with the invoice's lines,
     // opened in its editor, its header stored again by the editor's own step.
-    const rules::DocumentCopy note = rules::GenerateDeliveryNote(DM->FDConnection1, documentId(), ActiveProfileId());
+    StoreAndEdit(rules::kindInfo(rules::DocumentKind::DeliveryNote), [this] {
+        const rules::DocumentCopy note = rules::GenerateDeliveryNote(DM->FDConnection1, documentId(), ActiveProfileId());
+        C_livraisonF->openExisting(note.id);
+        C_livraisonF->storeHeaderAgain();
+    });
     list_bon_livraisonF->refreshDocumentSets();
-    C_livraisonF->openExisting(note.id);
-    C_livraisonF->RzShapeButton2Click();
 }
 
 void Tshw_factF::AnnulercetteFacture1Click()

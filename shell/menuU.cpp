@@ -292,11 +292,17 @@ void TMenuF::buildPageHost()
         (*button)->setObjectName(QString::fromLatin1(name));
         (*button)->hide();
     }
-    connect(Button1, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::Button1Click); });
-    connect(Button2, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::Button2Click); });
-    connect(Button3, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::Button3Click); });
-    connect(Button4, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::Button4Click); });
-    connect(n, &QPushButton::clicked, this, [this] { runHandler(&TMenuF::nClick); });
+    // The dashboard's parts only show what the file holds: while another program holds it, each
+    // keeps what it shows and is built again once the file is free.
+    const auto showPart = [this](QPushButton *part, void (TMenuF::*handler)()) {
+        connect(part, &QPushButton::clicked, this,
+                [this, part, handler] { ui::Application::showGuarded(part, [this, handler] { (this->*handler)(); }); });
+    };
+    showPart(Button1, &TMenuF::Button1Click);
+    showPart(Button2, &TMenuF::Button2Click);
+    showPart(Button3, &TMenuF::Button3Click);
+    showPart(Button4, &TMenuF::Button4Click);
+    showPart(n, &TMenuF::nClick);
 
     buildDashboard();
 }

@@ -492,7 +492,7 @@ void Query::ensureLoaded() const
 void Query::catchUpHeld() const
 {
     try {
-        reading([this] { catchUp(*m_result); });
+        reading([this] { catchUp(*m_result, CatchUp::WhenKnownChanged); });
     } catch (const Error &e) {
         if (!m_result->loaded || !isLockForDisplay(e))
             throw;
@@ -575,7 +575,7 @@ QVector<qint64> Query::readKeys() const
     return keys;
 }
 
-void Query::catchUp(Result &r) const
+void Query::catchUp(Result &r, CatchUp when) const
 {
     if (!r.loaded || !m_shape->keyed) {
         r.stale = false; // read fresh when first asked for
@@ -585,6 +585,14 @@ void Query::catchUp(Result &r) const
     const Connection::Mark now = m_connection.mark(m_shape->tables);
     if (now == then) {
         r.stale = false;
+        return;
+    }
+    if (when == CatchUp::WhenKnownChanged && !now.known && now.epoch == then.epoch && now.tables == then.tables) {
+        // Another program holds the file, and this connection changed none of the tables since
+        // the rows were read: what they hold is all that is known. They stay, to be caught up
+        // (and their views told) once the file is free.
+        r.shownStale = true;
+        m_connection.freeWatch().watch(const_cast<Query *>(this));
         return;
     }
     // The rows are read again; until they are, those read stay, and stay to be caught up (a

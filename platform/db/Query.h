@@ -283,7 +283,11 @@ private:
     // when the data layer knows which rows changed since (only statements of this connection
     // wrote the table, and few rows changed), the rows that went, came or changed are told as
     // single changes, the others kept; otherwise every row counts as changed.
-    void catchUp(Result &r) const;
+    // WhenKnownChanged (a read of the rows held): while another program holds the file and this
+    // connection changed none of the tables, the rows held stay, to be caught up once it is free;
+    // Always (a refresh): the rows are read, or the read fails.
+    enum class CatchUp { Always, WhenKnownChanged };
+    void catchUp(Result &r, CatchUp when = CatchUp::Always) const;
     std::optional<QVector<RowChange>> changesBetween(const QVector<qint64> &before, const QVector<qint64> &after,
                                                      const Connection::Mark &then, const Connection::Mark &now) const;
     void loadRows(Result &r, bool all) const;

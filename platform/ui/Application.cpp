@@ -89,9 +89,6 @@ bool onlyShows(const QEvent *event)
     case QEvent::PolishRequest:
     case QEvent::StyleChange:
     case QEvent::Expose:
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate:
-    case QEvent::ActivationChange:
         return true;
     case QEvent::MouseMove: // the pointer passing over, no button held
         return static_cast<const QMouseEvent *>(event)->buttons() == Qt::NoButton;

@@ -13,7 +13,7 @@ namespace ui {
 // focus; over any other such field it scrolls what holds the field (the page, the grid).
 //
 // It also keeps, for every window, the rule under another program's lock (db/LockRule.h):
-// - An event that only shows (paint, show, hide, resize, move, timer, hover, activation) is no
+// - An event that only shows (paint, show, hide, resize, move, timer, hover) is no
 //   action of the user's: what it reads is read for display (it does not wait, a dataset shows
 //   what it holds and follows once the file is free), a lock it meets is said by nobody, and a
 //   failure of another kind is shown once the event is over, never from inside it.

@@ -1,6 +1,7 @@
 // Clients and suppliers, driven like a user: the bar's "Clients" and "Fournisseurs  " buttons,
 // the lists' buttons, the edit pages and the cards.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include <ui/DBGrid.h>
@@ -733,5 +734,5 @@ void TestClients::foreignLockGivesOneTrueMessagePerAction()
     QVERIFY(rowOf(k.list->DBGridEh1, QStringLiteral("L'Oasis")) >= 0);
 }
 
-QTEST_MAIN(TestClients)
+TARVENTO_TEST_MAIN(TestClients)
 #include "tst_clients.moc"

@@ -2,6 +2,7 @@
 // import button, the wizard's pages (file, splitting, columns), then what the table and the
 // list's grid hold.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include <ui/DBGrid.h>
@@ -737,5 +738,5 @@ void TestImport::runStoresWhatThePreviewRead()
              QStringLiteral("Sarl Atlas,Eurl Djurdjura"));
 }
 
-QTEST_MAIN(TestImport)
+TARVENTO_TEST_MAIN(TestImport)
 #include "tst_import.moc"

@@ -1,6 +1,7 @@
 // Taxes, products and their tax lines, driven as a user through the navigation bar, the lists,
 // the edit pages and the tax picker.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include <ui/DBGrid.h>
@@ -629,5 +630,5 @@ void TestProducts::productAndItsTaxLinesAreOneChange()
     QVERIFY(rowOf(grid, QStringLiteral("label"), QStringLiteral("Farine")) >= 0);
 }
 
-QTEST_MAIN(TestProducts)
+TARVENTO_TEST_MAIN(TestProducts)
 #include "tst_products.moc"

@@ -1,6 +1,7 @@
 // The list export: the options dialog, the workbook written from what the grid shows (read back
 // by openpyxl) and what happens when the workbook is handed to the desktop.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include "ReadWorkbook.h"
@@ -570,5 +571,5 @@ void TestExport::interruptedExportKeepsThePreviousWorkbook()
         QVERIFY(!(w->objectName() == QLatin1String("progressDialog") && w->isVisible()));
 }
 
-QTEST_MAIN(TestExport)
+TARVENTO_TEST_MAIN(TestExport)
 #include "tst_export.moc"

@@ -2,6 +2,7 @@
 // it are the kind's windows, the view prints the kind's templates and mails under its mail kind,
 // and "new" in the list starts the kind's editor on the number the table's prefix gives.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include <DocumentViewPage.h>
@@ -110,5 +111,5 @@ void TestKindPages::newDocumentInTheKindsEditor()
     QVERIFY(reference->text().startsWith(kind.prefix));
 }
 
-QTEST_MAIN(TestKindPages)
+TARVENTO_TEST_MAIN(TestKindPages)
 #include "tst_kindpages.moc"

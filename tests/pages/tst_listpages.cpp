@@ -1,5 +1,6 @@
 // The list pages' column sets, the column chooser and the period filter.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include <DocumentListPage.h>
@@ -422,5 +423,5 @@ void TestListPages::tilesShowTheWholeSumAndCurrency()
     }
 }
 
-QTEST_MAIN(TestListPages)
+TARVENTO_TEST_MAIN(TestListPages)
 #include "tst_listpages.moc"

@@ -13,6 +13,7 @@
 // one library (PAGELOCK_LIBRARY), so that they run side by side: most of their time goes
 // waiting for the lock.
 
+#include <ProgramTestMain.h>
 #include "PurchasingFixture.h"
 #include "SourceDocuments.h"
 
@@ -944,13 +945,5 @@ void TestPageLock::oneTrueMessagePerAction()
     QVERIFY2(retried.screen == done.screen, difference(done.screen, retried.screen));
 }
 
-int main(int argc, char **argv)
-{
-    // The program's own application object: what a handler lets escape is shown as the program
-    // shows it, and counts as a message.
-    ui::Application app(argc, argv);
-    TestPageLock test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TARVENTO_TEST_MAIN(TestPageLock)
 #include "tst_pagelock.moc"

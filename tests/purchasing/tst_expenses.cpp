@@ -2,6 +2,7 @@
 // their tiles, shown with their badge, paid in instalments through the supplier payment dialog,
 // modified (a paid one reopened) and deleted.
 
+#include <ProgramTestMain.h>
 #include "PurchasingFixture.h"
 
 #include <StateColours.h>
@@ -709,5 +710,5 @@ void TestExpenses::expenseAcrossAProfileSwitch()
     QCOMPARE(value(program, QStringLiteral("Expenses"), 2, QStringLiteral("amount")).toDouble(), 80.0);
 }
 
-QTEST_MAIN(TestExpenses)
+TARVENTO_TEST_MAIN(TestExpenses)
 #include "tst_expenses.moc"

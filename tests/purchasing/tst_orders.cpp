@@ -1,6 +1,7 @@
 // The purchase-order list and editor as a user drives them: a new order numbered in the active
 // profile, lines typed and the order's one total, the edit of a converted order, the deletion.
 
+#include <ProgramTestMain.h>
 #include "PurchasingFixture.h"
 
 #include <rules/Numbering.h>
@@ -252,5 +253,5 @@ void TestOrders::deleteTakesTheLinesAndUnlinksTheExpense()
                     : QStringList({QStringLiteral("BDC0001/25"), QStringLiteral("BDC0002/25")}));
 }
 
-QTEST_MAIN(TestOrders)
+TARVENTO_TEST_MAIN(TestOrders)
 #include "tst_orders.moc"

@@ -2,6 +2,7 @@
 // supplier, converted into an expense through "Plus d'actions", its expense consulted, and every
 // action kept on the order shown whatever the lists and the expense view did to the shared rows.
 
+#include <ProgramTestMain.h>
 #include "PurchasingFixture.h"
 
 #include "LocalSmtpServer.h"
@@ -477,5 +478,5 @@ void TestOrderView::mailedToItsSupplier()
     QVERIFY2(!mailed.contains(QStringLiteral("Agrafes")), qPrintable(mailed));
 }
 
-QTEST_MAIN(TestOrderView)
+TARVENTO_TEST_MAIN(TestOrderView)
 #include "tst_orderview.moc"

@@ -1,6 +1,7 @@
 // Discount, commission and global tax on an invoice: the "Plus d'actions" entries with their
 // single-rate check, the amount dialog, the removal by double click and the hover colour.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <db/Values.h>
@@ -296,5 +297,5 @@ void TestAdjustments::removableValuesTurnRedUnderThePointer()
     QVERIFY(!editor->DBText8->autoFillBackground());
 }
 
-QTEST_MAIN(TestAdjustments)
+TARVENTO_TEST_MAIN(TestAdjustments)
 #include "tst_adjustments.moc"

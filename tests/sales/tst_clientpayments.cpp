@@ -3,6 +3,7 @@
 // payment receipt with every payment of the invoice. TARVENTO_REPORT_OUTPUT=<folder> keeps the
 // receipt's PDF for a look.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <PaymentDialog.h>
@@ -429,5 +430,5 @@ void TestClientPayments::receiptWithNothingToList()
     QVERIFY(fixture::printWindows().isEmpty());
 }
 
-QTEST_MAIN(TestClientPayments)
+TARVENTO_TEST_MAIN(TestClientPayments)
 #include "tst_clientpayments.moc"

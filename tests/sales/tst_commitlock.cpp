@@ -4,6 +4,7 @@
 // free; and doing the action again stores nothing twice. And the file itself refuses a second row
 // with a key already there.
 
+#include <ProgramTestMain.h>
 #include "SourceDocuments.h"
 
 #include <C_depU.h>
@@ -213,8 +214,6 @@ void TestCommitLock::lockRightAfterTheCommit_data()
     }
     QTest::newRow("estimate converted into an invoice") << "estimate" << Action::Convert << 1;
     QTest::newRow("delivery note converted into an invoice") << "deliveryNote" << Action::Convert << 1;
-    // The conversion stores the invoice, then the editor stores its header again.
-    QTest::newRow("estimate converted, the editor's header stored") << "estimate" << Action::Convert << 2;
     // The expense page keeps its expense in a header dataset of its own, as the editors do.
     QTest::newRow("expense, SAUVEGARDER") << "expense" << Action::Save << 1;
     QTest::newRow("stored expense modified, SAUVEGARDER") << "expense" << Action::Modify << 1;
@@ -545,5 +544,5 @@ void TestCommitLock::keyStoredTwiceIsRefusedWhole()
     }
 }
 
-QTEST_MAIN(TestCommitLock)
+TARVENTO_TEST_MAIN(TestCommitLock)
 #include "tst_commitlock.moc"

@@ -2,6 +2,7 @@
 // columns, the period filter applied, replaced and removed, a credit note shown and deleted with
 // everything that hangs on it.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <ui/PeriodFilter.h>
@@ -146,5 +147,5 @@ void TestCreditNotes::deleteWithItsLinesAndPayments()
                                            : (QStringList{"FAC0001/25", "FAC0002/25", "FAC0003/25"}));
 }
 
-QTEST_MAIN(TestCreditNotes)
+TARVENTO_TEST_MAIN(TestCreditNotes)
 #include "tst_creditnotes.moc"

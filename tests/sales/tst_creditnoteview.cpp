@@ -2,6 +2,7 @@
 // the credit-note list under "Facture Avoir" with the payments recorded on it; print, e-mail
 // and back only.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <sendU.h>
@@ -139,5 +140,5 @@ void TestCreditNoteView::mailedToTheClient()
     QCOMPARE(kind, QStringLiteral("facture avoir"));
 }
 
-QTEST_MAIN(TestCreditNoteView)
+TARVENTO_TEST_MAIN(TestCreditNoteView)
 #include "tst_creditnoteview.moc"

@@ -2,6 +2,7 @@
 // active profile or another one, the profile switch that follows, the copy opened in its editor;
 // a target named with an apostrophe or sharing its name with another profile; a failure part-way.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 #include "TempDatabase.h"
 
@@ -487,5 +488,5 @@ void TestDuplicate::fromTheExpenseView()
     QCOMPARE(C_depF->captionPath(), QStringLiteral("Depences/DEP06 /Modifier"));
 }
 
-QTEST_MAIN(TestDuplicate)
+TARVENTO_TEST_MAIN(TestDuplicate)
 #include "tst_duplicate.moc"

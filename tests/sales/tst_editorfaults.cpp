@@ -4,6 +4,7 @@
 // stored whole or not at all; the active profile switched under an open editor changes nothing
 // of the document it shows.
 
+#include <ProgramTestMain.h>
 #include "SourceDocuments.h"
 
 #include <db/Values.h>
@@ -454,5 +455,5 @@ void TestEditorFaults::refusedTotalsUndoTheLine()
     QCOMPARE(count(program, editor.kind->lineTable), 2);
 }
 
-QTEST_MAIN(TestEditorFaults)
+TARVENTO_TEST_MAIN(TestEditorFaults)
 #include "tst_editorfaults.moc"

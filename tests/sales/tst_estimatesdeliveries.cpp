@@ -1,6 +1,7 @@
 // Estimates and delivery notes: their lists (numbering, reopening a converted document, deletion)
 // and their editors (the totals of each kind, the picker's modes, what the editor base mends).
 
+#include <ProgramTestMain.h>
 #include "SourceDocuments.h"
 
 #include <db/Values.h>
@@ -603,5 +604,5 @@ void TestEstimatesDeliveries::datesTypedOnTheKeyboard()
     }
 }
 
-QTEST_MAIN(TestEstimatesDeliveries)
+TARVENTO_TEST_MAIN(TestEstimatesDeliveries)
 #include "tst_estimatesdeliveries.moc"

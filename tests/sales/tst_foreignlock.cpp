@@ -3,6 +3,7 @@
 // the truth: nothing stored when it says the action was not done, everything when it says
 // nothing, also when the lock ends while the program waits for it.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <ForeignLock.h>
@@ -243,5 +244,5 @@ void TestForeignLock::oneTrueMessagePerAction()
     }
 }
 
-QTEST_MAIN(TestForeignLock)
+TARVENTO_TEST_MAIN(TestForeignLock)
 #include "tst_foreignlock.moc"

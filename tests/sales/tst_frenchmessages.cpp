@@ -2,6 +2,7 @@
 // failures (a full disk, another program holding the file), the import's and the printed
 // documents'. Every message box says it in French, what happened and what to do; the words of
 // sqlite, Qt or the system stay behind it, in the detail.
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <FrenchText.h>
@@ -152,6 +153,8 @@ void TestFrenchMessages::failuresAreToldInFrench()
         ui::Dialogs::setFileResponder({});
     }
 
+    // A failure met while a page is being shown is said once that is over.
+    QTest::qWait(50);
     const QList<ui::Dialogs::Message> shown = ui::Dialogs::shown();
     QVERIFY2(!shown.isEmpty(), "nothing was said");
     for (const ui::Dialogs::Message &message : shown) {
@@ -164,5 +167,5 @@ void TestFrenchMessages::failuresAreToldInFrench()
     }
 }
 
-QTEST_MAIN(TestFrenchMessages)
+TARVENTO_TEST_MAIN(TestFrenchMessages)
 #include "tst_frenchmessages.moc"

@@ -1,6 +1,7 @@
 // The invoice editor as a user drives it: lines typed or picked, their amounts and the invoice's
 // totals, the stamp and the words; deletion, the empty-line sweep, save and back; number cells.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <db/Values.h>
@@ -651,5 +652,5 @@ void TestInvoiceEditor::numberCellLeftOtherwiseSaysSo()
     QCOMPARE(editor->DBGridEh1->cellText(0, editor->DBGridEh1->columnIndex(QStringLiteral("quantity"))), QStringLiteral("1"));
 }
 
-QTEST_MAIN(TestInvoiceEditor)
+TARVENTO_TEST_MAIN(TestInvoiceEditor)
 #include "tst_invoiceeditor.moc"

@@ -1,6 +1,7 @@
 // The invoice list: new invoices numbered per profile, the reopening of a paid invoice, the
 // deletion with its cascades, the totals tiles.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <select_profilU.h>
@@ -364,5 +365,5 @@ void TestInvoiceList::tilesShowTheStoredSums()
         QCOMPARE(text, QStringLiteral("Voulez-vous vraiment supprimer cette Facture"));
 }
 
-QTEST_MAIN(TestInvoiceList)
+TARVENTO_TEST_MAIN(TestInvoiceList)
 #include "tst_invoicelist.moc"

@@ -2,6 +2,7 @@
 // notice; the invoice as it prints; the actions its state offers; the cancellation into a credit
 // note; the delivery note generated from it; back.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <PaymentDialog.h>
@@ -446,5 +447,5 @@ void TestInvoiceView::refusedPaymentDeletionIsShownByTheView()
     QVERIFY(shw_factF->isVisible());
 }
 
-QTEST_MAIN(TestInvoiceView)
+TARVENTO_TEST_MAIN(TestInvoiceView)
 #include "tst_invoiceview.moc"

@@ -3,6 +3,7 @@
 // bands only while their amount is not 0), print and e-mail refused for a document without
 // lines, the actions menu by state, the conversion into an invoice and the invoice consulted.
 
+#include <ProgramTestMain.h>
 #include "SourceDocuments.h"
 
 #include "LocalSmtpServer.h"
@@ -697,5 +698,5 @@ void TestSourceViews::duplicateTheDocumentShown()
     QCOMPARE(pages.editor->documentId(), 3);
 }
 
-QTEST_MAIN(TestSourceViews)
+TARVENTO_TEST_MAIN(TestSourceViews)
 #include "tst_sourceviews.moc"

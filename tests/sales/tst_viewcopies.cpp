@@ -2,6 +2,7 @@
 // profile and into another one, "Convertir en Facture" of an estimate and of a delivery note,
 // "Génerer le bon de livraison" of an invoice; the rows stored and the page the user is left on.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <PageDescriptors.h>
@@ -352,5 +353,5 @@ void TestViewCopies::conversionAfterASwitch()
     QCOMPARE(MenuF->RzDBLookupComboBox1->text(), QStringLiteral("L'Atelier"));
 }
 
-QTEST_MAIN(TestViewCopies)
+TARVENTO_TEST_MAIN(TestViewCopies)
 #include "tst_viewcopies.moc"

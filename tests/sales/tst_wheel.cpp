@@ -3,6 +3,7 @@
 // otherwise the wheel scrolls what holds it, by the page's own steps; over a line grid it
 // validates the line with what its open cell shows.
 
+#include <ProgramTestMain.h>
 #include "SalesFixture.h"
 
 #include <C_depU.h>
@@ -280,13 +281,6 @@ void TestWheel::fieldPassesTheWheelToThePage()
     QVERIFY(C_depF->DBEditEh3->hasFocus());
 }
 
-int main(int argc, char **argv)
-{
-    // The program's own application object, where the wheel is decided.
-    ui::Application app(argc, argv);
-    TestWheel test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TARVENTO_TEST_MAIN(TestWheel)
 
 #include "tst_wheel.moc"

@@ -2,6 +2,7 @@
 // file itself, checked with two real program processes), read-only media, a full disk, another
 // program's lock met by a save, and what the user is told each time.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include <ui/DataControls.h>
@@ -648,5 +649,5 @@ void TestDatabaseFile::startUpMessageLetsNothingRunUnderIt()
     ui::Dialogs::setResponder({});
 }
 
-QTEST_MAIN(TestDatabaseFile)
+TARVENTO_TEST_MAIN(TestDatabaseFile)
 #include "tst_databasefile.moc"

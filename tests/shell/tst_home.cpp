@@ -1,6 +1,7 @@
 // The home dashboard as a user sees it: the unpaid-invoice notice, the tiles, the year box and
 // the monthly chart, over the rows already in the database.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include <PageHost.h>
@@ -712,5 +713,5 @@ void TestHome::tilesShowWholeAmountsAndCurrency()
     QCOMPARE(MenuF->DBText3->text(), QStringLiteral("Bolívar vénézuélien fort (ancien)"));
 }
 
-QTEST_MAIN(TestHome)
+TARVENTO_TEST_MAIN(TestHome)
 #include "tst_home.moc"

@@ -1,5 +1,6 @@
 // Company profiles, the active profile and users, driven through the settings page.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include <db/Connection.h>
@@ -627,5 +628,5 @@ void TestProfiles::usersAreKept()
     QCOMPARE(program.scalar(QStringLiteral("select count(*) from Users")).toInt(), 1);
 }
 
-QTEST_MAIN(TestProfiles)
+TARVENTO_TEST_MAIN(TestProfiles)
 #include "tst_profiles.moc"

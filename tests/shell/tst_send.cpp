@@ -1,6 +1,7 @@
 // The e-mail dialog: what a user sees and what the recipient gets, through a real local server
 // that requires STARTTLS and a login; the documents come from a stand-in for the views.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include "LocalSmtpServer.h"
@@ -391,5 +392,5 @@ void TestSend::secondSendReplacesThePdf()
     QCOMPARE(ui::Dialogs::shownTexts(), (QStringList{kSent, kSent}));
 }
 
-QTEST_MAIN(TestSend)
+TARVENTO_TEST_MAIN(TestSend)
 #include "tst_send.moc"

@@ -1,5 +1,6 @@
 // Start-up, the no-profile lock, navigation and the home action, driven as a user would.
 
+#include <ProgramTestMain.h>
 #include "ShellFixture.h"
 
 #include <rules/LinkIndexes.h>
@@ -531,5 +532,5 @@ void TestStartup::startsInFrenchOfAlgeria()
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
 }
 
-QTEST_MAIN(TestStartup)
+TARVENTO_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -6,6 +6,7 @@
 
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/LockRule.h"
 #include "db/Query.h"
 
 #include <LockAfterCommit.h>
@@ -47,7 +48,7 @@ private slots:
     void whatIsNoDatabaseIsRefusedUntouched_data();
     void whatIsNoDatabaseIsRefusedUntouched();
     void readOnlyOpenReadsAndRefusesWrites();
-    void foreignLockIsWaitedForOncePerMoment();
+    void foreignLockIsWaitedForByEveryReadButADisplays();
     void rowStoredButNotReadBackIsKept_data();
     void rowStoredButNotReadBackIsKept();
 
@@ -160,16 +161,19 @@ void TestFailures::failureSaysWhatHappened()
     }
 }
 
-void TestFailures::foreignLockIsWaitedForOncePerMoment()
+void TestFailures::foreignLockIsWaitedForByEveryReadButADisplays()
 {
     db::Connection c;
     c.setDatabaseName(path());
     c.open();
+    constexpr int kWait = 400; // the connection's own moment, shortened
+    c.setLockWait(kWait);
     const QStringList tables{QStringLiteral("clients")};
     const QString count = QStringLiteral("select count(*) from clients");
     const db::Connection::Mark before = c.mark(tables);
     QVERIFY(before.known);
     QVERIFY(before == c.mark(tables));
+    QVERIFY(c.isFree());
     const auto lock = [&] {
         auto other = std::make_unique<db::Connection>();
         other->setDatabaseName(path());
@@ -192,30 +196,34 @@ void TestFailures::foreignLockIsWaitedForOncePerMoment()
     // while it holds the file, nobody knows.
     took.start();
     const db::Connection::Mark locked = c.mark(tables);
-    QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+    QVERIFY2(took.elapsed() < kWait / 2, qPrintable(QString::number(took.elapsed())));
     QVERIFY(!locked.known);
     QVERIFY(locked != before);
     QVERIFY(locked != locked);
+    QVERIFY(!c.isFree());
 
-    // A read waits the moment, then fails; one right after it fails without waiting again.
+    // Every read of an action waits the whole moment, then fails: the second as the first.
+    for (int read = 0; read < 2; ++read) {
+        took.restart();
+        QVERIFY(failsBusy());
+        QVERIFY2(took.elapsed() >= kWait - 50, qPrintable(QString::number(took.elapsed())));
+    }
+    // A read only for display does not wait at all.
+    {
+        const db::DisplayRead display;
+        took.restart();
+        QVERIFY(failsBusy());
+        QVERIFY2(took.elapsed() < kWait / 2, qPrintable(QString::number(took.elapsed())));
+    }
     took.restart();
-    QVERIFY(failsBusy());
-    QVERIFY2(took.elapsed() >= db::Connection::kBusyWaitMilliseconds - 100, qPrintable(QString::number(took.elapsed())));
-    took.restart();
-    QVERIFY(failsBusy());
-    QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(failsBusy()); // and the next action waits again
+    QVERIFY2(took.elapsed() >= kWait - 50, qPrintable(QString::number(took.elapsed())));
 
     // Once it lets go, reading works at once, and what it did is known again.
     other.reset();
     QCOMPARE(c.scalar(count).toInt(), 1);
     QVERIFY(c.mark(tables).known);
-
-    // The moment over, a read waits again before it says the file is held.
-    other = lock();
-    QTest::qWait(db::Connection::kBusyWaitMilliseconds);
-    took.restart();
-    QVERIFY(failsBusy());
-    QVERIFY2(took.elapsed() >= db::Connection::kBusyWaitMilliseconds - 100, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(c.isFree());
 }
 
 void TestFailures::rowStoredButNotReadBackIsKept_data()

@@ -1,3 +1,4 @@
+#include <ProgramTestMain.h>
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QTimer>
 
 #include <LockAfterCommit.h>
 
@@ -604,29 +606,39 @@ void TestDataControls::runGuardedShowsFailure()
 void TestDataControls::lockAfterAStoredChangeIsSaidAsSuch_data()
 {
     QTest::addColumn<bool>("stores"); // the action writes a row before it reads
-    QTest::addColumn<bool>("inStep"); // the read is a step of the action with a guard of its own
+    QTest::addColumn<QString>("then"); // what it does next: "read", "step" (a read in a guard of its own),
+                                       // "display" (a read only to show), "write"
     QTest::addColumn<QString>("said");
-    QTest::newRow("a read after the stored change") << true << false << "La modification a été enregistrée.";
-    QTest::newRow("a step after the stored change") << true << true << "";
-    QTest::newRow("a read, nothing stored") << false << false << "l'opération n'a pas été faite";
+    QTest::addColumn<bool>("done");   // the action ran to its end
+    QTest::addColumn<int>("stored");  // rows the file holds after it
+    QTest::newRow("a read after the stored change") << true << "read" << "La modification a été enregistrée." << true << 1;
+    QTest::newRow("a step after the stored change") << true << "step" << "La modification a été enregistrée." << true << 1;
+    QTest::newRow("a read for display after it") << true << "display" << "" << true << 1;
+    QTest::newRow("a write after the stored change") << true << "write" << "Erreur du programme" << false << 1;
+    QTest::newRow("a read, nothing stored") << false << "read" << "l'opération n'a pas été faite" << false << 0;
 }
 
 void TestDataControls::lockAfterAStoredChangeIsSaidAsSuch()
 {
-    // Another program takes the file right after the action's write: a read of the action meeting
-    // its lock does not make the stored change "not done".
+    // Another program takes the file right after the action's write. A read of the action that
+    // meets its lock does not make the stored change "not done": the user is told once that it
+    // is stored, the read waits for the file with the event loop running, and the action goes on
+    // to its end. What follows the change only reads.
     QFETCH(bool, stores);
-    QFETCH(bool, inStep);
+    QFETCH(QString, then);
     QFETCH(QString, said);
+    QFETCH(bool, done);
+    QFETCH(int, stored);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("locked.db"));
     db::Connection::createFromScript(path, QStringLiteral("CREATE TABLE clients (id INTEGER, name TEXT);"));
     db::Connection c;
     c.setDatabaseName(path);
     c.open();
-    const auto read = [&] { c.scalar(QStringLiteral("select count(*) from clients")); };
+    c.setLockWait(200);
+    const QString count = QStringLiteral("select count(*) from clients");
     std::unique_ptr<db::Connection> other;
-    fixture::LockAfterCommit hook(c.handle(), path);
+    fixture::LockAfterCommit hook(c.handle(), path, std::chrono::milliseconds(600));
     if (!stores) {
         other = std::make_unique<db::Connection>();
         other->setDatabaseName(path);
@@ -634,24 +646,42 @@ void TestDataControls::lockAfterAStoredChangeIsSaidAsSuch()
         other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
     }
     hook.arm();
+    if (then == QLatin1String("write"))
+        fixture::expectMistake(QRegularExpression(QStringLiteral("^write after the action's stored change")));
+    int timerTicks = 0; // the event loop runs while the action waits
+    QTimer ticking;
+    connect(&ticking, &QTimer::timeout, [&timerTicks] { ++timerTicks; });
+    ticking.start(20);
+    QVariant read;
     const bool ok = ui::Application::runGuarded([&] {
         if (stores)
             c.execute(QStringLiteral("insert into clients (id, name) values (1, 'Zeta Import')"));
-        if (inStep)
-            ui::Application::runGuarded(read);
+        if (then == QLatin1String("read"))
+            read = c.scalar(count);
+        else if (then == QLatin1String("step"))
+            ui::Application::runGuarded([&] { read = c.scalar(count); });
+        else if (then == QLatin1String("display"))
+            ui::Application::showGuarded([&] { read = c.scalar(count); });
         else
-            read();
+            c.execute(QStringLiteral("insert into clients (id, name) values (2, 'Second')"));
     });
+    const bool wasWaiting = ui::Application::waitingForTheFile();
     hook.release();
     other.reset();
     QCOMPARE(hook.taken(), stores);
-    QCOMPARE(ok, said.isEmpty());
+    QCOMPARE(ok, done);
+    QVERIFY(!wasWaiting);
     QCOMPARE(ui::Dialogs::shown().size(), said.isEmpty() ? 0 : 1);
-    if (!said.isEmpty()) {
+    if (!said.isEmpty())
         QVERIFY2(ui::Dialogs::shown().first().text.contains(said), qPrintable(ui::Dialogs::shown().first().text));
-        QCOMPARE(ui::Dialogs::shown().first().kind, stores ? ui::Dialogs::Kind::Warning : ui::Dialogs::Kind::Error);
+    if (then == QLatin1String("read") || then == QLatin1String("step")) {
+        QCOMPARE(read.toInt(), stored);
+        if (stores)
+            QVERIFY2(timerTicks > 5, qPrintable(QString::number(timerTicks)));
     }
-    QCOMPARE(c.scalar(QStringLiteral("select count(*) from clients")).toInt(), stores ? 1 : 0);
+    if (then == QLatin1String("display"))
+        QVERIFY(!read.isValid()); // no wait: what it showed stays
+    QCOMPARE(c.scalar(count).toInt(), stored);
 }
 
 void TestDataControls::failingEventHandlerIsShown()
@@ -831,12 +861,6 @@ void TestDataControls::wheelChangesOnlyTheFocusedField()
     QCOMPARE(bar->value(), scrolled);
 }
 
-int main(int argc, char **argv)
-{
-    ui::Application app(argc, argv);
-    TestDataControls test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TARVENTO_TEST_MAIN(TestDataControls)
 
 #include "tst_datacontrols.moc"

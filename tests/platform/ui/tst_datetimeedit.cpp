@@ -1,3 +1,4 @@
+#include <ProgramTestMain.h>
 #include "DateTyping.h"
 
 #include "ui/Application.h"
@@ -191,12 +192,6 @@ void TestDateTimeEdit::qtTextsStayEnglishWithoutTheTranslation()
     QCOMPARE(int(field.calendarWidget()->firstDayOfWeek()), int(Qt::Saturday));
 }
 
-int main(int argc, char **argv)
-{
-    ui::Application app(argc, argv);
-    TestDateTimeEdit test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TARVENTO_TEST_MAIN(TestDateTimeEdit)
 
 #include "tst_datetimeedit.moc"

@@ -1,3 +1,4 @@
+#include <ProgramTestMain.h>
 #include "base/Folding.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -765,5 +766,5 @@ void TestDBGrid::searchIndexKeptAcrossARefresh()
     QCOMPARE(f.grid->visibleRowNumbers().size(), statements.isEmpty() ? 0 : 3);
 }
 
-QTEST_MAIN(TestDBGrid)
+TARVENTO_TEST_MAIN(TestDBGrid)
 #include "tst_dbgrid.moc"

@@ -1,3 +1,4 @@
+#include <ProgramTestMain.h>
 #include "ui/FittingLabel.h"
 
 #include <QtTest>
@@ -86,5 +87,5 @@ void TestFittingLabel::asksForNoWidthOfItsOwn()
     QCOMPARE(label.minimumSizeHint().height(), QLabel(label.text()).minimumSizeHint().height());
 }
 
-QTEST_MAIN(TestFittingLabel)
+TARVENTO_TEST_MAIN(TestFittingLabel)
 #include "tst_fittinglabel.moc"

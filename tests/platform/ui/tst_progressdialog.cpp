@@ -1,6 +1,7 @@
 // The progress window of long work on the user-interface thread: shown only once the work
 // lasts, stopped by Cancel, Escape or its title bar, and the event loop turning at every step.
 
+#include <ProgramTestMain.h>
 #include "ui/ProgressDialog.h"
 
 #include <QLabel>
@@ -81,5 +82,5 @@ void TestProgressDialog::stoppedByTheUser()
     QVERIFY(progress.isVisible()); // the work ends it, not the user
 }
 
-QTEST_MAIN(TestProgressDialog)
+TARVENTO_TEST_MAIN(TestProgressDialog)
 #include "tst_progressdialog.moc"
