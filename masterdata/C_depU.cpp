@@ -182,12 +182,7 @@ void TC_depF::RzShapeButton2Click()
     // The expense is stored in one change, read back inside it: the page holds the stored row,
     // whatever happens to the file after the commit. What follows (the list, the view, the page
     // closed) reads after the change and waits for the file if another program took it.
-    try {
-        StoreAsOneChange({e, listed()}, [&] { postExpense(inserting, *amounts); });
-    } catch (const db::Error &error) {
-        takeFreeKeyAfter(error);
-        throw;
-    }
+    storeTakingFreeKeys({e, listed()}, [&] { postExpense(inserting, *amounts); });
     paintFields(false);
     // The page closes on the list (or the view) showing the stored expense, the list's tiles read
     // with it.

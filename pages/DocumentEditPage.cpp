@@ -540,15 +540,41 @@ bool DocumentEditPage::requireParty()
     return chosen;
 }
 
-void DocumentEditor::takeFreeKeyAfter(const db::Error &e)
+void DocumentEditor::storeTakingFreeKeys(const QList<db::Query *> &shown, const std::function<void()> &work,
+                                         const std::function<void()> &afterFailure)
 {
-    if (e.duplicateKeyTable().isEmpty() || DM->FDConnection1.inTransaction())
-        return;
-    try {
-        takeFreeKey(e.duplicateKeyTable());
-    } catch (const db::Error &) {
-        // Not read now: the next try is refused again, and says so.
+    // Another program may take a key more than once while the user works: a few tries, then
+    // the refusal is said.
+    constexpr int kTries = 4;
+    const bool newDocument = m_header->state() == db::Query::State::Insert;
+    const QString shownReference = newDocument ? m_header->text(QStringLiteral("reference")) : QString();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            StoreAsOneChange(shown, work);
+            break;
+        } catch (const db::Error &e) {
+            if (afterFailure)
+                afterFailure();
+            // Part of a larger change still open: that change decides.
+            if (attempt == kTries || e.duplicateKeyTable().isEmpty() || DM->FDConnection1.inTransaction())
+                throw;
+            bool took = false;
+            try {
+                took = takeFreeKey(e.duplicateKeyTable());
+            } catch (const db::Error &) {
+                throw e; // the next free key cannot be read now: the refusal is what is said
+            }
+            if (!took)
+                throw;
+        }
     }
+    if (!newDocument || m_header->state() == db::Query::State::Insert)
+        return;
+    const QString storedReference = m_header->text(QStringLiteral("reference"));
+    if (storedReference != shownReference)
+        ui::Dialogs::inform(QStringLiteral("Le document a été enregistré sous la référence %1 : la référence %2 a été "
+                                           "prise entre-temps par un autre programme.")
+                                .arg(storedReference, shownReference));
 }
 
 bool DocumentEditor::takeFreeKey(const QString &table)
@@ -748,17 +774,11 @@ void DocumentEditPage::storeAsOneChange(const std::function<void()> &work, LineP
         } catch (const db::Error &) {
         }
     };
-    try {
-        StoreAsOneChange({header(), lines(), listed()}, work);
-    } catch (const db::Error &e) {
+    const auto restore = qScopeGuard([&] { m_validating = wasValidating; });
+    storeTakingFreeKeys({header(), lines(), listed()}, work, [&] {
         afterFailure();
-        takeFreeKeyAfter(e);
-        throw;
-    } catch (...) {
-        afterFailure();
-        throw;
-    }
-    m_validating = wasValidating;
+        m_validating = linePosts == LinePosts::InTheWork || wasValidating; // as for the first try
+    });
 }
 
 bool DocumentEditPage::takeFreeKey(const QString &table)

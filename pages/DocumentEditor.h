@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 #include <rules/Numbering.h>
 
@@ -67,11 +70,15 @@ protected:
     // The list's dataset shows what the editor stored; `unfiltered` also switches its period
     // filter off.
     void showInList(bool unfiltered);
-    // After `e` refused a change whole (not a part of a larger change still open) because a row
-    // another program stored meanwhile holds one of its keys: the key is given up for the next
-    // free one (takeFreeKey), so that the user's next try stores the change. When that cannot be
-    // read now, the next try is refused again, and says so.
-    void takeFreeKeyAfter(const db::Error &e);
+    // `work` stored as one change (StoreAsOneChange, `shown` the datasets put back after a
+    // failure). When the file refuses it whole because a row another program stored meanwhile
+    // holds one of its keys (the pending new document's, a pending line's), that row takes the
+    // next free key (takeFreeKey) and the change is made again, as the user would try again. A
+    // new document stored under another reference than the one the page showed says so, with
+    // both (the user may have noted the first). `afterFailure` puts the page back as it was
+    // before each try that failed.
+    void storeTakingFreeKeys(const QList<db::Query *> &shown, const std::function<void()> &work,
+                             const std::function<void()> &afterFailure = {});
     // The pending new row of `table` takes the next free key; here the header of a new document,
     // numbered again in its profile. Whether it did.
     virtual bool takeFreeKey(const QString &table);

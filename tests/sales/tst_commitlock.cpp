@@ -198,8 +198,8 @@ private slots:
 
     void lockRightAfterTheCommit_data();
     void lockRightAfterTheCommit();
-    void keyStoredTwiceIsRefusedWhole_data();
-    void keyStoredTwiceIsRefusedWhole();
+    void keyTakenMeanwhileTakesTheNextFree_data();
+    void keyTakenMeanwhileTakesTheNextFree();
 };
 
 void TestCommitLock::lockRightAfterTheCommit_data()
@@ -414,23 +414,29 @@ void TestCommitLock::lockRightAfterTheCommit()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n  "))));
 }
 
-void TestCommitLock::keyStoredTwiceIsRefusedWhole_data()
+void TestCommitLock::keyTakenMeanwhileTakesTheNextFree_data()
 {
     QTest::addColumn<Action>("action");
-    QTest::addColumn<QString>("table"); // where another program takes the key the editor gave
-    QTest::newRow("client chosen, the invoice's id taken") << Action::ChooseParty << "Invoices";
-    QTest::newRow("line validated with Enter, its id taken") << Action::AddLine << "InvoiceProducts";
-    QTest::newRow("SAUVEGARDER with the line pending, its id taken") << Action::Save << "InvoiceProducts";
-    QTest::newRow("new expense, SAUVEGARDER, its id taken") << Action::Save << "Expenses";
+    QTest::addColumn<QString>("table");  // where another program takes the key the editor gave
+    QTest::addColumn<bool>("sameNumber"); // and the number too, in the same profile
+    QTest::newRow("client chosen, the invoice's id taken") << Action::ChooseParty << "Invoices" << false;
+    QTest::newRow("client chosen, the invoice's id and number taken") << Action::ChooseParty << "Invoices" << true;
+    QTest::newRow("line validated with Enter, its id taken") << Action::AddLine << "InvoiceProducts" << false;
+    QTest::newRow("SAUVEGARDER with the line pending, its id taken") << Action::Save << "InvoiceProducts" << false;
+    QTest::newRow("new expense, SAUVEGARDER, its id taken") << Action::Save << "Expenses" << false;
+    QTest::newRow("new expense, SAUVEGARDER, its id and number taken") << Action::Save << "Expenses" << true;
 }
 
-void TestCommitLock::keyStoredTwiceIsRefusedWhole()
+void TestCommitLock::keyTakenMeanwhileTakesTheNextFree()
 {
     // Another program writes, with a key of its own choosing, between the moment the editor gave
-    // a key and the moment it stores it: the file refuses the second row, and the action's whole
-    // change with it; the message says so.
+    // a key and the moment it stores it: the file refuses the second row, and the program stores
+    // the change whole under the next free key, as the user would by trying again. When the
+    // document's reference had to change with it, the user is told both (they may have noted the
+    // first).
     QFETCH(Action, action);
     QFETCH(QString, table);
+    QFETCH(bool, sameNumber);
     const bool expense = table == QLatin1String("Expenses"); // else the invoice editor
 
     fixture::Program program;
@@ -446,6 +452,7 @@ void TestCommitLock::keyStoredTwiceIsRefusedWhole()
         editor = newInvoice();
         QCOMPARE(editor->documentId(), 2);
     }
+    const QString shownReference = expense ? C_depF->DBEditEh2->text() : editor->DBEditEh2->text();
     if (editor && action != Action::ChooseParty) {
         choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
         QTest::mouseClick(editor->add, Qt::LeftButton);
@@ -457,90 +464,70 @@ void TestCommitLock::keyStoredTwiceIsRefusedWhole()
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
-    // What the expense page shows of the expense typed (the amounts as numbers, however shown).
-    const auto typedExpense = [] {
-        const auto number = [](const QString &text) { return QString::number(rules::amountFromText(text)); };
-        return QStringList{C_depF->RzComboBox1->currentText(), C_depF->DBLookupComboboxEh1->currentText(),
-                           C_depF->DBEditEh2->text(), number(C_depF->DBEditEh3->text()),
-                           number(C_depF->DBEditEh4->text()), number(C_depF->XDBText1->text())};
-    };
-    const QStringList typed = expense ? typedExpense() : QStringList();
 
-    // The other program: invoice 2 or expense 2 of profile Beta, or a line 2 of invoice 1.
+    // The other program: invoice 2 or expense 2 (of profile Beta, or of Alpha with the number
+    // the page shows), or a line 2 of invoice 1.
     {
         db::Connection other;
         other.setDatabaseName(program.databasePath());
         other.open();
         if (table == QLatin1String("Invoices"))
-            other.execute(invoiceRow(2, 1, 2, QStringLiteral("Non payé"), 80));
+            other.execute(sameNumber ? invoiceRow(2, 2, 1, QStringLiteral("Non payé"), 80)
+                                     : invoiceRow(2, 1, 2, QStringLiteral("Non payé"), 80));
         else if (expense)
             other.execute(QStringLiteral("insert into Expenses (id, No, reference, expenseType, amountHT, tva, total_tva, amount,"
-                                         " m_verse, m_reste, etat, profileId) values (2, 1, 'DEP01', 'Salaire', 80, 0, 0, 80, 0,"
-                                         " 80, 'Non payé', 2)"));
+                                         " m_verse, m_reste, etat, profileId) values (2, %1, '%2', 'Salaire', 80, 0, 0, 80, 0,"
+                                         " 80, 'Non payé', %3)")
+                              .arg(sameNumber ? 2 : 1)
+                              .arg(sameNumber ? shownReference : QStringLiteral("DEP01"))
+                              .arg(sameNumber ? 1 : 2));
         else
             other.execute(QStringLiteral("insert into InvoiceProducts (id, Invoice_id, label, quantity, prix, tva, total_HT,"
                                          " total_TTC) values (2, 1, 'Gravier', 1, 80, 0, 80, 80)"));
     }
-    const QStringList tables{QStringLiteral("Invoices"), QStringLiteral("InvoiceProducts"), QStringLiteral("Expenses")};
-    QList<QStringList> before;
-    for (const QString &t : tables)
-        before << rowsOf(program, t);
 
-    const auto act = [&](const QString &client) {
-        if (expense)
-            QTest::mouseClick(C_depF->RzShapeButton2, Qt::LeftButton);
-        else if (action == Action::ChooseParty)
-            choose(editor->DBLookupComboboxEh1, client);
-        else if (action == Action::AddLine)
-            QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
-        else
-            QTest::mouseClick(editor->okay, Qt::LeftButton);
-        settle();
-    };
-    act(QStringLiteral("Sarl Atlas"));
+    if (expense)
+        QTest::mouseClick(C_depF->RzShapeButton2, Qt::LeftButton);
+    else if (action == Action::ChooseParty)
+        choose(editor->DBLookupComboboxEh1, QStringLiteral("L'Oasis"));
+    else if (action == Action::AddLine)
+        QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
+    else
+        QTest::mouseClick(editor->okay, Qt::LeftButton);
+    settle();
 
-    QCOMPARE(ui::Dialogs::shown().size(), 1);
-    const ui::Dialogs::Message said = ui::Dialogs::shown().first();
-    QCOMPARE(said.kind, ui::Dialogs::Kind::Error);
-    QVERIFY2(said.text.startsWith(QStringLiteral("La base de données a refusé l'opération : la table « %1 » a déjà une "
-                                                 "ligne portant la même clé (id). Rien n'a été enregistré.").arg(table)),
-             qPrintable(said.text));
-    // Nothing of the change is stored: the other program's row alone has the key.
-    for (int i = 0; i < tables.size(); ++i)
-        QCOMPARE(rowsOf(program, tables.at(i)), before.at(i));
+    // Stored whole, under keys of its own; the other program's row kept as it wrote it.
     QCOMPARE(duplicateKeys(program), QStringList());
-    // The editor stays where it was, what was typed still pending.
-    if (expense) {
-        QVERIFY(C_depF->isVisible());
-        QCOMPARE(typedExpense(), typed);
-    } else {
-        QVERIFY(editor->isVisible());
-        if (action != Action::ChooseParty) {
-            QCOMPARE(editor->DBGridEh1->dataset()->state(), db::Query::State::Insert);
-            QCOMPARE(editor->DBGridEh1->dataset()->text(QStringLiteral("label")), QStringLiteral("Sable"));
-        }
-    }
-
-    // As the message says, the user does it again: stored whole, under a key of its own.
-    ui::Dialogs::clearShown();
-    act(QStringLiteral("L'Oasis"));
-    QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
-    QCOMPARE(duplicateKeys(program), QStringList());
+    QString storedReference;
     if (expense) {
         QCOMPARE(C_depF->expenseId(), 3);
-        QCOMPARE(count(program, QStringLiteral("Expenses where id = 3 and profileId = 1 and reference = 'DEP02'"
-                                               " and amountHT = 1000 and amount = 1190 and supplierId = 1")), 1);
-        QCOMPARE(count(program, QStringLiteral("Expenses where id = 2 and profileId = 2 and expenseType = 'Salaire'")), 1);
+        storedReference = program.scalar(QStringLiteral("select reference from Expenses where id = 3")).toString();
+        QCOMPARE(count(program, QStringLiteral("Expenses where id = 3 and profileId = 1 and amountHT = 1000 and amount = 1190"
+                                               " and supplierId = 1")), 1);
+        QCOMPARE(count(program, QStringLiteral("Expenses where id = 2 and expenseType = 'Salaire'")), 1);
         QVERIFY(!C_depF->isVisible());
         QVERIFY(list_depenceF->isVisible());
     } else if (action == Action::ChooseParty) {
         QCOMPARE(editor->documentId(), 3);
+        storedReference = editor->DBEditEh2->text();
         QCOMPARE(count(program, QStringLiteral("Invoices where id = 3 and profileId = 1 and clientId = 2 and reference = '%1'")
-                                    .arg(editor->DBEditEh2->text())), 1);
+                                    .arg(storedReference)), 1);
+        QCOMPARE(count(program, QStringLiteral("Invoices where id = 2 and amount = 80")), 1);
     } else {
+        storedReference = shownReference;
         QCOMPARE(count(program, QStringLiteral("InvoiceProducts where invoice_id = 2 and label = 'Sable' and total_HT = 40")), 1);
         QCOMPARE(invoiceValue(program, 2, QStringLiteral("amountHT")).toDouble(), 40.0);
         QCOMPARE(count(program, QStringLiteral("InvoiceProducts where id = 2 and label = 'Gravier'")), 1);
+    }
+    // Said only when the reference changed, with both.
+    QCOMPARE(storedReference != shownReference, sameNumber);
+    if (!sameNumber) {
+        QVERIFY2(ui::Dialogs::shown().isEmpty(), qPrintable(shownMessages()));
+    } else {
+        QCOMPARE(ui::Dialogs::shown().size(), 1);
+        const ui::Dialogs::Message said = ui::Dialogs::shown().first();
+        QCOMPARE(said.kind, ui::Dialogs::Kind::Information);
+        QVERIFY2(said.text.contains(storedReference) && said.text.contains(shownReference), qPrintable(said.text));
     }
 }
 
