@@ -701,6 +701,7 @@ void DocumentEditPage::RzShapeButton2Click()
             postNewHeader();
         if (editing)
             postEditedHeader();
+        settleHeader();
     }, LinePosts::Own);
     showInList(true);
 }
