@@ -73,18 +73,32 @@ QVariant storedTime(const QDateTime &time)
 
 } // namespace
 
-Settlement readSettlement(db::Connection &connection, const DocumentKindInfo &kind, qint64 documentId)
+namespace {
+
+// The settlement, and the m_verse and m_reste the document holds now.
+struct StoredSettlement
+{
+    Settlement settlement;
+    QVariant paid;      // m_verse as stored
+    QVariant remaining; // m_reste as stored
+};
+
+StoredSettlement readStoredSettlement(db::Connection &connection, const DocumentKindInfo &kind, qint64 documentId)
 {
     if (!kind.payments())
         throw std::invalid_argument("readSettlement: a kind without payments");
-    Settlement settlement;
+    StoredSettlement stored;
+    Settlement &settlement = stored.settlement;
     {
         // Each statement ends here: one still reading would hold the file past the change.
-        db::Statement owed(connection, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(kind.owedColumn, kind.headerTable));
-        owed.bindTyped({documentId});
-        if (!owed.step())
+        db::Statement header(connection, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE id = ?")
+                                             .arg(kind.owedColumn, kind.paidColumn, kind.remainingColumn, kind.headerTable));
+        header.bindTyped({documentId});
+        if (!header.step())
             throw db::Error(missingDocument(kind, documentId));
-        settlement.owed = Cents::fromStored(owed.column(0));
+        settlement.owed = Cents::fromStored(header.column(0));
+        stored.paid = header.column(1);
+        stored.remaining = header.column(2);
     }
     {
         db::Statement payments(connection, QStringLiteral("SELECT montant FROM %1 WHERE %2 = ?")
@@ -94,17 +108,36 @@ Settlement readSettlement(db::Connection &connection, const DocumentKindInfo &ki
             settlement.paid += Cents::fromStored(payments.column(0));
     }
     settlement.remaining = settlement.owed - settlement.paid;
-    return settlement;
+    return stored;
+}
+
+// Whether the column already holds exactly this amount, as a number.
+bool holds(const QVariant &stored, Cents amount)
+{
+    const int type = stored.typeId();
+    return (type == QMetaType::Double || type == QMetaType::LongLong) && stored.toDouble() == amount.toDouble();
+}
+
+} // namespace
+
+Settlement readSettlement(db::Connection &connection, const DocumentKindInfo &kind, qint64 documentId)
+{
+    return readStoredSettlement(connection, kind, documentId).settlement;
 }
 
 Settlement storeSettlement(db::Connection &connection, const DocumentKindInfo &kind, qint64 documentId)
 {
     db::JoiningTransaction transaction(connection);
-    const Settlement settlement = readSettlement(connection, kind, documentId);
-    db::Statement update(connection, QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE id = ?")
-                                         .arg(kind.headerTable, kind.paidColumn, kind.remainingColumn));
-    update.bindTyped({settlement.paid.toDouble(), settlement.remaining.toDouble(), documentId});
-    update.run();
+    const StoredSettlement stored = readStoredSettlement(connection, kind, documentId);
+    const Settlement &settlement = stored.settlement;
+    // Written only when they differ: a document that already holds them is not changed again
+    // (what follows a stored change, such as the header post after a copy, only reads).
+    if (!holds(stored.paid, settlement.paid) || !holds(stored.remaining, settlement.remaining)) {
+        db::Statement update(connection, QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE id = ?")
+                                             .arg(kind.headerTable, kind.paidColumn, kind.remainingColumn));
+        update.bindTyped({settlement.paid.toDouble(), settlement.remaining.toDouble(), documentId});
+        update.run();
+    }
     transaction.commit();
     return settlement;
 }
