@@ -205,18 +205,18 @@ void TC_depF::postExpense(bool inserting, const rules::ExpenseAmounts &amounts)
         ensureHeaderRow();
         e->edit();
     }
-    // Saved, the expense owes its whole total again; its state stays what it was. The amount and
-    // the rate are stored as the numbers typed (a decimal comma is not stored as text).
+    // Saved, the expense owes its new total less what its stored payments add up to (all of it
+    // once a paid expense was reopened, its payments deleted); its state stays what it was. The
+    // amount and the rate are stored as the numbers typed (a decimal comma is not stored as text).
     e->setValue(QStringLiteral("amountHT"), rules::amountFromText(DBEditEh3->text()));
     e->setValue(QStringLiteral("tva"), rules::amountFromText(DBEditEh4->text()));
     e->setValue(QStringLiteral("updatedAt"), now);
     e->setValue(QStringLiteral("total_tva"), amounts.total_tva.toVariant());
     e->setValue(QStringLiteral("amount"), amounts.amount.toVariant());
-    e->setValue(QStringLiteral("m_reste"), amounts.amount.toVariant());
-    e->setValue(QStringLiteral("m_verse"), 0.0);
     for (const auto &[column, value] : rules::dateParts(db::storedDateTime(e->value(QStringLiteral("createDate"))).date()))
         e->setValue(column, value);
     e->post();
+    rules::storeSettlement(DM->FDConnection1, expenseKind(), m_documentId);
 }
 
 void TC_depF::AdvSmoothButton1Click()

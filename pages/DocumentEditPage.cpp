@@ -727,6 +727,7 @@ void DocumentEditPage::RzShapeButton2Click()
             postNewHeader();
         if (editing)
             postEditedHeader();
+        settleHeader();
     }, LinePosts::Own);
     showInList(true);
 }

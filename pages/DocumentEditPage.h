@@ -233,6 +233,9 @@ private:
     // --- totals (DocumentEditTotals.cpp) ---
     // The header's totals rebuilt from the stored lines, its adjustments and payment mode.
     bool recalcHeader();
+    // What the document has paid and still owes, from its stored total and payments, written in
+    // the change that moved either (kinds with payments only).
+    void settleHeader();
     void showSummaryRows();
     void setSummaryRow(int row, bool shown);
     void openAmountDialog(rules::Adjustment which);

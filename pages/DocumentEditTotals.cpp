@@ -6,6 +6,7 @@
 #include "dmU.h"
 
 #include <db/Statement.h>
+#include <rules/Payments.h>
 #include <rules/StoredTotals.h>
 #include <ui/DataControls.h>
 #include <ui/Dialogs.h>
@@ -78,6 +79,7 @@ bool DocumentEditPage::recalcHeader()
     const QString paymentMode = kind().paymentMode ? h->text(QStringLiteral("paymentMode")) : QString();
     const rules::DocumentTotals totals = rules::RecalcDocumentTotals(kind().kind, sums, adjustments, paymentMode);
     writeHeader(totals.headerValues());
+    settleHeader();
     showSummaryRows();
     if (m_pickerButton >= 0)
         DBGridEh1->setRowButtonEnabled(m_pickerButton, true);
@@ -86,6 +88,12 @@ bool DocumentEditPage::recalcHeader()
     if (kind().words)
         setMode(Mode::Edit);
     return true;
+}
+
+void DocumentEditPage::settleHeader()
+{
+    if (kind().payments() && headerStored())
+        rules::storeSettlement(DM->FDConnection1, kind(), m_documentId);
 }
 
 void DocumentEditPage::setSummaryRow(int row, bool shown)
@@ -128,7 +136,11 @@ void DocumentEditPage::RzDBComboBox1Change()
     const auto change = rules::paymentModeChange(kind().kind, storedMode, RzDBComboBox1->currentText(), amount);
     if (!change)
         return;
-    writeHeader(change->headerValues);
+    // The new total and what remains of it once the payments are counted: one change.
+    storeAsOneChange([&] {
+        writeHeader(change->headerValues);
+        settleHeader();
+    });
     setSummaryRow(StampRow, change->stampRowsShown);
     setSummaryRow(TotalToPayRow, change->stampRowsShown);
 }

@@ -5,9 +5,8 @@
 #include "OneChange.h"
 #include "dmU.h"
 
-#include <db/Error.h>
-#include <db/Statement.h>
 #include <db/Values.h>
+#include <rules/DocumentKinds.h>
 #include <ui/Application.h>
 #include <ui/DateTimeEdit.h>
 #include <ui/Dialogs.h>
@@ -66,20 +65,13 @@ PaymentDialog::PaymentDialog(const Setup &setup, QWidget *parent)
 
 int PaymentDialog::openFor(qint64 documentId)
 {
-    // What remains is read as stored, never from what a page shows; the statement ends before
-    // the dialog opens, so that the file is not held for reading while the user types.
-    QVariant remains;
-    {
-        db::Statement remaining(DM->FDConnection1,
-                                QStringLiteral("SELECT m_reste FROM %1 WHERE id = ?").arg(m_setup.book->documentTable));
-        remaining.bindTyped({documentId});
-        if (!remaining.step())
-            throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(m_setup.book->documentTable).arg(documentId));
-        remains = remaining.column(0);
-    }
+    // What remains is what its stored total and payments leave, never what a page shows; read
+    // before the dialog opens, so that the file is not held for reading while the user types.
+    const rules::Cents remains =
+        rules::readSettlement(DM->FDConnection1, rules::kindInfo(m_setup.book->documentKind), documentId).remaining;
     m_documentId = documentId;
     m_result = {};
-    DBEditEh1->setText(db::formatAmount(rules::Cents::fromStored(remains).toDouble(), db::AmountStyle::AsTyped));
+    DBEditEh1->setText(db::formatAmount(remains.toDouble(), db::AmountStyle::AsTyped));
     DBEditEh3->setText(QString::number(documentId));
     DBDateTimeEditEh1->setDateTime(QDateTime::currentDateTime());
     DBComboBoxEh1->setCurrentIndex(0);

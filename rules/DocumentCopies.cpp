@@ -141,13 +141,11 @@ Cents sourceAmount(const SourceRow &source)
     return source.amount(QStringLiteral("amount"));
 }
 
-// A new invoice owes its whole total, whatever its source had paid.
+// A new invoice is unpaid whatever its source had paid: it owes its whole total (its m_verse
+// and m_reste follow from its own payments, none, once it is written).
 HeaderColumns unpaidInvoice(const TotalOf &total)
 {
-    return {amount(QStringLiteral("total_p"), total),
-            amount(QStringLiteral("m_reste"), total),
-            fixed(QStringLiteral("m_verse"), Cents().toVariant()),
-            fixed(QStringLiteral("etat"), unpaidState())};
+    return {amount(QStringLiteral("total_p"), total), fixed(QStringLiteral("etat"), unpaidState())};
 }
 
 // The total in words.
@@ -261,11 +259,10 @@ const CopyMap &orderToExpense()
         HeaderColumns{fixed(QStringLiteral("description"), QString(""))}
             + copied({QStringLiteral("supplierId"), QStringLiteral("nom_fournisseur")})
             + fixed(QStringLiteral("total_tva"), Cents().toVariant()) + fixed(QStringLiteral("tva"), 0)
-            + fixed(QStringLiteral("expenseType"), QStringLiteral("Achat"))
-            + fixed(QStringLiteral("m_verse"), Cents().toVariant()) + stamped(kCreatedAndDue)
+            + fixed(QStringLiteral("expenseType"), QStringLiteral("Achat")) + stamped(kCreatedAndDue)
             + fixed(QStringLiteral("etat"), unpaidState()) + sourceLink(QStringLiteral("id_commande"))
-            + amount(QStringLiteral("amount"), orderAmount) + amount(QStringLiteral("m_reste"), orderAmount)
-            + amount(QStringLiteral("amountHT"), orderAmount) + dateParts(),
+            + amount(QStringLiteral("amount"), orderAmount) + amount(QStringLiteral("amountHT"), orderAmount)
+            + dateParts(),
         {}, true};
     return map;
 }
@@ -316,9 +313,7 @@ const CopyMap &duplicateOf(DocumentKind kind)
         copied({QStringLiteral("amount"), QStringLiteral("amountHT"), QStringLiteral("supplierId"),
                 QStringLiteral("nom_fournisseur"), QStringLiteral("description"), QStringLiteral("total_tva"),
                 QStringLiteral("tva"), QStringLiteral("expenseType")})
-            + amount(QStringLiteral("m_reste"),
-                     [](const SourceRow &s) { return s.amount(QStringLiteral("amountHT")) + s.amount(QStringLiteral("total_tva")); })
-            + fixed(QStringLiteral("m_verse"), Cents().toVariant()) + fixed(QStringLiteral("etat"), unpaidState())
+            + fixed(QStringLiteral("etat"), unpaidState())
             + stamped(kCreated + QStringList{QStringLiteral("dueDate")}) + dateParts(),
         {}, false};
 
@@ -421,6 +416,9 @@ std::optional<DocumentCopy> copyDocument(db::Connection &connection, const CopyM
 
     DocumentCopy copy{map.target, number.id, number.No, number.reference, profileId, 0};
     copy.lineCount = copyLines(connection, map, sourceId, number.id, now);
+    // What it has paid and still owes: no payment is copied, so its whole total.
+    if (kindInfo(map.target).payments())
+        storeSettlement(connection, kindInfo(map.target), number.id);
 
     if (map.convertsSource) {
         db::Statement mark(connection, QStringLiteral("UPDATE %1 SET etat = ? WHERE rowid = ?").arg(kindInfo(map.source).headerTable));

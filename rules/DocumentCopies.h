@@ -43,7 +43,10 @@ class Connection;
 // std::invalid_argument.
 //
 // How the new header is written, by pair (columns not named are left empty; a link that is not
-// named stays empty, so a duplicate carries no link to another document):
+// named stays empty, so a duplicate carries no link to another document). A new invoice or
+// expense has no payment: its m_verse is 0 and its m_reste its whole total (total_p of an
+// invoice, amount of an expense), both stored by storeSettlement() (Payments.h) in the same
+// change:
 //
 //   estimate -> invoice (ConvertToInvoice)
 //     copied: clientId, client (from Client), amountHT, totalTVA, amount, taxes, stamp,
@@ -79,7 +82,7 @@ class Connection;
 //               footerText copied; total_p = amount; stamp 0; etat "Normal".
 //     purchase order: products, supplierId, nom_fournisseur, amountHT copied; etat "Normal".
 //     expense:  amount, amountHT, supplierId, nom_fournisseur, description, total_tva, tva,
-//               expenseType copied; m_reste = amountHT + total_tva; m_verse 0; dueDate = now;
+//               expenseType copied; m_reste = amount; m_verse 0; dueDate = now;
 //               etat "Non payé"; J, M, A of now. No payment is ever copied.
 //
 // Lines copied: label, price, tva, quantity, total_HT, totalPrice, total_TTC, total_tva

@@ -206,6 +206,8 @@ DocumentKindInfo expense()
     k.paymentTable = QStringLiteral("Paiment");
     k.paymentLink = QStringLiteral("id_dep");
     k.owedColumn = QStringLiteral("amount");
+    k.remainingColumn = QStringLiteral("m_reste");
+    k.paidColumn = QStringLiteral("m_verse");
     k.sources = {{QStringLiteral("id_commande"), QStringLiteral("orders")}};
     k.partyTable = QStringLiteral("Suppliers");
     k.partyLink = QStringLiteral("supplierId");

@@ -44,7 +44,7 @@ struct DocumentKindInfo
     QString quantityColumn;    // "quantity"
     QString paymentTable;      // "paiment_fact"; empty when the kind has no payments
     QString paymentLink;       // "id_fact"
-    QString owedColumn;        // "total_p": what the document owes in full while nothing is paid
+    QString owedColumn;        // "total_p": what the document owes in full ("amount" for expenses)
     QList<SourceLink> sources;
 
     // --- the party the document is written to ---
@@ -100,9 +100,9 @@ struct DocumentKindInfo
     // --- totals: what the header and the lines store of them, spelt as their tables spell them ---
     QString lineTotalColumn;  // a line's total before tax: "total_HT"; an order line keeps only "total"
     QString lineVatColumn;    // a line's VAT: "total_tva", "Total_tva" in delivery lines; empty: none
-    // What the document still owes, set to its total to pay whenever the totals are computed (and
-    // with it what was paid, 0 when the document is new): "m_reste" and "m_verse" of invoices;
-    // empty where the totals leave them alone.
+    // What the document still owes and what is paid on it, "m_reste" and "m_verse" of invoices
+    // and expenses (empty for the kinds without payments): never written but by
+    // storeSettlement() (Payments.h), from owedColumn and the stored payments.
     QString remainingColumn;
     QString paidColumn;
 

@@ -1,7 +1,6 @@
 #include "DocumentStore.h"
 
 #include "DocumentCopies.h"
-#include "Money.h"
 #include "Payments.h"
 
 #include <db/Connection.h>
@@ -124,14 +123,11 @@ void ReopenPaidDocument(db::Connection &connection, const DocumentKindInfo &kind
     if (!kind.payments())
         throw std::invalid_argument("ReopenPaidDocument: a kind without payments");
     db::JoiningTransaction transaction(connection);
-    db::Statement total(connection, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(kind.owedColumn, kind.headerTable));
-    total.bindTyped({id});
-    if (!total.step())
-        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(kind.headerTable).arg(id));
-    const Cents owed = Cents::fromStored(total.column(0));
+    // Read before anything goes: a document that is not there has no payments deleted either.
+    readSettlement(connection, kind, id);
     run(connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.paymentTable, kind.paymentLink), {id});
-    run(connection, QStringLiteral("UPDATE %1 SET m_verse = 0, m_reste = ?, etat = ? WHERE id = ?").arg(kind.headerTable),
-        {owed.toDouble(), unpaidState(), id});
+    storeSettlement(connection, kind, id);
+    run(connection, QStringLiteral("UPDATE %1 SET etat = ? WHERE id = ?").arg(kind.headerTable), {unpaidState(), id});
     transaction.commit();
 }
 

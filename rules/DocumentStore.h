@@ -38,10 +38,10 @@ void UnlinkCopies(db::Connection &connection, const DocumentKindInfo &kind, qint
 // them (link "0"), so a source is never linked from two documents.
 void UnlinkSources(db::Connection &connection, const DocumentKindInfo &kind, qint64 id);
 
-// A paid document reopened for modification: its payments are deleted, m_verse := 0,
-// m_reste := the two-decimal rounding of what it owes in full (the kind's owedColumn: an
-// invoice's total_p, the cash stamp included; an expense's amount; a total not yet computed
-// owes 0) and etat := "Non payé".
+// A paid document reopened for modification: its payments are deleted, m_verse and m_reste
+// follow (storeSettlement(): nothing paid, it owes the two-decimal rounding of its whole total,
+// the kind's owedColumn: an invoice's total_p, the cash stamp included; an expense's amount; a
+// total not yet computed owes 0) and etat := "Non payé".
 void ReopenPaidDocument(db::Connection &connection, const DocumentKindInfo &kind, qint64 id);
 
 } // namespace rules

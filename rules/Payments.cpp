@@ -1,11 +1,14 @@
 #include "Payments.h"
 
-#include "Numbering.h"
+#include "DocumentKinds.h"
 
 #include <db/Connection.h>
 #include <db/Error.h>
+#include <db/JoiningTransaction.h>
 #include <db/Statement.h>
 #include <db/Values.h>
+
+#include <stdexcept>
 
 namespace rules {
 
@@ -31,30 +34,27 @@ PaymentResult refused(const QString &message, PaymentResult::Fields fields, bool
     return result;
 }
 
-// The document's payment columns as stored.
-struct DocumentAmounts
+QString missingDocument(const DocumentKindInfo &kind, qint64 documentId)
 {
-    Cents remaining;
-    Cents paid;
-    QString state;
-};
-
-DocumentAmounts readDocument(db::Connection &connection, const PaymentBook &book, qint64 documentId)
-{
-    db::Statement read(connection, QStringLiteral("SELECT m_reste, m_verse, etat FROM %1 WHERE id = ?")
-                                       .arg(book.documentTable));
-    read.bindTyped({documentId});
-    if (!read.step())
-        throw db::Error(QStringLiteral("Document introuvable : %1 n° %2").arg(book.documentTable).arg(documentId));
-    return {Cents::fromStored(read.column(0)), Cents::fromStored(read.column(1)), read.column(2).toString()};
+    return QStringLiteral("Document introuvable : %1 n° %2").arg(kind.headerTable).arg(documentId);
 }
 
-// Writes m_reste, m_verse, etat and the given date columns (a null QDateTime clears one).
-void writeDocument(db::Connection &connection, const PaymentBook &book, qint64 documentId,
-                   const DocumentAmounts &amounts, const QList<std::pair<QString, QVariant>> &dates)
+// The document's state as stored.
+QString readState(db::Connection &connection, const PaymentBook &book, qint64 documentId)
 {
-    QString sql = QStringLiteral("UPDATE %1 SET m_reste = ?, m_verse = ?, etat = ?").arg(book.documentTable);
-    QVariantList values{amounts.remaining.toDouble(), amounts.paid.toDouble(), amounts.state};
+    db::Statement read(connection, QStringLiteral("SELECT etat FROM %1 WHERE id = ?").arg(book.documentTable));
+    read.bindTyped({documentId});
+    if (!read.step())
+        throw db::Error(missingDocument(kindInfo(book.documentKind), documentId));
+    return read.column(0).toString();
+}
+
+// Writes etat and the given date columns (a null QDateTime clears one).
+void writeState(db::Connection &connection, const PaymentBook &book, qint64 documentId, const QString &state,
+                const QList<std::pair<QString, QVariant>> &dates)
+{
+    QString sql = QStringLiteral("UPDATE %1 SET etat = ?").arg(book.documentTable);
+    QVariantList values{state};
     for (const auto &[column, value] : dates) {
         sql += QStringLiteral(", %1 = ?").arg(column);
         values << value;
@@ -72,6 +72,75 @@ QVariant storedTime(const QDateTime &time)
 }
 
 } // namespace
+
+namespace {
+
+// The settlement, and the m_verse and m_reste the document holds now.
+struct StoredSettlement
+{
+    Settlement settlement;
+    QVariant paid;      // m_verse as stored
+    QVariant remaining; // m_reste as stored
+};
+
+StoredSettlement readStoredSettlement(db::Connection &connection, const DocumentKindInfo &kind, qint64 documentId)
+{
+    if (!kind.payments())
+        throw std::invalid_argument("readSettlement: a kind without payments");
+    StoredSettlement stored;
+    Settlement &settlement = stored.settlement;
+    {
+        // Each statement ends here: one still reading would hold the file past the change.
+        db::Statement header(connection, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE id = ?")
+                                             .arg(kind.owedColumn, kind.paidColumn, kind.remainingColumn, kind.headerTable));
+        header.bindTyped({documentId});
+        if (!header.step())
+            throw db::Error(missingDocument(kind, documentId));
+        settlement.owed = Cents::fromStored(header.column(0));
+        stored.paid = header.column(1);
+        stored.remaining = header.column(2);
+    }
+    {
+        db::Statement payments(connection, QStringLiteral("SELECT montant FROM %1 WHERE %2 = ?")
+                                               .arg(kind.paymentTable, kind.paymentLink));
+        payments.bindTyped({documentId});
+        while (payments.step())
+            settlement.paid += Cents::fromStored(payments.column(0));
+    }
+    settlement.remaining = settlement.owed - settlement.paid;
+    return stored;
+}
+
+// Whether the column already holds exactly this amount, as a number.
+bool holds(const QVariant &stored, Cents amount)
+{
+    const int type = stored.typeId();
+    return (type == QMetaType::Double || type == QMetaType::LongLong) && stored.toDouble() == amount.toDouble();
+}
+
+} // namespace
+
+Settlement readSettlement(db::Connection &connection, const DocumentKindInfo &kind, qint64 documentId)
+{
+    return readStoredSettlement(connection, kind, documentId).settlement;
+}
+
+Settlement storeSettlement(db::Connection &connection, const DocumentKindInfo &kind, qint64 documentId)
+{
+    db::JoiningTransaction transaction(connection);
+    const StoredSettlement stored = readStoredSettlement(connection, kind, documentId);
+    const Settlement &settlement = stored.settlement;
+    // Written only when they differ: a document that already holds them is not changed again
+    // (what follows a stored change, such as the header post after a copy, only reads).
+    if (!holds(stored.paid, settlement.paid) || !holds(stored.remaining, settlement.remaining)) {
+        db::Statement update(connection, QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE id = ?")
+                                             .arg(kind.headerTable, kind.paidColumn, kind.remainingColumn));
+        update.bindTyped({settlement.paid.toDouble(), settlement.remaining.toDouble(), documentId});
+        update.run();
+    }
+    transaction.commit();
+    return settlement;
+}
 
 QString unpaidState()
 {
@@ -110,7 +179,7 @@ QString paymentState(Cents remaining, Cents paid, const QString &currentState)
 const PaymentBook &clientPayments()
 {
     static const PaymentBook book{
-        QStringLiteral("Invoices"), QStringLiteral("paiment_fact"), QStringLiteral("id_fact"),
+        DocumentKind::Invoice, QStringLiteral("Invoices"), QStringLiteral("paiment_fact"), QStringLiteral("id_fact"),
         QStringLiteral("date_paiment"), false, true,
         {PaymentCheck::AmountEmpty, PaymentCheck::AmountNotPositive, PaymentCheck::DateEmpty}};
     return book;
@@ -119,7 +188,7 @@ const PaymentBook &clientPayments()
 const PaymentBook &supplierPayments()
 {
     static const PaymentBook book{
-        QStringLiteral("Expenses"), QStringLiteral("Paiment"), QStringLiteral("id_dep"),
+        DocumentKind::Expense, QStringLiteral("Expenses"), QStringLiteral("Paiment"), QStringLiteral("id_dep"),
         QStringLiteral("data_paiment"), true, false,
         {PaymentCheck::AmountNotPositive, PaymentCheck::AmountOrDateEmpty}};
     return book;
@@ -171,9 +240,11 @@ PaymentResult recordPayment(db::Connection &connection, const PaymentBook &book,
         amount = Cents::fromAmount(typed);
     }
 
+    const DocumentKindInfo &kind = kindInfo(book.documentKind);
     db::Transaction transaction(connection);
-    DocumentAmounts document = readDocument(connection, book, documentId);
-    if (*amount > document.remaining)
+    const QString stateBefore = readState(connection, book, documentId);
+    // What remains is what the payments stored leave, not what the document's m_reste says.
+    if (*amount > readSettlement(connection, kind, documentId).remaining)
         return refused(aboveRemainingMessage(), Fields::Unchanged, true);
 
     PaymentResult result;
@@ -195,22 +266,21 @@ PaymentResult recordPayment(db::Connection &connection, const PaymentBook &book,
                       amount->toDouble(), documentId, entry.type});
     insert.run();
 
-    document.remaining -= *amount;
-    document.paid += *amount;
-    document.state = paymentState(document.remaining, document.paid, document.state);
+    const Settlement settled = storeSettlement(connection, kind, documentId);
+    const QString state = paymentState(settled.remaining, settled.paid, stateBefore);
     QList<std::pair<QString, QVariant>> dates;
     if (book.writesPaidAt)
         dates << std::pair{QStringLiteral("paidAt"), storedTime(now)};
-    if (document.state == paidState())
+    if (state == paidState())
         dates << std::pair{QStringLiteral("dueDate"), storedTime(now)};
-    writeDocument(connection, book, documentId, document, dates);
+    writeState(connection, book, documentId, state, dates);
     transaction.commit();
 
     result.outcome = PaymentResult::Outcome::Recorded;
     result.fields = Fields::Normal;
-    result.state = document.state;
-    result.remaining = document.remaining;
-    result.paid = document.paid;
+    result.state = state;
+    result.remaining = settled.remaining;
+    result.paid = settled.paid;
     return result;
 }
 
@@ -224,31 +294,29 @@ PaymentResult deletePayment(db::Connection &connection, const PaymentBook &book,
     if (!read.step())
         throw db::Error(QStringLiteral("Paiement introuvable : n° %1").arg(paymentId));
     const qint64 rowid = read.column(0).toLongLong();
-    const Cents amount = Cents::fromStored(read.column(1));
     const qint64 documentId = read.column(2).toLongLong();
 
     PaymentResult result;
     result.paymentId = paymentId;
     result.label = read.column(3).toString();
 
-    DocumentAmounts document = readDocument(connection, book, documentId);
-    document.remaining += amount;
-    document.paid -= amount;
-    document.state = paymentState(document.remaining, document.paid, document.state);
-    QList<std::pair<QString, QVariant>> dates;
-    if (book.clearsDueDateWhenUnpaid && document.state != paidState())
-        dates << std::pair{QStringLiteral("dueDate"), QVariant()};
-    writeDocument(connection, book, documentId, document, dates);
-
+    const QString stateBefore = readState(connection, book, documentId);
     db::Statement remove(connection, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(book.paymentTable));
     remove.bindTyped({rowid});
     remove.run();
+
+    const Settlement settled = storeSettlement(connection, kindInfo(book.documentKind), documentId);
+    const QString state = paymentState(settled.remaining, settled.paid, stateBefore);
+    QList<std::pair<QString, QVariant>> dates;
+    if (book.clearsDueDateWhenUnpaid && state != paidState())
+        dates << std::pair{QStringLiteral("dueDate"), QVariant()};
+    writeState(connection, book, documentId, state, dates);
     transaction.commit();
 
     result.outcome = PaymentResult::Outcome::Deleted;
-    result.state = document.state;
-    result.remaining = document.remaining;
-    result.paid = document.paid;
+    result.state = state;
+    result.remaining = settled.remaining;
+    result.paid = settled.paid;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Money.h"
+#include "Numbering.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,9 +16,14 @@ class Connection;
 // what differs. Each payment or deletion is one transaction: the instalment row and the
 // document's m_reste, m_verse, etat (and dates) are stored together or not at all.
 //
-// Amounts are exact to the cent: the amount typed is counted to the cent, m_reste and m_verse
-// are read as stored, moved in cents and written back rounded to two decimals, so 1071.10 paid
-// 1000.05 then 71.05 ends at m_reste 0 and "Payé".
+// What is paid always follows from the payments stored: m_verse is their sum and m_reste what
+// the document owes less that sum, both written by storeSettlement() only, which reads them in
+// the change that writes them. Whatever the file held before in m_verse and m_reste (a stale
+// value left by an older version, a change another program made) is never moved from.
+//
+// Amounts are exact to the cent: the amount typed is counted to the cent, each stored payment
+// and the total owed are counted to the cent and written back rounded to two decimals, so
+// 1071.10 paid 1000.05 then 71.05 ends at m_reste 0 and "Payé".
 //
 // The payment dialogs call recordPayment() from "Enregistrer" with what the user typed and act
 // on the result: show `message` when there is one, paint the amount and date fields as
@@ -25,6 +31,36 @@ class Connection;
 // when the payment was recorded (then colour the state label from `state`). The views call
 // deletePayment() after the user confirmed the deletion.
 namespace rules {
+
+struct DocumentKindInfo;
+
+// --- What is paid and what remains ----------------------------------------------------------
+
+// A document's amounts as its stored rows say: `owed` what it owes in full (the kind's
+// owedColumn: an invoice's total_p, the cash stamp included; an expense's amount; a total not
+// computed yet owes 0), `paid` the sum of its stored payments (the kind's paymentTable rows
+// whose paymentLink is the document's id), each counted to the cent, and `remaining` =
+// owed - paid (below 0 should more be paid than owed).
+struct Settlement
+{
+    Cents owed;
+    Cents paid;
+    Cents remaining;
+};
+
+// Reads the settlement of document `documentId` of `kind` (a kind with payments). Throws
+// db::Error when the document does not exist.
+Settlement readSettlement(db::Connection &connection, const DocumentKindInfo &kind, qint64 documentId);
+
+// The one writer of m_verse and m_reste: reads the settlement and stores m_verse := paid and
+// m_reste := remaining, in one change with the caller's when one is open. Whatever writes a
+// document's total to pay (the totals, the payment mode, an expense's amount), records or
+// deletes its payments, or creates it, calls this in the same change, after it. With nothing
+// paid the document owes its whole total (m_reste = total_p, m_verse = 0). Returns what it
+// stored; throws db::Error when the document does not exist (the caller's change then fails).
+Settlement storeSettlement(db::Connection &connection, const DocumentKindInfo &kind, qint64 documentId);
+
+// --- States and instalments ---------------------------------------------------------------
 
 // Payment states of invoices and expenses.
 QString unpaidState();    // "Non payé"
@@ -50,6 +86,7 @@ enum class PaymentCheck {
 
 struct PaymentBook
 {
+    DocumentKind documentKind; // Invoice / Expense: what the document owes, where its payments are
     QString documentTable; // "Invoices" / "Expenses"
     QString paymentTable;  // "paiment_fact" / "Paiment"
     QString linkColumn;    // "id_fact" / "id_dep": the document's id
@@ -98,19 +135,21 @@ struct PaymentResult
     Cents paid;      // m_verse
 };
 
-// Records one payment of `entry` on document `documentId` of the book: the next id over the
-// whole payment table, the label from the document's count of payments, then m_reste -= amount,
-// m_verse += amount, etat by paymentState(); on "Payé" dueDate := now; paidAt := now where the
-// book writes it. Throws db::Error when the document does not exist or the database fails
-// (nothing is then stored).
+// Records one payment of `entry` on document `documentId` of the book: refused above what
+// remains (readSettlement(), not the stored m_reste); the next id over the whole payment table,
+// the label from the document's count of payments; then m_verse and m_reste by
+// storeSettlement() (what was paid before, plus this amount), etat by paymentState(); on "Payé"
+// dueDate := now; paidAt := now where the book writes it. Throws db::Error when the document
+// does not exist or the database fails (nothing is then stored).
 PaymentResult recordPayment(db::Connection &connection, const PaymentBook &book, qint64 documentId,
                             const PaymentEntry &entry,
                             const QDateTime &now = QDateTime::currentDateTime());
 
-// Deletes the instalment `paymentId` of the book and gives its amount back: m_reste += montant,
-// m_verse -= montant, etat as the amounts now say (dueDate cleared where the book says so when
-// the document is no longer paid). Other instalments keep their labels. Throws db::Error when
-// the payment or its document does not exist (nothing is then changed).
+// Deletes the instalment `paymentId` of the book and gives its amount back: m_verse and m_reste
+// by storeSettlement() over the payments left, etat as the amounts now say (dueDate cleared
+// where the book says so when the document is no longer paid). Other instalments keep their
+// labels. Throws db::Error when the payment or its document does not exist (nothing is then
+// changed).
 PaymentResult deletePayment(db::Connection &connection, const PaymentBook &book, qint64 paymentId);
 
 } // namespace rules

@@ -1,9 +1,11 @@
 #include "StoredTotals.h"
 
 #include "DocumentKinds.h"
+#include "Payments.h"
 
 #include <db/Connection.h>
 #include <db/Error.h>
+#include <db/JoiningTransaction.h>
 #include <db/Statement.h>
 
 namespace rules {
@@ -137,10 +139,17 @@ void storeDocumentTotals(db::Connection &connection, qint64 documentId, const Do
         bound << value;
     }
     bound << documentId;
-    db::Statement update(connection, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
-                                         .arg(kindInfo(totals.kind).headerTable, assignments.join(QStringLiteral(", "))));
-    update.bindTyped(bound);
-    update.run();
+    const DocumentKindInfo &kind = kindInfo(totals.kind);
+    db::JoiningTransaction transaction(connection);
+    {
+        db::Statement update(connection, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
+                                             .arg(kind.headerTable, assignments.join(QStringLiteral(", "))));
+        update.bindTyped(bound);
+        update.run();
+    }
+    if (kind.payments())
+        storeSettlement(connection, kind, documentId);
+    transaction.commit();
 }
 
 } // namespace rules

@@ -40,8 +40,10 @@ void checkPendingLine(db::Connection &connection, DocumentKind kind, qint64 docu
 DocumentTotals recalcStoredDocument(db::Connection &connection, DocumentKind kind, qint64 documentId);
 
 // Writes totals.headerValues() into the header row `documentId` of totals.kind with one
-// bound UPDATE. For work done outside an editor (a conversion, a copy, a repair); an editor
-// writes the same values into its header dataset instead.
+// bound UPDATE and, for a kind with payments, what remains of the new total once its stored
+// payments are counted (storeSettlement()), in one change. For work done outside an editor (a
+// conversion, a copy, a repair); an editor writes the same values into its header dataset
+// instead, and the settlement with them.
 void storeDocumentTotals(db::Connection &connection, qint64 documentId, const DocumentTotals &totals);
 
 } // namespace rules

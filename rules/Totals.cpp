@@ -161,8 +161,6 @@ ColumnValues DocumentTotals::headerValues() const
            << std::pair{QStringLiteral("total_p"), total_p.toVariant()};
     if (info.words)
         values << std::pair{QStringLiteral("footerText"), QVariant(footerText)};
-    if (!info.remainingColumn.isEmpty())
-        values << std::pair{info.remainingColumn, m_reste.toVariant()};
     return values;
 }
 
@@ -197,8 +195,6 @@ DocumentTotals documentAmounts(DocumentKind kind, const LineSums &sums, const Ad
     if (info.paymentMode)
         t.stamp = CashStampDuty(t.amount, paymentMode);
     t.total_p = t.amount + t.stamp;
-    if (!info.remainingColumn.isEmpty())
-        t.m_reste = t.total_p;
     return t;
 }
 
@@ -219,11 +215,7 @@ ExpenseAmounts expenseAmounts(double amountHT, double tva)
 
 ColumnValues newDocumentValues(DocumentKind kind)
 {
-    ColumnValues values = RecalcDocumentTotals(kind, {}, {}, defaultPaymentMode()).headerValues();
-    const DocumentKindInfo &info = kindInfo(kind);
-    if (!info.paidColumn.isEmpty())
-        values << std::pair{info.paidColumn, QVariant(0.0)};
-    return values;
+    return RecalcDocumentTotals(kind, {}, {}, defaultPaymentMode()).headerValues();
 }
 
 std::optional<PaymentModeChange> paymentModeChange(DocumentKind kind, const QString &storedMode,
@@ -243,8 +235,6 @@ std::optional<PaymentModeChange> paymentModeChange(DocumentKind kind, const QStr
                            {QStringLiteral("stamp"), change.stamp.toVariant()},
                            {QStringLiteral("total_p"), change.total_p.toVariant()},
                            {QStringLiteral("footerText"), documentWords(change.total_p.toDouble())}};
-    if (!info.remainingColumn.isEmpty())
-        change.headerValues << std::pair{info.remainingColumn, change.total_p.toVariant()};
     return change;
 }
 

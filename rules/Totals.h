@@ -28,11 +28,13 @@
 //        LineSums sums = readLineSums(connection, kind, id);          // StoredTotals.h
 //        Adjustments adj = Adjustments::fromStored(discount, commission, taxes_G);
 //        DocumentTotals t = RecalcDocumentTotals(kind, sums, adj, paymentMode);
-//        write t.headerValues() into the header; post; set the summary rows from them.
+//        write t.headerValues() into the header; post; for a kind with payments (invoices)
+//        storeSettlement() in the same change (Payments.h); set the summary rows from them.
 //    (recalcStoredDocument() does the same from the stored header, once it is posted.)
 //  * The payment mode changes while the editor is in "edit" mode:
 //        if (auto change = paymentModeChange(kind, storedMode, newMode, stored amount))
-//            write change->headerValues; post; show or hide the stamp rows.
+//            write change->headerValues; post; storeSettlement() as above; show or hide the
+//            stamp rows.
 //  * A discount, commission or global tax is entered or removed:
 //        adjustmentRefusal(which, sums) before opening the amount dialog (not for the tax);
 //        adj.add(which, entered) or adj.remove(which), then RecalcDocumentTotals as above:
@@ -137,13 +139,13 @@ struct DocumentTotals
     Cents amount;
     Cents stamp;
     Cents total_p;
-    Cents m_reste;       // invoices: what the client still owes, = total_p
     QString footerText;  // invoices and estimates: total_p in words
 
-    // The header columns `kind` stores:
+    // The header columns `kind` stores (what an invoice still owes, m_reste, follows from
+    // total_p and its stored payments: storeSettlement(), Payments.h):
     //   invoice:        amountHT totalTVA taxes amount discount commission taxes_G stamp
-    //                   total_p footerText m_reste
-    //   estimate:       the same without m_reste
+    //                   total_p footerText
+    //   estimate:       the same
     //   delivery note:  amountHT totalTVA taxes amount stamp (0) total_p
     //   purchase order: amountHT
     ColumnValues headerValues() const;
@@ -154,7 +156,7 @@ struct DocumentTotals
 //    commission, totalTVA = amountHT x vatRate / 100 and amount = amountHT + totalTVA + taxes
 //    (the product taxes stay in amount, the stamp base and total_p); a global tax is added
 //    to amount; stamp = CashStampDuty(amount, paymentMode); total_p = amount + stamp;
-//    footerText = its words; an invoice's m_reste = total_p.
+//    footerText = its words.
 //  delivery note: the sums, amount = total_p = sum of total_TTC, stamp 0; no adjustments.
 //  purchase order: amountHT = sum of the lines' total.
 // A document without lines gets the same treatment with sums of 0 (a cash one pays 5).
@@ -182,7 +184,8 @@ struct ExpenseAmounts
 ExpenseAmounts expenseAmounts(double amountHT, double tva);
 
 // What a new header is stored with: adjustments 0 and the totals of a document without lines
-// paid "A terme" (0 everywhere, the words of 0), and an invoice's m_verse 0.
+// paid "A terme" (0 everywhere, the words of 0). An invoice's m_verse and m_reste follow once it
+// is stored (storeSettlement()).
 ColumnValues newDocumentValues(DocumentKind kind);
 
 // --- Payment-mode change (invoice and estimate editors, in "edit" mode only) -------------------
@@ -192,7 +195,7 @@ struct PaymentModeChange
     Cents stamp;
     Cents total_p;
     bool stampRowsShown = false; // the stamp and total-to-pay rows
-    // paymentMode (the new one), stamp, total_p, footerText, and m_reste for an invoice.
+    // paymentMode (the new one), stamp, total_p, footerText.
     ColumnValues headerValues;
 };
 

@@ -3,6 +3,7 @@
 // modified (a paid one reopened) and deleted.
 
 #include <ProgramTestMain.h>
+#include "PaidInvariant.h"
 #include "PurchasingFixture.h"
 
 #include <StateColours.h>
@@ -76,6 +77,8 @@ private slots:
     void modifyingAPaidExpense_data();
     void modifyingAPaidExpense();
     void reopeningAPaidExpenseIsOneChange();
+    void paidWhileItsPageIsOpen_data();
+    void paidWhileItsPageIsOpen();
     void deleteGivesTheOrderBack_data();
     void deleteGivesTheOrderBack();
     void datesTypedOnTheKeyboard_data();
@@ -152,6 +155,7 @@ void TestExpenses::amountsThroughThePage()
     // The list shows it in its state's colour and the tiles count it.
     QCOMPARE(fixture::gridColumn(list_depenceF->DBGridEh1, QStringLiteral("etat")), QStringList{QStringLiteral("Non payé")});
     QCOMPARE(list_depenceF->DBText2->text(), QString(shownTotal).replace(QLatin1Char(' '), QChar(0xA0)));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::emptyFieldsAreRefused_data()
@@ -192,6 +196,7 @@ void TestExpenses::emptyFieldsAreRefused()
     QTest::mouseClick(page->AdvSmoothButton1, Qt::LeftButton);
     QVERIFY(!fixture::isRed(page->DBEditEh3));
     QCOMPARE(count(program, QStringLiteral("Expenses")), 0);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::numbersAreStoredAsTyped_data()
@@ -232,6 +237,7 @@ void TestExpenses::numbersAreStoredAsTyped()
              QStringLiteral("real 333.33"));
     QCOMPARE(program.scalar(QStringLiteral("select typeof(tva) || ' ' || tva from Expenses")).toString(),
              QStringLiteral("integer 9"));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::viewShowsTheExpense()
@@ -257,6 +263,7 @@ void TestExpenses::viewShowsTheExpense()
     QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
     QVERIFY(!view->isVisible());
     QVERIFY(list_depenceF->isVisible());
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::viewTilesShowWholeAmountsAndCurrency()
@@ -265,6 +272,7 @@ void TestExpenses::viewTilesShowWholeAmountsAndCurrency()
     program.seed(kSeed + expenseRow(4, 1, 1000, 0, 100)
                  + QStringLiteral("update Expenses set amountHT = 840336134453.77, tva = 19, total_tva = 159663865546.22,"
                                   " amount = 999999999999.99, m_verse = 123456789012.34, m_reste = 876543210987.65;"
+                                  "insert into Paiment (id, label, montant, id_dep) values (1, 'Tranche 1', 123456789012.34, 4);"
                                   "update profiles set currency = 'Dinars algériens' where id = 1;"));
     program.start();
     fixture::onASmallScreen();
@@ -275,6 +283,7 @@ void TestExpenses::viewTilesShowWholeAmountsAndCurrency()
         QVERIFY2(fixture::textFits(tile->value()), fixture::whyNotFitting(tile->value()));
         QVERIFY2(fixture::textFits(tile->currency()), fixture::whyNotFitting(tile->currency()));
     }
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::instalmentsUpToPaid_data()
@@ -336,6 +345,7 @@ void TestExpenses::instalmentsUpToPaid()
     QVERIFY(!view->Ajouterunpaiment1->isVisible());
     QTest::mouseClick(view->AdvSmoothButton2, Qt::LeftButton);
     QCOMPARE(fixture::gridColumn(list_depenceF->DBGridEh1, QStringLiteral("etat")).first(), QStringLiteral("Payé"));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::amountAboveWhatRemainsIsRefused()
@@ -362,6 +372,7 @@ void TestExpenses::amountAboveWhatRemainsIsRefused()
     QCOMPARE(count(program, QStringLiteral("Paiment")), 1);
     QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("m_reste")).toDouble(), 690.0);
     QCOMPARE(stateOf(program, 4), QStringLiteral("PART PAYÉE"));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::modifyingAPaidExpense_data()
@@ -402,6 +413,7 @@ void TestExpenses::modifyingAPaidExpense()
              released ? QStringLiteral("Normal") : QStringLiteral("Converti"));
     QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("id_commande")).toString(),
              released ? QStringLiteral("0") : QStringLiteral("3"));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
     if (!answer)
         return;
     QCOMPARE(C_depF->captionPath(), QStringLiteral("Depences/DEP01 /Modifier"));
@@ -420,6 +432,7 @@ void TestExpenses::modifyingAPaidExpense()
         QCOMPARE(tileText(shw_depf->TotalTTC), QStringLiteral("2\u00A0380,00 DZD"));
         QCOMPARE(shw_depf->AdvBadgeLabel1->badge(), QStringLiteral("Non payé"));
     }
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::reopeningAPaidExpenseIsOneChange()
@@ -442,6 +455,42 @@ void TestExpenses::reopeningAPaidExpenseIsOneChange()
     QCOMPARE(stateOf(program, 4), QStringLiteral("PART PAYÉE"));
     QCOMPARE(value(program, QStringLiteral("orders"), 3, QStringLiteral("etat")).toString(), QStringLiteral("Converti"));
     QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("id_commande")).toString(), QStringLiteral("3"));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
+}
+
+void TestExpenses::paidWhileItsPageIsOpen_data()
+{
+    QTest::addColumn<QString>("amountHT"); // typed before the save; empty: left as it was
+    QTest::addColumn<double>("amount");
+    QTest::newRow("saved as it was") << QString() << 1190.0;
+    QTest::newRow("saved at 2000") << QStringLiteral("2000") << 2380.0;
+}
+
+void TestExpenses::paidWhileItsPageIsOpen()
+{
+    QFETCH(QString, amountHT);
+    QFETCH(double, amount);
+    fixture::Program program;
+    program.seed(kSeed + expenseRow(4, 1, 1190)
+                 + QStringLiteral("update Expenses set amountHT = 1000, tva = 19, total_tva = 190 where id = 4;"));
+    program.start();
+    sales::clickDocumentRow(openExpenseList(), QStringLiteral("DEP01"), 1); // "Click to Edit"
+    QVERIFY(C_depF->isVisible());
+    // The expense's view, laid over its page, records a payment of 300 on it.
+    shw_depf->showExpense(4);
+    payWith(QStringLiteral("300"));
+    shw_depf->Ajouterunpaiment1->trigger();
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("m_reste")).toDouble(), 890.0);
+
+    // Back on the page, saved: it owes its amount less what is paid, which stays paid.
+    if (!amountHT.isEmpty())
+        fixture::typeOver(C_depF->DBEditEh3, amountHT);
+    QTest::mouseClick(C_depF->RzShapeButton2, Qt::LeftButton);
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("amount")).toDouble(), amount);
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("m_verse")).toDouble(), 300.0);
+    QCOMPARE(value(program, QStringLiteral("Expenses"), 4, QStringLiteral("m_reste")).toDouble(), amount - 300);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::deleteGivesTheOrderBack_data()
@@ -470,6 +519,7 @@ void TestExpenses::deleteGivesTheOrderBack()
     QCOMPARE(value(program, QStringLiteral("orders"), 3, QStringLiteral("etat")).toString(),
              answer ? QStringLiteral("Normal") : QStringLiteral("Converti"));
     QCOMPARE(list->DBText2->text(), answer ? QStringLiteral("80,00") : QStringLiteral("1\u00A0270,00"));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::datesTypedOnTheKeyboard_data()
@@ -506,6 +556,7 @@ void TestExpenses::datesTypedOnTheKeyboard()
     QCOMPARE(stored("J"), QString::number(expenseDate.day()));
     QCOMPARE(stored("M"), QString::number(expenseDate.month()));
     QCOMPARE(stored("A"), QString::number(expenseDate.year()));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 // The tiles sum the stored expenses of the profile each time the list is shown and after each
@@ -532,7 +583,8 @@ void TestExpenses::tilesShowTheStoredSums()
 
     fixture::Program program;
     program.seed(kSeed + expenseRow(1, 1, 500) + expenseRow(2, 2, 300, 0, 300) + orderRow(3, 1, 1, QStringLiteral("Normal"), 600)
-                 + orderLine(1, 3, QStringLiteral("Ramette"), 60, 10));
+                 + orderLine(1, 3, QStringLiteral("Ramette"), 60, 10)
+                 + QStringLiteral("insert into Paiment (id, label, montant, id_dep) values (1, 'Tranche 1', 300, 2);"));
     program.start();
     Tlist_depenceF *list = openExpenseList();
     QCOMPARE(list->DBText2->text(), db::formatAmount(800));
@@ -576,6 +628,7 @@ void TestExpenses::tilesShowTheStoredSums()
     openExpenseList();
     QCOMPARE(list->DBText2->text(), db::formatAmount(ttc));
     QCOMPARE(list->DBText4->text(), db::formatAmount(ht));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 // Every currency shown next to an amount is the active profile's, found by its id, whatever
@@ -628,6 +681,7 @@ void TestExpenses::currencyOfTheActiveProfile()
     QCOMPARE(MenuF->activeProfileId(), QStringLiteral("2"));
     QCOMPARE(currencies(), (QStringList{QStringLiteral("EUR"), QStringLiteral("EUR")}));
     QCOMPARE(list->DBText2->text(), QStringLiteral("0,00"));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestExpenses::expenseAcrossAProfileSwitch_data()
@@ -691,6 +745,7 @@ void TestExpenses::expenseAcrossAProfileSwitch()
     if (!save) {
         // "<" drops what was typed: the file holds what it held.
         QCOMPARE(storedExpenses(program), before);
+        QVERIFY_PAID_INVARIANT(program.databasePath());
         return;
     }
     // Stored under its own profile, with its number and the values typed.
@@ -708,6 +763,7 @@ void TestExpenses::expenseAcrossAProfileSwitch()
     QCOMPARE(stored("m_verse"), 0.0);
     // Beta's expense is as it was.
     QCOMPARE(value(program, QStringLiteral("Expenses"), 2, QStringLiteral("amount")).toDouble(), 80.0);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 TARVENTO_TEST_MAIN(TestExpenses)

@@ -1,5 +1,6 @@
 // Payments in instalments on invoices (client payments) and expenses (supplier payments).
 
+#include "PaidInvariant.h"
 #include "TempDatabase.h"
 
 #include <rules/Payments.h>
@@ -78,6 +79,9 @@ private slots:
     void idsOverAllDocumentsLabelsPerDocument();
     void failureLeavesNothingHalfWritten_data();
     void failureLeavesNothingHalfWritten();
+    void amountsFollowTheStoredPayments_data();
+    void amountsFollowTheStoredPayments();
+    void invariantCheckNamesEachBrokenDocument();
 
 private:
     db::Connection &db() { return m_database->connection(); }
@@ -102,8 +106,12 @@ void TestPayments::cleanup()
 
 void TestPayments::addDocument(const PaymentBook &book, qint64 id, double total, const QString &state)
 {
-    db().execute(QStringLiteral("INSERT INTO %1 (id, amount, m_reste, m_verse, etat, dueDate) "
-                                "VALUES (:id, :t, :t, 0, :s, :due)").arg(book.documentTable),
+    // What it owes: an invoice's total to pay, an expense's amount.
+    const bool invoice = book.documentTable == QLatin1String("Invoices");
+    db().execute(QStringLiteral("INSERT INTO %1 (id, amount, %2 m_reste, m_verse, etat, dueDate) "
+                                "VALUES (:id, :t, %3 :t, 0, :s, :due)")
+                     .arg(book.documentTable, invoice ? QStringLiteral("total_p,") : QString(),
+                          invoice ? QStringLiteral(":t,") : QString()),
                  {{"id", id}, {"t", total}, {"s", state},
                   // An expense has a due date from its creation; an invoice gets one when paid.
                   {"due", book.clearsDueDateWhenUnpaid ? QVariant() : QVariant("2025-04-01 00:00:00")}});
@@ -384,6 +392,97 @@ void TestPayments::failureLeavesNothingHalfWritten()
     QCOMPARE(paymentCount(*book), 1);
     QCOMPARE(column(*book, 1, "m_reste").toDouble(), 710.0);
     QCOMPARE(column(*book, 1, "m_verse").toDouble(), 500.0);
+}
+
+void TestPayments::amountsFollowTheStoredPayments_data()
+{
+    addBooks();
+    QTest::addColumn<QList<double>>("storedBefore"); // m_verse, m_reste as a fault left them
+    QTest::addColumn<QString>("action");              // "pay <amount>" or "delete"
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QList<double>>("expected");      // m_verse, m_reste after
+    QTest::addColumn<QString>("state");
+
+    // The document owes 1210 and holds one stored payment of 500: 710 remain, whatever its
+    // m_verse and m_reste said before.
+    for (const NamedBook &b : books()) {
+        QTest::addRow("%s: the payment missed, 800 is above what remains", b.name)
+            << b.book << QList<double>{0, 1210} << "pay 800" << Outcome::Refused << QList<double>{0, 1210}
+            << rules::partPaidState();
+        QTest::addRow("%s: the payment missed, 710 settles it", b.name)
+            << b.book << QList<double>{0, 1210} << "pay 710" << Outcome::Recorded << QList<double>{1210, 0}
+            << rules::paidState();
+        QTest::addRow("%s: counted twice, 710 is still accepted", b.name)
+            << b.book << QList<double>{1000, 210} << "pay 710" << Outcome::Recorded << QList<double>{1210, 0}
+            << rules::paidState();
+        QTest::addRow("%s: part of it, 0.01 then leaves 709.99", b.name)
+            << b.book << QList<double>{500, 1210} << "pay 0.01" << Outcome::Recorded << QList<double>{500.01, 709.99}
+            << rules::partPaidState();
+        QTest::addRow("%s: deleting the payment gives back the whole total", b.name)
+            << b.book << QList<double>{0, 1210} << "delete" << Outcome::Deleted << QList<double>{0, 1210}
+            << rules::unpaidState();
+        QTest::addRow("%s: deleting it after a stale 'paid'", b.name)
+            << b.book << QList<double>{1210, 0} << "delete" << Outcome::Deleted << QList<double>{0, 1210}
+            << rules::unpaidState();
+    }
+}
+
+void TestPayments::amountsFollowTheStoredPayments()
+{
+    QFETCH(const PaymentBook *, book);
+    QFETCH(QList<double>, storedBefore);
+    QFETCH(QString, action);
+    QFETCH(Outcome, outcome);
+    QFETCH(QList<double>, expected);
+    QFETCH(QString, state);
+
+    addDocument(*book, 1, 1210);
+    const qint64 paymentId = rules::recordPayment(db(), *book, 1, entry("500"), kNow).paymentId;
+    db().execute(QStringLiteral("UPDATE %1 SET m_verse = :paid, m_reste = :left WHERE id = 1").arg(book->documentTable),
+                 {{"paid", storedBefore[0]}, {"left", storedBefore[1]}});
+
+    const PaymentResult r = action == QLatin1String("delete")
+        ? rules::deletePayment(db(), *book, paymentId)
+        : rules::recordPayment(db(), *book, 1, entry(action.mid(4)), kNow);
+    QCOMPARE(r.outcome, outcome);
+    if (outcome == Outcome::Refused) {
+        QCOMPARE(r.message, QStringLiteral("le montant doit etre inférieure aux montant restant à payer"));
+        QCOMPARE(paymentCount(*book), 1);
+        return; // nothing written: the document stays as it was
+    }
+    QCOMPARE((QList<double>{column(*book, 1, "m_verse").toDouble(), column(*book, 1, "m_reste").toDouble()}), expected);
+    QCOMPARE((QList<double>{r.paid.toDouble(), r.remaining.toDouble()}), expected);
+    QCOMPARE(column(*book, 1, "etat").toString(), state);
+    QCOMPARE(r.state, state);
+    QVERIFY_PAID_INVARIANT(db());
+}
+
+// The check the page tests run after their rows (tests/common/PaidInvariant.h): silent on a file
+// that holds, one line per document that does not.
+void TestPayments::invariantCheckNamesEachBrokenDocument()
+{
+    QVERIFY(fixture::paidInvariantViolations(db()).isEmpty()); // no document at all
+    db().executeScript(
+        "INSERT INTO Invoices (id, reference, total_p, m_verse, m_reste) VALUES"
+        " (1, 'FAC0001/25', 1210, 500, 710), (2, 'FAC0002/25', 1210, 0, 1210), (3, 'FAC0003/25', 1071.1, 1000.15, 70.95),"
+        " (4, 'FAC0004/25', NULL, NULL, NULL), (5, 'FAC0005/25', 300, 0, 300), (6, 'FAC0006/25', 100, 0, '');"
+        "INSERT INTO paiment_fact (id, montant, id_fact) VALUES (1, 300, 1), (2, 200, 1), (3, 1000.05, 3), (4, 0.1, 3),"
+        " (5, 50, 2), (6, 7, 99);"
+        "INSERT INTO Expenses (id, reference, amount, m_verse, m_reste) VALUES (1, 'DEP01', 1190, 0, 1190),"
+        " (2, 'DEP02', 1190, 500, 1190), (3, 'DEP03', 80, 80, 0);"
+        "INSERT INTO Paiment (id, montant, id_dep) VALUES (1, 500, 2), (2, 80, 3);");
+    // Invoice 2 misses its payment of 50, invoice 6 holds no remaining amount, expense 2 counts
+    // its payment in m_verse only; a payment of no document (invoice 99) is none of them.
+    QCOMPARE(fixture::paidInvariantViolations(db()),
+             (QStringList{
+                 "Invoices id 2 (FAC0002/25): stored m_verse 0.00, m_reste 1210.00; expected m_verse 50.00, "
+                 "m_reste 1160.00 (total_p 1210.00, 1 payment(s))",
+                 "Invoices id 6 (FAC0006/25): stored m_verse 0.00, m_reste 0.00; expected m_verse 0.00, "
+                 "m_reste 100.00 (total_p 100.00, 0 payment(s))",
+                 "Expenses id 2 (DEP02): stored m_verse 500.00, m_reste 1190.00; expected m_verse 500.00, "
+                 "m_reste 690.00 (amount 1190.00, 1 payment(s))"}));
+    // The same through the file's path.
+    QCOMPARE(fixture::paidInvariantViolations(m_database->path()).size(), 3);
 }
 
 QTEST_APPLESS_MAIN(TestPayments)

@@ -1,6 +1,7 @@
 // Totals of sales documents: line amounts, header sums with discount, commission and global tax,
 // the cash stamp, the payment-mode change, the summary rows, and the stored documents' sums.
 
+#include "PaidInvariant.h"
 #include "TempDatabase.h"
 
 #include <rules/DocumentKinds.h>
@@ -109,6 +110,8 @@ private slots:
     void sumsReachOnlyTheDocumentsLines();
     void storedInvoiceWithAdjustments();
     void vatRateComesFromTheStoredLines();
+    void rewriteKeepsWhatIsPaid_data();
+    void rewriteKeepsWhatIsPaid();
     void lastLineDeleted();
     void estimateAndDeliveryNoteOfOneLine();
     void purchaseOrderLines_data();
@@ -282,7 +285,7 @@ void TestTotals::documentTotals_data()
     QTest::addColumn<LineSums>("lines");
     QTest::addColumn<Adjustments>("adj");
     QTest::addColumn<QString>("mode");
-    // amountHT, totalTVA, taxes, amount, stamp, total_p, m_reste
+    // amountHT, totalTVA, taxes, amount, stamp, total_p
     QTest::addColumn<QList<double>>("expected");
     QTest::addColumn<QString>("words");
 
@@ -291,47 +294,47 @@ void TestTotals::documentTotals_data()
     const LineSums s1210 = sums(1000, 190, 20);
 
     QTest::newRow("invoice 1210 A terme") << I << s1210 << Adjustments() << kTerm
-        << QList<double>{1000, 190, 20, 1210, 0, 1210, 1210} << "Mille deux cent dix";
+        << QList<double>{1000, 190, 20, 1210, 0, 1210} << "Mille deux cent dix";
     QTest::newRow("invoice 1210 cash") << I << s1210 << Adjustments() << kCash
-        << QList<double>{1000, 190, 20, 1210, 12, 1222, 1222} << "Mille deux cent vingt-deux";
+        << QList<double>{1000, 190, 20, 1210, 12, 1222} << "Mille deux cent vingt-deux";
     // A discount or commission keeps the product taxes in amount: 900 + 171 + 20.
     QTest::newRow("discount 100 keeps the product taxes") << I << s1210 << adjustments(100) << kTerm
-        << QList<double>{900, 171, 20, 1091, 0, 1091, 1091} << "Mille quatre-vingt-onze";
+        << QList<double>{900, 171, 20, 1091, 0, 1091} << "Mille quatre-vingt-onze";
     QTest::newRow("discount 100 cash") << I << s1210 << adjustments(100) << kCash
-        << QList<double>{900, 171, 20, 1091, 11, 1102, 1102} << "Mille cent deux";
+        << QList<double>{900, 171, 20, 1091, 11, 1102} << "Mille cent deux";
     // 3 x 100 at 19 % with taxes of 10 %, then a discount of 100: 200 + 38 + 30.
     QTest::newRow("3 x 100, discount 100") << I << sums(300, 57, 30) << adjustments(100) << kTerm
-        << QList<double>{200, 38, 30, 268, 0, 268, 268} << "Deux cent soixante-huit";
+        << QList<double>{200, 38, 30, 268, 0, 268} << "Deux cent soixante-huit";
     QTest::newRow("3 x 100, discount 100, cash") << I << sums(300, 57, 30) << adjustments(100) << kCash
-        << QList<double>{200, 38, 30, 268, 5, 273, 273} << "Deux cent soixante-treize";
+        << QList<double>{200, 38, 30, 268, 5, 273} << "Deux cent soixante-treize";
     QTest::newRow("commission 200 keeps the product taxes") << I << s1210 << adjustments(0, 200) << kTerm
-        << QList<double>{1200, 228, 20, 1448, 0, 1448, 1448} << "Mille quatre cent quarante-huit";
+        << QList<double>{1200, 228, 20, 1448, 0, 1448} << "Mille quatre cent quarante-huit";
     QTest::newRow("discounts 100 + 50") << I << sums(1000, 190, 0) << adjustments(150) << kTerm
-        << QList<double>{850, 161.5, 0, 1011.5, 0, 1011.5, 1011.5} << "Mille onze virgule cinquante";
+        << QList<double>{850, 161.5, 0, 1011.5, 0, 1011.5} << "Mille onze virgule cinquante";
     QTest::newRow("global tax 50") << I << s1210 << adjustments(0, 0, 50) << kTerm
-        << QList<double>{1000, 190, 20, 1260, 0, 1260, 1260} << "Mille deux cent soixante";
+        << QList<double>{1000, 190, 20, 1260, 0, 1260} << "Mille deux cent soixante";
     QTest::newRow("global tax 30 then discount 100") << I << sums(1000, 190, 0) << adjustments(100, 0, 30) << kTerm
-        << QList<double>{900, 171, 0, 1101, 0, 1101, 1101} << "Mille cent un";
+        << QList<double>{900, 171, 0, 1101, 0, 1101} << "Mille cent un";
     QTest::newRow("commission 200") << I << sums(1000, 190, 0) << adjustments(0, 200) << kTerm
-        << QList<double>{1200, 228, 0, 1428, 0, 1428, 1428} << "Mille quatre cent vingt-huit";
+        << QList<double>{1200, 228, 0, 1428, 0, 1428} << "Mille quatre cent vingt-huit";
     QTest::newRow("discount and commission") << I << sums(1000, 190, 0) << adjustments(100, 300) << kTerm
-        << QList<double>{1200, 228, 0, 1428, 0, 1428, 1428} << "Mille quatre cent vingt-huit";
+        << QList<double>{1200, 228, 0, 1428, 0, 1428} << "Mille quatre cent vingt-huit";
     QTest::newRow("no lines, cash") << I << LineSums() << Adjustments() << kCash
-        << QList<double>{0, 0, 0, 0, 5, 5, 5} << "Cinq";
+        << QList<double>{0, 0, 0, 0, 5, 5} << "Cinq";
     QTest::newRow("no lines, A terme") << I << LineSums() << Adjustments() << kTerm
-        << QList<double>{0, 0, 0, 0, 0, 0, 0} << "Zéro ";
-    QTest::newRow("estimate 1210 cash: no m_reste") << E << s1210 << Adjustments() << kCash
-        << QList<double>{1000, 190, 20, 1210, 12, 1222, 0} << "Mille deux cent vingt-deux";
+        << QList<double>{0, 0, 0, 0, 0, 0} << "Zéro ";
+    QTest::newRow("estimate 1210 cash") << E << s1210 << Adjustments() << kCash
+        << QList<double>{1000, 190, 20, 1210, 12, 1222} << "Mille deux cent vingt-deux";
     QTest::newRow("estimate discount 100 cash") << E << s1210 << adjustments(100) << kCash
-        << QList<double>{900, 171, 20, 1091, 11, 1102, 0} << "Mille cent deux";
+        << QList<double>{900, 171, 20, 1091, 11, 1102} << "Mille cent deux";
     QTest::newRow("estimate 3 x 100") << E << sums(300, 57, 30) << Adjustments() << kTerm
-        << QList<double>{300, 57, 30, 387, 0, 387, 0} << "Trois cent quatre-vingt-sept";
+        << QList<double>{300, 57, 30, 387, 0, 387} << "Trois cent quatre-vingt-sept";
     QTest::newRow("delivery note: no stamp, no adjustments")
         << DocumentKind::DeliveryNote << sums(300, 57, 30) << adjustments(100, 0, 50) << kCash
-        << QList<double>{300, 57, 30, 387, 0, 387, 0} << "";
+        << QList<double>{300, 57, 30, 387, 0, 387} << "";
     QTest::newRow("purchase order: amountHT only")
         << DocumentKind::PurchaseOrder << sums(600, 0, 0, std::nullopt) << Adjustments() << kCash
-        << QList<double>{600, 0, 0, 0, 0, 0, 0} << "";
+        << QList<double>{600, 0, 0, 0, 0, 0} << "";
 }
 
 void TestTotals::documentTotals()
@@ -345,8 +348,7 @@ void TestTotals::documentTotals()
 
     const rules::DocumentTotals t = rules::RecalcDocumentTotals(kind, lines, adj, mode);
     QCOMPARE((QList<double>{t.amountHT.toDouble(), t.totalTVA.toDouble(), t.taxes.toDouble(),
-                            t.amount.toDouble(), t.stamp.toDouble(), t.total_p.toDouble(),
-                            t.m_reste.toDouble()}),
+                            t.amount.toDouble(), t.stamp.toDouble(), t.total_p.toDouble()}),
              expected);
     QCOMPARE(t.footerText, words);
 }
@@ -358,7 +360,7 @@ void TestTotals::headerColumnsOfEachKind_data()
 
     QTest::newRow("invoice") << DocumentKind::Invoice
         << QStringList{"amountHT", "totalTVA", "taxes", "amount", "discount", "commission",
-                       "taxes_G", "stamp", "total_p", "footerText", "m_reste"};
+                       "taxes_G", "stamp", "total_p", "footerText"};
     QTest::newRow("estimate") << DocumentKind::Estimate
         << QStringList{"amountHT", "totalTVA", "taxes", "amount", "discount", "commission",
                        "taxes_G", "stamp", "total_p", "footerText"};
@@ -480,8 +482,8 @@ void TestTotals::paymentModeChange()
     QCOMPARE(valueOf(change->headerValues, "total_p"), QVariant(total_p));
     // The words always follow the total to pay.
     QCOMPARE(valueOf(change->headerValues, "footerText"), QVariant(rules::footerTextFor(total_p)));
-    QCOMPARE(valueOf(change->headerValues, "m_reste"),
-             kind == DocumentKind::Invoice ? QVariant(total_p) : QVariant("<not written>"));
+    // What remains is not the totals' to say: it follows from the payments stored.
+    QCOMPARE(valueOf(change->headerValues, "m_reste"), QVariant("<not written>"));
 }
 
 void TestTotals::summaryRows_data()
@@ -536,9 +538,11 @@ void TestTotals::footerText()
 void TestTotals::newDocumentStartsAtZero()
 {
     const rules::ColumnValues invoice = rules::newDocumentValues(DocumentKind::Invoice);
-    for (const char *column : {"discount", "commission", "taxes_G", "stamp", "amountHT", "amount",
-                               "total_p", "m_reste", "m_verse"})
+    for (const char *column : {"discount", "commission", "taxes_G", "stamp", "amountHT", "amount", "total_p"})
         QCOMPARE(valueOf(invoice, column), QVariant(0.0));
+    // What is paid and what remains follow once it is stored, from its payments.
+    for (const char *column : {"m_reste", "m_verse"})
+        QCOMPARE(valueOf(invoice, column), QVariant("<not written>"));
     QCOMPARE(valueOf(invoice, "footerText"), QVariant("Zéro "));
     const rules::ColumnValues delivery = rules::newDocumentValues(DocumentKind::DeliveryNote);
     QCOMPARE(valueOf(delivery, "stamp"), QVariant(0.0));
@@ -624,6 +628,74 @@ void TestTotals::storedInvoiceWithAdjustments()
     db().execute("UPDATE Invoices SET discount = 0 WHERE id = 1");
     rules::storeDocumentTotals(db(), 1, rules::recalcStoredDocument(db(), I, 1));
     QCOMPARE(row(), (QList<double>{0, 1000, 190, 1210, 12, 1222, 1222}));
+}
+
+void TestTotals::rewriteKeepsWhatIsPaid_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Adjustments>("adj");
+    QTest::addColumn<QList<double>>("payments");  // stored on invoice 1
+    QTest::addColumn<QList<double>>("storedBefore"); // m_verse, m_reste held before the rewrite
+    QTest::addColumn<QList<double>>("expected");  // total_p, m_verse, m_reste
+
+    // The invoice: one line of 1000 at 19 % with 2 % of product taxes, 1210 (1222 in cash).
+    QTest::newRow("nothing paid: owes its total") << kTerm << Adjustments() << QList<double>{}
+        << QList<double>{0, 0} << QList<double>{1210, 0, 1210};
+    QTest::newRow("nothing paid, cash") << kCash << Adjustments() << QList<double>{}
+        << QList<double>{0, 0} << QList<double>{1222, 0, 1222};
+    QTest::newRow("paid 500") << kTerm << Adjustments() << QList<double>{500}
+        << QList<double>{500, 710} << QList<double>{1210, 500, 710};
+    QTest::newRow("paid in two, to the cent") << kTerm << Adjustments() << QList<double>{500, 210.55}
+        << QList<double>{710.55, 499.45} << QList<double>{1210, 710.55, 499.45};
+    QTest::newRow("paid in full") << kTerm << Adjustments() << QList<double>{1210}
+        << QList<double>{1210, 0} << QList<double>{1210, 1210, 0};
+    QTest::newRow("cents that add up: 1000.05 + 0.10 in cash") << kCash << Adjustments() << QList<double>{1000.05, 0.1}
+        << QList<double>{1000.15, 221.85} << QList<double>{1222, 1000.15, 221.85};
+    // The totals move after the payment: what remains follows the new total.
+    QTest::newRow("cash chosen after 500 paid") << kCash << Adjustments() << QList<double>{500}
+        << QList<double>{500, 710} << QList<double>{1222, 500, 722};
+    QTest::newRow("discount 100 after 300 paid") << kTerm << adjustments(100) << QList<double>{300}
+        << QList<double>{300, 910} << QList<double>{1091, 300, 791};
+    // What a fault left behind is mended from the payments themselves.
+    QTest::newRow("stored amounts stale: a payment they miss") << kTerm << Adjustments() << QList<double>{400}
+        << QList<double>{0, 1210} << QList<double>{1210, 400, 810};
+    QTest::newRow("stored amounts stale: a payment deleted") << kTerm << Adjustments() << QList<double>{}
+        << QList<double>{400, 810} << QList<double>{1210, 0, 1210};
+}
+
+void TestTotals::rewriteKeepsWhatIsPaid()
+{
+    QFETCH(QString, mode);
+    QFETCH(Adjustments, adj);
+    QFETCH(QList<double>, payments);
+    QFETCH(QList<double>, storedBefore);
+    QFETCH(QList<double>, expected);
+
+    const auto I = DocumentKind::Invoice;
+    addHeader(I, 1, mode, adj);
+    addLine(I, 1, 1, 1000, 19, 2);
+    // Invoices 10 and 11 have payments of their own, which invoice 1 never counts.
+    addHeader(I, 10);
+    addHeader(I, 11);
+    db().execute("UPDATE Invoices SET total_p = 100, m_verse = 60, m_reste = 40 WHERE id IN (10, 11)");
+    qint64 paymentId = 1;
+    for (qint64 other : {10, 11})
+        db().execute("INSERT INTO paiment_fact (id, label, montant, id_fact) VALUES (:id, 'Tranche 1', 60, :doc)",
+                     {{"id", paymentId++}, {"doc", other}});
+    for (int i = 0; i < payments.size(); ++i)
+        db().execute("INSERT INTO paiment_fact (id, label, montant, id_fact) VALUES (:id, :label, :m, 1)",
+                     {{"id", paymentId++}, {"label", QStringLiteral("Tranche %1").arg(i + 1)}, {"m", payments[i]}});
+    db().execute("UPDATE Invoices SET m_verse = :paid, m_reste = :left WHERE id = 1",
+                 {{"paid", storedBefore[0]}, {"left", storedBefore[1]}});
+
+    // The totals rewritten from the stored lines, twice: the second finds nothing to change.
+    for (int pass = 0; pass < 2; ++pass) {
+        rules::storeDocumentTotals(db(), 1, rules::recalcStoredDocument(db(), I, 1));
+        QCOMPARE((QList<double>{stored(I, 1, "total_p").toDouble(), stored(I, 1, "m_verse").toDouble(),
+                                stored(I, 1, "m_reste").toDouble()}),
+                 expected);
+    }
+    QVERIFY_PAID_INVARIANT(db());
 }
 
 void TestTotals::vatRateComesFromTheStoredLines()

@@ -4,6 +4,7 @@
 // receipt's PDF for a look.
 
 #include <ProgramTestMain.h>
+#include "PaidInvariant.h"
 #include "SalesFixture.h"
 
 #include <PaymentDialog.h>
@@ -108,7 +109,8 @@ private slots:
 void TestClientPayments::dialogOffersWhatRemains()
 {
     fixture::Program program;
-    program.seed(twoInvoices(1210) + QStringLiteral("update Invoices set m_reste = 710, m_verse = 500 where id = 1;"));
+    program.seed(twoInvoices(1210) + QStringLiteral("update Invoices set m_reste = 710, m_verse = 500 where id = 1;"
+                                                    "insert into paiment_fact (id, label, montant, id_fact) values (1, 'Tranche 1', 500, 1);"));
     program.start();
     QString title, offered, hiddenId, mode, reference;
     QStringList modes;
@@ -137,8 +139,9 @@ void TestClientPayments::dialogOffersWhatRemains()
     for (const QString &m : {QStringLiteral("Cheque"), QStringLiteral("Virment"), QStringLiteral("Cheque/Virment")})
         QVERIFY2(modes.contains(m), qPrintable(modes.join(QLatin1Char('|'))));
     QVERIFY(mode.isEmpty() && reference.isEmpty());
-    QCOMPARE(count(program, QStringLiteral("paiment_fact")), 1);
+    QCOMPARE(count(program, QStringLiteral("paiment_fact")), 2);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 710.0);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestClientPayments::instalmentsUpToPaid_data()
@@ -201,6 +204,7 @@ void TestClientPayments::instalmentsUpToPaid()
     // The other invoice and its payment are untouched.
     QCOMPARE(invoiceValue(program, 2, QStringLiteral("m_reste")).toDouble(), 290.0);
     QCOMPARE(count(program, QStringLiteral("paiment_fact where id_fact = 2")), 1);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestClientPayments::refusalsKeepTheDialogOpen()
@@ -243,6 +247,7 @@ void TestClientPayments::refusalsKeepTheDialogOpen()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("etat")).toString(), QStringLiteral("Payé"));
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 0.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_verse")).toDouble(), 1210.0);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestClientPayments::deletingAnInstalment_data()
@@ -322,6 +327,7 @@ void TestClientPayments::deletingAnInstalment()
         if (!gone || i + 1 != deleted)
             QCOMPARE(paymentValue(program, i + 1, QStringLiteral("label")).toString(), QStringLiteral("Tranche %1").arg(i + 1));
     }
+    QVERIFY_PAID_INVARIANT(program.databasePath());
     // Paid again: the dialog offers what the deletion gave back, the new instalment is numbered
     // from those left (so a label can repeat), and the invoice is settled once more.
     if (!gone || stateAfter == QStringLiteral("Annulée"))
@@ -339,6 +345,7 @@ void TestClientPayments::deletingAnInstalment()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 0.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_verse")).toDouble(), 1210.0);
     QVERIFY(!invoiceValue(program, 1, QStringLiteral("dueDate")).isNull());
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestClientPayments::receiptListsEveryPayment_data()
@@ -373,7 +380,8 @@ void TestClientPayments::receiptListsEveryPayment()
     fixture::Program program;
     program.seed(kSeed + invoiceRow(1, 1, 1, QStringLiteral("Non payé"), total, stamp)
                  + invoiceRow(2, 2, 1, QStringLiteral("PART PAYÉE"), 300)
-                 + QStringLiteral("insert into paiment_fact (id, label, date_paiment, montant, id_fact, type)"
+                 + QStringLiteral("update Invoices set m_reste = 290, m_verse = 10 where id = 2;"
+                                  "insert into paiment_fact (id, label, date_paiment, montant, id_fact, type)"
                                   " values (7, 'Tranche 1', '2025-03-02 09:00:00', 10, 2, 'Cheque');"));
     program.start();
     for (int i = 0; i < paid.size(); ++i)
@@ -409,6 +417,7 @@ void TestClientPayments::receiptListsEveryPayment()
     // Only this invoice's payments, each with its date.
     QCOMPARE(text.count(QStringLiteral("Tranche ")), paid.size());
     QVERIFY2(text.count(year) >= paid.size(), qPrintable(text));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestClientPayments::receiptWithNothingToList_data()
@@ -416,7 +425,8 @@ void TestClientPayments::receiptWithNothingToList_data()
     QTest::addColumn<QString>("change");
     QTest::newRow("no payment yet") << QString();
     QTest::newRow("paid, its client gone") << QStringLiteral(
-        "insert into paiment_fact (id, label, montant, id_fact) values (1, 'Tranche 1', 500, 1); delete from clients where id = 1;");
+        "insert into paiment_fact (id, label, montant, id_fact) values (1, 'Tranche 1', 500, 1);"
+        "update Invoices set m_reste = 710, m_verse = 500 where id = 1; delete from clients where id = 1;");
 }
 
 void TestClientPayments::receiptWithNothingToList()
@@ -428,6 +438,7 @@ void TestClientPayments::receiptWithNothingToList()
     QVERIFY(!PrintPaymentReceipt(1));
     QCOMPARE(ui::Dialogs::shownTexts(), QStringList{QStringLiteral("Livraison Incomplète !!!")});
     QVERIFY(fixture::printWindows().isEmpty());
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 TARVENTO_TEST_MAIN(TestClientPayments)

@@ -2,7 +2,10 @@
 // totals, the stamp and the words; deletion, the empty-line sweep, save and back; number cells.
 
 #include <ProgramTestMain.h>
+#include "PaidInvariant.h"
 #include "SalesFixture.h"
+
+#include <PaymentDialog.h>
 
 #include <db/Values.h>
 #include <report/PreviewWidget.h>
@@ -65,6 +68,8 @@ private slots:
     void headerPostNeedsAClient();
     void paymentModeChangeMovesTheStamp_data();
     void paymentModeChangeMovesTheStamp();
+    void paidWhileTheEditorIsOpen_data();
+    void paidWhileTheEditorIsOpen();
     void pickerFillsThePendingLine_data();
     void pickerFillsThePendingLine();
     void pickerBackDropsThePendingLine();
@@ -127,6 +132,7 @@ void TestInvoiceEditor::totalsThroughTheEditor()
     if (stamp != 0)
         QCOMPARE(editor->DBText13->text(), db::formatAmount(total));
     QCOMPARE(editor->RzLabel1->text(), QStringLiteral("edit"));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::wordsBeyondTheirLimitAreRefusedWithAMessage()
@@ -139,6 +145,7 @@ void TestInvoiceEditor::wordsBeyondTheirLimitAreRefusedWithAMessage()
     QVERIFY(ui::Dialogs::shownTexts().contains(rules::amountInWordsLimitMessage()));
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), 2147483648.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), QString());
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::productTaxesReachThePrintedTotal_data()
@@ -195,6 +202,7 @@ void TestInvoiceEditor::productTaxesReachThePrintedTotal()
     QCOMPARE(printedValue(printed, QStringLiteral("Memo24")), amountText(totals.at(3)));
     if (totals.at(4) != 0)
         QCOMPARE(printedValue(printed, QStringLiteral("Memo65")), amountText(totals.at(5)));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::amountsPastTheLimitAreRefused_data()
@@ -232,6 +240,7 @@ void TestInvoiceEditor::amountsPastTheLimitAreRefused()
     QCOMPARE(count(program, QStringLiteral("InvoiceProducts where total_TTC < 0")), 0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), total_p);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), total_p);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::pendingLineIsStoredWithItsAmounts_data()
@@ -281,6 +290,7 @@ void TestInvoiceEditor::pendingLineIsStoredWithItsAmounts()
         QCOMPARE(DM->InvoiceProducts->value(QStringLiteral("tva")).toInt(), 19);
         QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 2);
     }
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::writesGoToTheDocumentKeptById()
@@ -298,6 +308,7 @@ void TestInvoiceEditor::writesGoToTheDocumentKeptById()
     QCOMPARE(invoiceValue(program, 2, QStringLiteral("amount")).toDouble(), 119.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 0.0);
     QCOMPARE(program.scalar(QStringLiteral("select invoice_id from InvoiceProducts")).toInt(), 2);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::lineWithoutDesignationIsRefused()
@@ -316,6 +327,7 @@ void TestInvoiceEditor::lineWithoutDesignationIsRefused()
     ui::Dialogs::clearShown();
     QTest::keyClick(editor->DBGridEh1->view(), Qt::Key_Return);
     QVERIFY(ui::Dialogs::shownTexts().isEmpty());
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::deletingTheLastLineLeavesTheStampAlone()
@@ -339,6 +351,7 @@ void TestInvoiceEditor::deletingTheLastLineLeavesTheStampAlone()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), QStringLiteral("Cinq"));
     QVERIFY(!DM->InvoiceProducts->isEditing()); // no empty line started
     QVERIFY(!ui::Dialogs::shownTexts().contains(QStringLiteral("Remplir la designation !")));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::deleteAnsweredNoRecomputesTheCurrentLine()
@@ -355,6 +368,7 @@ void TestInvoiceEditor::deleteAnsweredNoRecomputesTheCurrentLine()
     QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 1);
     QCOMPARE(lineValue(program, 1, QStringLiteral("total_HT")).toDouble(), 300.0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 357.0);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::saveSweepsEmptyLinesAndEndsOnTheInvoiceView()
@@ -387,6 +401,7 @@ void TestInvoiceEditor::saveSweepsEmptyLinesAndEndsOnTheInvoiceView()
     QVERIFY(shw_factF->frxPreview1->report().texts(0).contains(QStringLiteral("Sable")));
     QCOMPARE(list_factF->DBText2->text(), db::formatAmount(228));
     QCOMPARE(list_factF->DBText4->text(), db::formatAmount(200));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::backKeepsTheStoredHeader()
@@ -403,6 +418,7 @@ void TestInvoiceEditor::backKeepsTheStoredHeader()
     QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 0);
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 0.0);
     QVERIFY(fixture::rowOf(list_factF->DBGridEh1, QStringLiteral("reference"), editor->DBEditEh2->text()) >= 0);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::headerPostNeedsAClient()
@@ -418,6 +434,7 @@ void TestInvoiceEditor::headerPostNeedsAClient()
     choose(editor->DBLookupComboboxEh1, QStringLiteral("Sarl Atlas"));
     QVERIFY(!fixture::isRed(editor->DBLookupComboboxEh1));
     QCOMPARE(count(program, QStringLiteral("Invoices")), 1);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::paymentModeChangeMovesTheStamp_data()
@@ -452,6 +469,54 @@ void TestInvoiceEditor::paymentModeChangeMovesTheStamp()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("footerText")).toString(), rules::documentWords(1190 + stamp));
     QCOMPARE(editor->DBText8->isVisibleTo(editor), stampShown);
     QCOMPARE(editor->DBText13->isVisibleTo(editor), stampShown);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
+}
+
+void TestInvoiceEditor::paidWhileTheEditorIsOpen_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<double>("total_p"); // after the action; 500 is paid
+
+    QTest::newRow("a line typed") << QStringLiteral("line") << 1299.0; // 1190 + 2 x 50 at 9 %
+    QTest::newRow("cash chosen") << QStringLiteral("cash") << 1202.0;   // 1190 + a stamp of 12
+    QTest::newRow("saved") << QStringLiteral("save") << 1190.0;
+    QTest::newRow("a discount of 90") << QStringLiteral("discount") << 1082.9; // 910 + 172.90 of VAT
+}
+
+void TestInvoiceEditor::paidWhileTheEditorIsOpen()
+{
+    QFETCH(QString, action);
+    QFETCH(double, total_p);
+
+    fixture::Program program;
+    program.seed(kSeed);
+    program.start();
+    Tc_factF *editor = invoiceForAtlas();
+    typeLine(editor, QStringLiteral("Ciment"), QStringLiteral("10"), QStringLiteral("100")); // 1190
+    // The invoice's view lies over the editor and records a payment of 500 on it.
+    PaymentDialog::setResponder([](PaymentDialog &dialog) {
+        fixture::typeOver(dialog.DBEditEh1, QStringLiteral("500"));
+        QTest::mouseClick(dialog.AdvSmoothButton1, Qt::LeftButton);
+    });
+    const int recorded = paiment_factF->openFor(1);
+    PaymentDialog::setResponder({});
+    QCOMPARE(recorded, int(QDialog::Accepted));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), 690.0);
+
+    // Back in the editor, the user goes on: the totals are written again, what is paid stays paid.
+    if (action == QLatin1String("line"))
+        typeLine(editor, QStringLiteral("Sable"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("9"));
+    else if (action == QLatin1String("cash"))
+        choose(editor->RzDBComboBox1, QStringLiteral("Espèce"));
+    else if (action == QLatin1String("save"))
+        QTest::mouseClick(editor->okay, Qt::LeftButton);
+    else
+        QVERIFY(enterAmount(editor->Ajouterunpaiment1, QStringLiteral("90")));
+    QVERIFY2(ui::Dialogs::shownTexts().isEmpty(), qPrintable(ui::Dialogs::shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("total_p")).toDouble(), total_p);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_verse")).toDouble(), 500.0);
+    QCOMPARE(invoiceValue(program, 1, QStringLiteral("m_reste")).toDouble(), total_p - 500);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::pickerFillsThePendingLine_data()
@@ -509,6 +574,7 @@ void TestInvoiceEditor::pickerFillsThePendingLine()
     QCOMPARE(invoiceValue(program, 1, QStringLiteral("amount")).toDouble(), 10 + lineTTC);
     QCOMPARE(editor->DBText12->isVisibleTo(editor), taxes != 0);
     QVERIFY(editor->DBGridEh1->isRowButtonEnabled(0));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::pickerBackDropsThePendingLine()
@@ -525,6 +591,7 @@ void TestInvoiceEditor::pickerBackDropsThePendingLine()
     QVERIFY(!DM->InvoiceProducts->isEditing());
     QVERIFY(editor->DBGridEh1->isReadOnly());
     QCOMPARE(fixture::gridColumn(editor->DBGridEh1, QStringLiteral("label")), QStringList{QStringLiteral("Premier")});
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::pickAfterTheEditorIsGoneDoesNothing()
@@ -544,6 +611,7 @@ void TestInvoiceEditor::pickAfterTheEditorIsGoneDoesNothing()
     QVERIFY(produitF->isVisible());
     QVERIFY(!DM->InvoiceProducts->isEditing());
     QCOMPARE(count(program, QStringLiteral("InvoiceProducts")), 1);
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::numberCellsTakeOnlyNumbers_data()
@@ -601,6 +669,7 @@ void TestInvoiceEditor::numberCellsTakeOnlyNumbers()
                             QStringLiteral("douze"), Qt::EditRole));
     QVERIFY(!model->setData(model->index(0, editor->DBGridEh1->viewColumn(editor->DBGridEh1->columnIndex(QStringLiteral("tva")))),
                             7, Qt::EditRole));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 
@@ -625,6 +694,7 @@ void TestInvoiceEditor::datesTypedOnTheKeyboard()
     QVERIFY(!editor->isVisible());
     const QDateTime stored = db::storedDateTime(invoiceValue(program, 1, column));
     QCOMPARE(stored, QDateTime(QDate(2026, 4, 30), time)); // the time as it was
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 void TestInvoiceEditor::numberCellLeftOtherwiseSaysSo()
@@ -650,6 +720,7 @@ void TestInvoiceEditor::numberCellLeftOtherwiseSaysSo()
     QCOMPARE(ui::Dialogs::shownTexts().last(), refusal);
     QCOMPARE(lineValue(program, 1, QStringLiteral("quantity")).toDouble(), 1.0);
     QCOMPARE(editor->DBGridEh1->cellText(0, editor->DBGridEh1->columnIndex(QStringLiteral("quantity"))), QStringLiteral("1"));
+    QVERIFY_PAID_INVARIANT(program.databasePath());
 }
 
 TARVENTO_TEST_MAIN(TestInvoiceEditor)
