@@ -13,6 +13,7 @@
 #include <db/Filter.h>
 #include <db/Values.h>
 #include <rules/HomeFigures.h>
+#include <ui/Application.h>
 #include <ui/DataControls.h>
 #include <ui/ResponsiveList.h>
 
@@ -282,17 +283,13 @@ void TMenuF::bindDashboard()
 
 void TMenuF::showActiveCurrency()
 {
-    QString currency;
-    try {
-        currency = ActiveProfileCurrency();
-    } catch (const db::Error &e) {
-        // Another program holds the file: the tiles keep the currency they show.
-        if (e.kind() != db::Error::Kind::Busy)
-            throw;
-        return;
-    }
-    for (QLabel *label : {DBText5, DBText3, DBText13, DBText12, DBText10, DBText8})
-        label->setText(currency);
+    // Only shown: while another program holds the file the tiles keep the currency they show,
+    // and take the active profile's once it is free.
+    ui::Application::showGuarded(DBText5, [this] {
+        const QString currency = ActiveProfileCurrency();
+        for (QLabel *label : {DBText5, DBText3, DBText13, DBText12, DBText10, DBText8})
+            label->setText(currency);
+    });
 }
 
 // --- hidden buttons ------------------------------------------------------------------------------
