@@ -461,13 +461,19 @@ void TestDocuments::layEveryday(const QString &currency, int lineCount)
     }
 }
 
-// The everyday documents of `lineCount` lines (layEveryday()), laid once for the rows of a table
-// that only change the profile's currency: they are kept from one row to the next.
+// The everyday documents of `lineCount` lines (layEveryday()) with ordinary French in the issuer's
+// cells, laid once for the rows of a table that only change the profile's currency: they are kept
+// from one row to the next.
 void TestDocuments::keepEveryday(int lineCount)
 {
     if (m_everydayKept == lineCount && m_dm)
         return;
     layEveryday(kDinars, lineCount);
+    run(QStringLiteral("update profiles set address = ?, mobile = ?, email = ? where id = 1"),
+        {QStringLiteral("Lot atlas-materiaux-construction, zone d'activités de Oued Smar, 16270 Bab Ezzouar – "
+                        "Fax 023 92 11 41 de 9 h à 16 h, sauf le vendredi"),
+         QStringLiteral("Appelez le 0550 12 34 56 pour un rendez-vous"),
+         QStringLiteral("comptabilite@atlas-materiaux-construction.com.dz")});
     // Only the currency changes from row to row: nothing needs to wait for the disk.
     m_database->connection().executeScript(QStringLiteral("PRAGMA synchronous = OFF;"));
     m_everydayKept = lineCount;
@@ -1227,10 +1233,11 @@ void TestDocuments::everyCurrencyOfTheProfilePage_data()
     }
 }
 
-// Everyday documents of 12 and 30 lines paid cash, in each currency of the profile page: as many
-// pages as in "Dinars algériens", the last one with a line; every number's cell at the height its
-// layout gives it, the currency's words whole and in order, at 6.5 pt at least, the ink of each of
-// its lines clear of the line above (the amount's); the totals one column.
+// Everyday documents of 12 and 30 lines paid cash, with ordinary French in the issuer's cells, in
+// each currency of the profile page: as many pages as in "Dinars algériens" (a 12-line invoice fills
+// its page), the last one with a line; every number's cell at the height its layout gives it, the
+// currency's words whole and in order, at 6.5 pt at least, the ink of each of its lines clear of the
+// line above (the amount's); the totals one column.
 void TestDocuments::everyCurrencyOfTheProfilePage()
 {
     QFETCH(QString, name);
