@@ -351,6 +351,8 @@ void TestDocuments::lay(bool adjustments, int lineCount, bool longTexts)
     m_dm.reset();
     m_database = std::make_unique<TempDatabase>();
     db::Connection &c = m_database->connection();
+    // A document to print, in a file thrown away after the test: nothing needs to wait for the disk.
+    c.executeScript(QStringLiteral("PRAGMA synchronous = OFF;"));
     c.executeScript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(kSeed) + documentSeed(adjustments, lineCount)
                     + QString::fromUtf8(kDeliveryAndOrder) + (longTexts ? QString::fromUtf8(kLongTexts) : QString())
                     + QStringLiteral("\nCOMMIT;"));
@@ -474,8 +476,6 @@ void TestDocuments::keepEveryday(int lineCount)
                         "Fax 023 92 11 41 de 9 h à 16 h, sauf le vendredi"),
          QStringLiteral("Appelez le 0550 12 34 56 pour un rendez-vous"),
          QStringLiteral("comptabilite@atlas-materiaux-construction.com.dz")});
-    // Only the currency changes from row to row: nothing needs to wait for the disk.
-    m_database->connection().executeScript(QStringLiteral("PRAGMA synchronous = OFF;"));
     m_everydayKept = lineCount;
 }
 
