@@ -104,12 +104,12 @@ bool isAddress(QStringView word)
 }
 
 // The unit symbols and signs that follow a number and stay on its line with it ("250 kg", "9 h",
-// "10 %", "1 500 DA", "60 x 60"). Any other word after a number, however short ("de", "pour"), is
-// a word like the others: a line may end before it.
+// "10 %", "1 500 DA", "60 x 60"), also typed in capitals ("KG", "Kg"). Any other word after a
+// number, however short ("de", "pour", "va"), is a word like the others: a line may end before it.
 constexpr std::u16string_view kUnits[] = {
-    // mass, length, area, volume
+    // mass, length, speed, area, volume
     u"mg", u"g", u"kg", u"q", u"t",
-    u"mm", u"cm", u"dm", u"m", u"km", u"ml",
+    u"mm", u"cm", u"dm", u"m", u"km", u"ml", u"km/h", u"m/s",
     u"mm\u00B2", u"cm\u00B2", u"dm\u00B2", u"m\u00B2", u"km\u00B2", u"m2", u"ha",
     u"cm\u00B3", u"dm\u00B3", u"m\u00B3", u"m3", u"cl", u"dl", u"l", u"L", u"hl",
     // time
@@ -125,13 +125,21 @@ constexpr std::u16string_view kUnits[] = {
     u"x", u"X", u"\u00D7",
 };
 
-// Whether `word` is a unit of kUnits, punctuation after it aside ("16 h,").
+// Whether `word` is a unit of kUnits, punctuation after it aside ("16 h,"): as listed, in capitals,
+// or a lower-case symbol of two letters or more with its first one a capital ("Kg").
 bool isUnit(QStringView word)
 {
     while (!word.isEmpty() && QStringView(u",.;:)").contains(word.back()))
         word.chop(1);
-    const std::u16string_view symbol(word.utf16(), size_t(word.size()));
-    return std::find(std::begin(kUnits), std::end(kUnits), symbol) != std::end(kUnits);
+    const bool capitals = std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLower(); });
+    return std::any_of(std::begin(kUnits), std::end(kUnits), [&](std::u16string_view listed) {
+        const QStringView unit(listed.data(), qsizetype(listed.size()));
+        if (word == unit)
+            return true;
+        if (unit.size() < 2 || word.compare(unit, Qt::CaseInsensitive) != 0)
+            return false;
+        return capitals || (unit.front().isLower() && word.front().isUpper() && word.mid(1) == unit.mid(1));
+    });
 }
 
 bool isFactorSign(QStringView word)

@@ -1458,6 +1458,8 @@ void TestReport::linesBreakWhereAReaderExpects_data()
     QTest::newRow("a short word after a number is no unit of it")
         << "Appelez le 0550 12 34 56 pour un rendez-vous" << "Appelez le 0550 12 34 56"
         << QStringList{QStringLiteral("0550 12 34 56")} << "56";
+    QTest::newRow("a unit typed in capitals")
+        << "Livraison de 250 KG de ciment" << "Livraison de 250" << QStringList{QStringLiteral("250 KG")} << "de";
     QTest::newRow("a number and its unit after other words")
         << "Fax 023 92 11 41 de 9 h à 16 h, sauf le vendredi" << "Fax 023 92 11 41 de 9 h à 16"
         << QStringList{QStringLiteral("023 92 11 41"), QStringLiteral("16 h,")} << "à";
@@ -1863,6 +1865,7 @@ void TestReport::sentencesBreakAsAReaderExpects_data()
         "Livraison de 250 kg de ciment et 12,5 m² de carrelage",
         "Remise de 10 % sur les commandes de plus de 1 500 DA",
         "Il y a un lot de 12 pots de 5 l et 3 sacs de 25 kg",
+        "Le lot 12 va partir avec 250 Kg de ciment et 40 KG de plâtre",
         "Câble 3 x 2,5 mm² vendu au mètre, 100 m par bobine",
         "Groupe de 20 kVA à 45 % de charge pendant 3 h 30 min",
         "Lot atlas-materiaux-construction",
@@ -1920,7 +1923,7 @@ void TestReport::sentencesBreakAsAReaderExpects()
 
     // Numbers, with the unit after them, whole where they fit a line.
     static const QRegularExpression number(QStringLiteral(
-        "\\d+(?:,\\d+)?(?: \\d+(?:,\\d+)?)*(?: x \\d+(?:,\\d+)?)?(?: (?:kg|h|min|%|DA|m²|mm²|m|l|kVA))?(?=[ ,]|$)"));
+        "\\d+(?:,\\d+)?(?: \\d+(?:,\\d+)?)*(?: x \\d+(?:,\\d+)?)?(?: (?:kg|Kg|KG|h|min|%|DA|m²|mm²|m|l|kVA))?(?=[ ,]|$)"));
     for (auto m = number.globalMatch(text); m.hasNext();) {
         const QRegularExpressionMatch found = m.next();
         if (widthOf(found.captured()) <= width)
