@@ -576,10 +576,6 @@ LaidBand Builder::layout(const Band &band, const QString &context)
             item.rect.setHeight(needed);
         laid.height = qMax(laid.height, item.rect.bottom());
     }
-    // What lies wholly below a cell that grew, under its width, moves down as much, and so on
-    // down, so that a column stays a column (the address under a client name that wraps) while
-    // the other side of the page stays where it is. An object that shifts with another is
-    // ordered right after it and moves at least as much.
     // A stretching cell with something below it in the band is a row of its own: it ends level
     // with the tallest cell that starts level with it (a caption beside a value that grew), and
     // pushes down what is under it as that cell does.
@@ -598,6 +594,10 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         }
         laid.items[i].rect.setBottom(bottom);
     }
+    // What lies wholly below a cell that grew, under its width, moves down as much, and so on
+    // down, so that a column stays a column (the address under a client name that wraps) while
+    // the other side of the page stays where it is. An object that shifts with another is
+    // ordered right after it and moves at least as much.
     QList<int> leader(shown.size(), -1);
     for (int i = 0; i < shown.size(); ++i) {
         if (!shown.at(i)->shiftWith.isEmpty())
