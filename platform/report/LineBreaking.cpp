@@ -6,9 +6,12 @@
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -33,26 +36,32 @@ enum class BreakKind {
 // inside a number, an address or a word wider than a line of its own: the lowest rank whose points
 // cut it into pieces, then inside a piece still too wide the next rank, and so on (an address
 // breaks after its "@"; only a part still too wide breaks after a "/", then before a dot...).
+// A line about to end at a point ends instead at the line's last point of a lower rank, down to
+// `fallback`, when there is one: an address breaks after its "@" when the line holds it, rather
+// than further on (points of rank 1 and more, within the number or address); a word breaks
+// between two letters only where its line offers no other point (it starts a line first).
 // A preferred point ends a line rather than a later one when that costs nothing: the line reaches
 // the last fifth of the width, and the paragraph takes no more lines than without it.
 struct BreakRule
 {
     BreakKind kind;
     int rank;
+    int fallback;
     bool preferred;
 };
 
 constexpr BreakRule kRules[] = {
-    {BreakKind::Space, 0, false},
-    {BreakKind::Separator, 0, true},
-    {BreakKind::InWord, 0, false},
-    {BreakKind::NumberJoint, 1, false},
-    {BreakKind::AfterAt, 1, false},
-    {BreakKind::AfterSlash, 2, false},
-    {BreakKind::BeforeDot, 3, false},
-    {BreakKind::InAddress, 4, false},
-    {BreakKind::Letter, 5, false},
+    {BreakKind::Space, 0, 0, false},
+    {BreakKind::Separator, 0, 0, true},
+    {BreakKind::InWord, 0, 0, false},
+    {BreakKind::NumberJoint, 1, 1, false},
+    {BreakKind::AfterAt, 1, 1, false},
+    {BreakKind::AfterSlash, 2, 1, false},
+    {BreakKind::BeforeDot, 3, 1, false},
+    {BreakKind::InAddress, 4, 1, false},
+    {BreakKind::Letter, 5, 0, false},
 };
+constexpr int kRanks = 6;
 constexpr double kPreferredReach = 0.8; // of the width: where a preferred point may end a line
 
 constexpr const BreakRule &ruleOf(BreakKind kind)
@@ -67,6 +76,14 @@ static_assert([] {
     }
     return true;
 }(), "the rules follow the kinds' order");
+
+static_assert([] {
+    for (const BreakRule &rule : kRules) {
+        if (rule.rank >= kRanks || rule.fallback > rule.rank)
+            return false;
+    }
+    return true;
+}(), "a rule falls back to its own rank at most");
 
 // A space a line may break at (not a no-break space).
 bool breakingSpace(QChar c)
@@ -86,21 +103,43 @@ bool isAddress(QStringView word)
     return false;
 }
 
-// What may follow a number as its unit: a short word ("kVA", "m²", "x", "°C", "%").
+// The unit symbols and signs that follow a number and stay on its line with it ("250 kg", "9 h",
+// "10 %", "1 500 DA", "60 x 60"), also typed in capitals ("KG", "Kg"). Any other word after a
+// number, however short ("de", "pour", "va"), is a word like the others: a line may end before it.
+constexpr std::u16string_view kUnits[] = {
+    // mass, length, speed, area, volume
+    u"mg", u"g", u"kg", u"q", u"t",
+    u"mm", u"cm", u"dm", u"m", u"km", u"ml", u"km/h", u"m/s",
+    u"mm\u00B2", u"cm\u00B2", u"dm\u00B2", u"m\u00B2", u"km\u00B2", u"m2", u"ha",
+    u"cm\u00B3", u"dm\u00B3", u"m\u00B3", u"m3", u"cl", u"dl", u"l", u"L", u"hl",
+    // time
+    u"s", u"min", u"mn", u"h", u"j",
+    // electricity, power, data
+    u"V", u"kV", u"A", u"mA", u"W", u"kW", u"MW", u"Wh", u"kWh", u"VA", u"kVA", u"Hz", u"bar",
+    u"Ko", u"Mo", u"Go", u"To",
+    // shares, degrees
+    u"%", u"\u2030", u"\u00B0", u"\u00B0C",
+    // money
+    u"DA", u"DZD", u"\u20AC", u"EUR", u"$", u"USD",
+    // a factor ("60 x 60")
+    u"x", u"X", u"\u00D7",
+};
+
+// Whether `word` is a unit of kUnits, punctuation after it aside ("16 h,"): as listed, in capitals,
+// or a lower-case symbol of two letters or more with its first one a capital ("Kg").
 bool isUnit(QStringView word)
 {
     while (!word.isEmpty() && QStringView(u",.;:)").contains(word.back()))
         word.chop(1);
-    if (word.isEmpty() || word.size() > 4)
-        return false;
-    bool letter = false;
-    for (const QChar c : word) {
-        if (c.isLetter() || c == QLatin1Char('%') || c == QChar(0x00B0))
-            letter = true;
-        else if (c != QChar(0x00B2) && c != QChar(0x00B3) && c != QLatin1Char('/'))
+    const bool capitals = std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLower(); });
+    return std::any_of(std::begin(kUnits), std::end(kUnits), [&](std::u16string_view listed) {
+        const QStringView unit(listed.data(), qsizetype(listed.size()));
+        if (word == unit)
+            return true;
+        if (unit.size() < 2 || word.compare(unit, Qt::CaseInsensitive) != 0)
             return false;
-    }
-    return letter;
+        return capitals || (unit.front().isLower() && word.front().isUpper() && word.mid(1) == unit.mid(1));
+    });
 }
 
 bool isFactorSign(QStringView word)
@@ -146,14 +185,19 @@ QList<Candidate> candidates(const QString &paragraph, Wrap wrap)
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, paragraph);
     for (qsizetype at = finder.toNextBoundary(); at > 0 && at < paragraph.size(); at = finder.toNextBoundary())
         allowed.append(at);
-    qsizetype next = 0; // into `allowed`
+    // Whether the text's rules allow a break at `at`; asked in increasing order, so the list is
+    // read once.
+    qsizetype next = 0;
+    auto allowedAt = [&](qsizetype at) {
+        while (next < allowed.size() && allowed.at(next) < at)
+            ++next;
+        return next < allowed.size() && allowed.at(next) == at;
+    };
     for (qsizetype k = 0; k < words.size(); ++k) {
         const Word w = words.at(k);
         const bool address = isAddress(word(k));
-        while (next < allowed.size() && allowed.at(next) < w.from)
-            ++next;
         // Between this word and the one before.
-        const bool atBoundary = next < allowed.size() && allowed.at(next) == w.from;
+        const bool atBoundary = allowedAt(w.from);
         if (k > 0 && (atBoundary || paragraph.at(w.from).isLetterOrNumber())) {
             const QStringView before = word(k - 1);
             const QStringView after = word(k);
@@ -168,9 +212,7 @@ QList<Candidate> candidates(const QString &paragraph, Wrap wrap)
         }
         // Inside the word.
         for (qsizetype at = w.from + 1; at < w.to; ++at) {
-            const bool boundary = next < allowed.size() && allowed.at(next) == at;
-            if (boundary)
-                ++next;
+            const bool boundary = allowedAt(at);
             std::optional<BreakKind> kind;
             if (address) {
                 const QChar before = paragraph.at(at - 1);
@@ -329,6 +371,33 @@ private:
                 ++b;
             next[a] = b;
         }
+        // Where a line ending at a stop may end instead (its rule's fallback): the last stop of
+        // each rank up to each stop.
+        const bool fallsBack = std::any_of(m_stops.begin(), m_stops.end(), [](const Stop &stop) {
+            return ruleOf(stop.kind).fallback < ruleOf(stop.kind).rank;
+        });
+        std::vector<std::array<qsizetype, kRanks>> last(fallsBack ? count : 0);
+        for (qsizetype k = 0; k < qsizetype(last.size()); ++k) {
+            if (k > 0)
+                last[k] = last[k - 1];
+            else
+                last[k].fill(-1);
+            last[k][ruleOf(m_stops[k].kind).rank] = k;
+        }
+        for (qsizetype a = 0; fallsBack && a + 1 < count; ++a) {
+            const qsizetype end = next[a];
+            const BreakRule &rule = ruleOf(m_stops[end].kind);
+            if (rule.fallback >= rule.rank)
+                continue;
+            const std::array<qsizetype, kRanks> &before = last[end - 1];
+            // Points of rank 1 and more only within the number or address the line ends in.
+            const qsizetype after = rule.fallback > 0 ? qMax(a, before[0]) : a;
+            qsizetype instead = -1;
+            for (int r = rule.fallback; r < rule.rank; ++r)
+                instead = qMax(instead, before[r]);
+            if (instead > after)
+                next[a] = instead;
+        }
         // How many lines the rest of the paragraph takes from each stop, so broken.
         std::vector<int> lines(count, 0);
         for (qsizetype a = count - 1; a-- > 0;)
@@ -390,6 +459,21 @@ BrokenText breakLines(const QString &text, const QFont &font, double width, Wrap
         breaker.add(paragraph);
     out.widest = breaker.widest() / u;
     return out;
+}
+
+double leadingBetween(const QString &above, const QFont &aboveFont, const QString &below, const QFont &belowFont)
+{
+    constexpr double clearance = 0.2; // mm between the letters of the two lines
+    const QPaintDevice *device = referenceDevice();
+    const QFontMetricsF a(aboveFont, device);
+    const QFontMetricsF b(belowFont, device);
+    // As the lines are painted: the letters of each in the middle of its box, the half of its
+    // font's own leading above them.
+    const double aboveBaseline = (a.lineSpacing() - a.height()) / 2 + a.ascent();
+    const double belowBaseline = (b.lineSpacing() - b.height()) / 2 + b.ascent();
+    const double roomUnder = a.lineSpacing() - aboveBaseline - a.tightBoundingRect(above).bottom();
+    const double roomOver = belowBaseline + b.tightBoundingRect(below).top();
+    return qMax(0.0, clearance - (roomUnder + roomOver) / unitsPerMm(device));
 }
 
 } // namespace report

@@ -49,9 +49,10 @@ bool overlapsHorizontally(const QRectF &a, const QRectF &b)
     return qMin(a.right(), b.right()) - qMax(a.left(), b.left()) > epsilon;
 }
 
-// An amount never gets smaller than this to fit its cell, nor the currency under it (points).
+// An amount never gets smaller than this to fit its cell (points); nor its caption (a currency),
+// which is still read at arm's length at this size.
 constexpr double smallestFont = 4;
-constexpr double smallestCaption = 7;
+constexpr double smallestCaption = 6.5;
 
 // A font size a quarter of a point at least smaller than `size`, and in proportion to what is too
 // wide (`widest` against `width`).
@@ -63,34 +64,80 @@ double smallerSize(double size, double widest, double width, double floor)
     return qMax(floor, next);
 }
 
-// The size of a number's caption under its amount (at `amountSize`, its line `amountLine` mm high):
-// the largest from the amount's down to 7 pt at which it fits `width` on one line and, with the
-// amount, `height`; 7 pt when none fits the height (its row grows as little as it can); 0 when it
-// is too wide for a line even at 7 pt.
-double captionSize(const QString &caption, Style style, double amountSize, double amountLine, double width,
-                   double height)
+// A number's caption set under its amount: its lines at one size, and the leading above each
+// that keeps its letters clear of the line above (the first line's, of the amount).
+struct Caption
+{
+    double size = 0;
+    BrokenText lines;
+    QList<double> leading;
+    double height = 0;      // mm: the lines with their leading
+};
+
+// `caption` at `size` under `amount`, on one line (Wrap::None) or broken between its words; the
+// leading is measured only when the lines fit `width`.
+Caption captionAt(const QString &caption, Style style, double size, const QString &amount, const QFont &amountFont,
+                  double width, Wrap wrap)
+{
+    style.fontSize = size;
+    const QFont font = style.font();
+    Caption c;
+    c.size = size;
+    c.lines = breakLines(caption, font, width, wrap);
+    if (c.lines.widest > width + epsilon)
+        return c;
+    const QString *above = &amount;
+    const QFont *aboveFont = &amountFont;
+    for (const QString &line : std::as_const(c.lines.lines)) {
+        c.leading << leadingBetween(*above, *aboveFont, line, font);
+        c.height += c.leading.last() + c.lines.lineHeight;
+        above = &line;
+        aboveFont = &font;
+    }
+    return c;
+}
+
+// The caption of a number's cell under its amount (its line `amountLine` mm high): on one line at
+// the largest size from the amount's down to 6.5 pt at which it fits `width` and, with the amount,
+// `height`; else broken between its words at the largest size at which its lines fit both; else
+// at 6.5 pt between its words (its row grows as little as it can), a word still too wide smaller.
+// `wider` receives how much wider the cell would have to be to hold it on one line at 6.5 pt
+// within its height: 0 when it fits as it is, or when no width would do.
+Caption captionUnder(const QString &caption, const Style &style, double amountSize, const QString &amount,
+                     const QFont &amountFont, double amountLine, double width, double height, double *wider)
 {
     const double floor = qMin(amountSize, smallestCaption);
-    bool fitsWidth = false;
+    *wider = 0;
+    auto fits = [&](const Caption &c) {
+        return c.lines.widest <= width + epsilon && amountLine + c.height <= height + epsilon;
+    };
     for (double size = amountSize; size >= floor - epsilon; size -= 0.25) {
-        style.fontSize = size;
-        const BrokenText line = breakLines(caption, style.font(), width, Wrap::None);
-        if (line.widest > width + epsilon)
-            continue;
-        fitsWidth = true;
-        if (amountLine + line.lineHeight <= height + epsilon)
-            return size;
+        const Caption c = captionAt(caption, style, size, amount, amountFont, width, Wrap::None);
+        if (fits(c))
+            return c;
     }
-    return fitsWidth ? floor : 0;
+    const Caption wide = captionAt(caption, style, floor, amount, amountFont, 1e6, Wrap::None);
+    if (amountLine + wide.height <= height + epsilon)
+        *wider = qMax(0.0, wide.lines.widest - width);
+    for (double size = amountSize; size >= floor - epsilon; size -= 0.25) {
+        const Caption c = captionAt(caption, style, size, amount, amountFont, width, Wrap::Words);
+        if (fits(c))
+            return c;
+    }
+    Caption c = captionAt(caption, style, floor, amount, amountFont, width, Wrap::Words);
+    while (c.lines.widest > width + epsilon && c.size > smallestFont)
+        c = captionAt(caption, style, smallerSize(c.size, c.lines.widest, width, smallestFont), amount, amountFont,
+                      width, Wrap::Words);
+    return c;
 }
 
 // A number's cell: the amount (its first word) at the size of its table, smaller only when it alone
 // is wider than the cell; the words after it (a currency) are its caption: on the amount's line
-// when both fit, else whole on the next line at captionSize(), each line at its own font's spacing,
-// so the row keeps the height its layout gives it. A caption too wide even at 7 pt breaks between
-// its words, never inside one (a word still too wide gets smaller). A cell that cannot grow gets
-// smaller as a whole until its lines fit.
-void setNumber(PreparedItem &item, const ReportObject &o, const QString &text, double width)
+// when both fit, else on the lines under it as captionUnder() sets them, each line at its own
+// font's spacing and with the leading that keeps its letters clear of the line above, so the row
+// keeps the height its layout gives it. A cell that cannot grow gets smaller as a whole until its
+// lines fit. `wider`: as captionUnder() says (0 when the caption goes beside the amount).
+void setNumber(PreparedItem &item, const ReportObject &o, const QString &text, double width, double *wider)
 {
     const Style &style = o.style;
     const double height = o.geometry.height() - style.padding.top() - style.padding.bottom();
@@ -117,24 +164,20 @@ void setNumber(PreparedItem &item, const ReportObject &o, const QString &text, d
         item.lines = {amount};
         item.wordGoesOn = {false};
         item.lineSizes.clear();
+        item.lineLeading.clear();
+        *wider = 0;
         if (!caption.isEmpty() && breakLines(value, font(size), width, Wrap::None).widest <= width + epsilon) {
             item.lines = {value};
         } else if (!caption.isEmpty()) {
-            double under = captionSize(caption, style, size, line.lineHeight, width, height);
-            const Wrap wrap = under > 0 ? Wrap::None : Wrap::Words;
-            if (under <= 0)
-                under = qMin(size, smallestCaption);
-            BrokenText lines = breakLines(caption, font(under), width, wrap);
-            while (lines.widest > width + epsilon && under > smallestFont) {
-                under = smallerSize(under, lines.widest, width, smallestFont);
-                lines = breakLines(caption, font(under), width, wrap);
-            }
-            item.lines << lines.lines;
-            item.wordGoesOn << lines.wordGoesOn;
-            if (under != size) {
+            const Caption under = captionUnder(caption, style, size, amount, font(size), line.lineHeight, width, height,
+                                               wider);
+            item.lines << under.lines.lines;
+            item.wordGoesOn << under.lines.wordGoesOn;
+            item.lineLeading = QList<double>{0} + under.leading;
+            if (under.size != size) {
                 item.lineSizes = {size};
-                for (qsizetype i = 0; i < lines.lines.size(); ++i)
-                    item.lineSizes << under;
+                for (qsizetype i = 0; i < under.lines.lines.size(); ++i)
+                    item.lineSizes << under.size;
             }
         }
         if (o.grow || item.textHeight() <= height + epsilon || size <= smallestFont)
@@ -143,19 +186,33 @@ void setNumber(PreparedItem &item, const ReportObject &o, const QString &text, d
     }
 }
 
-// The text of an object broken into the lines of its cell.
-void breakText(PreparedItem &item, const ReportObject &o, const QString &text)
+// The text of an object broken into the lines of its cell. `wider`: for a number's cell, how much
+// wider it would have to be to hold its caption on one line (setNumber()); else 0.
+void breakText(PreparedItem &item, const ReportObject &o, const QString &text, double *wider)
 {
     const Style &style = o.style;
     const double width = o.geometry.width() - style.padding.left() - style.padding.right();
+    *wider = 0;
     if (o.shrink) {
-        setNumber(item, o, text, width);
+        setNumber(item, o, text, width, wider);
         return;
     }
     const BrokenText broken = breakLines(text, style.font(), width, style.wordWrap ? Wrap::Text : Wrap::None);
     item.lines = broken.lines;
     item.wordGoesOn = broken.wordGoesOn;
     item.lineHeight = broken.lineHeight;
+}
+
+// How wide the widest line of a text item is, in mm.
+double widestLine(const PreparedItem &item)
+{
+    double widest = 0;
+    for (int i = 0; i < item.lines.size(); ++i) {
+        Style style = item.style;
+        style.fontSize = item.fontSize(i);
+        widest = qMax(widest, breakLines(item.lines.at(i), style.font(), 1e6, Wrap::None).widest);
+    }
+    return widest;
 }
 
 // A band cut `at` mm below its top: what lies above goes on this page, the rest on the next one.
@@ -187,8 +244,9 @@ std::pair<LaidBand, LaidBand> splitBand(const LaidBand &laid, double at, bool pr
             const Style &s = item.style;
             const double room = at - r.top() - s.padding.top() - s.padding.bottom();
             int fitting = 0;
-            for (double used = 0; fitting < item.lines.size() && used + item.lineBox(fitting) <= room + epsilon; ++fitting)
-                used += item.lineBox(fitting);
+            for (double used = 0; fitting < item.lines.size()
+                                  && used + item.leading(fitting) + item.lineBox(fitting) <= room + epsilon; ++fitting)
+                used += item.leading(fitting) + item.lineBox(fitting);
             const int keep = qBound(progress ? 1 : 0, fitting, int(item.lines.size()));
             upper.lines = item.lines.mid(0, keep);
             lower.lines = item.lines.mid(keep);
@@ -197,6 +255,12 @@ std::pair<LaidBand, LaidBand> splitBand(const LaidBand &laid, double at, bool pr
             if (!item.lineSizes.isEmpty()) {
                 upper.lineSizes = item.lineSizes.mid(0, keep);
                 lower.lineSizes = item.lineSizes.mid(keep);
+            }
+            if (!item.lineLeading.isEmpty()) {
+                upper.lineLeading = item.lineLeading.mid(0, keep);
+                lower.lineLeading = item.lineLeading.mid(keep);
+                if (!lower.lineLeading.isEmpty())
+                    lower.lineLeading[0] = 0; // at the top of its cell: no line above it
             }
             lower.rect.setHeight(lower.lines.isEmpty() ? 0 : s.padding.top() + s.padding.bottom() + lower.textHeight());
             if (!lower.lines.isEmpty()) {
@@ -236,7 +300,7 @@ double lastLines(const LaidBand &laid, int count)
             continue;
         double lines = item.style.padding.bottom();
         for (int i = int(item.lines.size()) - count; i < item.lines.size(); ++i)
-            lines += item.lineBox(i);
+            lines += item.leading(i) + item.lineBox(i);
         height = qMax(height, laid.height - item.rect.bottom() + lines);
     }
     return height;
@@ -437,9 +501,15 @@ LaidBand Builder::layout(const Band &band, const QString &context)
 {
     LaidBand laid;
     laid.height = band.height;
+    QList<const ReportObject *> shown;
+    QStringList texts;      // per shown object, its text filled
+    QList<double> wider;    // per shown object, the room its caption asks for (setNumber())
     for (const ReportObject &o : band.objects) {
         if (!o.visible)
             continue;
+        shown << &o;
+        texts << QString();
+        wider << 0.0;
         PreparedItem item;
         item.name = o.name;
         item.rect = o.geometry;
@@ -447,13 +517,8 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         switch (o.kind) {
         case ReportObject::Kind::Text: {
             item.kind = PreparedItem::Kind::Text;
-            breakText(item, o, fillText(o.text, o.format, context, o.name));
-            if (o.grow) {
-                const double needed = item.textHeight() + o.style.padding.top() + o.style.padding.bottom();
-                if (needed > item.rect.height())
-                    item.rect.setHeight(needed);
-                laid.height = qMax(laid.height, item.rect.bottom());
-            }
+            texts.last() = fillText(o.text, o.format, context, o.name);
+            breakText(item, o, texts.last(), &wider.last());
             break;
         }
         case ReportObject::Kind::Picture: {
@@ -471,15 +536,6 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         }
         laid.items.append(item);
     }
-    // What lies wholly below a cell that grew, under its width, moves down as much, and so on
-    // down, so that a column stays a column (the address under a client name that wraps) while
-    // the other side of the page stays where it is. An object that shifts with another is
-    // ordered right after it and moves at least as much.
-    QList<const ReportObject *> shown;
-    for (const ReportObject &o : band.objects) {
-        if (o.visible)
-            shown << &o;
-    }
     auto indexOf = [&](const QString &name) {
         for (int i = 0; i < shown.size(); ++i) {
             if (shown.at(i)->name.compare(name, Qt::CaseInsensitive) == 0)
@@ -487,6 +543,39 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         }
         return -1;
     };
+    // A number's cell whose caption does not fit it on one line takes the room it needs from the
+    // text on its left, as far as that text's own lines leave it: a currency widens every totals
+    // row alike, so they stay one column, at the height their layout gives them. The cells of a
+    // band widen together or not at all (the rows of one band stay one column).
+    QList<std::pair<int, double>> widenings; // (cell, mm taken from the text on its left)
+    bool roomForAll = true;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int j = shown.at(i)->widenInto.isEmpty() ? -1 : indexOf(shown.at(i)->widenInto);
+        if (wider.at(i) <= 0 || j < 0)
+            continue;
+        const PreparedItem &neighbour = laid.items.at(j);
+        const double room = neighbour.rect.width() - neighbour.style.padding.left() - neighbour.style.padding.right()
+            - widestLine(neighbour);
+        const double take = std::ceil((wider.at(i) + 0.05) * 10) / 10; // mm, the same in every row
+        roomForAll = roomForAll && take <= room + epsilon;
+        widenings.append({i, take});
+    }
+    for (const auto &[i, take] : roomForAll ? widenings : QList<std::pair<int, double>>()) {
+        ReportObject widened = *shown.at(i);
+        widened.geometry.setLeft(widened.geometry.left() - take);
+        laid.items[i].rect.setLeft(widened.geometry.left());
+        breakText(laid.items[i], widened, texts.at(i), &wider[i]);
+        laid.items[indexOf(widened.widenInto)].rect.adjust(0, 0, -take, 0);
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        PreparedItem &item = laid.items[i];
+        if (item.kind != PreparedItem::Kind::Text || !shown.at(i)->grow)
+            continue;
+        const double needed = item.textHeight() + item.style.padding.top() + item.style.padding.bottom();
+        if (needed > item.rect.height())
+            item.rect.setHeight(needed);
+        laid.height = qMax(laid.height, item.rect.bottom());
+    }
     // A stretching cell with something below it in the band is a row of its own: it ends level
     // with the tallest cell that starts level with it (a caption beside a value that grew), and
     // pushes down what is under it as that cell does.
@@ -505,6 +594,10 @@ LaidBand Builder::layout(const Band &band, const QString &context)
         }
         laid.items[i].rect.setBottom(bottom);
     }
+    // What lies wholly below a cell that grew, under its width, moves down as much, and so on
+    // down, so that a column stays a column (the address under a client name that wraps) while
+    // the other side of the page stays where it is. An object that shifts with another is
+    // ordered right after it and moves at least as much.
     QList<int> leader(shown.size(), -1);
     for (int i = 0; i < shown.size(); ++i) {
         if (!shown.at(i)->shiftWith.isEmpty())

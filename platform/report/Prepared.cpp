@@ -127,6 +127,7 @@ void placeLines(const PreparedItem &item, const QRectF &r, double u, FontCache &
             x += (area.width() - width) / 2;
         else if (s.alignment & Qt::AlignRight)
             x += area.width() - width;
+        y += item.leading(i) * u;
         place(i, x, y, width);
         y += item.lineBox(i) * u;
     }
@@ -331,13 +332,18 @@ double PreparedItem::lineBox(int line) const
     return size == style.fontSize ? lineHeight : lineSpacing(style, size);
 }
 
+double PreparedItem::leading(int line) const
+{
+    return line >= 0 && line < lineLeading.size() ? lineLeading.at(line) : 0.0;
+}
+
 double PreparedItem::textHeight() const
 {
-    if (lineSizes.isEmpty())
+    if (lineSizes.isEmpty() && lineLeading.isEmpty())
         return lines.size() * lineHeight;
     double height = 0;
     for (int i = 0; i < lines.size(); ++i)
-        height += lineBox(i);
+        height += leading(i) + lineBox(i);
     return height;
 }
 

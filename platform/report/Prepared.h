@@ -52,15 +52,20 @@ struct PreparedItem
     QList<double> lineSizes;        // text: per line, its font size in points, when a line is
                                     // set smaller than the style's (a currency under its
                                     // amount); empty: every line at the style's size
+    QList<double> lineLeading;      // text: per line, the space left above it in mm, beyond
+                                    // the line spacing, so that its letters keep clear of the
+                                    // line above (an accent under a comma); empty: none
     QList<bool> wordGoesOn;         // text: per line, true when it ends inside a word the next
                                     // line goes on with (read back without a space between)
     QImage image;                   // picture
 
     // Text: the font size of a line, in points, and the height of its box, in mm: each line is
-    // set at its own font's line spacing, so a smaller line takes less room.
+    // set at its own font's line spacing, so a smaller line takes less room; the leading above
+    // it, in mm.
     double fontSize(int line) const;
     double lineBox(int line) const;
-    // Text: the height of all its lines, in mm.
+    double leading(int line) const;
+    // Text: the height of all its lines with their leading, in mm.
     double textHeight() const;
 };
 
@@ -148,12 +153,19 @@ struct BrokenText
 };
 
 // `text` broken into lines of `width` mm at most in `font`; "\n" always breaks. With Wrap::Text a
-// line ends at the last place that fits where a reader allows a break: at a space, after a hyphen,
-// never between the digit groups of a number ("0550 12 34 56"), a number and its unit or factor
-// ("250 kVA", "60 x 60") nor inside an e-mail or web address, unless that alone is wider than the
-// width; after ", ", " / " or " – " rather than at a later place when it costs nothing. Time and
-// work grow with the length of the text, not its square.
+// line ends at the last place that fits where a reader allows a break: at a space, after a hyphen
+// of any word, never between the digit groups of a number ("0550 12 34 56"), a number and a unit
+// or sign that follows numbers ("250 kVA", "9 h", "60 x 60"; a table in LineBreaking.cpp: any
+// other word after a number is a word) nor inside an e-mail or web address, unless that alone is
+// wider than the width: an address then breaks after its "@" first; a word breaks between two
+// letters only where its line offers no other place; after ", ", " / " or " – " rather than at a
+// later place when it costs nothing. Time and work grow with the length of the text, not its square.
 BrokenText breakLines(const QString &text, const QFont &font, double width, Wrap wrap = Wrap::Text);
+
+// The leading to leave, in mm, between a line `above` set in `aboveFont` and a line `below` set in
+// `belowFont` right under it, each in a box of its font's line spacing, so that their letters as
+// drawn stay at least a fifth of a millimetre apart: 0 where the fonts' spacing does it already.
+double leadingBetween(const QString &above, const QFont &aboveFont, const QString &below, const QFont &belowFont);
 
 // Whether an item's text lies inside its frame, padding left aside: every line as wide as the
 // frame at most, all lines as tall. Pictures and shapes always fit. What does not fit is cut

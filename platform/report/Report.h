@@ -79,9 +79,16 @@
 //          "shrink": a number's cell: the amount (its first word) never breaks and keeps its
 //          size unless it alone is wider than the cell; the words after it (a currency) are its
 //          caption: on its line when both fit, else whole on the next line, smaller where they
-//          must (down to 7 pt) to fit the width and, under the amount, the cell's height, each
-//          line at its own font's spacing; a caption too wide at 7 pt breaks between its words.
-//          Without "grow", everything gets smaller until the lines fit the height
+//          must (down to 6.5 pt) to fit the width and, under the amount, the cell's height, each
+//          line at its own font's spacing, with the leading that keeps its letters clear of the
+//          line above; a caption too wide at 6.5 pt takes room from "widenInto", else breaks
+//          between its words (at the largest size whose lines fit the height, else at 6.5 pt).
+//          Without "grow", everything gets smaller until the lines fit the height;
+//          "widenInto": the name of the text object right on the left of a "shrink" cell, level
+//          with it (a totals row's caption): when the cell's caption does not fit it on one line
+//          even at 6.5 pt, the cell grows to the left by what it needs, as far as that text's own
+//          lines leave room, and that text gets as much narrower: a row keeps its height, and
+//          the rows of one currency widen alike
 //          Lines break as breakLines() (Prepared.h) says: never between the groups of digits
 //          of a number, a number and its unit, nor inside an e-mail or web address that fits a
 //          line of its own.
@@ -136,6 +143,7 @@ struct ReportObject
     bool stretch = false;
     bool shrink = false;
     QString shiftWith;      // an object of the same band this one moves down with
+    QString widenInto;      // a number's cell: the text on its left it takes room from
     bool visible = true;
 };
 

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -479,7 +481,7 @@ ReportObject Reader::readObject(const QJsonObject &o, const QString &bandName) c
              QStringLiteral("w"), QStringLiteral("h"), QStringLiteral("visible"), QStringLiteral("style"),
              QStringLiteral("text"), QStringLiteral("format"), QStringLiteral("field"),
              QStringLiteral("grow"), QStringLiteral("stretch"), QStringLiteral("shrink"),
-             QStringLiteral("shiftWith")};
+             QStringLiteral("shiftWith"), QStringLiteral("widenInto")};
     allowKeys(o, keys, where);
     if (obj.name.isEmpty())
         fail(QStringLiteral("%1 n'a pas de nom").arg(where));
@@ -517,6 +519,8 @@ ReportObject Reader::readObject(const QJsonObject &o, const QString &bandName) c
         obj.shrink = boolean(o.value(QStringLiteral("shrink")), QStringLiteral("shrink"));
     if (o.contains(QStringLiteral("shiftWith")))
         obj.shiftWith = text(o.value(QStringLiteral("shiftWith")), QStringLiteral("shiftWith"));
+    if (o.contains(QStringLiteral("widenInto")))
+        obj.widenInto = text(o.value(QStringLiteral("widenInto")), QStringLiteral("widenInto"));
     if (obj.kind == ReportObject::Kind::Picture && obj.field.isEmpty())
         fail(QStringLiteral("%1 : une image demande « field »").arg(where));
     return obj;
@@ -614,6 +618,16 @@ void Reader::check(const Report &report) const
             if (!o.shiftWith.isEmpty() && (!band.object(o.shiftWith) || o.shiftWith.compare(o.name, Qt::CaseInsensitive) == 0))
                 fail(QStringLiteral("« %1 » suit « %2 », qui n'est pas un autre objet de la bande « %3 »")
                          .arg(o.name, o.shiftWith, band.name));
+            if (!o.widenInto.isEmpty()) {
+                const ReportObject *left = band.object(o.widenInto);
+                const bool besideIt = left && left != &o && left->kind == ReportObject::Kind::Text
+                    && std::abs(left->geometry.right() - o.geometry.left()) < 0.01
+                    && std::abs(left->geometry.top() - o.geometry.top()) < 0.01;
+                if (!o.shrink || !besideIt)
+                    fail(QStringLiteral("« %1 » prend la place de « %2 » : seule une case de nombre (« shrink ») le peut, "
+                                        "et sur un texte de la bande « %3 » juste à sa gauche, au même niveau")
+                             .arg(o.name, o.widenInto, band.name));
+            }
         }
     }
     if (headers > 1 || footers > 1 || summaries > 1)

@@ -3,13 +3,16 @@
 // bands the views hide, several pages, the logo, and for every template that nothing printed
 // overlaps or is cut. TARVENTO_REPORT_OUTPUT=<folder> keeps the PDFs for a look.
 
+#include "LineInk.h"
 #include "TempDatabase.h"
 
+#include <C_profilesU.h>
 #include <dmU.h>
 
 #include <db/Connection.h>
 #include <db/Query.h>
 #include <report/Report.h>
+#include <ui/DataControls.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -299,6 +302,8 @@ private slots:
     void searchFindsWrappedText();
     void currencyBesideItsAmount_data();
     void currencyBesideItsAmount();
+    void everyCurrencyOfTheProfilePage_data();
+    void everyCurrencyOfTheProfilePage();
     void pagesAsTheLayoutNeeds_data();
     void pagesAsTheLayoutNeeds();
     void longParagraphsFillTheirLines_data();
@@ -311,6 +316,7 @@ private:
     void layLongValues();
     void layDinars();
     void layEveryday(const QString &currency, int lineCount);
+    void keepEveryday(int lineCount);
     void run(const QString &sql, const QVariantList &values = {});
     Report filled(const QString &name);
     QString writePdf(const PreparedReport &p, const QString &name);
@@ -318,6 +324,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TempDatabase> m_database;
     std::unique_ptr<TDM> m_dm;
+    int m_everydayKept = 0;                 // keepEveryday(): the lines of the documents kept
+    QHash<QString, int> m_dinarsPages;      // keepEveryday(): pages per template in "Dinars algériens"
 };
 
 void TestDocuments::init()
@@ -329,6 +337,8 @@ void TestDocuments::init()
 
 void TestDocuments::cleanup()
 {
+    if (m_everydayKept > 0)
+        return; // the next row reads the same documents
     m_dm.reset();
     m_database.reset();
     m_dir.reset();
@@ -336,8 +346,13 @@ void TestDocuments::cleanup()
 
 void TestDocuments::lay(bool adjustments, int lineCount, bool longTexts)
 {
+    m_everydayKept = 0;
+    m_dinarsPages.clear();
+    m_dm.reset();
     m_database = std::make_unique<TempDatabase>();
     db::Connection &c = m_database->connection();
+    // A document to print, in a file thrown away after the test: nothing needs to wait for the disk.
+    c.executeScript(QStringLiteral("PRAGMA synchronous = OFF;"));
     c.executeScript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(kSeed) + documentSeed(adjustments, lineCount)
                     + QString::fromUtf8(kDeliveryAndOrder) + (longTexts ? QString::fromUtf8(kLongTexts) : QString())
                     + QStringLiteral("\nCOMMIT;"));
@@ -446,6 +461,22 @@ void TestDocuments::layEveryday(const QString &currency, int lineCount)
         run(QStringLiteral("insert into paiment_fact (id, label, date_paiment, montant, id_fact, type) "
                            "values (?, ?, '2025-01-10 09:00:00', 1000, 1, 'Cheque')"), {i, QStringLiteral("Tranche %1").arg(i)});
     }
+}
+
+// The everyday documents of `lineCount` lines (layEveryday()) with ordinary French in the issuer's
+// cells, laid once for the rows of a table that only change the profile's currency: they are kept
+// from one row to the next.
+void TestDocuments::keepEveryday(int lineCount)
+{
+    if (m_everydayKept == lineCount && m_dm)
+        return;
+    layEveryday(kDinars, lineCount);
+    run(QStringLiteral("update profiles set address = ?, mobile = ?, email = ? where id = 1"),
+        {QStringLiteral("Lot atlas-materiaux-construction, zone d'activités de Oued Smar, 16270 Bab Ezzouar – "
+                        "Fax 023 92 11 41 de 9 h à 16 h, sauf le vendredi"),
+         QStringLiteral("Appelez le 0550 12 34 56 pour un rendez-vous"),
+         QStringLiteral("comptabilite@atlas-materiaux-construction.com.dz")});
+    m_everydayKept = lineCount;
 }
 
 // A template with its report datasets restricted to document 1, as the views do.
@@ -1099,6 +1130,28 @@ QString longDescription()
     return text.trimmed();
 }
 
+// The currencies the profile page offers, read from its currency box.
+QStringList profileCurrencies()
+{
+    static const QStringList currencies = [] {
+        TDM dataModule; // the page binds its fields to the data module's datasets
+        TDM *const kept = DM;
+        DM = &dataModule;
+        QStringList out;
+        {
+            TC_profilesF page;
+            for (int i = 0; i < page.RzDBComboBox1->count(); ++i)
+                out << page.RzDBComboBox1->itemText(i);
+        }
+        DM = kept;
+        return out;
+    }();
+    return currencies;
+}
+
+// The totals' value cells of the full layout.
+const char *const kTotalValues[] = {"Memo38", "Memo39", "Memo25", "Memo27", "Memo60", "Memo57", "Memo24", "Memo61", "Memo65"};
+
 const QString kLongRemark = QStringLiteral(
     "Marchandise livrée en bon état, vérifiée à la réception par le chef de dépôt. Garantie un an pièces et "
     "main-d'œuvre, hors pièces d'usure / consommables. Toute réclamation doit être faite par écrit dans les huit "
@@ -1161,6 +1214,89 @@ void TestDocuments::currencyBesideItsAmount()
         if (text.contains(firstWord))
             QVERIFY2(size >= 7 - 0.05, qPrintable(QStringLiteral("« %1 » at %2 pt").arg(text).arg(size)));
     }
+}
+
+void TestDocuments::everyCurrencyOfTheProfilePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<int>("lineCount");
+    const QStringList currencies = profileCurrencies();
+    QVERIFY(currencies.size() >= 30);
+    QVERIFY(currencies.contains(QStringLiteral("Dirham des Émirats arabes unis")));
+    for (int lines : {12, 30}) {
+        for (const char *name : kDocumentTemplates) {
+            for (const QString &currency : currencies)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3 lines").arg(QLatin1String(name), currency).arg(lines)))
+                    << QString::fromLatin1(name) << currency << lines;
+        }
+    }
+}
+
+// Everyday documents of 12 and 30 lines paid cash, with ordinary French in the issuer's cells, in
+// each currency of the profile page: as many pages as in "Dinars algériens" (a 12-line invoice fills
+// its page), the last one with a line; every number's cell at the height its layout gives it, the
+// currency's words whole and in order, at 6.5 pt at least, the ink of each of its lines clear of the
+// line above (the amount's); the totals one column.
+void TestDocuments::everyCurrencyOfTheProfilePage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, currency);
+    QFETCH(int, lineCount);
+    keepEveryday(lineCount);
+    const QString key = QStringLiteral("%1/%2").arg(name).arg(lineCount);
+    if (!m_dinarsPages.contains(key)) {
+        run(QStringLiteral("update profiles set currency = ? where id = 1"), {kDinars});
+        m_dinarsPages.insert(key, filled(name).prepare().pageCount());
+    }
+    run(QStringLiteral("update profiles set currency = ? where id = 1"), {currency});
+    const Report r = filled(name);
+    const PreparedReport p = r.prepare();
+    if (!qEnvironmentVariableIsEmpty("TARVENTO_REPORT_OUTPUT"))
+        writePdf(p, QStringLiteral("%1-%2-%3-lines").arg(name, currency).arg(lineCount));
+
+    QCOMPARE(p.pageCount(), m_dinarsPages.value(key));
+    QVERIFY2(!p.itemsNamed(p.pageCount() - 1, QStringLiteral("LineLabel")).isEmpty(), "the last page holds no line");
+    int currencies = 0;
+    QHash<QString, double> inkGaps;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        QList<double> totalsLeft;
+        for (const report::PreparedItem &item : p.pages.at(page).items) {
+            const QString where = QStringLiteral("page %1, %2: %3").arg(page + 1).arg(item.name, item.lines.join(QLatin1Char('|')));
+            QVERIFY2(report::textFits(item), qPrintable(QStringLiteral("cut: ") + where));
+            const report::ReportObject *object = r.object(item.name);
+            if (!object || !object->shrink || item.lines.isEmpty())
+                continue;
+            QVERIFY2(qAbs(item.rect.height() - object->geometry.height()) < 1e-6,
+                     qPrintable(QStringLiteral("%1 mm high, laid out %2 mm: %3").arg(item.rect.height())
+                                    .arg(object->geometry.height()).arg(where)));
+            for (const char *total : kTotalValues) {
+                if (item.name == QLatin1String(total))
+                    totalsLeft << item.rect.left();
+            }
+            if (!item.lines.join(QLatin1Char(' ')).contains(currency))
+                continue;
+            ++currencies;
+            QVERIFY2(item.lines.first().at(0).isDigit(), qPrintable(where));
+            QCOMPARE(item.fontSize(0), object->style.fontSize);
+            // Whole words, in order; never smaller than 6.5 pt.
+            QVERIFY2(item.lines.mid(item.lines.size() > 1 ? 1 : 0).join(QLatin1Char(' ')).endsWith(currency), qPrintable(where));
+            for (int i = 0; i < item.lines.size(); ++i) {
+                QVERIFY2(!item.wordGoesOn.value(i), qPrintable(where));
+                QVERIFY2(item.fontSize(i) >= 6.5 - 1e-9, qPrintable(QStringLiteral("%1 pt: %2").arg(item.fontSize(i)).arg(where)));
+            }
+            // Cells that print alike are painted alike: each is looked at once.
+            const QString look = QStringLiteral("%1/%2/%3").arg(item.name, item.lines.join(QLatin1Char('|')))
+                                     .arg(item.rect.width());
+            if (!inkGaps.contains(look))
+                inkGaps.insert(look, lineink::leastInkGap(item));
+            const double gap = inkGaps.value(look);
+            QVERIFY2(gap >= 0.1, qPrintable(QStringLiteral("%1 mm of paper between two lines: %2").arg(gap).arg(where)));
+        }
+        for (double left : std::as_const(totalsLeft))
+            QVERIFY2(qAbs(left - totalsLeft.first()) < 1e-6, qPrintable(QStringLiteral("the totals are no column on page %1").arg(page + 1)));
+    }
+    QVERIFY(currencies >= (name == QLatin1String("payment-receipt") ? 0 : 3));
 }
 
 void TestDocuments::pagesAsTheLayoutNeeds_data()
@@ -1327,6 +1463,10 @@ void TestDocuments::addressesBreakWhereAReaderExpects_data()
           QStringLiteral(".com.dz")}},
         {"whole where it fits a line", "atlas-materiaux.dz@gmail.com",
          {QStringLiteral("EMAIL:"), QStringLiteral("atlas-materiaux.dz@gmail.com")}},
+        {"after a hyphen, not between letters, where a part is still too wide",
+         "direction@atlas-materiaux-construction-algerie-centre.com.dz",
+         {QStringLiteral("EMAIL: direction@"), QStringLiteral("atlas-materiaux-construction-algerie-"),
+          QStringLiteral("centre.com.dz")}},
     };
     const QStringList templates = QDir(QStringLiteral(TARVENTO_SOURCE_DIR "/reports"))
                                       .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);

@@ -13,10 +13,13 @@
 
 #include <FrenchText.h>
 
+#include "LineInk.h"
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -28,6 +31,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <random>
@@ -170,6 +174,18 @@ Report oneCell(const QString &value, double width)
     return r;
 }
 
+// The family the printed documents are set in: the Tahoma clone of fonts-wine, whose line spacing
+// leaves no room above its capitals' accents.
+QString documentFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
 } // namespace
 
 class TestReport : public QObject
@@ -228,6 +244,10 @@ private slots:
     void rowsOfCellsEndLevel();
     void currencyUnderItsAmount_data();
     void currencyUnderItsAmount();
+    void captionTakesRoomOnItsLeft_data();
+    void captionTakesRoomOnItsLeft();
+    void sentencesBreakAsAReaderExpects_data();
+    void sentencesBreakAsAReaderExpects();
     void summaryTakesTheLastRowAlong_data();
     void summaryTakesTheLastRowAlong();
     void previewWindowPageSetup();
@@ -565,6 +585,14 @@ void TestReport::mistakes_data()
     QTest::newRow("field no dataset has") << changed("[label]", "[libelle]") << true
                                           << "« libelle » lu par « Label » n'est ni un champ ni une variable";
     QTest::newRow("dataset not bound") << listing << false << "« rows » de la bande « MasterData1 » n'est pas fourni";
+    QTest::newRow("room taken from what is not on its left")
+        << changed("\"text\": \"[net] [currency]\", \"format\": \"%2.2f\"}",
+                   "\"text\": \"[net] [currency]\", \"format\": \"%2.2f\", \"shrink\": true, \"widenInto\": \"Head\"}")
+        << true << "« NetValue » prend la place de « Head »";
+    QTest::newRow("room taken by a cell that holds no number")
+        << changed("\"text\": \"[net] [currency]\", \"format\": \"%2.2f\"}",
+                   "\"text\": \"[net] [currency]\", \"format\": \"%2.2f\", \"widenInto\": \"NetCaption\"}")
+        << true << "seule une case de nombre";
 }
 
 void TestReport::mistakes()
@@ -811,8 +839,8 @@ void TestReport::numbersShrinkNeverBreak_data()
     QTest::newRow("fits as it is") << "85000,00" << true << QStringList{QStringLiteral("85000,00")} << false;
     QTest::newRow("too wide: smaller, whole") << "2500000000,00" << true << QStringList{QStringLiteral("2500000000,00")} << true;
     QTest::newRow("the currency on the next lines, whole words")
-        << QStringLiteral("3000000,00 Dinars algériens") << true
-        << QStringList{QStringLiteral("3000000,00"), QStringLiteral("Dinars"), QStringLiteral("algériens")} << true;
+        << QStringLiteral("3000000,00 Dinars algériens sans symbole") << true
+        << QStringList{QStringLiteral("3000000,00"), QStringLiteral("Dinars algériens"), QStringLiteral("sans symbole")} << true;
     QTest::newRow("a cell that cannot grow: smaller until it fits")
         << QStringLiteral("22051534,79 Dinars algériens") << false << QStringList() << true;
 }
@@ -1427,6 +1455,23 @@ void TestReport::linesBreakWhereAReaderExpects_data()
     QTest::newRow("an address: before a dot where what follows its @ is too wide")
         << "direction@atlas-materiaux-construction-algerie.com.dz" << "atlas-materiaux-construction-algerie"
         << QStringList{QStringLiteral("atlas-materiaux-construction-algerie")} << "direction@";
+    QTest::newRow("a short word after a number is no unit of it")
+        << "Appelez le 0550 12 34 56 pour un rendez-vous" << "Appelez le 0550 12 34 56"
+        << QStringList{QStringLiteral("0550 12 34 56")} << "56";
+    QTest::newRow("a unit typed in capitals")
+        << "Livraison de 250 KG de ciment" << "Livraison de 250" << QStringList{QStringLiteral("250 KG")} << "de";
+    QTest::newRow("a number and its unit after other words")
+        << "Fax 023 92 11 41 de 9 h à 16 h, sauf le vendredi" << "Fax 023 92 11 41 de 9 h à 16"
+        << QStringList{QStringLiteral("023 92 11 41"), QStringLiteral("16 h,")} << "à";
+    QTest::newRow("after a hyphen of a word after other words")
+        << "Lot atlas-materiaux-construction" << "Lot atlas-materiaux-constr"
+        << QStringList{QStringLiteral("construction")} << "materiaux-";
+    QTest::newRow("an address after other words: after its @ first")
+        << "EMAIL: comptabilite@atlas-materiaux-construction.com.dz" << "EMAIL: comptabilite@atlas-"
+        << QStringList{QStringLiteral("EMAIL: comptabilite@")} << "@";
+    QTest::newRow("an address after other words: after a hyphen, not between letters")
+        << "EMAIL: comptabilite@atlas-materiaux-construction.com.dz" << "atlas-materiaux-construc"
+        << QStringList{QStringLiteral("construction.com.dz")} << "@";
 }
 
 // A line breaks at a space or after a separator, never between the digit groups of a number, a
@@ -1523,9 +1568,10 @@ void TestReport::previewWindowSearchAcrossLines()
     }
 }
 
-// Two rows of a caption and a framed value in one band: a value of twelve digits and its currency
-// keeps its size and puts the currency's words together under it; its row grows, the caption
-// beside it ends level with it and the next row starts below it.
+// Two rows of a caption and a framed value in one band, too low for a currency under its amount
+// even at 6.5 pt: a value of twelve digits and its currency keeps its size and puts the currency's
+// words together under it; its row grows, the caption beside it ends level with it and the next
+// row starts below it.
 void TestReport::rowsOfCellsEndLevel()
 {
     Report r = Report::fromJson(R"({
@@ -1533,12 +1579,12 @@ void TestReport::rowsOfCellsEndLevel()
       "datasets": ["totals"],
       "styles": {"cell": {"font": {"family": "DejaVu Sans", "size": 9}, "frame": "all", "align": "center",
                           "valign": "center"}},
-      "bands": [{"name": "MasterData1", "kind": "masterData", "dataset": "totals", "height": 14, "objects": [
-        {"name": "Caption1", "style": "cell", "x": 0, "y": 0, "w": 60, "h": 7, "text": "Total HT :", "stretch": true},
-        {"name": "Value1", "style": "cell", "x": 60, "y": 0, "w": 38, "h": 7, "text": "[ht] [currency]",
+      "bands": [{"name": "MasterData1", "kind": "masterData", "dataset": "totals", "height": 12, "objects": [
+        {"name": "Caption1", "style": "cell", "x": 0, "y": 0, "w": 60, "h": 6, "text": "Total HT :", "stretch": true},
+        {"name": "Value1", "style": "cell", "x": 60, "y": 0, "w": 38, "h": 6, "text": "[ht] [currency]",
          "format": "%2.2f", "shrink": true, "grow": true, "stretch": true},
-        {"name": "Caption2", "style": "cell", "x": 0, "y": 7, "w": 60, "h": 7, "text": "Total TVA :", "stretch": true},
-        {"name": "Value2", "style": "cell", "x": 60, "y": 7, "w": 38, "h": 7, "text": "[tva] [currency]",
+        {"name": "Caption2", "style": "cell", "x": 0, "y": 6, "w": 60, "h": 6, "text": "Total TVA :", "stretch": true},
+        {"name": "Value2", "style": "cell", "x": 60, "y": 6, "w": 38, "h": 6, "text": "[tva] [currency]",
          "format": "%2.2f", "shrink": true, "grow": true, "stretch": true}]}]
     })");
     r.setDataset(QStringLiteral("totals"), std::make_shared<TableDataset>(
@@ -1553,7 +1599,7 @@ void TestReport::rowsOfCellsEndLevel()
     QCOMPARE(value1->style.fontSize, 9.0);
     QCOMPARE(value1->lines, (QStringList{QStringLiteral("123456789012,34"), QStringLiteral("Dinars algériens")}));
     QVERIFY(report::textFits(*value1));
-    QVERIFY(value1->rect.height() > 7);
+    QVERIFY(value1->rect.height() > 6);
     QCOMPARE(caption1->rect.top(), value1->rect.top());
     QCOMPARE(caption1->rect.bottom(), value1->rect.bottom());
     QCOMPARE(value2->rect.top(), value1->rect.bottom());
@@ -1640,33 +1686,50 @@ void TestReport::highlightCoversTheLettersFound()
 void TestReport::currencyUnderItsAmount_data()
 {
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("family");     // empty: DejaVu Sans
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<double>("rowHeight");      // -1: the row grows
-    QTest::addColumn<QString>("captionSize");   // "none", "same", "smaller" (7 pt or more) or "7"
+    QTest::addColumn<QString>("captionSize");   // "none", "same", "smaller" (6.5 pt or more) or "6.5"
     const QStringList under = {QStringLiteral("150,50"), QStringLiteral("Dinars algériens")};
+    const QStringList words = {QStringLiteral("150,50"), QStringLiteral("Dinars"), QStringLiteral("algériens")};
     QTest::newRow("beside the amount when both fit")
-        << "150,50 DZD" << 30.0 << 8.0 << QStringList{QStringLiteral("150,50 DZD")} << 8.0 << "none";
+        << "150,50 DZD" << "" << 30.0 << 8.0 << QStringList{QStringLiteral("150,50 DZD")} << 8.0 << "none";
     QTest::newRow("whole under it, as large where the row has room")
-        << "150,50 Dinars algériens" << 30.0 << 9.0 << under << 9.0 << "same";
+        << "150,50 Dinars algériens" << "" << 30.0 << 9.0 << under << 9.0 << "same";
     QTest::newRow("whole under it, smaller to keep the row's height")
-        << "150,50 Dinars algériens" << 30.0 << 8.0 << under << 8.0 << "smaller";
+        << "150,50 Dinars algériens" << "" << 30.0 << 8.0 << under << 8.0 << "smaller";
     QTest::newRow("whole under it, smaller to fit the width")
-        << "150,50 Dinars algériens" << 25.0 << 9.0 << under << 9.0 << "smaller";
-    QTest::newRow("never below 7 pt: the row grows")
-        << "150,50 Dinars algériens" << 30.0 << 7.0 << under << -1.0 << "7";
-    QTest::newRow("too wide at 7 pt: between its words")
-        << "150,50 Dinars algériens" << 20.0 << 8.0
-        << QStringList{QStringLiteral("150,50"), QStringLiteral("Dinars"), QStringLiteral("algériens")} << -1.0 << "7";
+        << "150,50 Dinars algériens" << "" << 25.0 << 9.0 << under << 9.0 << "smaller";
+    QTest::newRow("whole under it, down to 6.5 pt to fit the width")
+        << "150,50 Dinars algériens" << "" << 20.0 << 8.0 << under << 8.0 << "6.5";
+    QTest::newRow("never below 6.5 pt: the row grows")
+        << "150,50 Dinars algériens" << "" << 30.0 << 7.0 << under << -1.0 << "6.5";
+    QTest::newRow("too wide on one line: between its words, as large as the row holds")
+        << "150,50 Dinars algériens" << "" << 18.0 << 14.0 << words << 14.0 << "same";
+    QTest::newRow("too wide at 6.5 pt, no room for its lines: between its words, the row grows")
+        << "150,50 Dinars algériens" << "" << 18.0 << 8.0 << words << -1.0 << "6.5";
+    // A font whose line spacing leaves no room for an accent on a capital: leading between lines.
+    QTest::newRow("an accented capital under the amount's comma")
+        << "150,50 Émirats" << documentFamily() << 16.0 << 9.0
+        << QStringList{QStringLiteral("150,50"), QStringLiteral("Émirats")} << 9.0 << "same";
+    QTest::newRow("an accented capital under a line of the currency")
+        << "150,50 Dirham des Émirats arabes unis" << documentFamily() << 20.0 << 7.0
+        << QStringList{QStringLiteral("150,50"), QStringLiteral("Dirham des"), QStringLiteral("Émirats arabes"),
+                       QStringLiteral("unis")}
+        << -1.0 << "6.5";
 }
 
 // A number cell holds the amount at its size and the currency as its caption: on the amount's
 // line when both fit, else whole on the next line, smaller where it must (to fit the width, or
-// the row's height), down to 7 pt; the row keeps the height its layout gives it wherever it can.
+// the row's height), down to 6.5 pt; else between its words, as large as the row's height lets
+// it; the row keeps the height its layout gives it wherever it can; the letters of each line
+// stay clear of those of the line above.
 void TestReport::currencyUnderItsAmount()
 {
     QFETCH(QString, value);
+    QFETCH(QString, family);
     QFETCH(double, width);
     QFETCH(double, height);
     QFETCH(QStringList, lines);
@@ -1677,8 +1740,8 @@ void TestReport::currencyUnderItsAmount()
       "datasets": ["doc"],
       "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": %2, "objects": [
         {"name": "Cell", "x": 0, "y": 0, "w": %1, "h": %2, "text": "[value]", "align": "center", "valign": "center",
-         "font": {"family": "DejaVu Sans", "size": 10}, "frame": "all", "shrink": true, "grow": true, "stretch": true}]}]
-    })").arg(width).arg(height).toUtf8());
+         "font": {"family": "%3", "size": 10}, "frame": "all", "shrink": true, "grow": true, "stretch": true}]}]
+    })").arg(width).arg(height).arg(family.isEmpty() ? QStringLiteral("DejaVu Sans") : family).toUtf8());
     r.setDataset(QStringLiteral("doc"), std::make_shared<TableDataset>(QStringList{QStringLiteral("value")},
                                                                      QList<QVariantList>{{value}}));
     const PreparedReport p = r.prepare();
@@ -1698,13 +1761,226 @@ void TestReport::currencyUnderItsAmount()
         if (captionSize == QLatin1String("same"))
             QCOMPARE(size, 10.0);
         else if (captionSize == QLatin1String("smaller"))
-            QVERIFY2(size >= 7 && size < 10, qPrintable(QString::number(size)));
+            QVERIFY2(size >= 6.5 && size < 10, qPrintable(QString::number(size)));
         else
-            QCOMPARE(size, 7.0);
+            QCOMPARE(size, 6.5);
         // Set at its own size: a smaller line takes less room.
         QVERIFY(cell->lineBox(i) <= cell->lineBox(0));
     }
     QCOMPARE(cell->lines.size() == 1, captionSize == QLatin1String("none"));
+    const double gap = lineink::leastInkGap(*cell);
+    QVERIFY2(gap >= 0.1, qPrintable(QStringLiteral("%1 mm of paper between two lines").arg(gap)));
+}
+
+void TestReport::captionTakesRoomOnItsLeft_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("widened");
+    const QString total = QStringLiteral("Total HT :");
+    QTest::newRow("a currency that fits its cell at 6.5 pt: nothing taken") << "Dinars algériens" << total << false;
+    QTest::newRow("too wide at 6.5 pt: the room it needs, every row alike")
+        << "Dirham des Émirats arabes unis" << total << true;
+    QTest::newRow("no room left beside a caption of the band: between its words, the rows grow")
+        << "Dirham des Émirats arabes unis" << "Total des marchandises hors taxes :" << false;
+}
+
+// Totals rows of a caption and a number's cell that may take room from it: a currency too wide for
+// the cell on one line even at 6.5 pt widens the cell to the left by what it needs, as far as the
+// caption's text leaves room, the caption as much narrower, alike in every row, so the rows keep
+// their height and stay one column; without that room the currency breaks between its words.
+void TestReport::captionTakesRoomOnItsLeft()
+{
+    QFETCH(QString, currency);
+    QFETCH(QString, caption);
+    QFETCH(bool, widened);
+    Report r = Report::fromJson(R"({
+      "page": {"width": 120, "height": 80, "margins": [10, 10, 10, 10]},
+      "datasets": ["totals"],
+      "styles": {"cell": {"font": {"family": "DejaVu Sans", "size": 9}, "frame": "all", "align": "center",
+                          "valign": "center"},
+                 "caption": {"base": "cell", "align": "right"}},
+      "bands": [{"name": "MasterData1", "kind": "masterData", "dataset": "totals", "height": 14, "objects": [
+        {"name": "Caption1", "style": "caption", "x": 0, "y": 0, "w": 60, "h": 7, "text": "[caption]", "stretch": true},
+        {"name": "Value1", "style": "cell", "x": 60, "y": 0, "w": 31, "h": 7, "text": "[ht] [currency]",
+         "format": "%2.2f", "shrink": true, "grow": true, "stretch": true, "widenInto": "Caption1"},
+        {"name": "Caption2", "style": "caption", "x": 0, "y": 7, "w": 60, "h": 7, "text": "Total TVA :", "stretch": true},
+        {"name": "Value2", "style": "cell", "x": 60, "y": 7, "w": 31, "h": 7, "text": "[tva] [currency]",
+         "format": "%2.2f", "shrink": true, "grow": true, "stretch": true, "widenInto": "Caption2"}]}]
+    })");
+    r.setDataset(QStringLiteral("totals"), std::make_shared<TableDataset>(
+        QStringList{QStringLiteral("caption"), QStringLiteral("ht"), QStringLiteral("tva"), QStringLiteral("currency")},
+        QList<QVariantList>{{caption, 176751.5, 33582.79, currency}}));
+    const PreparedReport p = r.prepare();
+    const report::PreparedItem *caption1 = p.item(0, QStringLiteral("Caption1"));
+    const report::PreparedItem *value1 = p.item(0, QStringLiteral("Value1"));
+    const report::PreparedItem *caption2 = p.item(0, QStringLiteral("Caption2"));
+    const report::PreparedItem *value2 = p.item(0, QStringLiteral("Value2"));
+    QVERIFY(caption1 && value1 && caption2 && value2);
+    for (const report::PreparedItem *item : {caption1, value1, caption2, value2})
+        QVERIFY2(report::textFits(*item), qPrintable(item->lines.join(QLatin1Char('|'))));
+    // Each caption ends where its value starts; the value keeps its right edge.
+    QCOMPARE(caption1->rect.right(), value1->rect.left());
+    QCOMPARE(caption2->rect.right(), value2->rect.left());
+    QCOMPARE(value1->rect.right(), 91.0 + 10);
+    QCOMPARE(value1->lines.first(), QStringLiteral("176751,50"));
+    QCOMPARE(value1->fontSize(0), 9.0);
+    QVERIFY(value1->fontSize(1) >= 6.5);
+    QVERIFY(lineink::leastInkGap(*value1) >= 0.1);
+    const QString lines = value1->lines.join(QLatin1Char('|'));
+    if (widened) {
+        QVERIFY2(value1->rect.left() < 60 + 10, qPrintable(lines));
+        QCOMPARE(value1->lines, (QStringList{QStringLiteral("176751,50"), currency}));
+        QCOMPARE(value1->fontSize(1), 6.5);
+        // As little as it needs.
+        report::Style style = value1->style;
+        style.fontSize = 6.5;
+        const double needed = report::breakLines(currency, style.font(), 1000, report::Wrap::None).widest;
+        const double inside = value1->rect.width() - style.padding.left() - style.padding.right();
+        QVERIFY2(inside >= needed && inside < needed + 0.3, qPrintable(QStringLiteral("%1 mm for %2").arg(inside).arg(needed)));
+    } else {
+        QCOMPARE(value1->rect.left(), 60.0 + 10);
+    }
+    // The rows alike, at their height unless the currency had to break.
+    QCOMPARE(value2->rect.left(), value1->rect.left());
+    QCOMPARE(value2->lines.mid(1), value1->lines.mid(1));
+    const bool keepsHeight = value1->lines.size() == 2;
+    QCOMPARE(keepsHeight, widened || currency == QStringLiteral("Dinars algériens"));
+    if (keepsHeight)
+        QCOMPARE(value1->rect.height(), 7.0);
+    else
+        QVERIFY(value1->rect.height() > 7);
+    QCOMPARE(caption1->rect.height(), value1->rect.height());
+}
+
+void TestReport::sentencesBreakAsAReaderExpects_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("family");
+    const char *const sentences[] = {
+        "Appelez le 0550 12 34 56 pour un rendez-vous",
+        "Fax 023 92 11 41 de 9 h à 16 h, sauf le vendredi",
+        "Tél. 0550 12 34 56 / 023 92 11 40, le samedi de 8 h à 12 h",
+        "Livraison de 250 kg de ciment et 12,5 m² de carrelage",
+        "Remise de 10 % sur les commandes de plus de 1 500 DA",
+        "Il y a un lot de 12 pots de 5 l et 3 sacs de 25 kg",
+        "Le lot 12 va partir avec 250 Kg de ciment et 40 KG de plâtre",
+        "Câble 3 x 2,5 mm² vendu au mètre, 100 m par bobine",
+        "Groupe de 20 kVA à 45 % de charge pendant 3 h 30 min",
+        "Lot atlas-materiaux-construction",
+        "Voir www.atlas-materiaux.dz/catalogue/groupes-electrogenes pour les prix",
+        "EMAIL: comptabilite@atlas-materiaux-construction.com.dz",
+    };
+    for (const QString &family : {QStringLiteral("DejaVu Sans"), documentFamily()}) {
+        for (const char *sentence : sentences) {
+            for (const QString &before : {QString(), QStringLiteral("Pour nous joindre : ")}) {
+                const QString text = before + QString::fromUtf8(sentence);
+                for (double width : {30.0, 40.0, 50.0})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2 mm, %3").arg(family).arg(width).arg(text)))
+                        << text << width << family;
+            }
+        }
+    }
+}
+
+// Ordinary sentences with phone numbers, units, short words, hyphenated words and addresses, alone
+// or after other words: a number (with its unit) that fits a line is never split, short words
+// after a number break as words: a paragraph takes no more lines than a plain break at spaces
+// that keeps each number whole with its unit (and a lone sign with the word before it), where
+// every word fits; a word breaks between two letters only where no hyphen, "@", "/" or "." of it
+// offers a break on that line.
+void TestReport::sentencesBreakAsAReaderExpects()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(QString, family);
+    report::Style style;
+    style.fontFamily = family;
+    const QFont font = style.font();
+    auto widthOf = [&](const QString &s) { return report::breakLines(s, font, 1e6, report::Wrap::None).widest; };
+
+    const report::BrokenText broken = report::breakLines(text, font, width);
+    const QStringList &lines = broken.lines;
+    const QString shown = lines.join(QLatin1Char('|'));
+    QVERIFY2(broken.widest <= width, qPrintable(shown));
+    // Read back as written, and where each line starts in the text.
+    QList<qsizetype> starts{0};
+    QString read = lines.first();
+    for (int i = 1; i < lines.size(); ++i) {
+        read += broken.wordGoesOn.at(i - 1) ? QString() : QStringLiteral(" ");
+        starts << read.size();
+        read += lines.at(i);
+    }
+    QCOMPARE(read, text);
+    auto splits = [&](qsizetype from, qsizetype to) {
+        for (qsizetype start : std::as_const(starts)) {
+            if (start > from && start < to)
+                return true;
+        }
+        return false;
+    };
+
+    // Numbers, with the unit after them, whole where they fit a line.
+    static const QRegularExpression number(QStringLiteral(
+        "\\d+(?:,\\d+)?(?: \\d+(?:,\\d+)?)*(?: x \\d+(?:,\\d+)?)?(?: (?:kg|Kg|KG|h|min|%|DA|m²|mm²|m|l|kVA))?(?=[ ,]|$)"));
+    for (auto m = number.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        if (widthOf(found.captured()) <= width)
+            QVERIFY2(!splits(found.capturedStart(), found.capturedEnd()),
+                     qPrintable(QStringLiteral("« %1 » split: %2").arg(found.captured(), shown)));
+    }
+
+    // No more lines than the last space that fits gives, where every word fits a line, each number
+    // with its unit taken as one word.
+    QString glued = text;
+    for (auto m = number.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        for (qsizetype k = found.capturedStart(); k < found.capturedEnd(); ++k) {
+            if (glued.at(k) == QLatin1Char(' '))
+                glued[k] = QChar(0x00A0);
+        }
+    }
+    // A sign standing alone (" / ", " : ") stays with the word before it, as the text's own rules say.
+    QStringList words;
+    for (QString word : glued.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        word.replace(QChar(0x00A0), QLatin1Char(' '));
+        const bool sign = std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (sign && !words.isEmpty())
+            words.last() += QLatin1Char(' ') + word;
+        else
+            words << word;
+    }
+    bool wordsFit = true;
+    for (const QString &word : std::as_const(words))
+        wordsFit = wordsFit && widthOf(word) <= width;
+    if (wordsFit) {
+        QStringList plain{QString()};
+        for (const QString &word : std::as_const(words)) {
+            const QString longer = plain.last().isEmpty() ? word : plain.last() + QLatin1Char(' ') + word;
+            if (!plain.last().isEmpty() && widthOf(longer) > width)
+                plain << word;
+            else
+                plain.last() = longer;
+        }
+        QVERIFY2(lines.size() <= plain.size(), qPrintable(QStringLiteral("%1 lines: %2; at spaces: %3")
+                                                             .arg(lines.size()).arg(shown, plain.join(QLatin1Char('|')))));
+    }
+
+    // Between two letters only where the word on that line offers nothing else.
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (!broken.wordGoesOn.at(i) || !line.back().isLetter() || !lines.at(i + 1).front().isLetter())
+            continue;
+        const QString piece = line.section(QLatin1Char(' '), -1);
+        bool offered = false;
+        for (qsizetype k = 0; k < piece.size(); ++k) {
+            const QChar c = piece.at(k);
+            offered = offered || ((c == QLatin1Char('-') || c == QLatin1Char('@') || c == QLatin1Char('/')) && k + 1 < piece.size())
+                || (c == QLatin1Char('.') && k > 0);
+        }
+        QVERIFY2(!offered, qPrintable(QStringLiteral("« %1 » broken between letters: %2").arg(piece, shown)));
+    }
 }
 
 void TestReport::summaryTakesTheLastRowAlong_data()
