@@ -287,6 +287,9 @@ private:
     std::optional<QVector<RowChange>> changesBetween(const QVector<qint64> &before, const QVector<qint64> &after,
                                                      const Connection::Mark &then, const Connection::Mark &now) const;
     void loadRows(Result &r, bool all) const;
+    // A read-only result read again aside (as far as row keptIndex), kept on success; when it
+    // fails, the rows held stay, to be read when next asked for.
+    void readAnew(const QString &signature, int keptIndex);
     bool hasRow(int row) const;
     QString filteredSql(const QString &columns, bool keepTail, const QString &extraCondition = QString()) const;
     QVariantMap filterValues() const;
@@ -334,6 +337,7 @@ private:
     State m_state = State::Inactive;
     Row m_buffer;          // pending insert or edit
     Row m_original;        // the row as it was when the edit began
+    qint64 m_editedKey = -1; // and its row number
     bool m_modified = false;
 
     QString m_filterText;

@@ -6,6 +6,7 @@
 
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/LockRule.h"
 #include "db/Query.h"
 
 #include <LockAfterCommit.h>
@@ -47,7 +48,7 @@ private slots:
     void whatIsNoDatabaseIsRefusedUntouched_data();
     void whatIsNoDatabaseIsRefusedUntouched();
     void readOnlyOpenReadsAndRefusesWrites();
-    void foreignLockIsWaitedForOncePerMoment();
+    void foreignLockIsWaitedForByActionsOnly();
     void rowStoredButNotReadBackIsKept_data();
     void rowStoredButNotReadBackIsKept();
 
@@ -160,7 +161,7 @@ void TestFailures::failureSaysWhatHappened()
     }
 }
 
-void TestFailures::foreignLockIsWaitedForOncePerMoment()
+void TestFailures::foreignLockIsWaitedForByActionsOnly()
 {
     db::Connection c;
     c.setDatabaseName(path());
@@ -197,13 +198,20 @@ void TestFailures::foreignLockIsWaitedForOncePerMoment()
     QVERIFY(locked != before);
     QVERIFY(locked != locked);
 
-    // A read waits the moment, then fails; one right after it fails without waiting again.
+    // A read waits the moment, then fails; a read only for display right after it fails without
+    // waiting (it shows what it holds), and the next action's read waits the moment again.
     took.restart();
     QVERIFY(failsBusy());
     QVERIFY2(took.elapsed() >= db::Connection::kBusyWaitMilliseconds - 100, qPrintable(QString::number(took.elapsed())));
     took.restart();
-    QVERIFY(failsBusy());
+    {
+        const db::DisplayRead paint;
+        QVERIFY(failsBusy());
+    }
     QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+    took.restart();
+    QVERIFY(failsBusy());
+    QVERIFY2(took.elapsed() >= db::Connection::kBusyWaitMilliseconds - 100, qPrintable(QString::number(took.elapsed())));
 
     // Once it lets go, reading works at once, and what it did is known again.
     other.reset();
