@@ -20,6 +20,7 @@
 
 #include <LockBeforeStatement.h>
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QScopeGuard>
 #include <QSet>
@@ -221,6 +222,10 @@ private slots:
     void init();
     void cleanup();
 
+    void lockComesBeforeTheKthStatement_data();
+    void lockComesBeforeTheKthStatement();
+    void lockWaitsForAStatementStillReading();
+
     void datasetUnderLock_data();
     void datasetUnderLock();
     void editedRowStaysTheRowReadAgain_data();
@@ -244,6 +249,14 @@ private:
         other.open();
         for (const QString &statement : statements.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             other.execute(statement);
+    }
+    // The client list, open.
+    std::unique_ptr<Query> openClients()
+    {
+        auto clients = std::make_unique<Query>(*m_db, QStringLiteral("clients"));
+        clients->setSql(QStringLiteral("select * from clients order by id"));
+        clients->open();
+        return clients;
     }
     // The rows the file holds now, as a dataset with this SQL gives them.
     Rows fileRows(const QString &sql)
@@ -282,6 +295,85 @@ void TestQueryLock::cleanup()
     db::setWaitForTheFile({});
     m_db.reset();
     m_dir.reset();
+}
+
+// --- The fixture itself ------------------------------------------------------------------------------
+
+void TestQueryLock::lockComesBeforeTheKthStatement_data()
+{
+    QTest::addColumn<int>("k");
+    for (int k = 1; k <= 3; ++k)
+        QTest::addRow("statement %d", k) << k;
+}
+
+// The statements an operation runs on a free file, counted; then the lock armed for the k-th of
+// them comes just before it, and the statements before it ran.
+void TestQueryLock::lockComesBeforeTheKthStatement()
+{
+    QFETCH(int, k);
+    QStringList free;
+    {
+        const std::unique_ptr<Query> clients = openClients();
+        LockBeforeStatement counter(m_db->handle(), path());
+        readAll(*clients);
+        free = counter.statements();
+        QCOMPARE(counter.statementsSeen(), 3); // has the file changed, the keys, the values
+        QVERIFY(!counter.taken());
+    }
+    const std::unique_ptr<Query> clients = openClients();
+    LockBeforeStatement lock(m_db->handle(), path());
+    lock.arm(k);
+    try {
+        readAll(*clients);
+        QFAIL("read under the lock");
+    } catch (const db::Error &e) {
+        QCOMPARE(e.kind(), db::Error::Kind::Busy);
+    }
+    QVERIFY(lock.taken() && lock.takenAtOnce() && lock.holding());
+    QCOMPARE(lock.before(), free.value(k - 1));
+    QCOMPARE(lock.statements().mid(0, k), free.mid(0, k));
+    lock.release();
+    QVERIFY(!lock.holding());
+    QCOMPARE(readAll(*clients), fileRows(clients->sql()));
+}
+
+// A statement of the program still reading when the lock is due: the other program waits for it
+// (no new read of the program begins meanwhile), and takes the file once it ends; a release asked
+// meanwhile is prompt.
+void TestQueryLock::lockWaitsForAStatementStillReading()
+{
+    const std::unique_ptr<Query> clients = openClients();
+    Query::Scan scan(*clients, {QStringLiteral("name")});
+    int scanned = 0;
+    const auto take = [&](int, const db::RawValue *, int) { ++scanned; };
+    QVERIFY(scan.read(1, take)); // its statement holds the file open for reading
+    LockBeforeStatement lock(m_db->handle(), path());
+    lock.arm();
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from clients")).toInt(), 5);
+    QVERIFY(!lock.takenAtOnce());
+    QVERIFY(!lock.taken());
+    while (scan.read(10, take)) {
+    }
+    QCOMPARE(scanned, 5);
+    QTRY_VERIFY_WITH_TIMEOUT(lock.taken(), 3000);
+    QVERIFY_THROWS_EXCEPTION(db::Error, m_db->scalar(QStringLiteral("select count(*) from clients")));
+    QElapsedTimer took;
+    took.start();
+    lock.release();
+    QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from clients")).toInt(), 5);
+
+    // Released before it got the file: it gives up asking at once.
+    Query::Scan again(*clients, {QStringLiteral("name")});
+    QVERIFY(again.read(1, take));
+    LockBeforeStatement given(m_db->handle(), path());
+    given.arm();
+    m_db->scalar(QStringLiteral("select 1"));
+    QVERIFY(!given.taken());
+    took.restart();
+    given.release();
+    QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(!given.taken());
 }
 
 // --- The table: shape x what is held x where the lock comes x how it is read -------------------------
@@ -356,6 +448,11 @@ void TestQueryLock::datasetUnderLock()
     lock.armWhen(lockPoint(lockAt, s));
     std::optional<db::Error> failed;
     Shown shown;
+    // A paint never waits for the file, however long an action would.
+    if (display)
+        m_db->setLockWait(3000);
+    QElapsedTimer took;
+    took.start();
     if (display) {
         const db::DisplayRead paint;
         if (!unread) {
@@ -375,8 +472,13 @@ void TestQueryLock::datasetUnderLock()
             failed = e;
         }
     }
+    const qint64 tookMs = took.elapsed();
     QVERIFY2(lock.taken(), qPrintable(QStringLiteral("no lock came before: ") + lock.statements().join(QLatin1String(" / "))));
     QVERIFY2(lock.takenAtOnce(), qPrintable(lock.before()));
+    if (display)
+        QVERIFY2(tookMs < 1500, qPrintable(QString::number(tookMs)));
+    else
+        QVERIFY2(tookMs >= kLockWait * 9 / 10, qPrintable(QString::number(tookMs)));
 
     // The refresh read the new keys or rows when the lock came only at a fetch: that, and only
     // that, was told.
@@ -472,9 +574,8 @@ void TestQueryLock::editedRowStaysTheRowReadAgain()
 {
     QFETCH(QString, change);
     QFETCH(QString, stored);
-    Query q(*m_db, QStringLiteral("clients"));
-    q.setSql(QStringLiteral("select * from clients order by id"));
-    q.open();
+    const std::unique_ptr<Query> owned = openClients();
+    Query &q = *owned;
     readAll(q);
     QVERIFY(q.locate(QStringLiteral("id"), 3));
     q.edit();
@@ -510,9 +611,8 @@ void TestQueryLock::editedRowStaysTheRowReadAgain()
 
 void TestQueryLock::freeWatchRestsOnAFreeFile()
 {
-    Query q(*m_db, QStringLiteral("clients"));
-    q.setSql(QStringLiteral("select * from clients order by id"));
-    q.open();
+    const std::unique_ptr<Query> owned = openClients();
+    Query &q = *owned;
     LockBeforeStatement counter(m_db->handle(), path(), std::chrono::milliseconds(250));
     {
         const db::DisplayRead paint;
@@ -553,9 +653,8 @@ void TestQueryLock::freeWatchRestsOnAFreeFile()
 // it, and is read once it is over.
 void TestQueryLock::freeWatchWaitsForAnOpenTransaction()
 {
-    Query q(*m_db, QStringLiteral("clients"));
-    q.setSql(QStringLiteral("select * from clients order by id"));
-    q.open();
+    const std::unique_ptr<Query> owned = openClients();
+    Query &q = *owned;
     readAll(q);
     writeElsewhere(QStringLiteral("update clients set code = 'Q' where id = 1"));
     QSignalSpy rowsChanged(&q, &Query::rowsChanged);
@@ -607,9 +706,8 @@ void TestQueryLock::writeAfterStoredChangeIsRefused()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, outcomes);
-    Query clients(*m_db, QStringLiteral("clients"));
-    clients.setSql(QStringLiteral("select * from clients order by id"));
-    clients.open();
+    const std::unique_ptr<Query> owned = openClients();
+    Query &clients = *owned;
     criticals().clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepCriticals);
     auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
@@ -691,9 +789,8 @@ void TestQueryLock::readAfterStoredChangeWaitsForTheFile()
     QFETCH(bool, dataset);
     QFETCH(int, asked);
     QFETCH(bool, read);
-    Query clients(*m_db, QStringLiteral("clients"));
-    clients.setSql(QStringLiteral("select * from clients order by id"));
-    clients.open();
+    const std::unique_ptr<Query> owned = openClients();
+    Query &clients = *owned;
     QCOMPARE(readAll(clients).size(), 5);
 
     LockBeforeStatement lock(m_db->handle(), path(), std::chrono::milliseconds(250));
