@@ -503,8 +503,8 @@ void Query::catchUpHeld() const
         return;
     }
     // Views showed rows that could not be read again (here or in a refresh that failed): they
-    // hear of the rows read now.
-    if (std::exchange(m_result->shownStale, false))
+    // hear of the rows once read, and not before.
+    if (!m_result->stale && std::exchange(m_result->shownStale, false))
         announceLater();
 }
 
