@@ -43,16 +43,17 @@ Tlist_profilesF::Tlist_profilesF(QWidget *parent)
 
 void Tlist_profilesF::RzShapeButton1Click()
 {
-    ShowPageIn(C_profilesF, parametreF->AdvTabSheet1, QStringLiteral("Profiles/Nouveau Profile"));
-    C_profilesF->setMode(EditPage::Mode::Insert);
-    C_profilesF->DBEditEh1->setStyleSheet(QString());
     // A profile left pending by an earlier "new" or edit is dropped, not posted by the filter
     // switch below. The new row must stay the editor's current row through its saves, whatever
-    // filter the dataset had.
+    // filter the dataset had. Read before the page shows: should another program hold the file,
+    // nothing is shown half done.
     DM->Profilesx->cancel();
     DM->Profilesx->setFiltered(false);
     DM->Profilesx->insert();
     DM->Profilesx->setValue(QStringLiteral("currency"), QStringLiteral("Dinars algériens"));
+    ShowPageIn(C_profilesF, parametreF->AdvTabSheet1, QStringLiteral("Profiles/Nouveau Profile"));
+    C_profilesF->setMode(EditPage::Mode::Insert);
+    C_profilesF->DBEditEh1->setStyleSheet(QString());
     C_profilesF->DBEditEh1->setFocus();
     C_profilesF->AdvGlassButton1->setChecked(true);
     C_profilesF->AdvGlassButton1Click();

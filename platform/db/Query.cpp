@@ -191,6 +191,10 @@ struct Query::Result
         Row values;
         quint64 used = 0;
         quint64 deferredRead = 0; // bit per field below 64: the deferred value is in values
+        // Read before the file changed: read again before use, shown only while another
+        // program keeps it from being read again.
+        bool outdated = false;
+        quint64 deferredHeld = 0; // bit per field: a deferred value read before, kept the same way
     };
 
     QString signature;
@@ -492,12 +496,16 @@ void Query::ensureLoaded() const
 void Query::catchUpHeld() const
 {
     try {
-        reading([this] { catchUp(*m_result, CatchUp::WhenKnownChanged); });
+        reading([this] { catchUp(*m_result); });
     } catch (const Error &e) {
         if (!m_result->loaded || !isLockForDisplay(e))
             throw;
-        m_result->shownStale = true;
+        return;
     }
+    // Views showed rows that could not be read again (here or in a refresh that failed): they
+    // hear of the rows once read, and not before.
+    if (!m_result->stale && std::exchange(m_result->shownStale, false))
+        announceLater();
 }
 
 bool Query::isLockForDisplay(const Error &e)
@@ -575,9 +583,9 @@ QVector<qint64> Query::readKeys() const
     return keys;
 }
 
-void Query::catchUp(Result &r, CatchUp when) const
+void Query::catchUp(Result &r) const
 {
-    if (!r.loaded || !m_shape->keyed) {
+    if (!r.loaded) {
         r.stale = false; // read fresh when first asked for
         return;
     }
@@ -587,28 +595,50 @@ void Query::catchUp(Result &r, CatchUp when) const
         r.stale = false;
         return;
     }
-    if (when == CatchUp::WhenKnownChanged && !now.known && now.epoch == then.epoch && now.tables == then.tables) {
-        // Another program holds the file, and this connection changed none of the tables since
-        // the rows were read: what they hold is all that is known. They stay, to be caught up
-        // (and their views told) once the file is free.
-        r.shownStale = true;
-        m_connection.freeWatch().watch(const_cast<Query *>(this));
+    // The rows are read again; until they are, those read stay, and stay to be caught up (a
+    // lock now, or right after the look above, leaves them so). The views showing them hear
+    // of the rows once read.
+    r.stale = true;
+    const auto unread = [&r] { r.shownStale = true; };
+    if (!m_shape->keyed) {
+        try {
+            load(r); // kept as they were when it fails
+        } catch (...) {
+            unread();
+            throw;
+        }
+        r.renewed();
+        r.stale = false;
         return;
     }
-    // The rows are read again; until they are, those read stay, and stay to be caught up (a
-    // lock now, or right after the look above, leaves them so).
-    r.stale = true;
-    const QVector<qint64> after = readKeys();
+    QVector<qint64> after;
+    try {
+        after = readKeys();
+    } catch (...) {
+        unread();
+        throw;
+    }
     const QVector<qint64> before = r.keys;
     r.keys = after;
     r.mark = now;
     r.blockEnd = -1;
     r.stale = false;
-    if (std::exchange(r.shownStale, false))
-        announceLater();
+    // The cursor stays on its row: a row being typed into is posted to the row it was read from.
+    if (&r == m_result.get() && m_cursor >= 0 && m_cursor < before.size()) {
+        const qsizetype at = after.indexOf(before.at(m_cursor));
+        m_cursor = int(at >= 0 ? at : qMin(qsizetype(m_cursor), after.size() - 1));
+    }
+    // Values read before stay, outdated: read again when asked for, shown meanwhile when
+    // another program keeps the file.
+    const auto outdate = [&r](qint64 key) {
+        const auto it = r.cache.find(key);
+        if (it != r.cache.end())
+            it->outdated = true;
+    };
     const std::optional<QVector<RowChange>> changes = changesBetween(before, after, then, now);
     if (!changes || changes->size() > kMaxLoggedChanges) {
-        r.cache.clear();
+        for (Result::Cached &cached : r.cache)
+            cached.outdated = true;
         r.renewed();
         return;
     }
@@ -616,7 +646,7 @@ void Query::catchUp(Result &r, CatchUp when) const
         if (change.kind == RowChange::Removed)
             r.cache.remove(before.at(change.row));
         else if (change.kind == RowChange::Updated)
-            r.cache.remove(after.at(change.row));
+            outdate(after.at(change.row));
         r.changed(change.kind, change.row);
     }
 }
@@ -743,11 +773,24 @@ void Query::fetchKeys(const QVector<qint64> &keys) const
             for (int i = 0; i < fields; ++i)
                 cached.values[i] = statement.column(i + 1);
             cached.used = ++r.tick;
-            r.cache.insert(sqlite3_column_int64(statement.handle(), 0), std::move(cached));
+            const qint64 key = sqlite3_column_int64(statement.handle(), 0);
+            const auto old = r.cache.constFind(key);
+            if (old != r.cache.cend() && old->outdated) {
+                // A picture read before stays at hand, as the rest of the row did.
+                for (int i = 0; i < fields && i < 64; ++i) {
+                    const quint64 bit = quint64(1) << i;
+                    if (shape.deferred.at(i) && ((old->deferredRead | old->deferredHeld) & bit)) {
+                        cached.values[i] = old->values.at(i);
+                        cached.deferredHeld |= bit;
+                    }
+                }
+            }
+            r.cache.insert(key, std::move(cached));
         }
         // Rows deleted since their numbers were read: empty, not asked for again and again.
         for (int i = from; i < to; ++i) {
-            if (!r.cache.contains(keys.at(i))) {
+            const auto it = r.cache.constFind(keys.at(i));
+            if (it == r.cache.cend() || it->outdated) {
                 Result::Cached gone;
                 gone.values = Row(fields);
                 gone.used = ++r.tick;
@@ -786,7 +829,8 @@ void Query::fetchAround(int row) const
     r.blockEnd = to;
     QVector<qint64> missing;
     for (int i = from; i < to; ++i) {
-        if (!r.cache.contains(r.keys.at(i)))
+        const auto it = r.cache.constFind(r.keys.at(i));
+        if (it == r.cache.cend() || it->outdated)
             missing << r.keys.at(i);
     }
     fetchKeys(missing);
@@ -799,8 +843,15 @@ const Query::Row &Query::cachedRow(int row) const
         return r.rows.at(r.view.at(row));
     const qint64 key = r.keys.at(row);
     auto it = r.cache.find(key);
-    if (it == r.cache.end()) {
-        reading([this, row] { fetchAround(row); });
+    if (it == r.cache.end() || it->outdated) {
+        try {
+            reading([this, row] { fetchAround(row); });
+        } catch (const Error &e) {
+            // Only shown: the values read before the file changed, until it can be read.
+            it = r.cache.find(key);
+            if (it == r.cache.end() || !isLockForDisplay(e))
+                throw;
+        }
         it = r.cache.find(key);
     }
     it->used = ++r.tick;
@@ -810,7 +861,16 @@ const Query::Row &Query::cachedRow(int row) const
 QVariant Query::deferredValue(int row, int field) const
 {
     QVariant value;
-    reading([&] { value = readDeferredValue(row, field); });
+    try {
+        reading([&] { value = readDeferredValue(row, field); });
+    } catch (const Error &e) {
+        // Only shown: a value read before the file changed, until it can be read.
+        const auto held = m_shape->keyed && field < 64 ? m_result->cache.constFind(m_result->keys.at(row))
+                                                       : m_result->cache.cend();
+        if (held == m_result->cache.cend() || !(held->deferredHeld & (quint64(1) << field)) || !isLockForDisplay(e))
+            throw;
+        return held->values.at(field);
+    }
     return value;
 }
 
@@ -873,7 +933,10 @@ int Query::rowsInMemory() const
         return 0;
     if (m_result->stale)
         catchUpHeld();
-    return m_shape && m_shape->keyed ? int(m_result->cache.size()) : int(m_result->rows.size());
+    if (!m_shape || !m_shape->keyed)
+        return int(m_result->rows.size());
+    return int(std::count_if(m_result->cache.cbegin(), m_result->cache.cend(),
+                             [](const Result::Cached &cached) { return !cached.outdated; }));
 }
 
 QString Query::signature() const
@@ -975,22 +1038,40 @@ void Query::refresh()
     const int keptIndex = m_cursor;
     const qint64 keptKey = m_shape->keyed && m_cursor >= 0 ? m_result->keys.at(m_cursor) : -1;
     // Read aside: a read that fails (another program holds the file) leaves the rows as held,
-    // tells nobody, and throws; a read only for display waits for the file on the watcher.
+    // tells nobody, and throws (they are read when next asked for, and the views told then); a
+    // read only for display waits for the file on the watcher.
     if (m_shape->keyed) {
         // The row numbers are read again; rows the file holds as they were read stay.
         m_result->stale = true;
         reading([this] { catchUp(*m_result); });
     } else {
-        auto fresh = std::make_shared<Result>();
-        fresh->signature = signature();
-        fresh->pending = Result::Pending::None;
-        reading([this, &fresh] { load(*fresh); });
-        m_result = fresh;
+        readAnew(signature(), keptIndex);
     }
+    m_result->shownStale = false; // told below
     m_kept.clear(); // asked to read again: nothing kept is used
     afterViewChange(keptIndex, keptKey);
     emit rowsChanged();
     emit currentChanged();
+}
+
+void Query::readAnew(const QString &signature, int keptIndex)
+{
+    auto fresh = std::make_shared<Result>();
+    fresh->signature = signature;
+    fresh->pending = Result::Pending::None;
+    try {
+        reading([this, &fresh, keptIndex] {
+            load(*fresh);
+            // As far as the cursor's place: placing it then reads nothing more.
+            if (!fresh->complete && keptIndex >= fresh->view.size())
+                loadRows(*fresh, true);
+        });
+    } catch (...) {
+        m_result->stale = true;
+        m_result->shownStale = true;
+        throw;
+    }
+    m_result = fresh;
 }
 
 void Query::readAgain()
@@ -1008,11 +1089,7 @@ void Query::readAgain()
             m_result->stale = true;
             reading([this] { catchUp(*m_result); });
         } else if (m_result->mark != m_connection.mark(m_shape->tables)) {
-            auto fresh = std::make_shared<Result>();
-            fresh->signature = m_result->signature;
-            fresh->pending = Result::Pending::None;
-            reading([this, &fresh] { load(*fresh); });
-            m_result = fresh;
+            readAnew(m_result->signature, keptIndex);
         }
         m_result->shownStale = false;
         if (!isEditing())
@@ -1026,12 +1103,16 @@ void Query::readAgain()
 // place (within the rows).
 void Query::afterViewChange(int keptIndex, qint64 keptKey)
 {
-    const int count = recordCount();
     int target = keptKey >= 0 ? indexOfKey(keptKey) : -1;
-    if (target < 0)
+    // A row at that place, found without reading the rows after it.
+    if (target < 0 && keptIndex >= 0 && hasRow(keptIndex))
+        target = keptIndex;
+    if (target < 0) {
+        const int count = recordCount();
         target = count == 0 ? -1 : qBound(0, keptIndex, count - 1);
+    }
     m_cursor = target;
-    m_bof = m_eof = count == 0;
+    m_bof = m_eof = target < 0;
 }
 
 int Query::execSql()
@@ -1563,6 +1644,7 @@ void Query::edit()
             m_buffer[i] = deferredValue(m_cursor, i);
     }
     m_original = m_buffer;
+    m_editedKey = m_result->keys.at(m_cursor);
     m_modified = false;
     setState(State::Edit);
 }
@@ -1628,7 +1710,12 @@ void Query::post()
         }
         afterViewChange(keptIndex, target >= 0 ? rowId : -1);
     } else {
-        rowId = r.keys.at(m_cursor);
+        rowId = r.keys.value(m_cursor, -1);
+        // Read again meanwhile, the row being typed into is gone from the file: its values go
+        // into no other row.
+        if (rowId != m_editedKey)
+            throw Error(QStringLiteral("%1 : la ligne modifiée n'est plus dans la base de données (un autre programme "
+                                       "l'a supprimée) ; la modification n'a pas été enregistrée.").arg(name()));
         QStringList assignments;
         QVariantList bound;
         for (int i = 0; i < m_fieldNames.size(); ++i) {

@@ -283,14 +283,13 @@ private:
     // when the data layer knows which rows changed since (only statements of this connection
     // wrote the table, and few rows changed), the rows that went, came or changed are told as
     // single changes, the others kept; otherwise every row counts as changed.
-    // WhenKnownChanged (a read of the rows held): while another program holds the file and this
-    // connection changed none of the tables, the rows held stay, to be caught up once it is free;
-    // Always (a refresh): the rows are read, or the read fails.
-    enum class CatchUp { Always, WhenKnownChanged };
-    void catchUp(Result &r, CatchUp when = CatchUp::Always) const;
+    void catchUp(Result &r) const;
     std::optional<QVector<RowChange>> changesBetween(const QVector<qint64> &before, const QVector<qint64> &after,
                                                      const Connection::Mark &then, const Connection::Mark &now) const;
     void loadRows(Result &r, bool all) const;
+    // A read-only result read again aside (as far as row keptIndex), kept on success; when it
+    // fails, the rows held stay, to be read when next asked for.
+    void readAnew(const QString &signature, int keptIndex);
     bool hasRow(int row) const;
     QString filteredSql(const QString &columns, bool keepTail, const QString &extraCondition = QString()) const;
     QVariantMap filterValues() const;
@@ -338,6 +337,7 @@ private:
     State m_state = State::Inactive;
     Row m_buffer;          // pending insert or edit
     Row m_original;        // the row as it was when the edit began
+    qint64 m_editedKey = -1; // and its row number
     bool m_modified = false;
 
     QString m_filterText;
