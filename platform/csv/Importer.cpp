@@ -3,6 +3,7 @@
 #include <base/Folding.h>
 #include <db/Connection.h>
 #include <db/Error.h>
+#include <db/LockRule.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -424,10 +425,15 @@ Importer::Result Importer::importFrom(const csv::Record *titles, int columnCount
         }
         throw;
     }
-    // Stored: a list that cannot read them at once shows them when it next reads its rows.
+    // Stored: the run's one message says so. The list reads the rows only to show them: while
+    // another program holds the file it keeps what it shows, and reads them (its grid, its
+    // search) by itself once the file is free.
     try {
+        const db::DisplayRead display;
         q.refresh();
-    } catch (const db::Error &) {
+    } catch (const db::Error &e) {
+        if (e.kind() != db::Error::Kind::Busy)
+            throw;
     }
     return m_lastResult = result;
 }

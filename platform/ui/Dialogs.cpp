@@ -3,6 +3,7 @@
 #include "Application.h"
 
 #include <base/Error.h>
+#include <db/LockRule.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -93,6 +94,12 @@ Dialogs::Answer Dialogs::ask(const Message &message)
         qCritical("a question asked inside an event that only shows: %s", qPrintable(message.text));
     }
     seam().shown.append(message);
+    // A message after the action stored its change tells the user it is stored: should another
+    // program then take the file, the program waits for it without saying so a second time.
+    if (!question) {
+        if (db::Action *action = db::Action::current(); action && action->hasStored())
+            action->setToldStored();
+    }
     if (seam().responder)
         return seam().responder(message);
     if (windowsCannotBeAnswered()) {
