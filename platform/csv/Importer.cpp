@@ -3,6 +3,7 @@
 #include <base/Folding.h>
 #include <db/Connection.h>
 #include <db/Error.h>
+#include <db/LockRule.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -424,8 +425,11 @@ Importer::Result Importer::importFrom(const csv::Record *titles, int columnCount
         }
         throw;
     }
-    // Stored: a list that cannot read them at once shows them when it next reads its rows.
+    // Stored: the rows are read again only to be shown. While another program holds the file
+    // the lists keep what they show, without a word (the import's own message says what was
+    // stored), and follow once it is free (the connection's FreeWatch reads them again).
     try {
+        const db::DisplayRead display;
         q.refresh();
     } catch (const db::Error &) {
     }
