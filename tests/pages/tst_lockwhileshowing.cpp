@@ -33,6 +33,8 @@ constexpr int kFollowWithin = 3000;
 // How long the other program holds the file once the steps are done: the program's watcher
 // looks at the file meanwhile.
 constexpr int kHeldAfterTheSteps = 400;
+// How long an action would wait for the file here (1.5 s in use): nothing here should wait.
+constexpr int kLockWait = 150;
 
 // A few hundred rows in every list: more than a grid reads before it is scrolled.
 QString manyRows()
@@ -307,6 +309,7 @@ void TestLockWhileShowing::onlyWhatShows()
     if (!showPage(program, page))
         return;
     {
+        DM->FDConnection1.setLockWait(kLockWait);
         ForeignLock lock(program.databasePath());
         QVERIFY(lock.locked());
         onlyShow(topPage());
