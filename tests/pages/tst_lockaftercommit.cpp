@@ -13,7 +13,8 @@
 // what a user does again then (SAUVEGARDER on an editor still open) stores nothing twice.
 //
 // The rows are the storing actions of the page table (PageTable.h) and a few the users reported
-// (a CSV import, "<" clicked while the program waits, SAUVEGARDER right after Enter on a line).
+// (a CSV import of the supplier list, a click while the program waits after a save, SAUVEGARDER
+// right after Enter on a line).
 // Each executable runs every LOCKAFTER_PARTS-th of them, from the LOCKAFTER_PART-th, so that they
 // run side by side: most of their time goes waiting for the lock.
 
@@ -47,7 +48,7 @@ constexpr int kFollowWithin = 3000;
 constexpr int kIdleAfter = 300;
 
 // Every invoice's and expense's paid amount is the sum of its payments, and what remains the rest
-// (tests/common/PaidInvariant.h, written beside this test: checked once it is there).
+// (tests/common/PaidInvariant.h): checked as soon as that header is in the tree.
 QStringList paidAmountsWrong(const QString &databasePath)
 {
 #ifdef TARVENTO_PAID_INVARIANT
@@ -67,14 +68,14 @@ struct Row
     QList<std::function<void()>> looks;
 };
 
+// An action of the page table, which the rows below build on.
 const Action *actionOf(const QString &page, const QString &name)
 {
     for (const Action &action : std::as_const(table())) {
         if (action.page == page && action.name == name)
             return &action;
     }
-    QTest::qFail(qPrintable(page + QStringLiteral(" has no action ") + name), __FILE__, __LINE__);
-    return nullptr;
+    qFatal("the page table has no action \"%s\" on %s", qPrintable(name), qPrintable(page));
 }
 
 // --- the rows the users reported -----------------------------------------------------------------
