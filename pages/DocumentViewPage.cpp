@@ -131,7 +131,10 @@ void DocumentViewPage::buildTopBar()
         RzMenuButton1->setMouseTracking(true);
         RzMenuButton1->installEventFilter(this);
         titleBar()->addWidget(RzMenuButton1);
-        onGuarded(AdvPopupMenu1, &QMenu::aboutToShow, [this] { RzMenuButton1MouseMove(); });
+        // The menu dropping down only shows its entries, as the pointer passing over does: while
+        // another program holds the file they stay as they were (eventFilter).
+        connect(AdvPopupMenu1, &QMenu::aboutToShow, this,
+                [this] { ui::Application::showGuarded([this] { RzMenuButton1MouseMove(); }); });
     }
     AdvSmoothButton3 = pictureButton(printerIcon(), "AdvSmoothButton3", QStringLiteral("Imprimer"), this);
     titleBar()->addWidget(AdvSmoothButton3);

@@ -279,6 +279,11 @@ void TMenuF::bindDashboard()
         label->bind(source, QString::fromLatin1(field));
         label->setAmountDisplay(true);
     }
+    // A figure read again later (once another program let the file go) empties a tile of a year
+    // without figures as its first reading did: "0,00" goes back in, as Button4 puts it after each
+    // reading. Connected after the tiles' own bindings, so it runs once they show what was read.
+    for (const auto &tile : tiles)
+        connect(std::get<1>(tile)->dataset(), &db::Query::currentChanged, this, [this] { Button4Click(); });
 }
 
 void TMenuF::showActiveCurrency()

@@ -170,7 +170,7 @@ bool isLockMetByAReadForDisplay(const db::Error &e)
 
 // An action stored its change, then a read met another program's lock: the user is told once
 // that the change is stored, and the program waits for the file with the screen alive (paints,
-// timers, the watcher), holding the user's clicks and keys, with the busy pointer. True once the
+// timers, the watcher), taking none of the user's clicks and keys, with the busy pointer. True once the
 // file is free; false when the program is ending meanwhile.
 bool waitForTheFileAfterAStoredChange(db::Connection &connection, const db::Error &busy)
 {
@@ -218,7 +218,7 @@ Application::Application(int &argc, char **argv)
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     // While the program waits for the file after a stored change, the user's clicks and keys
-    // wait too: the action they would start would run inside the one still going on.
+    // are not taken: the action they would start would run inside the one still going on.
     if (waitingNow() && isUserInput(event))
         return true;
     bool handled = false;

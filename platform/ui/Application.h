@@ -20,8 +20,8 @@ namespace ui {
 // - Every other event is an action (a click, a key, a modal dialog's own click): its statements
 //   wait for the file a moment, and its one message says whether its own change was stored.
 //   Once it stored its change, a read meeting the lock tells the user once that the change is
-//   stored, then waits for the file with the screen alive (clicks and keys wait too), and the
-//   action goes on as it would have on a free file.
+//   stored, then waits for the file with the screen alive (clicks and keys are not taken
+//   meanwhile), and the action goes on as it would have on a free file.
 class Application : public QApplication
 {
 public:

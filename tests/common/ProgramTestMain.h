@@ -4,7 +4,8 @@
 // (ui::Application), as in the program: its guard around every event, its rule under another
 // program's lock, its wheel. What the program says on the console of its own mistakes (a
 // critical message: a write after an action's stored change, a question asked inside a paint)
-// and the warnings of a broken paint fail the test function that made them.
+// and the warnings of a broken paint fail the test function that made them; a test may ask for
+// every warning to fail it (failOnEveryWarning).
 
 #include <ui/Application.h>
 
@@ -18,13 +19,36 @@ inline QtMessageHandler &messageHandlerBefore()
     return before;
 }
 
+// Whether every warning fails the test, not only those of a broken paint.
+inline bool &everyWarningFails()
+{
+    static bool on = false;
+    return on;
+}
+
+inline void failOnEveryWarning()
+{
+    everyWarningFails() = true;
+}
+
+// What the platform without a screen says of itself, whatever the program does.
+inline bool isHarmlessPlatformWarning(const QString &message)
+{
+    return message.contains(QLatin1String("This plugin does not support"))
+        || message.contains(QLatin1String("XDG_RUNTIME_DIR"))
+        || message.contains(QLatin1String("propagateSizeHints"));
+}
+
 inline bool isProgramMistake(QtMsgType type, const QString &message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         return true;
-    return type == QtWarningMsg
-        && (message.contains(QLatin1String("painter"), Qt::CaseInsensitive)
-            || message.contains(QLatin1String("Recursive repaint")));
+    if (type != QtWarningMsg)
+        return false;
+    if (everyWarningFails())
+        return !isHarmlessPlatformWarning(message);
+    return message.contains(QLatin1String("painter"), Qt::CaseInsensitive)
+        || message.contains(QLatin1String("Recursive repaint"));
 }
 
 // Critical messages a test makes on purpose (the refusal it checks), each expected once.

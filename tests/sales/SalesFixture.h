@@ -107,7 +107,9 @@ inline void typeInCell(ui::DBGrid *grid, int gridRow, const QString &field, cons
     const QModelIndex index = view->model()->index(gridRow, grid->viewColumn(grid->columnIndex(field)));
     QVERIFY(index.isValid());
     view->setCurrentIndex(index);
-    view->edit(index);
+    // The cell before, left with Tab, may have opened this one's editor already.
+    if (!view->indexWidget(index))
+        view->edit(index);
     QWidget *editor = view->indexWidget(index);
     if (!editor)
         editor = QApplication::focusWidget();
@@ -130,7 +132,8 @@ inline void typeInCellWithoutEnter(ui::DBGrid *grid, int gridRow, const QString 
     QTableView *view = grid->view();
     const QModelIndex index = view->model()->index(gridRow, grid->viewColumn(grid->columnIndex(field)));
     view->setCurrentIndex(index);
-    view->edit(index);
+    if (!view->indexWidget(index))
+        view->edit(index);
     auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(cell);
     cell->selectAll();

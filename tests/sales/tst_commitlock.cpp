@@ -10,6 +10,7 @@
 #include <C_depU.h>
 #include <DocumentViewPage.h>
 #include <ForeignLock.h>
+#include <KeysStoredTwice.h>
 #include <LockAfterCommit.h>
 #include <PageDescriptors.h>
 #include <PaymentDialog.h>
@@ -37,14 +38,6 @@ const QString kExpense = QStringLiteral(
     " (1, 1, 'DEP01', 'Achat', 1, 'Papeterie Benali', 500, 0, 0, 500, 0, 500, 'Non payé', '2025-03-07 10:00:00',"
     " '2025-03-07 10:00:00', '2025-03-07 10:00:00', '2025-03-07 10:00:00', 1, '7', '3', '2025');");
 
-// The tables whose keys the program gives, with their key column.
-const QList<QPair<QString, QString>> kKeyedTables = {
-    {"profiles", "id"}, {"Users", "id"}, {"clients", "id"}, {"Suppliers", "id"}, {"Products", "id"},
-    {"taxes", "id"}, {"relation_pro", "id_relation"}, {"orders", "id"}, {"R_orders", "id"},
-    {"Expenses", "id"}, {"Paiment", "id"}, {"Invoices", "id"}, {"InvoiceProducts", "id"},
-    {"paiment_fact", "id"}, {"Estimates", "id"}, {"EstimateProducts", "id"}, {"Deliveries", "id"},
-    {"DeliveryProducts", "id"}};
-
 // Every row of a table, as the file holds it.
 QStringList rowsOf(fixture::Program &program, const QString &table)
 {
@@ -65,16 +58,7 @@ QStringList rowsOf(fixture::Program &program, const QString &table)
 // Every key the file holds twice, as "table id".
 QStringList duplicateKeys(fixture::Program &program)
 {
-    db::Connection c;
-    c.setDatabaseName(program.databasePath());
-    c.open();
-    QStringList twice;
-    for (const auto &[table, key] : kKeyedTables) {
-        db::Statement keys(c, QStringLiteral("select %2 from %1 group by %2 having count(*) > 1").arg(table, key));
-        while (keys.step())
-            twice << table + QLatin1Char(' ') + keys.column(0).toString();
-    }
-    return twice;
+    return fixture::keysStoredTwice(program.databasePath());
 }
 
 QString shownMessages()
