@@ -119,6 +119,10 @@ void TestPageLock::everyPageHasItsActions()
     }
 }
 
+// The program's wait, shortened here, and a lock that ends while the program waits.
+constexpr int kLockWait = 300;
+constexpr int kLockEnding = 120;
+
 void TestPageLock::oneTrueMessagePerAction_data()
 {
     QTest::addColumn<Action>("action");
@@ -147,7 +151,7 @@ void TestPageLock::oneTrueMessagePerAction_data()
             const QString name = row.name + QStringLiteral(": ") + action.name;
             QTest::newRow(qPrintable(name)) << action << -1;
             if (action.stores)
-                QTest::newRow(qPrintable(name + QStringLiteral(", lock ending"))) << action << 400;
+                QTest::newRow(qPrintable(name + QStringLiteral(", lock ending"))) << action << kLockEnding;
         }
     }
 }
@@ -190,6 +194,7 @@ void TestPageLock::oneTrueMessagePerAction()
     fixture::Program program;
     if (!prepare(program, action))
         return;
+    DM->FDConnection1.setLockWait(kLockWait);
     const Outcome before{stored(program.databasePath()), screen(true)};
     const QString shownBefore = screen(false);
 

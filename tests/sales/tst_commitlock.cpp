@@ -217,6 +217,8 @@ void TestCommitLock::lockRightAfterTheCommit()
     if (action == Action::Convert)
         program.seed(documentRow(*kind, kind->prefix, 1, 1, 1, QStringLiteral("Normal")) + lineRows(*kind, 1, {1}));
     program.start();
+    // The program's wait shortened, and the other program's hold just past it.
+    DM->FDConnection1.setLockWait(300);
 
     // Where the user stands just before the action.
     Editor editor;
@@ -356,7 +358,7 @@ void TestCommitLock::lockRightAfterTheCommit()
     };
 
     {
-        LockAfterCommit hook(DM->FDConnection1.handle(), program.databasePath());
+        LockAfterCommit hook(DM->FDConnection1.handle(), program.databasePath(), std::chrono::milliseconds(700));
         hook.arm(commit);
         doIt(&hook);
         hook.release();
